@@ -1,0 +1,281 @@
+// The menu bar: buttons and mnemonics from a menu, opening popups and running top-level commands,
+// keyboard mode, the whole row, and menus kept in the profile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "guilib/frame/OXMenuBar.h"
+#include "guilib/skins/OXBitmapMenuOrganizer.h"
+#include "platform/base/Profile.h"
+#include "tests/support/Gui.h"
+#include "tests/support/TempRegistry.h"
+
+namespace {
+constexpr UINT ID_NEW = 100, ID_ABOUT = 101, ID_RUN = 102;
+
+// A frame that records the menu messages it gets and ends every popup loop as soon as it idles.
+class CRecordingFrame : public CFrameWnd {
+public:
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+            case WM_ENTERMENULOOP:
+            case WM_EXITMENULOOP:
+            case WM_INITMENU:
+            case WM_MENUSELECT:
+            case WM_INITMENUPOPUP:
+            case WM_OX_SAVE_RU_SUBMENUS:
+            case WM_OX_LOAD_RU_SUBMENUS:
+                seen.emplace_back(message, wParam);
+                break;
+            case WM_ENTERIDLE:
+                ::EndMenu();
+                break;
+            case WM_COMMAND:
+                if (HIWORD(wParam) == 0)
+                    commands.push_back(LOWORD(wParam));
+                return 0;
+            default:
+                break;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+HMENU MakeMenu() {
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, ID_NEW, "&New");
+    HMENU edit = CreatePopupMenu();
+    AppendMenu(edit, MF_STRING, ID_NEW + 10, "&Undo");
+    HMENU window = CreatePopupMenu();
+    AppendMenu(window, MF_STRING, ID_NEW + 20, "&Cascade");
+    HMENU help = CreatePopupMenu();
+    AppendMenu(help, MF_STRING, ID_ABOUT, "&About");
+    HMENU menu = CreateMenu();
+    AppendMenu(menu, MF_POPUP, (UINT_PTR)file, "&File");
+    AppendMenu(menu, MF_POPUP, (UINT_PTR)edit, "&Edit");
+    AppendMenu(menu, MF_POPUP, (UINT_PTR)window, "&Window");
+    AppendMenu(menu, MF_POPUP, (UINT_PTR)help, "&Help");
+    return menu;
+}
+
+std::string Int(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[(size_t)i] = (char)((uint32_t)v >> (8 * i));
+    return s;
+}
+std::string Str(const std::string& s) {
+    return std::string(1, (char)s.size()) + s;
+}
+
+std::string Blob(const char* section, const char* entry) {
+    BYTE* data = nullptr;
+    UINT size = 0;
+    if (!AfxGetProfile().GetProfileBinary(section, entry, &data, &size))
+        return "<none>";
+    std::string bytes(reinterpret_cast<char*>(data), size);
+    delete[] data;
+    return bytes;
+}
+
+std::string Shape(HMENU menu) {
+    std::string s;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[256] = "";
+        GetMenuString(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        s += std::string("[") + text + ":" + std::to_string((int)GetMenuItemID(menu, i));
+        if (HMENU sub = GetSubMenu(menu, i))
+            s += "{" + Shape(sub) + "}";
+        s += "]";
+    }
+    return s;
+}
+
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AfxGetProfile().SetRegistryKey("Tests");
+        AfxGetProfile().SetProfileName("MenuBar");
+        frame = new CRecordingFrame;
+        ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, RECT{0, 0, 640, 400}));
+        app.m_pMainWnd = frame;
+        menu = MakeMenu();
+        ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE81F));
+        bar.SetFrameMenu(menu);
+        frame->seen.clear();
+    }
+    void TearDown() override {
+        bar.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        frame->DestroyWindow();
+        DestroyMenu(menu);
+    }
+    std::vector<UINT> Messages() const {
+        std::vector<UINT> m;
+        for (auto& [message, wParam] : frame->seen)
+            m.push_back(message);
+        return m;
+    }
+
+    TempRegistry registry;
+    CWinApp app{"MenuBarApp"};
+    CRecordingFrame* frame = nullptr;
+    COXMenuBar bar;
+    HMENU menu = nullptr;
+};
+}  // namespace
+
+TEST_F(MenuBarTest, ButtonsAndMnemonicsComeFromTheTopLevelItems) {
+    ASSERT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        TBBUTTON b{};
+        bar.GetToolBarCtrl().GetButton(i, &b);
+        EXPECT_EQ(b.idCommand, i + 1);
+        EXPECT_EQ(b.fsStyle, 0x18);
+        EXPECT_EQ(b.dwData, (DWORD_PTR)i);
+    }
+    EXPECT_STREQ(bar.GetToolBarCtrl().GetButtonText(3), "&Window");
+    EXPECT_EQ(bar.FindMnemonic('f'), 0);
+    EXPECT_EQ(bar.FindMnemonic('E'), 1);
+    EXPECT_EQ(bar.FindMnemonic('W'), 2);
+    EXPECT_EQ(bar.FindMnemonic('H'), 3);
+    EXPECT_EQ(bar.FindMnemonic('X'), -1);
+    EXPECT_EQ(COXMenuBar::FindMenuBar(), &bar);
+
+    // Deleting the first button renumbers the rest and takes the item out of the menu.
+    ASSERT_TRUE(bar.DeleteButton(0));
+    ASSERT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TBBUTTON b{};
+        bar.GetToolBarCtrl().GetButton(i, &b);
+        EXPECT_EQ(b.idCommand, i + 1);
+    }
+    EXPECT_EQ(GetMenuItemCount(menu), 3);
+    EXPECT_EQ(bar.FindMnemonic('E'), 0);
+    EXPECT_EQ(bar.FindMnemonic('F'), -1);
+}
+
+TEST_F(MenuBarTest, TrackMenuTellsTheFrameInOrderAndQueuedOpensOnlyTheLast) {
+    bar.TrackMenu(1);
+    std::vector<UINT> expected{WM_ENTERMENULOOP, WM_INITMENU, WM_MENUSELECT};
+    std::vector<UINT> got = Messages();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(std::vector<UINT>(got.begin(), got.begin() + 3), expected);
+    EXPECT_EQ(frame->seen[2].second, MAKEWPARAM(1, 0x90));
+    EXPECT_EQ(got.back(), (UINT)WM_EXITMENULOOP);
+    EXPECT_EQ(bar.GetTrackedIndex(), -1);
+
+    frame->seen.clear();
+    for (int position : {0, 3, 2})
+        PostMessage(bar.m_hWnd, WM_OX_MENUBAR_OPEN, (WPARAM)position, 0);
+    Pump();
+    std::vector<WPARAM> selected;
+    for (auto& [message, wParam] : frame->seen)
+        if (message == WM_MENUSELECT && HIWORD(wParam) == 0x90)
+            selected.push_back(LOWORD(wParam));
+    EXPECT_EQ(selected, (std::vector<WPARAM>{2}));
+}
+
+TEST_F(MenuBarTest, ATopLevelCommandRunsWithoutAPopup) {
+    HMENU commands = CreateMenu();
+    AppendMenu(commands, MF_STRING, ID_RUN, "&Run");
+    bar.SetFrameMenu(commands);
+    frame->seen.clear();
+    NMTOOLBAR nm{};
+    nm.hdr.hwndFrom = bar.m_hWnd;
+    nm.hdr.idFrom = 0xE81F;
+    nm.hdr.code = TBN_DROPDOWN;
+    nm.iItem = 1;
+    SendMessage(frame->m_hWnd, WM_NOTIFY, 0xE81F, (LPARAM)&nm);
+    EXPECT_EQ(frame->commands, (std::vector<UINT>{ID_RUN}));
+    for (UINT m : Messages())
+        EXPECT_NE(m, (UINT)WM_INITMENUPOPUP);
+    bar.SetFrameMenu(menu);
+    DestroyMenu(commands);
+}
+
+TEST_F(MenuBarTest, AltTogglesKeyboardModeAndEscapeLeavesIt) {
+    EXPECT_TRUE(bar.ProcessMenuKey(0));
+    EXPECT_TRUE(bar.IsKeyboardMode());
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_MENUSELECT}));
+    EXPECT_TRUE(bar.ProcessMenuKey(VK_RIGHT));
+    EXPECT_EQ(bar.GetToolBarCtrl().GetHotItem(), 1);
+    EXPECT_TRUE(bar.ProcessMenuKey(VK_LEFT));
+    EXPECT_TRUE(bar.ProcessMenuKey(VK_LEFT));
+    EXPECT_EQ(bar.GetToolBarCtrl().GetHotItem(), 3);  // round to the last
+    EXPECT_TRUE(bar.ProcessMenuKey(VK_ESCAPE));
+    EXPECT_FALSE(bar.IsKeyboardMode());
+    EXPECT_EQ(Messages().back(), (UINT)WM_EXITMENULOOP);
+
+    EXPECT_TRUE(bar.ProcessMenuKey(0));
+    EXPECT_TRUE(bar.ProcessMenuKey(0));
+    EXPECT_FALSE(bar.IsKeyboardMode());
+    EXPECT_EQ(Messages().back(), (UINT)WM_EXITMENULOOP);
+    // Alt+F4 is not the bar's.
+    EXPECT_FALSE(bar.ProcessMenuKey(VK_F4));
+}
+
+TEST_F(MenuBarTest, TheBarTakesAWholeRow) {
+    RECT client;
+    GetClientRect(frame->m_hWnd, &client);
+    SIZE docked = bar.CalcLayout(LM_HORZ | LM_HORZDOCK, -1);
+    EXPECT_EQ(docked.cx, client.right - client.left);
+    SIZE floating = bar.CalcLayout(LM_HORZ, -1);
+    EXPECT_LT(floating.cx, docked.cx);
+}
+
+TEST_F(MenuBarTest, AChangedMenuIsSavedAndLoadedWhole) {
+    HMENU small = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, ID_NEW, "&New");
+    AppendMenu(small, MF_POPUP, (UINT_PTR)file, "&File");
+    ASSERT_TRUE(bar.SaveMenuState(small, nullptr));
+    const std::string golden = Int(1) + Int(0) + Int(1) + Int(-1) + Str("&File") + Int(1) + Int(0) + Int(0) +
+                               Int(ID_NEW) + Str("&New");
+    EXPECT_EQ(Blob("Main_Menu_Default", "MenuItems"), golden);
+    EXPECT_EQ((int)AfxGetProfile().GetProfileInt("Main_Menu_Default", "MenuDataSize", -1), (int)golden.size());
+    ASSERT_FALSE(frame->seen.empty());
+    EXPECT_EQ(frame->seen.back().first, (UINT)WM_OX_SAVE_RU_SUBMENUS);
+
+    // Loading replaces the items of the menu it is given.
+    HMENU target = MakeMenu();
+    ASSERT_TRUE(bar.LoadMenuState(target, nullptr));
+    EXPECT_EQ(Shape(target), Shape(small));
+    EXPECT_EQ(frame->seen.back().first, (UINT)WM_OX_LOAD_RU_SUBMENUS);
+
+    // Window entries are never inserted; a document type has a section of its own.
+    const std::string withWindows = Int(2) + Int(0) + Int(0) + Int(ID_RUN) + Str("&Run") + Int(0) + Int(0) +
+                                    Int(0xFF00) + Str("&1 Doc");
+    AfxGetProfile().WriteProfileBinary("Menu_CDoc", "MenuItems", (BYTE*)withWindows.data(), (UINT)withWindows.size());
+    AfxGetProfile().WriteProfileInt("Menu_CDoc", "MenuDataSize", (int)withWindows.size());
+    ASSERT_TRUE(bar.LoadMenuState(target, "CDoc"));
+    EXPECT_EQ(Shape(target), "[&Run:102]");
+
+    // Damaged records leave the menu as it is.
+    std::string before = Shape(target);
+    const std::string damaged[] = {
+        golden.substr(0, golden.size() - 3),                  // cut in a text
+        Int(100000) + golden.substr(4),                       // a count beyond the bytes
+        Int(1) + Int(0) + Int(1) + Int(-1) + Str("x") + Int(-5),  // a negative count inside
+    };
+    for (const std::string& bytes : damaged) {
+        AfxGetProfile().WriteProfileBinary("Main_Menu_Default", "MenuItems", (BYTE*)bytes.data(), (UINT)bytes.size());
+        EXPECT_TRUE(bar.LoadMenuState(target, nullptr));
+        EXPECT_EQ(Shape(target), before);
+    }
+    // Nested deeper than any menu: refused whole.
+    std::string deep;
+    for (int i = 0; i < 20; ++i)
+        deep += Int(1) + Int(0) + Int(1) + Int(-1) + Str("p");
+    deep += Int(0);
+    AfxGetProfile().WriteProfileBinary("Main_Menu_Default", "MenuItems", (BYTE*)deep.data(), (UINT)deep.size());
+    EXPECT_TRUE(bar.LoadMenuState(target, nullptr));
+    EXPECT_EQ(Shape(target), before);
+    DestroyMenu(target);
+    DestroyMenu(small);
+}
