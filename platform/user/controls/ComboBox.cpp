@@ -33,7 +33,7 @@ void Combo::Measure() {
     SelectObject(dc, old);
     ReleaseDC(m_h, dc);
     m_itemHeight = tm.tmHeight;
-    m_fieldHeight = m_itemHeight + 8;
+    m_fieldHeight = m_itemHeight + 2 + kFieldFrame;
 }
 
 void Combo::KeepFieldHeight() {
@@ -42,11 +42,15 @@ void Combo::KeepFieldHeight() {
     RECT wr;
     GetWindowRect(m_h, &wr);
     int height = wr.bottom - wr.top;
-    if (height == m_fieldHeight)
+    if (height == m_fieldHeight) {
+        m_keptHeight = height;
         return;
-    // A height other than the field's is the dropped height; the window itself stays the field's.
-    if (height > m_fieldHeight)
+    }
+    // A height other than the field's is the dropped height; the window itself stays the field's. The
+    // field's own earlier height (a font changed it since) is not one.
+    if (height > m_fieldHeight && height != m_keptHeight)
         m_droppedHeight = height;
+    m_keptHeight = m_fieldHeight;
     m_sizing = true;
     SetWindowPos(m_h, nullptr, 0, 0, wr.right - wr.left, m_fieldHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -71,6 +75,8 @@ void Combo::Create(const CREATESTRUCT* cs) {
             SetWindowLongPtr(m_edit, GWLP_WNDPROC, (LONG_PTR)&Combo::EditHook);
         }
     }
+    if (Kind() != CBS_SIMPLE)
+        MakeList();
 }
 
 void Combo::Paint(HDC dc) {
@@ -78,7 +84,7 @@ void Combo::Paint(HDC dc) {
     GetClientRect(m_h, &rc);
     RECT frame{0, 0, rc.right, std::min<LONG>(rc.bottom, m_fieldHeight)};
     bool enabled = IsWindowEnabled(m_h);
-    HBRUSH field = user::ControlColor(m_h, dc, HasEdit() ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX);
+    HBRUSH field = ControlColor(m_h, dc, WM_CTLCOLOREDIT);
     FillRect(dc, &frame,
              enabled ? (field ? field : GetSysColorBrush(COLOR_WINDOW)) : GetSysColorBrush(COLOR_3DFACE));
     DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
@@ -110,6 +116,8 @@ LRESULT Combo::Info(COMBOBOXINFO* info) const {
     if (!info)
         return FALSE;
     info->rcItem = FieldRect();
+    if (m_edit)
+        InflateRect(&info->rcItem, -1, -1);  // where the edit lies
     info->rcButton = ButtonRect();
     info->stateButton = Kind() == CBS_SIMPLE ? STATE_SYSTEM_INVISIBLE : m_dropped ? STATE_SYSTEM_PRESSED : 0;
     info->hwndCombo = m_h;
@@ -127,8 +135,16 @@ std::optional<LRESULT> Combo::WindowMessage(UINT msg, WPARAM wParam, LPARAM lPar
                 DestroyWindow(m_list);
             m_list = nullptr;
             return 0;
+        case WM_NCCREATE:
+            // The scroll bar style is the list's: the combo itself keeps no bar.
+            if (reinterpret_cast<CREATESTRUCT*>(lParam)->style & WS_VSCROLL) {
+                m_listScroll = true;
+                SetWindowLongPtr(m_h, GWL_STYLE, (LONG_PTR)(Style() & ~WS_VSCROLL));
+            }
+            return std::nullopt;
+        case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
-            // From the drop-down list: the parent answers, as for the combo box itself.
+            // From the edit child or the drop-down list: the parent answers, as for the combo box itself.
             if (HWND parent = GetParent(m_h))
                 if (LRESULT brush = SendMessage(parent, msg, wParam, lParam))
                     return brush;

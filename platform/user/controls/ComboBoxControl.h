@@ -3,11 +3,15 @@
 // items and the CB_ requests), ComboBox_List.cpp (the drop-down list, dropping and closing up) and
 // ComboBox_Edit.cpp (the keys and the edit child).
 //
-// The combo keeps the items; its window is as high as the selection field, and the height it was created
-// (or last sized) with is what the dropped list may take. The list is a popup that never takes the
-// activation: while it shows it has the capture, a click on an item chooses it, a click anywhere else
-// closes it. The keyboard stays with the combo (or its edit child, which the combo subclasses for the
-// keys that move through the list), so closing leaves the focus where it was.
+// The combo keeps the items; its window is as high as the selection field (the field's item height and 6),
+// and the height it was created (or last sized) with is what the dropped list may take, in whole rows. The
+// list of a drop-down kind is made with the combo and lives hidden until dropped: a popup that never takes
+// the activation, answering the list box's queries (LB_GETCOUNT, LB_GETTEXT, LB_GETITEMRECT...) from the
+// combo's items. A combo created with WS_VSCROLL gives that style to its list, which shows the bar while its
+// items exceed it. While it shows the list has the capture: a click on an item chooses it, a press on its
+// scroll bar scrolls, a click anywhere else closes it. The keyboard stays with the combo (or its edit child,
+// which the combo subclasses for the keys that move through the list), so closing leaves the focus where it
+// was.
 //
 // Notifications, all WM_COMMAND to the parent: CBN_DROPDOWN before the list shows; choosing an item sends
 // CBN_SELCHANGE (when it changed), CBN_SELENDOK and CBN_CLOSEUP; Escape or a click elsewhere sends
@@ -28,6 +32,7 @@ constexpr UINT kListId = 1000;
 // The list tells the combo it chose (wParam TRUE, lParam the item) or was dismissed; through the combo's
 // window, so a parent destroying the combo while it tells does not pull the combo from under the call.
 constexpr UINT kCloseUpMessage = WM_USER + 0x3F00;
+constexpr int kFieldFrame = 6;  // the window is as high as the selection field and this
 
 struct ComboItem {
     std::string text;
@@ -50,6 +55,10 @@ public:
     int Selection() const { return m_sel; }
     HWND Handle() const { return m_h; }
     HFONT Font() const { return ControlFont(m_h); }
+    bool Dropped() const { return m_dropped; }
+    int VisibleRows() const;
+    // Scrolls the list to show `top` first (kept within the items) and moves its scroll bar.
+    void SetTop(int top);
     // The list chose an item (ok) or was dismissed.
     void CloseUp(bool ok, int chosen);
     void ListGone() { m_list = nullptr; }
@@ -78,8 +87,8 @@ private:
     void Select(int index);
     // Moves the selection as a key does: CBN_SELCHANGE when it moved.
     void KeySelect(int index);
+    void MakeList();
     void Drop(bool show);
-    int VisibleRows() const;
     void PlaceList();
     void EnsureListShows(int item);
     // The keys every kind shares, from the combo or its edit; true when handled.
@@ -106,6 +115,8 @@ private:
     int m_droppedWidth = 0;
     int m_hExtent = 0;
     bool m_sizing = false;
+    int m_keptHeight = 0;       // the field height the window was last given
+    bool m_listScroll = false;  // created with WS_VSCROLL: the list has the bar
 };
 
 // ---- The drop-down list ----
@@ -117,6 +128,12 @@ public:
     Combo* m_combo = nullptr;
 
 private:
+    std::optional<LRESULT> MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The list box's queries, answered from the combo's items.
+    std::optional<LRESULT> ListMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // A press on the list's scroll bar, tracked while the list keeps the drop-down's capture.
+    void TrackScrollBar(POINT screen);
+    bool m_tracking = false;
     int ItemAt(POINT p) const;
     void Paint(HDC dc) override;
 };

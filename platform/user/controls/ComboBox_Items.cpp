@@ -132,6 +132,8 @@ std::optional<LRESULT> Combo::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam
                 return CB_ERR;
             }
             Select(i);
+            if (!m_dropped)
+                SetTop(i);  // the list opens with it first
             return i;
         }
         case CB_GETLBTEXT:
@@ -189,7 +191,7 @@ std::optional<LRESULT> Combo::SettingMessage(UINT msg, WPARAM wParam, LPARAM lPa
             if ((int)lParam <= 0 || (int)lParam > 255)
                 return CB_ERR;
             if ((int)wParam == -1) {
-                m_fieldHeight = (int)lParam + 8;
+                m_fieldHeight = (int)lParam + kFieldFrame;
                 KeepFieldHeight();
                 SendMessage(m_h, WM_SIZE, 0, 0);
             } else {
@@ -197,7 +199,7 @@ std::optional<LRESULT> Combo::SettingMessage(UINT msg, WPARAM wParam, LPARAM lPa
             }
             return CB_OKAY;
         case CB_GETITEMHEIGHT:
-            return (int)wParam == -1 ? m_fieldHeight - 8 : m_itemHeight;
+            return (int)wParam == -1 ? m_fieldHeight - kFieldFrame : m_itemHeight;
         case CB_SETEXTENDEDUI:
             m_extendedUI = wParam != 0;
             return CB_OKAY;
@@ -208,7 +210,7 @@ std::optional<LRESULT> Combo::SettingMessage(UINT msg, WPARAM wParam, LPARAM lPa
         case CB_SETTOPINDEX:
             if ((int)wParam < 0 || (int)wParam >= (int)m_items.size())
                 return CB_ERR;
-            m_top = (int)wParam;
+            SetTop((int)wParam);
             return CB_OKAY;
         case CB_GETHORIZONTALEXTENT:
             return m_hExtent;
