@@ -4,14 +4,9 @@
 #pragma once
 
 #include "controls/model/gxListModel.h"
+#include "core/PrivateMessages.h"
 #include "platform/framework/controls/ListCtrl.h"
 
-#ifndef WM_SHOWLISTITEM
-#define WM_SHOWLISTITEM (WM_USER + 0x0f)
-#endif
-#ifndef WM_OPENINEDITOR
-#define WM_OPENINEDITOR (WM_USER + 0x10)
-#endif
 #ifndef ID_LISTSELCHANGE
 #define ID_LISTSELCHANGE 3010
 #endif

@@ -10,8 +10,24 @@
 IMPLEMENT_DYNAMIC(COXBitmapButton, CButton)
 
 namespace {
-
 constexpr UINT kRecheckHover = 0x8065;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(COXBitmapButton, CButton)
+    ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
+    ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
+    ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClkMessage)
+    ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMessage)
+    ON_MESSAGE(WM_KEYDOWN, OnKeyDownMessage)
+    ON_MESSAGE(WM_KEYUP, OnKeyUpMessage)
+    ON_MESSAGE(kRecheckHover, OnRecheckHover)
+    ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
+    ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
+    ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMessage)
+    ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
+END_MESSAGE_MAP()
+
+namespace {
 #ifndef SYMBOL_CHARSET
 #define SYMBOL_CHARSET 2
 #endif
@@ -652,93 +668,99 @@ void COXBitmapButton::TrackHover(POINT screen) {
     }
 }
 
-LRESULT COXBitmapButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    BOOL enabled = IsWindowEnabled();
-    switch (message) {
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            if (!enabled)
-                return 0;
-            break;
-        default:
-            break;
+// A disabled button ignores the mouse and the keyboard.
+LRESULT COXBitmapButton::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
+    if (!IsWindowEnabled())
+        return 0;
+    LRESULT r = DefWindowProc(WM_MOUSEMOVE, wParam, lParam);
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ClientToScreen(m_hWnd, &p);
+    TrackHover(p);
+    return r;
+}
+
+LRESULT COXBitmapButton::OnLButtonDownMessage(WPARAM wParam, LPARAM lParam) {
+    if (!IsWindowEnabled())
+        return 0;
+    m_bLButtonDown = TRUE;
+    return DefWindowProc(WM_LBUTTONDOWN, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam) {
+    if (IsWindowEnabled())
+        SendMessage(WM_LBUTTONDOWN, wParam, lParam);
+    return 0;
+}
+
+LRESULT COXBitmapButton::OnLButtonUpMessage(WPARAM wParam, LPARAM lParam) {
+    if (!IsWindowEnabled())
+        return 0;
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    RECT client{};
+    GetClientRect(&client);
+    if (::PtInRect(&client, p) && (GetState() & BST_PUSHED))
+        Toggle();
+    LRESULT r = DefWindowProc(WM_LBUTTONUP, wParam, lParam);
+    m_bLButtonDown = FALSE;
+    if (m_bHot && ::GetCapture() != m_hWnd) {
+        m_bHot = FALSE;
+        PostMessage(kRecheckHover);
     }
-    switch (message) {
-        case WM_MOUSEMOVE: {
-            LRESULT r = CButton::WindowProc(message, wParam, lParam);
-            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ::ClientToScreen(m_hWnd, &p);
-            TrackHover(p);
-            return r;
-        }
-        case WM_LBUTTONDOWN:
-            m_bLButtonDown = TRUE;
-            break;
-        case WM_LBUTTONDBLCLK:
-            SendMessage(WM_LBUTTONDOWN, wParam, lParam);
-            return 0;
-        case WM_LBUTTONUP: {
-            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return r;
+}
+
+LRESULT COXBitmapButton::OnKeyDownMessage(WPARAM wParam, LPARAM lParam) {
+    if (!IsWindowEnabled())
+        return 0;
+    if (wParam == VK_RETURN)
+        Toggle();
+    return DefWindowProc(WM_KEYDOWN, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnKeyUpMessage(WPARAM wParam, LPARAM lParam) {
+    if (!IsWindowEnabled())
+        return 0;
+    if (wParam == VK_SPACE)
+        Toggle();
+    return DefWindowProc(WM_KEYUP, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnRecheckHover(WPARAM, LPARAM) {
+    POINT p{};
+    ::GetCursorPos(&p);
+    TrackHover(p);
+    return 0;
+}
+
+LRESULT COXBitmapButton::OnSetCursorMessage(WPARAM wParam, LPARAM lParam) {
+    if (HCURSOR cursor = IsWindowEnabled() ? m_hCursorEnabled : m_hCursorDisabled) {
+        ::SetCursor(cursor);
+        return TRUE;
+    }
+    return DefWindowProc(WM_SETCURSOR, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnSetTextMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_SETTEXT, wParam, lParam);
+    if (m_toolTip.GetSafeHwnd()) {
+        m_toolTip.RemoveTool(this, 1000);
+        CString tip = GetToolTipText();
+        if (!tip.IsEmpty()) {
             RECT client{};
             GetClientRect(&client);
-            if (::PtInRect(&client, p) && (GetState() & BST_PUSHED))
-                Toggle();
-            LRESULT r = CButton::WindowProc(message, wParam, lParam);
-            m_bLButtonDown = FALSE;
-            if (m_bHot && ::GetCapture() != m_hWnd) {
-                m_bHot = FALSE;
-                PostMessage(kRecheckHover);
-            }
-            return r;
+            m_toolTip.AddTool(this, tip, &client, 1000);
         }
-        case WM_KEYDOWN:
-            if (wParam == VK_RETURN)
-                Toggle();
-            break;
-        case WM_KEYUP:
-            if (wParam == VK_SPACE)
-                Toggle();
-            break;
-        case kRecheckHover: {
-            POINT p{};
-            ::GetCursorPos(&p);
-            TrackHover(p);
-            return 0;
-        }
-        case WM_SETCURSOR: {
-            HCURSOR cursor = enabled ? m_hCursorEnabled : m_hCursorDisabled;
-            if (cursor) {
-                ::SetCursor(cursor);
-                return TRUE;
-            }
-            break;
-        }
-        case WM_SETTEXT: {
-            LRESULT r = CButton::WindowProc(message, wParam, lParam);
-            if (m_toolTip.GetSafeHwnd()) {
-                m_toolTip.RemoveTool(this, 1000);
-                CString tip = GetToolTipText();
-                if (!tip.IsEmpty()) {
-                    RECT client{};
-                    GetClientRect(&client);
-                    m_toolTip.AddTool(this, tip, &client, 1000);
-                }
-            }
-            return r;
-        }
-        case WM_SYSCOLORCHANGE:
-            m_buttonFace = ::GetSysColor(COLOR_BTNFACE);
-            break;
-        case WM_ERASEBKGND:
-            if (m_bTransparent)
-                return TRUE;
-            break;
-        default:
-            break;
     }
-    return CButton::WindowProc(message, wParam, lParam);
+    return r;
+}
+
+LRESULT COXBitmapButton::OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam) {
+    m_buttonFace = ::GetSysColor(COLOR_BTNFACE);
+    return DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bTransparent)
+        return TRUE;
+    return DefWindowProc(WM_ERASEBKGND, wParam, lParam);
 }

@@ -89,8 +89,19 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRecheckHover(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetTextMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     // The image size the layout works with: image 0 of the list, else 0 x 0.
     virtual SIZE GetImageSize();
     SIZE CalcTextSize(BOOL fitting, const SIZE& image);

@@ -2,6 +2,11 @@
 
 IMPLEMENT_DYNAMIC(COXColorPickerButton, COXBitmapButton)
 
+BEGIN_MESSAGE_MAP(COXColorPickerButton, COXBitmapButton)
+    ON_MESSAGE(WM_CREATE, OnCreateMessage)
+    ON_MESSAGE(WM_POPUPBAR_PICKED, OnPicked)
+END_MESSAGE_MAP()
+
 namespace {
 
 // The picker has no tear-off bar under the button.
@@ -96,26 +101,20 @@ void COXColorPickerButton::PreSubclassWindow() {
         CreatePicker();
 }
 
-LRESULT COXColorPickerButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CREATE: {
-            LRESULT result = COXBitmapButton::WindowProc(message, wParam, lParam);
-            if (result == -1 || !CreatePicker())
-                return -1;
-            return result;
-        }
-        case WM_POPUPBAR_PICKED:
-            if ((HWND)lParam == m_colorPicker.GetSafeHwnd()) {
-                SetColor(m_colorPicker.GetSelectedValue(), TRUE);
-                if (HWND parent = ::GetParent(m_hWnd))
-                    ::SendMessage(parent, WM_POPUPBAR_PICKED, 0, (LPARAM)m_hWnd);
-                return 0;
-            }
-            break;
-        default:
-            break;
-    }
-    return COXBitmapButton::WindowProc(message, wParam, lParam);
+LRESULT COXColorPickerButton::OnCreateMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProc(WM_CREATE, wParam, lParam);
+    if (result == -1 || !CreatePicker())
+        return -1;
+    return result;
+}
+
+LRESULT COXColorPickerButton::OnPicked(WPARAM wParam, LPARAM lParam) {
+    if ((HWND)lParam != m_colorPicker.GetSafeHwnd())
+        return DefWindowProc(WM_POPUPBAR_PICKED, wParam, lParam);
+    SetColor(m_colorPicker.GetSelectedValue(), TRUE);
+    if (HWND parent = ::GetParent(m_hWnd))
+        ::SendMessage(parent, WM_POPUPBAR_PICKED, 0, (LPARAM)m_hWnd);
+    return 0;
 }
 
 void DDX_ColorPicker(CDataExchange* pDX, int nIDC, COLORREF& clr) {

@@ -36,7 +36,10 @@ protected:
     SIZE GetImageSize() override;
     void DrawUnderImage(CDC* dc, UINT state, const RECT& rect) override;
     void PreSubclassWindow() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
+    // The picker's choice becomes the button's colour and is passed on to the parent.
+    LRESULT OnPicked(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     BOOL CreatePicker();
 
     int m_nColorBarHeight = OX_COLORPICKER_BARHEIGHT;

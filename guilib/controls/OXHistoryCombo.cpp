@@ -14,6 +14,14 @@
 
 IMPLEMENT_DYNAMIC(COXHistoryCombo, CComboBox)
 
+BEGIN_MESSAGE_MAP(COXHistoryCombo, CComboBox)
+    ON_MESSAGE(WM_CREATE, OnCreateMessage)
+    ON_MESSAGE(WM_ENABLE, OnEnableMessage)
+    ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChangedMessage)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
+    ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+END_MESSAGE_MAP()
+
 namespace {
 // The combo's toolbar: its tool tips' text requests go to its owner, the combo.
 class COXHistoryComboToolBar : public CMFCToolBar {
@@ -401,52 +409,57 @@ BOOL COXHistoryCombo::SetAutoPersistent(LPCTSTR valueName, LPCTSTR company, LPCT
     return TRUE;
 }
 
-LRESULT COXHistoryCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CREATE: {
-            LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
-            if (r != -1) {
-                auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-                InitToolbar(cs ? CWnd::FromHandle(cs->hwndParent) : nullptr);
-            }
-            return r;
-        }
-        case WM_ENABLE:
-            SetEditSel(-1, 0);
-            if (m_pToolbar->m_hWnd)
-                m_pToolbar->EnableWindow((BOOL)wParam);
-            break;
-        case WM_WINDOWPOSCHANGED:
-            PositionToolbar(m_nToolbarPosition, 0);
-            break;
-        case WM_IDLEUPDATECMDUI:
-            if (m_pToolbar->m_hWnd)
-                m_pToolbar->SendMessage(WM_IDLEUPDATECMDUI, wParam, lParam);
-            return 0;
-        case WM_COMMAND:
-            if (m_pToolbar->m_hWnd && (HWND)lParam == m_pToolbar->m_hWnd) {
-                OnToolbarCommand(LOWORD(wParam));
-                return 0;
-            }
-            break;
-        case WM_NOTIFY: {
-            auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-            if (hdr && hdr->code == TTN_NEEDTEXT) {
-                OnToolTipNeedText(hdr);
-                return 0;
-            }
-            break;
-        }
-        case WM_DESTROY:
-            if (m_bAutoPersistent)
-                SaveContents(m_sValueName, m_sCompany, m_sApplication, HKEY_CURRENT_USER, TRUE);
-            if (m_pToolbar->m_hWnd)
-                m_pToolbar->DestroyWindow();
-            delete m_pToolbar;
-            m_pToolbar = new COXHistoryComboToolBar;
-            break;
-        default:
-            break;
+LRESULT COXHistoryCombo::OnCreateMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_CREATE, wParam, lParam);
+    if (r != -1) {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        InitToolbar(cs ? CWnd::FromHandle(cs->hwndParent) : nullptr);
     }
-    return CComboBox::WindowProc(message, wParam, lParam);
+    return r;
+}
+
+LRESULT COXHistoryCombo::OnEnableMessage(WPARAM wParam, LPARAM lParam) {
+    SetEditSel(-1, 0);
+    if (m_pToolbar->m_hWnd)
+        m_pToolbar->EnableWindow((BOOL)wParam);
+    return DefWindowProc(WM_ENABLE, wParam, lParam);
+}
+
+LRESULT COXHistoryCombo::OnWindowPosChangedMessage(WPARAM wParam, LPARAM lParam) {
+    PositionToolbar(m_nToolbarPosition, 0);
+    return DefWindowProc(WM_WINDOWPOSCHANGED, wParam, lParam);
+}
+
+LRESULT COXHistoryCombo::OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_pToolbar->m_hWnd)
+        m_pToolbar->SendMessage(WM_IDLEUPDATECMDUI, wParam, lParam);
+    return 0;
+}
+
+BOOL COXHistoryCombo::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (m_pToolbar->m_hWnd && (HWND)lParam == m_pToolbar->m_hWnd) {
+        OnToolbarCommand(LOWORD(wParam));
+        return TRUE;
+    }
+    return CComboBox::OnCommand(wParam, lParam);
+}
+
+BOOL COXHistoryCombo::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == TTN_NEEDTEXT) {
+        OnToolTipNeedText(hdr);
+        *result = 0;
+        return TRUE;
+    }
+    return CComboBox::OnNotify(wParam, lParam, result);
+}
+
+LRESULT COXHistoryCombo::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bAutoPersistent)
+        SaveContents(m_sValueName, m_sCompany, m_sApplication, HKEY_CURRENT_USER, TRUE);
+    if (m_pToolbar->m_hWnd)
+        m_pToolbar->DestroyWindow();
+    delete m_pToolbar;
+    m_pToolbar = new COXHistoryComboToolBar;
+    return DefWindowProc(WM_DESTROY, wParam, lParam);
 }

@@ -54,8 +54,16 @@ protected:
     // A path chosen by Browse: it becomes the text, and the parent sees an edit change of the combo, as if
     // the path had been typed.
     void TakeBrowsedPath(const CString& path);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PreSubclassWindow() override;
+    // A toolbar button's command and tool tip are the combo's own; everything else routes on.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnableMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChangedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     // A click on a toolbar button: Add, Delete and Browse run here, other commands go to the parent.
     void OnToolbarCommand(UINT id);
     // The tool tip of a toolbar button: its string's text after the first line end.

@@ -7,6 +7,16 @@
 
 IMPLEMENT_DYNAMIC(COXListBoxEx, CListBox)
 
+BEGIN_MESSAGE_MAP(COXListBoxEx, CListBox)
+    ON_MESSAGE(WM_CREATE, OnCreateMessage)
+    ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+    ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
+    ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheelMessage)
+    ON_MESSAGE(WM_SIZE, OnSizeMessage)
+    ON_MESSAGE(WM_VSCROLL, OnVScrollMessage)
+    ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
+END_MESSAGE_MAP()
+
 namespace {
 bool EmptyRect(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
@@ -605,67 +615,68 @@ BOOL COXListBoxEx::PreTranslateMessage(MSG* pMsg) {
     return CListBox::PreTranslateMessage(pMsg);
 }
 
-LRESULT COXListBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CREATE: {
-            LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-            m_bCreating = FALSE;
-            if (result == -1 || !InitListBox())
-                return -1;
-            return result;
-        }
-        case WM_DESTROY:
-            if (m_bAutoSaveMRU)
-                SaveMRU(OXLISTBOXEX_MRU_SECTION);
-            ResetContent();
-            if (::IsWindow(m_ttc.GetSafeHwnd()))
-                m_ttc.DestroyWindow();
-            break;
-        case WM_ERASEBKGND: {
-            HDC dc = (HDC)wParam;
-            RECT client{};
-            GetClientRect(&client);
-            RECT fill = client;
-            int count = GetCount();
-            if (!m_bHighlightOnlyText && count > 0) {
-                RECT last{};
-                GetItemRect(count - 1, &last);
-                fill.top = last.bottom;
-            }
-            if (fill.top < fill.bottom) {
-                HBRUSH brush = ::CreateSolidBrush(m_clrBackground);
-                ::FillRect(dc, &fill, brush);
-                ::DeleteObject(brush);
-            }
-            return TRUE;
-        }
-        case WM_MOUSEWHEEL: {
-            short delta = (short)HIWORD(wParam);
-            SetTopIndex(std::max(0, GetTopIndex() + (delta < 1 ? 1 : -1)));
-            UpdateToolTips();
-            return 0;
-        }
-        case WM_SIZE: {
-            LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-            if (::IsWindow(m_ttc.GetSafeHwnd())) {
-                RECT rc{};
-                GetClientRect(&rc);
-                m_ttc.SetToolRect(this, OXLISTBOXEX_TOOLID, &rc);
-            }
-            UpdateToolTips();
-            return result;
-        }
-        case WM_VSCROLL: {
-            LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-            if (LOWORD(wParam) == SB_ENDSCROLL)
-                UpdateToolTips();
-            return result;
-        }
-        case WM_SHOWWINDOW:
-            UpdateToolTips();
-            break;
-        default:
-            break;
+LRESULT COXListBoxEx::OnCreateMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProc(WM_CREATE, wParam, lParam);
+    m_bCreating = FALSE;
+    if (result == -1 || !InitListBox())
+        return -1;
+    return result;
+}
+
+LRESULT COXListBoxEx::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bAutoSaveMRU)
+        SaveMRU(OXLISTBOXEX_MRU_SECTION);
+    ResetContent();
+    if (::IsWindow(m_ttc.GetSafeHwnd()))
+        m_ttc.DestroyWindow();
+    return DefWindowProc(WM_DESTROY, wParam, lParam);
+}
+
+LRESULT COXListBoxEx::OnEraseBkgndMessage(WPARAM wParam, LPARAM) {
+    HDC dc = (HDC)wParam;
+    RECT client{};
+    GetClientRect(&client);
+    RECT fill = client;
+    int count = GetCount();
+    if (!m_bHighlightOnlyText && count > 0) {
+        RECT last{};
+        GetItemRect(count - 1, &last);
+        fill.top = last.bottom;
     }
-    return CListBox::WindowProc(message, wParam, lParam);
+    if (fill.top < fill.bottom) {
+        HBRUSH brush = ::CreateSolidBrush(m_clrBackground);
+        ::FillRect(dc, &fill, brush);
+        ::DeleteObject(brush);
+    }
+    return TRUE;
+}
+
+LRESULT COXListBoxEx::OnMouseWheelMessage(WPARAM wParam, LPARAM) {
+    short delta = (short)HIWORD(wParam);
+    SetTopIndex(std::max(0, GetTopIndex() + (delta < 1 ? 1 : -1)));
+    UpdateToolTips();
+    return 0;
+}
+
+LRESULT COXListBoxEx::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProc(WM_SIZE, wParam, lParam);
+    if (::IsWindow(m_ttc.GetSafeHwnd())) {
+        RECT rc{};
+        GetClientRect(&rc);
+        m_ttc.SetToolRect(this, OXLISTBOXEX_TOOLID, &rc);
+    }
+    UpdateToolTips();
+    return result;
+}
+
+LRESULT COXListBoxEx::OnVScrollMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProc(WM_VSCROLL, wParam, lParam);
+    if (LOWORD(wParam) == SB_ENDSCROLL)
+        UpdateToolTips();
+    return result;
+}
+
+LRESULT COXListBoxEx::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
+    UpdateToolTips();
+    return DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
 }

@@ -110,7 +110,14 @@ protected:
     virtual void DrawItemText(HDC dc, LPCTSTR text, const RECT& rect, COLORREF colour, CFont* pFont);
 
     void PreSubclassWindow() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseWheelMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     _tagOXLISTBOXITEM* Record(int nIndex) const;
     // Moves the records at and after `from` by `delta` places.
     void ShiftRecords(int from, int delta);

@@ -67,6 +67,29 @@ void Frame3d(HDC dc, const RECT& rc, COLORREF topLeft, COLORREF bottomRight) {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(COXPopupBarCtrl, CWnd)
+    ON_MESSAGE(WM_PAINT, OnPaintMessage)
+    ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
+    ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
+    ON_MESSAGE(WM_LBUTTONDOWN, OnButtonDownMessage)
+    ON_MESSAGE(WM_RBUTTONDOWN, OnButtonDownMessage)
+    ON_MESSAGE(WM_LBUTTONUP, OnButtonUpMessage)
+    ON_MESSAGE(WM_RBUTTONUP, OnButtonUpMessage)
+    ON_MESSAGE(WM_KEYDOWN, OnKeyDownMessage)
+    ON_MESSAGE(WM_SYSKEYDOWN, OnKeyDownMessage)
+    ON_MESSAGE(WM_KEYUP, OnKeyUpMessage)
+    ON_MESSAGE(WM_SYSKEYUP, OnKeyUpMessage)
+    ON_MESSAGE(WM_TIMER, OnTimerMessage)
+    ON_MESSAGE(WM_NCCREATE, OnNcCreateMessage)
+    ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatusMessage)
+    ON_MESSAGE(WM_NCACTIVATE, OnNcActivateMessage)
+    ON_MESSAGE(WM_ACTIVATE, OnActivateMessage)
+    ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPaletteMessage)
+    ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChangedMessage)
+    ON_MESSAGE(WM_CLOSE, OnCloseMessage)
+    ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+END_MESSAGE_MAP()
+
 COXPopupBarCtrl::COXPopupBarCtrl(UINT nButtons, UINT nRows, DWORD dwDefault, int nButtonWidth, int nButtonHeight,
                                  UINT nDefaultTextID, UINT nCustomTextID)
     : m_nButtons(nButtons), m_nRows(std::max(1u, nRows)), m_dwPopupBarStyle(0), m_dwSelected(0xFFFFFFFF),
@@ -809,87 +832,110 @@ void COXPopupBarCtrl::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-LRESULT COXPopupBarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-    switch (message) {
-        case WM_PAINT:
-            OnPaint();
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;
-        case WM_MOUSEMOVE:
-            OnMouseMove(pt);
-            return 0;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-            HandleButtonDown(pt);
-            return 0;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-            HandleButtonUp();
-            return 0;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            OnKeyDown((UINT)wParam);
-            return 0;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            OnKeyUp((UINT)wParam);
-            return 0;
-        case WM_TIMER:
-            if (wParam == IDT_OXPB_CHECKMOUSE) {
-                if (m_bTornOff && m_bTracking) {
-                    POINT cursor{};
-                    ::GetCursorPos(&cursor);
-                    ::ScreenToClient(m_hWnd, &cursor);
-                    if (HitTest(cursor) < 0)
-                        SetHotIndex(-1);
-                }
-                return 0;
-            }
-            break;
-        case WM_NCCREATE:
-            if (reinterpret_cast<const CREATESTRUCT*>(lParam)->style & kSyncActive) {
-                // The floating bar starts with its caption as active as its owner.
-                LRESULT created = CWnd::WindowProc(message, wParam, lParam);
-                HWND parent = m_pParentWnd ? ::GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT) : nullptr;
-                HWND fore = ::GetForegroundWindow();
-                bool active = parent && (fore == parent || (fore && ::GetWindow(fore, GW_OWNER) == parent &&
-                                                            ::SendMessage(fore, WM_FLOATSTATUS, kFsSyncActive, 0)));
-                ::SendMessage(m_hWnd, WM_FLOATSTATUS, active ? kFsActivate : kFsDeactivate, 0);
-                return created;
-            }
-            break;
-        case WM_FLOATSTATUS:
-            return OnFloatStatus(wParam);
-        case WM_NCACTIVATE:
-            if ((::GetWindowLongPtr(m_hWnd, GWL_STYLE) & kSyncActive) && !(m_nFlags & kKeepMiniActive))
-                return TRUE;
-            break;
-        case WM_ACTIVATE:
-            if (m_bTornOff && LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-                ::SetFocus(m_hWnd);
-                return 0;
-            }
-            break;
-        case WM_QUERYNEWPALETTE:
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-            return TRUE;
-        case WM_PALETTECHANGED:
-            if ((HWND)wParam != m_hWnd)
-                ::InvalidateRect(m_hWnd, nullptr, TRUE);
-            return 0;
-        case WM_CLOSE:
-            if (m_bTornOff) {
-                ShowWindow(SW_HIDE);
-                return 0;
-            }
-            break;
-        case WM_DESTROY:
-            ::KillTimer(m_hWnd, IDT_OXPB_CHECKMOUSE);
-            break;
-        default:
-            break;
+namespace {
+POINT ClientPoint(LPARAM lParam) {
+    return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+}
+}  // namespace
+
+LRESULT COXPopupBarCtrl::OnPaintMessage(WPARAM, LPARAM) {
+    OnPaint();
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnEraseBkgndMessage(WPARAM, LPARAM) {
+    return TRUE;
+}
+
+LRESULT COXPopupBarCtrl::OnMouseMoveMessage(WPARAM, LPARAM lParam) {
+    OnMouseMove(ClientPoint(lParam));
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnButtonDownMessage(WPARAM, LPARAM lParam) {
+    HandleButtonDown(ClientPoint(lParam));
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnButtonUpMessage(WPARAM, LPARAM) {
+    HandleButtonUp();
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnKeyDownMessage(WPARAM wParam, LPARAM) {
+    OnKeyDown((UINT)wParam);
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnKeyUpMessage(WPARAM wParam, LPARAM) {
+    OnKeyUp((UINT)wParam);
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnTimerMessage(WPARAM wParam, LPARAM lParam) {
+    if (wParam != IDT_OXPB_CHECKMOUSE)
+        return DefWindowProc(WM_TIMER, wParam, lParam);
+    if (m_bTornOff && m_bTracking) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        ::ScreenToClient(m_hWnd, &cursor);
+        if (HitTest(cursor) < 0)
+            SetHotIndex(-1);
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnNcCreateMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT created = DefWindowProc(WM_NCCREATE, wParam, lParam);
+    if (reinterpret_cast<const CREATESTRUCT*>(lParam)->style & kSyncActive) {
+        // The floating bar starts with its caption as active as its owner.
+        HWND parent = m_pParentWnd ? ::GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT) : nullptr;
+        HWND fore = ::GetForegroundWindow();
+        bool active = parent && (fore == parent || (fore && ::GetWindow(fore, GW_OWNER) == parent &&
+                                                    ::SendMessage(fore, WM_FLOATSTATUS, kFsSyncActive, 0)));
+        ::SendMessage(m_hWnd, WM_FLOATSTATUS, active ? kFsActivate : kFsDeactivate, 0);
+    }
+    return created;
+}
+
+LRESULT COXPopupBarCtrl::OnFloatStatusMessage(WPARAM wParam, LPARAM) {
+    return OnFloatStatus(wParam);
+}
+
+LRESULT COXPopupBarCtrl::OnNcActivateMessage(WPARAM wParam, LPARAM lParam) {
+    if ((::GetWindowLongPtr(m_hWnd, GWL_STYLE) & kSyncActive) && !(m_nFlags & kKeepMiniActive))
+        return TRUE;
+    return DefWindowProc(WM_NCACTIVATE, wParam, lParam);
+}
+
+LRESULT COXPopupBarCtrl::OnActivateMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bTornOff && LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        ::SetFocus(m_hWnd);
+        return 0;
+    }
+    return DefWindowProc(WM_ACTIVATE, wParam, lParam);
+}
+
+LRESULT COXPopupBarCtrl::OnQueryNewPaletteMessage(WPARAM, LPARAM) {
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT COXPopupBarCtrl::OnPaletteChangedMessage(WPARAM wParam, LPARAM) {
+    if ((HWND)wParam != m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT COXPopupBarCtrl::OnCloseMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bTornOff) {
+        ShowWindow(SW_HIDE);
+        return 0;
+    }
+    return DefWindowProc(WM_CLOSE, wParam, lParam);
+}
+
+LRESULT COXPopupBarCtrl::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
+    ::KillTimer(m_hWnd, IDT_OXPB_CHECKMOUSE);
+    return DefWindowProc(WM_DESTROY, wParam, lParam);
 }

@@ -103,7 +103,6 @@ protected:
     virtual void SetHotIndex(int nIndex);
     virtual void SetSelectedIndex(int nIndex);
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Tears the bar off at the cursor: a frame follows the mouse until it is dropped (the bar floats
     // there as a tool window) or cancelled (the bar is hidden).
     void TearOff();
@@ -117,6 +116,23 @@ protected:
     void OnMouseMove(POINT point);
     void OnKeyDown(UINT nChar);
     void OnKeyUp(UINT nChar);
+    LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimerMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcCreateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFloatStatusMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcActivateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQueryNewPaletteMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaletteChangedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     // The index under a client point: the default button, the grid buttons, the custom button; -1.
     int HitTest(POINT point) const;
     void Choose();

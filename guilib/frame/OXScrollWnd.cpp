@@ -12,6 +12,17 @@
 
 IMPLEMENT_DYNAMIC(COXScrollWnd, CWnd)
 
+BEGIN_MESSAGE_MAP(COXScrollWnd, CWnd)
+    ON_MESSAGE(WM_CREATE, OnCreateMessage)
+    ON_MESSAGE(WM_HSCROLL, OnHScrollMessage)
+    ON_MESSAGE(WM_VSCROLL, OnVScrollMessage)
+    ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChangedMessage)
+    ON_MESSAGE(WM_MOUSEWHEEL, OnWheel)
+    ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenuMessage)
+    ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+END_MESSAGE_MAP()
+
 #ifndef SPI_GETWHEELSCROLLLINES
 #define SPI_GETWHEELSCROLLLINES 0x0068
 #endif
@@ -626,51 +637,57 @@ void COXScrollWnd::CalcWindowRect(LPRECT rc, UINT adjustType) {
     CWnd::CalcWindowRect(rc, adjustType);
 }
 
-LRESULT COXScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CREATE: {
-            LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-            if (r == -1 || !Initialize())
-                return -1;
-            return r;
-        }
-        case WM_HSCROLL:
-            OnScroll(Request((BYTE)LOWORD(wParam), 0xFF), HIWORD(wParam));
-            return 0;
-        case WM_VSCROLL:
-            OnScroll(Request(0xFF, (BYTE)LOWORD(wParam)), HIWORD(wParam));
-            return 0;
-        case WM_WINDOWPOSCHANGED: {
-            LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-            auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-            if (pos && !(pos->flags & SWP_NOSIZE)) {
-                if (m_bAlwaysFitWindow)
-                    ZoomToFit();
-                else if (m_nMapMode)
-                    UpdateBars();
-            }
-            return r;
-        }
-        case WM_MOUSEWHEEL:
-            OnMouseWheelMessage(wParam);
-            return 0;
-        case WM_LBUTTONDOWN:
-            if (m_bTrackZoom && !m_bAlwaysFitWindow) {
-                TrackZoom(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
-                return 0;
-            }
-            break;
-        case WM_CONTEXTMENU:
-            if (m_bUseContextMenu && (HWND)wParam == m_hWnd) {
-                ShowContextMenu(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
-                return 0;
-            }
-            break;
-        case WM_MOUSEACTIVATE:
-            SetFocus();
-            return MA_NOACTIVATE;
-        default:
-            break;
+LRESULT COXScrollWnd::OnCreateMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_CREATE, wParam, lParam);
+    if (r == -1 || !Initialize())
+        return -1;
+    return r;
+}
+
+LRESULT COXScrollWnd::OnHScrollMessage(WPARAM wParam, LPARAM) {
+    OnScroll(Request((BYTE)LOWORD(wParam), 0xFF), HIWORD(wParam));
+    return 0;
+}
+
+LRESULT COXScrollWnd::OnVScrollMessage(WPARAM wParam, LPARAM) {
+    OnScroll(Request(0xFF, (BYTE)LOWORD(wParam)), HIWORD(wParam));
+    return 0;
+}
+
+LRESULT COXScrollWnd::OnWindowPosChangedMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_WINDOWPOSCHANGED, wParam, lParam);
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (pos && !(pos->flags & SWP_NOSIZE)) {
+        if (m_bAlwaysFitWindow)
+            ZoomToFit();
+        else if (m_nMapMode)
+            UpdateBars();
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return r;
+}
+
+LRESULT COXScrollWnd::OnWheel(WPARAM wParam, LPARAM) {
+    OnMouseWheelMessage(wParam);
+    return 0;
+}
+
+LRESULT COXScrollWnd::OnLButtonDownMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bTrackZoom && !m_bAlwaysFitWindow) {
+        TrackZoom(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
+        return 0;
+    }
+    return DefWindowProc(WM_LBUTTONDOWN, wParam, lParam);
+}
+
+LRESULT COXScrollWnd::OnContextMenuMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_bUseContextMenu && (HWND)wParam == m_hWnd) {
+        ShowContextMenu(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
+        return 0;
+    }
+    return DefWindowProc(WM_CONTEXTMENU, wParam, lParam);
+}
+
+LRESULT COXScrollWnd::OnMouseActivateMessage(WPARAM, LPARAM) {
+    SetFocus();
+    return MA_NOACTIVATE;
 }

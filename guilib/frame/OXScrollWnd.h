@@ -75,8 +75,16 @@ public:
     static constexpr int kSmoothStepMs = 10;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PreSubclassWindow() override;
+    LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChangedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnContextMenuMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     void OnMouseWheelMessage(WPARAM wParam);
     void TrackZoom(POINT point);
     void ShowContextMenu(POINT point);

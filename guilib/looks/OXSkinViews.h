@@ -5,6 +5,7 @@
 #include "platform/framework/bars/ControlBar.h"
 #include "platform/framework/gdi/DC.h"
 #include "platform/framework/window/Wnd.h"
+#include "platform/user/ImageList.h"
 #include "platform/user/Toolbar.h"
 
 #ifndef SYMBOL_CHARSET
@@ -14,9 +15,6 @@
 // States and parts of a cool tool bar's custom colours.
 enum OXToolbarState { OXTB_NORMAL = 0, OXTB_HOT = 1, OXTB_PRESSED = 2, OXTB_CHECKED = 3 };
 enum OXToolbarColorPart { OXTB_TEXT = 0, OXTB_FILL = 1, OXTB_BORDER = 2 };
-#ifndef CLR_DEFAULT
-#define CLR_DEFAULT 0xFF000000
-#endif
 
 // A cool tool bar (the menu bar is one).
 class COXCoolToolBarView {

@@ -26,6 +26,7 @@
 #include "tests/app/CustomizeStateBytes.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/ProgramLoop.h"
 
 namespace {
 using namespace customize_state_bytes;
@@ -231,14 +232,6 @@ protected:
         PostMouseInput(WM_MOUSEMOVE, POINT{to.x, to.y + 1}, MK_LBUTTON);
         PostMouseInput(WM_LBUTTONUP, POINT{to.x, to.y + 1}, 0);
         PumpAsProgram();
-    }
-    void PumpAsProgram() {
-        MSG m;
-        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!AfxGetThread()->PreTranslateMessage(&m)) {
-                ::TranslateMessage(&m);
-                ::DispatchMessage(&m);
-            }
     }
     // Opens a menu of the menu bar with a click; its customisation window.
     COXBitmapMenuPopupWnd* OpenMenuOfBar(int position) {

@@ -8,6 +8,7 @@
 
 #include "platform/base/SharedObjects.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/user/Controls.h"
 
 namespace {
 ModalSteps* g_running = nullptr;
@@ -59,6 +60,16 @@ void Pump(bool translate) {
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (translate)
             TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+void PumpDialog(HWND dialog) {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessage(dialog, &m))
+            continue;
+        TranslateMessage(&m);
         DispatchMessage(&m);
     }
 }

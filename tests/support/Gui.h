@@ -11,6 +11,9 @@
 // Handles every queued message; with `translate`, key strokes become characters first, as in a
 // program's own loop.
 void Pump(bool translate = false);
+// Handles every queued message as a modeless dialog's loop does: the dialog's keys first, then
+// translation and dispatch.
+void PumpDialog(HWND dialog);
 
 // Registers a window class for a test's parent windows once per process (later calls do nothing),
 // with its background in the system colour `colourIndex`.

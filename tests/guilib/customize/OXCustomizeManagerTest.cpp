@@ -14,6 +14,7 @@
 #include "platform/user/Accelerators.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/ProgramLoop.h"
 
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
@@ -99,16 +100,6 @@ public:
     }
     std::vector<UINT> commands;
 };
-
-void PumpAsProgram() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (!AfxGetThread()->PreTranslateMessage(&m)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-    }
-}
 
 RECT ClientRectOf(HWND dialog, HWND child) {
     RECT r{};

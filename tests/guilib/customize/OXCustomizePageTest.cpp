@@ -7,6 +7,7 @@
 #include "platform/user/Accelerators.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/ProgramLoop.h"
 
 // One namespace per test file: the test program compiles its files in batches.
 namespace ox_customize_page_test {
@@ -70,17 +71,6 @@ public:
     }
     std::vector<UINT> commands;
 };
-
-// The program's loop: each message is offered to the pre-translate walk before it is dispatched.
-void PumpAsProgram() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (!AfxGetThread()->PreTranslateMessage(&m)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-    }
-}
 
 class CustomizePageTest : public ::testing::Test {
 protected:

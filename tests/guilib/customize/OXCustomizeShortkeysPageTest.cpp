@@ -21,6 +21,7 @@
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/guilib/customize/PageTestManager.h"
+#include "tests/support/ProgramLoop.h"
 
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
@@ -127,15 +128,6 @@ protected:
         page->MoveWindow(0, 0, client.right, client.bottom);
         Pump();
     }
-    // The application's loop: translation from the focus up, then dispatch.
-    void PumpApp() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!app.PreTranslateMessage(&m)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-    }
     HWND Item(int id) { return ::GetDlgItem(page->m_hWnd, id); }
     CTreeCtrl& Tree() { return page->GetCommandTree(); }
     HTREEITEM Find(HTREEITEM parent, const char* text) {
@@ -177,7 +169,7 @@ protected:
         PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
         for (UINT h : held)
             PostKeyInput(WM_KEYUP, h, (LPARAM)0xC0000001);
-        PumpApp();
+        PumpAsProgram();
     }
     void Click(int id) {
         ::SendMessage(Item(id), BM_CLICK, 0, 0);

@@ -242,3 +242,37 @@ TEST(HistoryCtrl, EmptyListPaintsTheWindowColourAndScrollsInWholeLines) {
     EXPECT_EQ(history.GetEntryCount(), 0);
     DestroyWindow(host);
 }
+
+namespace {
+// A class derived from the scroll window, handling in its own map a message the scroll window handles
+// too, and passing it on to the scroll window's handler.
+class MappedScrollWnd : public COXScrollWnd {
+public:
+    int activations = 0;
+
+protected:
+    LRESULT OnOwnMouseActivate(WPARAM wParam, LPARAM lParam) {
+        ++activations;
+        return OnMouseActivateMessage(wParam, lParam);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MappedScrollWnd, COXScrollWnd)
+    ON_MESSAGE(WM_MOUSEACTIVATE, OnOwnMouseActivate)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(ScrollWndDerived, ADerivedClassMapHearsTheMessagesTheScrollWindowHandles) {
+    RegisterTestWindowClass("ScrollHost", DefWindowProc, COLOR_WINDOW);
+    HWND host = CreateWindowEx(0, "ScrollHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    RegisterTestWindowClass("ScrollChild", DefWindowProc, COLOR_WINDOW);
+    MappedScrollWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "ScrollChild", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 100}, CWnd::FromHandle(host), 1));
+    ::SetFocus(host);
+    EXPECT_EQ(wnd.SendMessage(WM_MOUSEACTIVATE, (WPARAM)host, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)), MA_NOACTIVATE);
+    EXPECT_EQ(wnd.activations, 1);
+    EXPECT_EQ(::GetFocus(), wnd.m_hWnd) << "the scroll window's own handling ran too";
+    DestroyWindow(host);
+}

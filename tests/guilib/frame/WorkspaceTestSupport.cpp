@@ -2,6 +2,7 @@
 
 #include "platform/user/Keyboard.h"
 #include "tests/support/Gui.h"
+#include "tests/support/ProgramLoop.h"
 
 namespace mdi_test {
 namespace {
@@ -60,15 +61,7 @@ App::~App() {
 }
 
 void App::Pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT)
-            continue;
-        if (!app.PreTranslateMessage(&m)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-    }
+    PumpAsProgram();
     app.OnIdle(0);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ProgramLoop.h"
 
 namespace {
 constexpr UINT IDR_MAINFRAME = 128;
@@ -187,16 +188,9 @@ protected:
         Pump();
         RemoveResourceModule(&resources);
     }
+    // The program's loop until the queue is empty, then its idle step.
     void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT)
-                continue;
-            if (!app.PreTranslateMessage(&m)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-        }
+        PumpAsProgram();
         app.OnIdle(0);
     }
     std::string Text(HWND h) { return GetWindowTextString(h).GetString(); }

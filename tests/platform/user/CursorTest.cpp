@@ -8,6 +8,7 @@
 
 #include "platform/user/Controls.h"
 #include "platform/user/User.h"
+#include "tests/support/Gui.h"
 
 namespace cursor_test {
 
@@ -89,11 +90,6 @@ protected:
         Pump();
         DestroyWindow(top);
         Pump();
-    }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&m);
     }
     // Moves the pointer to a point of the top window's client area and handles what it queued.
     void MoveTo(int x, int y, UINT message = WM_MOUSEMOVE) {

@@ -5,6 +5,7 @@
 
 #include "platform/user/Display.h"
 #include "platform/user/Resources.h"
+#include "tests/support/Gui.h"
 
 namespace {
 const DialogTemplate kDialog{1,
@@ -18,12 +19,6 @@ const DialogTemplate kDialog{1,
                              "MS Sans Serif",
                              8,
                              {{WC_EDIT, "", 10, 10, 10, 80, 14, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0}}};
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&m);
-}
 
 SIZE ClientSize(HWND h) {
     RECT r;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/user/Resources.h"
+#include "tests/support/Gui.h"
 
 namespace {
 enum { kName = 10, kNameEdit, kGo, kR1, kR2, kR3, kR4, kAfter, kAmp, kAmpEdit };
@@ -48,19 +49,11 @@ protected:
         g_commands.clear();
         dialog = CreateDialogIndirectParam(nullptr, &kDialog, nullptr, RecordCommands, 0);
         ASSERT_TRUE(dialog);
-        Pump();
+        PumpDialog(dialog);
     }
     void TearDown() override {
         DestroyWindow(dialog);
-        Pump();
-    }
-    void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!IsDialogMessage(dialog, &m)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
+        PumpDialog(dialog);
     }
     // Key presses posted all at once, as a fast typist's reach the queue before the program reads them.
     void Keys(std::initializer_list<std::pair<UINT, UINT>> keys) {
@@ -68,7 +61,7 @@ protected:
             PostKeyInput(message, vk,
                          (message == WM_KEYUP || message == WM_SYSKEYUP ? (LPARAM)0xC0000001 : 1) |
                              (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ? 1 << 29 : 0));
-        Pump();
+        PumpDialog(dialog);
     }
     void Press(UINT vk) { Keys({{WM_KEYDOWN, vk}, {WM_KEYUP, vk}}); }
     HWND Item(int id) { return GetDlgItem(dialog, id); }
@@ -154,9 +147,7 @@ TEST(KeyState, FollowsTheKeyMessagesInTheOrderTheThreadTakesThem) {
     PostKeyInput(WM_KEYDOWN, VK_END, 1);
     PostKeyInput(WM_KEYUP, VK_END, (LPARAM)0xC0000001);
     EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);  // the keyboard itself has moved on
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&m);
+    Pump();
     EXPECT_EQ(g_shiftAtEnd, (std::vector<bool>{true, false}));
     DestroyWindow(w);
 }
@@ -168,10 +159,10 @@ TEST_F(DialogKeysTest, ActivationKeepsTheFocusOfAControlThatHasIt) {
     HWND other = CreateWindowEx(0, WC_STATIC, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                 nullptr, nullptr);
     SetActiveWindow(other);
-    Pump();
+    PumpDialog(dialog);
     SetFocus(Item(kAmpEdit));
     SetActiveWindow(dialog);
-    Pump();
+    PumpDialog(dialog);
     EXPECT_EQ(GetFocus(), Item(kAmpEdit));
     DestroyWindow(other);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/user/HotKey.h"
 #include "platform/user/Resources.h"
+#include "tests/support/Gui.h"
 
 namespace hot_key_test {
 enum { kEdit = 10, kHotKey, kButton };
@@ -30,21 +31,13 @@ protected:
         g_changes.clear();
         dialog = CreateDialogIndirectParam(nullptr, &kDialog, nullptr, RecordChanges, 0);
         ASSERT_TRUE(dialog);
-        Pump();
+        PumpDialog(dialog);
         SetFocus(Item(kHotKey));
-        Pump();
+        PumpDialog(dialog);
     }
     void TearDown() override {
         DestroyWindow(dialog);
-        Pump();
-    }
-    void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!IsDialogMessage(dialog, &m)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
+        PumpDialog(dialog);
     }
     struct Key {
         UINT message, vk;
@@ -57,7 +50,7 @@ protected:
             PostKeyInput(k.message, k.vk,
                          (up ? (LPARAM)0xC0000001 : 1) | (sys ? 1 << 29 : 0) | (k.extended ? 1 << 24 : 0));
         }
-        Pump();
+        PumpDialog(dialog);
     }
     HWND Item(int id) { return GetDlgItem(dialog, id); }
     WORD Value() { return (WORD)SendMessage(Item(kHotKey), HKM_GETHOTKEY, 0, 0); }

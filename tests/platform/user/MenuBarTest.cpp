@@ -7,6 +7,7 @@
 
 #include "platform/user/Menu.h"
 #include "platform/user/Resources.h"
+#include "tests/support/Gui.h"
 
 namespace {
 const MenuTemplate kBar{800,
@@ -63,13 +64,6 @@ protected:
         DestroyMenu(menu);
         RemoveResourceModule(&module);
     }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-    }
     // The screen point of the bar item at `x` pixels from the client's left edge.
     POINT BarPoint(int x) {
         POINT p{x, -10};
@@ -107,7 +101,7 @@ TEST_F(MenuBarTest, AClickOpensAPopupAndRightMovesToTheNext) {
     };
     PostMouseInput(WM_LBUTTONDOWN, BarPoint(10), MK_LBUTTON);
     PostMouseInput(WM_LBUTTONUP, BarPoint(10), 0);
-    Pump();
+    Pump(true);
     EXPECT_EQ(g_commands, std::vector<UINT>{811});
     ASSERT_GE(g_loop.size(), 3u);
     EXPECT_EQ(g_loop.front(), (UINT)WM_ENTERMENULOOP);
@@ -127,7 +121,7 @@ TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     SimulateKey(VK_RIGHT);
     SimulateKey(VK_DOWN);
     PostMessage(hwnd, WM_NULL, 0, 0);  // wakes the popup's loop, which then drives it
-    Pump();
+    Pump(true);
     EXPECT_EQ(g_commands, std::vector<UINT>{821});
 
     // F10, then Left wraps round to "View" too; Escape leaves without a command.
@@ -135,7 +129,7 @@ TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     PostKeyInput(WM_SYSKEYDOWN, VK_F10, 1);
     SimulateKey(VK_LEFT);
     SimulateKey(VK_ESCAPE);
-    Pump();
+    Pump(true);
     EXPECT_TRUE(g_commands.empty());
 
     // Alt+E opens "Edit"; Alt+Q, no such menu, beeps.
@@ -146,10 +140,10 @@ TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     };
     PostKeyInput(WM_SYSCHAR, 'e', 0x20000001);
     PostMessage(hwnd, WM_NULL, 0, 0);
-    Pump();
+    Pump(true);
     EXPECT_EQ(g_commands, std::vector<UINT>{812});
     int beeps = GetMessageBeepCount();
     PostKeyInput(WM_SYSCHAR, 'q', 0x20000001);
-    Pump();
+    Pump(true);
     EXPECT_EQ(GetMessageBeepCount(), beeps + 1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/user/Menu.h"
+#include "tests/support/Gui.h"
 
 namespace {
 struct Note {
@@ -117,11 +118,6 @@ protected:
                HMENU which = nullptr) {
         g_owner.steps.assign(steps.begin(), steps.end());
         return (UINT)TrackPopupMenu(which ? which : menu, flags, x, y, 0, owner, nullptr);
-    }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&m);
     }
     static std::vector<Note> Only(UINT msg) {
         std::vector<Note> out;

@@ -5,6 +5,7 @@
 
 #include "platform/user/Menu.h"
 #include "platform/user/Resources.h"
+#include "tests/support/Gui.h"
 
 namespace {
 const MenuTemplate kMenu{
@@ -64,11 +65,6 @@ protected:
         g_drive = std::move(drive);
         PostMessage(owner, WM_NULL, 0, 0);
         return TrackPopupMenu(popup, flags, 50, 40, 0, owner, nullptr);
-    }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&m);
     }
     MenuModule module;
     HWND owner = nullptr;

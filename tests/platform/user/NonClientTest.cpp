@@ -9,6 +9,7 @@
 
 #include "platform/user/Display.h"
 #include "platform/user/User.h"
+#include "tests/support/Gui.h"
 
 namespace {
 std::vector<UINT> g_messages;
@@ -55,13 +56,6 @@ protected:
                                 nullptr, nullptr, nullptr);
         made.push_back(h);
         return h;
-    }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
     }
     static LRESULT Hit(HWND h, int x, int y) {
         RECT wr;
@@ -122,7 +116,7 @@ TEST_F(NonClientTest, HitCodesOfAnOverlappedAndAToolWindow) {
 TEST_F(NonClientTest, CaptionDragMovesBorderDragSizesEscapeRestores) {
     HWND w = Make(WS_OVERLAPPEDWINDOW, 0, 100, 100, 300, 200);
     Drag(w, POINT{150, 10}, POINT{170, 40});
-    Pump();
+    Pump(true);
     EXPECT_EQ(Str(Rect(w)), Str(RECT{120, 130, 420, 330}));
     EXPECT_GE(std::count(g_filterCodes.begin(), g_filterCodes.end(), 3), 3);  // the move loop's filter code
     EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), (UINT)WM_ENTERSIZEMOVE), g_messages.end());
@@ -130,10 +124,10 @@ TEST_F(NonClientTest, CaptionDragMovesBorderDragSizesEscapeRestores) {
 
     // The bottom-right corner: the size follows, but not below the minimum tracking size.
     Drag(w, POINT{298, 198}, POINT{338, 228});
-    Pump();
+    Pump(true);
     EXPECT_EQ(Str(Rect(w)), Str(RECT{120, 130, 460, 360}));
     Drag(w, POINT{338, 228}, POINT{0, 0});
-    Pump();
+    Pump(true);
     EXPECT_EQ(Rect(w).right - Rect(w).left, GetSystemMetrics(SM_CXMIN));
     EXPECT_EQ(Rect(w).bottom - Rect(w).top, GetSystemMetrics(SM_CYMIN));
 
@@ -143,7 +137,7 @@ TEST_F(NonClientTest, CaptionDragMovesBorderDragSizesEscapeRestores) {
     PostMouseInput(WM_LBUTTONDOWN, POINT{wr.left + 50, wr.top + 10}, MK_LBUTTON);
     PostMouseInput(WM_MOUSEMOVE, POINT{wr.left + 90, wr.top + 60}, MK_LBUTTON);
     SimulateKey(VK_ESCAPE);
-    Pump();
+    Pump(true);
     EXPECT_EQ(Str(Rect(w)), Str(before));
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -153,7 +147,7 @@ TEST_F(NonClientTest, CaptionButtonsMinimiseMaximiseRestoreAndClose) {
     RECT normal = Rect(w);
     // Maximise: the screen, with the sizing frame just outside it.
     Drag(w, POINT{268, 12}, POINT{268, 12});
-    Pump();
+    Pump(true);
     EXPECT_TRUE(IsZoomed(w));
     SIZE screen = GetDisplayBackend()->ScreenSize();
     EXPECT_EQ(Str(Rect(w)), Str(RECT{-4, -4, screen.cx + 4, screen.cy + 4}));
@@ -174,16 +168,16 @@ TEST_F(NonClientTest, CaptionButtonsMinimiseMaximiseRestoreAndClose) {
     PostMouseInput(WM_LBUTTONDOWN, POINT{wr.left + (wr.right - wr.left) - 4 - 2 - 16 - 2 - 8, wr.top + 12},
                    MK_LBUTTON);
     PostMouseInput(WM_LBUTTONUP, POINT{wr.left + (wr.right - wr.left) - 4 - 2 - 16 - 2 - 8, wr.top + 12}, 0);
-    Pump();
+    Pump(true);
     EXPECT_FALSE(IsZoomed(w));
     EXPECT_EQ(Str(Rect(w)), Str(normal));
 
     // A press on close released elsewhere does nothing; released on it, it closes.
     Drag(w, POINT{285, 12}, POINT{150, 100});
-    Pump();
+    Pump(true);
     EXPECT_TRUE(IsWindow(w));
     Drag(w, POINT{285, 12}, POINT{286, 13});
-    Pump();
+    Pump(true);
     EXPECT_FALSE(IsWindow(w));
 }
 

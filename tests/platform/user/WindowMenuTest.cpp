@@ -9,6 +9,7 @@
 
 #include "platform/user/Menu.h"
 #include "platform/user/User.h"
+#include "tests/support/Gui.h"
 
 namespace window_menu_test {
 
@@ -94,25 +95,18 @@ protected:
                               400, 300, nullptr, nullptr, nullptr, nullptr);
         SetActiveWindow(hwnd);
         SetFocus(hwnd);
-        Pump();
+        Pump(true);
     }
     void TearDown() override {
         // The button goes up over the window, so no later test sees it held.
         PostMouseInput(WM_LBUTTONUP, POINT{400, 250}, 0);
-        Pump();
+        Pump(true);
         DestroyWindow(hwnd);
-        Pump();
-    }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
+        Pump(true);
     }
     void OpenByKey() {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-        Pump();
+        Pump(true);
     }
     // A press on the menu box at the caption's left end.
     void OpenByPress() {
@@ -125,7 +119,7 @@ protected:
                     box = POINT{wr.left + x, wr.top + y};
         ASSERT_GE(box.x, 0) << "no menu box";
         PostMouseInput(WM_LBUTTONDOWN, box, MK_LBUTTON);
-        Pump();
+        Pump(true);
     }
     HWND hwnd = nullptr;
 };

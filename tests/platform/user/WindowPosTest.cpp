@@ -7,6 +7,7 @@
 
 #include "platform/user/Controls.h"
 #include "platform/user/User.h"
+#include "tests/support/Gui.h"
 
 namespace {
 std::vector<std::string> g_log;
@@ -125,11 +126,6 @@ protected:
             CreateWindowEx(0, "TestLogPos", name, style, x, y, cx, cy, parent, nullptr, nullptr, nullptr);
         m_windows.push_back(h);
         return h;
-    }
-    static void Pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&m);
     }
     std::vector<std::string> Take() {
         std::vector<std::string> out;
