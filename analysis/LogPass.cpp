@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <new>
+#include <sched.h>
 
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
@@ -102,9 +104,24 @@ void CLogPass::SetProgressText(LPCTSTR format, bool countInText) {
     m_countInText = countInText;
 }
 
+namespace {
+// Whether the passes read ahead: VELTRIN_READ_AHEAD=0 or 1 when set (to measure both on a machine),
+// else when the process may run on two cores or more. On one core the reading threads only take turns
+// with the pass; on two and on six the passes measured as fast or faster with them.
+bool ReadAheadPays() {
+    static const bool pays = [] {
+        if (const char* env = std::getenv("VELTRIN_READ_AHEAD"); env && (*env == '0' || *env == '1'))
+            return *env == '1';
+        cpu_set_t cores;
+        return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 2;
+    }();
+    return pays;
+}
+}  // namespace
+
 BOOL CLogPass::OpenLog() {
     // The pass works on one block while the next are read and scanned beside it.
-    m_reader.SetReadAhead(true);
+    m_reader.SetReadAhead(ReadAheadPays());
     if (!m_reader.Open(m_path)) {
         CloseWait();
         m_view.ShowStatusText("Ready");

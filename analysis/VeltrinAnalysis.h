@@ -22,6 +22,7 @@
 class gxListModel;
 class CFileException;
 class CStdioFile;
+struct SqlState;
 
 // The number of elapsed-time workers started in the current run.
 extern int g_nRunningWorkers;
@@ -314,6 +315,10 @@ private:
     // ---- SQL report compilers ----
     enum class SqlCompile { Top20, XactReport, XactImz, XactSqlSum };
     LRESULT CompileQServerSql(SqlCompile kind);
+    struct SqlRecordTexts;
+    // Records the statement the state has just ended in the compile's record sets, and its report line
+    // (if the compile writes one) in texts.line.
+    void RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file, SqlRecordTexts& texts);
     // ---- Report data sets ----
     // The smallest elapsed milliseconds of a full top-20 set as last found, valid while the set's
     // generation is the one noted: most observations of a long log are dropped without a walk.
@@ -329,6 +334,9 @@ private:
     // The rows of the top-20 SQL set in rank order (the gap column only in the transaction report's list);
     // returns how many.
     int AddTop20SqlRows(gxListModel& list, bool withGap);
+    enum class Top20SqlList;
+    // The list of a top-20 SQL set, with the report log's row after its rows.
+    LRESULT PopulateTop20SqlList(Top20SqlList which);
     void SetUpReportList(LPCTSTR title, LPCTSTR captions, LPCTSTR types, int hiddenColumn);
     BOOL FinishSqlReportLog();
 };

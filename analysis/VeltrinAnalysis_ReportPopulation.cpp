@@ -333,53 +333,58 @@ int CVeltrinAnalysis::AddTop20SqlRows(gxListModel& list, bool withGap) {
     return row;
 }
 
-LRESULT CVeltrinAnalysis::OnPopulateXactReport(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnPopulateXactReport: _csCommand=%s", (LPCTSTR)_csCommand);
+// The two lists of a top-20 SQL set: a transaction's SQL report (with the gap column) and the whole log's
+// top-20 SQL summary.
+enum class CVeltrinAnalysis::Top20SqlList { XactReport, Top20Summary };
+
+LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
+    static const struct {
+        const char* method;  // as the trace log has always shown it for this list
+        const char* captions;
+        int columns;
+        bool withGap;
+        const char* logKey;    // the first cell of the report log's row; null: the list key + "_LOG"
+        const char* noSqlPad;  // the pad text when no row is found; null: the pad is left alone
+    } kLists[] = {
+        {"CVeltrinView::OnPopulateXactReport",
+         " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
+         " Date    | StartTime |  EndTime  |   ElapsedTime   |   Gap   |          SQL Statement          |",
+         11, true, nullptr, "\r\n No SQL Transactions Found in this Transaction."},
+        {"CVeltrinView::OnPopulateTop20TransxSummary",
+         " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
+         " Date    | StartTime |  EndTime  |    ElapsedTime       |          SQL Statement          |",
+         10, false, "TOP20LOG", nullptr},
+    };
+    const auto& spec = kLists[(int)which];
+    TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)_csCommand);
     const CString exe = TakeCurrentRequest();
     if (!FinishSqlReportLog())
         return 0;
-    SetUpReportList(
-        exe,
-        " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
-        " Date    | StartTime |  EndTime  |   ElapsedTime   |   Gap   |          SQL Statement          |",
-        AlphaTypes(11), -1);
+    SetUpReportList(exe, spec.captions, AlphaTypes(spec.columns), -1);
     gxListModel& list = List();
-    const int row = AddTop20SqlRows(list, true);
+    const int row = AddTop20SqlRows(list, spec.withGap);
     if (row > 0) {
-        list.AddItem(row, 0, m_csListKey + "_LOG");
+        list.AddItem(row, 0, spec.logKey ? CString(spec.logKey) : m_csListKey + "_LOG");
         list.AddItem(row, 1, m_csSqlReportFile);
-    } else {
-        m_csPadText = "\r\n No SQL Transactions Found in this Transaction.";
+        // The SQL statement count summary of the whole log's report can follow by itself.
+        if (which == Top20SqlList::Top20Summary &&
+            Host().GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1)
+            OnRunSubitemItemize(row);
+    } else if (spec.noSqlPad) {
+        m_csPadText = spec.noSqlPad;
         ShowPadText(m_csPadText);
     }
     ShowStatusText("Ready");
-    Trace("End CVeltrinView::OnPopulateXactReport");
+    TraceF("End %s", spec.method);
     return row;
 }
 
+LRESULT CVeltrinAnalysis::OnPopulateXactReport(WPARAM, LPARAM) {
+    return PopulateTop20SqlList(Top20SqlList::XactReport);
+}
+
 LRESULT CVeltrinAnalysis::OnPopulateTop20SqlSummary(WPARAM, LPARAM) {
-    // These two trace texts are the ones the trace log has always shown for this list.
-    TraceF("CVeltrinView::OnPopulateTop20TransxSummary: _csCommand=%s", (LPCTSTR)_csCommand);
-    const CString exe = TakeCurrentRequest();
-    if (!FinishSqlReportLog())
-        return 0;
-    SetUpReportList(
-        exe,
-        " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
-        " Date    | StartTime |  EndTime  |    ElapsedTime       |          SQL Statement          |",
-        AlphaTypes(10), -1);
-    gxListModel& list = List();
-    const int row = AddTop20SqlRows(list, false);
-    if (row > 0) {
-        list.AddItem(row, 0, "TOP20LOG");
-        list.AddItem(row, 1, m_csSqlReportFile);
-        // The SQL statement count summary of this report can follow by itself.
-        if (Host().GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1)
-            OnRunSubitemItemize(row);
-    }
-    ShowStatusText("Ready");
-    Trace("End CVeltrinView::OnPopulateTop20TransxSummary");
-    return row;
+    return PopulateTop20SqlList(Top20SqlList::Top20Summary);
 }
 
 LRESULT CVeltrinAnalysis::OnPopulateSqlHistogramReport(WPARAM, LPARAM) {

@@ -14,6 +14,7 @@
 #include "analysis/LogPass.h"
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
+#include "analysis/SqlState.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
@@ -21,10 +22,6 @@
 #include "platform/base/JoinPath.h"
 
 namespace {
-// A statement stops growing here: a START line whose END never comes must not gather the rest of a
-// multi-gigabyte log.
-constexpr size_t kMaxStatement = 1 << 20;
-
 const char kFormatA[] = "%-27s  %-10s  %-10s  %-10s  %-10s  %-13s %-13s  %-13s %s\n";
 const char kFormatB[] = "%-13s  %-10s  %-10s  %-10s  %-10s  %-13s %-13s %-13s  %-13s %s\n";
 const CReportLayout kLineA(kFormatA);
@@ -103,6 +100,129 @@ RawDashes ReadDashes(std::string_view raw, CExpandedLine& expander) {
     return {any, {bind, start, end}};
 }
 }  // namespace
+
+// The texts a statement's record is built in, kept from one statement to the next.
+struct CVeltrinAnalysis::SqlRecordTexts {
+    std::string line;
+    std::string elapsed;
+    CString number, upper, endRow;
+    int32_t statementNumber = 0;
+};
+
+SqlStep SqlState::Read(std::string_view raw, long lineNumber) {
+    if (m_ended)
+        Clear();
+    if (lineNumber < m_startLine)
+        return SqlStep::Pass;
+    // "--" survives the expansion unchanged, so most lines are settled on their raw bytes. A statement
+    // at its longest takes nothing more, so it needs no expanded line either.
+    const RawDashes read = ReadDashes(raw, m_expander);
+    const bool dashes = read.any;
+    const DashTags& tags = read.tags;
+    const bool appending = collecting && statement.size() < kMaxStatement;
+    if (!appending && !dashes && !(m_oneTransaction && CExpandedLine::MayHoldBarWord(raw, "End")))
+        return SqlStep::Pass;
+    // Most "--" lines are neither a tag nor part of a statement: over a whole log they only end the
+    // statement being collected.
+    if (dashes && !m_oneTransaction && !tags.Any()) {
+        collecting = false;
+        return SqlStep::Pass;
+    }
+    m_raw = raw;
+    m_expandedMade = false;
+    if (collecting) {
+        if (!dashes)
+            Append(Line());
+        else if (m_oneTransaction && statement.empty())
+            Append(Line());  // a leading comment line belongs to the statement
+        else
+            collecting = false;
+    }
+    if (m_oneTransaction && HasText(Line(), "| End "))
+        return SqlStep::TransactionEnd;
+    const bool inMs = tags.end && HasText(Line(), "**** SQL Milliseconds:");
+    if (tags.bind) {
+        Bind(lineNumber);
+        return SqlStep::Pass;
+    }
+    if (tags.start)
+        return Start(lineNumber) ? SqlStep::Pass : SqlStep::ShortStart;
+    // A server that logs its SQL times in seconds ends its statements the same way.
+    if (tags.end && (inMs || HasText(Line(), "**** SQL Seconds:")))
+        return End(lineNumber, !inMs);
+    return SqlStep::Pass;
+}
+
+bool SqlState::Start(long lineNumber) {
+    if (m_tokens.Split(Line(), " ", 7) < 5)
+        return false;
+    startRow = lineNumber;
+    collecting = true;
+    if (bindRow == 0)
+        bindRow = startRow;
+    // Copied in place: the texts keep their buffers from one statement to the next.
+    startDate.str().assign(m_tokens[3]);
+    startTime.str().assign(m_tokens[4]);
+    extraTime.Empty();
+    if (m_tokens[6] == "DB") {
+        startTime.str().append(1, ' ').append(m_tokens[5]);
+        extraTime.str().assign(m_tokens[5]);
+    }
+    if (m_withGap) {
+        size_t at = FindText(Line(), "SQL: ");
+        if (at != std::string_view::npos)
+            gap = CVeltrinAnalysis::FormatElapsedMs(
+                CVeltrinAnalysis::MsFromText(CString(Line().substr(at + 5))));
+    }
+    return true;
+}
+
+SqlStep SqlState::End(long lineNumber, bool seconds) {
+    m_ended = true;  // whatever it gave, the statement's fields are cleared at the next line
+    if (startRow == 0)
+        return SqlStep::Pass;
+    ++endsMet;
+    const int count = m_tokens.Split(Line(), " ", 10);
+    const bool msWord = m_tokens[8] == (seconds ? "Seconds:" : "Milliseconds:");
+    if (count < (msWord ? 10 : 9))
+        return SqlStep::ShortEnd;
+    endRow = lineNumber;
+    endDate.str().assign(m_tokens[3]);
+    endTime.str().assign(m_tokens[4]);
+    msText.str().assign(m_tokens[msWord ? 9 : 8]);
+    if (msWord)
+        endTime.str().append(1, ' ').append(m_tokens[5]);
+    if (seconds)
+        msText = SecondsAsMsText(msText);
+    if (!extraTime.IsEmpty())
+        msText = CVeltrinAnalysis::FormatMsText(
+            CVeltrinAnalysis::ElapsedMs(startDate + ' ' + startTime, endDate + ' ' + endTime));
+    ms = CVeltrinAnalysis::MsFromText(msText);
+    return SqlStep::Statement;
+}
+
+void SqlState::Append(std::string_view text) {
+    if (statement.empty())
+        text = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+    statement.append(text.substr(0, kMaxStatement - std::min(kMaxStatement, statement.size())));
+}
+
+void SqlState::Clear() {
+    m_ended = false;
+    collecting = false;
+    statement.clear();
+    startDate.Empty();
+    startTime.Empty();
+    extraTime.Empty();
+    endDate.Empty();
+    endTime.Empty();
+    msText.Empty();
+    gap.Empty();
+    ms = 0;
+    startRow = 0;
+    bindRow = 0;
+    endRow = 0;
+}
 
 LRESULT CVeltrinAnalysis::OnCompileTop20SQL(WPARAM, LPARAM) {
     return CompileQServerSql(SqlCompile::Top20);
@@ -207,170 +327,26 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
                 closeReport();
             return 0;
         }
-        CExpandedLine expander;
-        CLineTokens tokens;
-        std::string statement;
-        CString startDate, startTime, extraTime, endDate, endTime, msText, gap;
-        CString endRowText, number, upper;
-        std::string detail;
-        std::string elapsedText;
-        long startRow = 0, bindRow = 0;
-        bool collecting = false;
-        int32_t statementNumber = 0;
+        SqlState st(oneTransaction, startLine, kind == SqlCompile::XactImz);
+        SqlRecordTexts texts;
         int32_t recorded = 0;
-        int32_t endsMet = 0;  // END lines with a START before them
         std::string_view next;
-        auto append = [&](std::string_view text) {
-            if (statement.empty())
-                text = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
-            statement.append(text.substr(0, kMaxStatement - std::min(kMaxStatement, statement.size())));
-        };
         while (pass.NextLine(next)) {
             // Taken apart as the reader stored it: one wide load of the two just-stored halves waits.
             const std::string_view raw(next.data(), next.size());
             const long lineNumber = pass.LineNumber();
-            if (lineNumber < startLine) {
-                pass.Step((int32_t)lineNumber);
-                continue;
-            }
-            // "--" survives the expansion unchanged, so most lines are settled on their raw bytes.
-            // A statement at its longest takes nothing more, so it needs no expanded line either.
-            const RawDashes read = ReadDashes(raw, expander);
-            const bool dashes = read.any;
-            const DashTags& tags = read.tags;
-            const bool appending = collecting && statement.size() < kMaxStatement;
-            if (!appending && !dashes && !(oneTransaction && CExpandedLine::MayHoldBarWord(raw, "End"))) {
-                pass.Step((int32_t)lineNumber);
-                continue;
-            }
-            // Most "--" lines are neither a tag nor part of a statement: over a whole log they only end
-            // the statement being collected.
-            if (dashes && !oneTransaction && !tags.Any()) {
-                collecting = false;
-                pass.Step((int32_t)lineNumber);
-                continue;
-            }
-            // The expanded line, made only when its text is used: appended, searched or split.
-            std::string_view expanded;
-            bool expandedMade = false;
-            auto line = [&]() {
-                if (!expandedMade) {
-                    expanded = expander.Expand(raw);
-                    expandedMade = true;
-                }
-                return expanded;
-            };
-            if (collecting) {
-                if (!dashes)
-                    append(line());
-                else if (oneTransaction && statement.empty())
-                    append(line());  // a leading comment line belongs to the statement
-                else
-                    collecting = false;
-            }
-            if (oneTransaction && HasText(line(), "| End "))
+            const SqlStep step = st.Read(raw, lineNumber);
+            if (step == SqlStep::TransactionEnd)
                 break;
-            const bool inMs = tags.end && HasText(line(), "**** SQL Milliseconds:");
-            if (tags.bind) {
-                bindRow = lineNumber;
-            } else if (tags.start) {
-                if (tokens.Split(line(), " ", 7) < 5) {
-                    TraceF("%s: START line %ld skipped: too few fields", spec.method, lineNumber);
-                } else {
-                    startRow = lineNumber;
-                    collecting = true;
-                    if (bindRow == 0)
-                        bindRow = startRow;
-                    // Copied in place: the texts keep their buffers from one statement to the next.
-                    startDate.str().assign(tokens[3]);
-                    startTime.str().assign(tokens[4]);
-                    extraTime.Empty();
-                    if (tokens[6] == "DB") {
-                        startTime.str().append(1, ' ').append(tokens[5]);
-                        extraTime.str().assign(tokens[5]);
-                    }
-                    if (kind == SqlCompile::XactImz) {
-                        size_t at = FindText(line(), "SQL: ");
-                        if (at != std::string_view::npos)
-                            gap = FormatElapsedMs(MsFromText(CString(line().substr(at + 5))));
-                    }
-                }
-            } else if (tags.end && (inMs || HasText(line(), "**** SQL Seconds:"))) {
-                if (startRow != 0) {
-                    ++endsMet;
-                    // A server that logs its SQL times in seconds ends its statements the same way.
-                    const bool seconds = !inMs;
-                    int count = tokens.Split(line(), " ", 10);
-                    const bool msWord = tokens[8] == (seconds ? "Seconds:" : "Milliseconds:");
-                    if (count < (msWord ? 10 : 9)) {
-                        TraceF("%s: END line %ld skipped: too few fields", spec.method, lineNumber);
-                    } else {
-                        ++m_nSqlCount;
-                        endDate.str().assign(tokens[3]);
-                        endTime.str().assign(tokens[4]);
-                        msText.str().assign(tokens[msWord ? 9 : 8]);
-                        if (msWord)
-                            endTime.str().append(1, ' ').append(tokens[5]);
-                        if (seconds)
-                            msText = SecondsAsMsText(msText);
-                        if (!extraTime.IsEmpty()) {
-                            msText =
-                                FormatMsText(ElapsedMs(startDate + ' ' + startTime, endDate + ' ' + endTime));
-                        }
-                        const int32_t ms = MsFromText(msText);
-                        const CDecimalText row(startRow), endRowNumber(lineNumber), bind(bindRow);
-                        const std::string_view rowText = row.View(), endRow = endRowNumber.View(),
-                                               bindText = bind.View();
-                        LPCTSTR text = statement.c_str();  // the record sets take it up to a NUL
-                        detail.clear();
-                        switch (kind) {
-                            case SqlCompile::Top20:
-                            case SqlCompile::XactReport:
-                                AddSqlXact(text, ms);
-                                AddTop20Sql(name, (int32_t)startRow, (int32_t)lineNumber, (int32_t)bindRow,
-                                            startDate, startTime, endTime, msText, text);
-                                elapsedText.clear();
-                                if (kind == SqlCompile::Top20)
-                                    AppendElapsedMs(elapsedText, ms);
-                                kLineA.Append(
-                                    detail,
-                                    {name.str(), rowText, endRow, bindText, startDate.str(), startTime.str(),
-                                     endTime.str(),
-                                     kind == SqlCompile::Top20 ? std::string_view(elapsedText) : msText.str(),
-                                     statement});
-                                break;
-                            case SqlCompile::XactImz:
-                                ++statementNumber;
-                                number.Format("%d", statementNumber);
-                                AddSqlDetail(number, (int32_t)startRow, (int32_t)lineNumber, (int32_t)bindRow,
-                                             startDate, startTime, endTime, msText, gap, text);
-                                kLineB.Append(detail, {number.str(), rowText, endRow, bindText,
-                                                       startDate.str(), startTime.str(), endTime.str(),
-                                                       msText.str(), gap.str(), statement});
-                                break;
-                            case SqlCompile::XactSqlSum:
-                                upper = text;
-                                upper.MakeUpper();
-                                endRowText = endRowNumber.c_str();
-                                AccumulateSqlSum(endRowText, upper, ms);
-                                break;
-                        }
-                        if (!detail.empty())  // the line ends in CR LF already
-                            write(detail, false);
-                        ++recorded;
-                    }
-                }
-                collecting = false;
-                statement.clear();
-                startDate.Empty();
-                startTime.Empty();
-                extraTime.Empty();
-                endDate.Empty();
-                endTime.Empty();
-                msText.Empty();
-                gap.Empty();
-                startRow = 0;
-                bindRow = 0;
+            if (step == SqlStep::Statement) {
+                ++m_nSqlCount;
+                RecordSqlStatement(kind, st, name, texts);
+                if (!texts.line.empty())  // the line ends in CR LF already
+                    write(texts.line, false);
+                ++recorded;
+            } else if (step != SqlStep::Pass) {
+                TraceF("%s: %s line %ld skipped: too few fields", spec.method,
+                       step == SqlStep::ShortStart ? "START" : "END", lineNumber);
             }
             pass.Step((int32_t)lineNumber);
         }
@@ -385,7 +361,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         }
         if (writesLog)
             closeReport();
-        pass.SetNoDataText(endsMet == 0 ? kNoSqlData : kNoData);
+        pass.SetNoDataText(st.endsMet == 0 ? kNoSqlData : kNoData);
         const int32_t lines = (int32_t)pass.LineNumber();
         pass.Finish(lines, recorded == 0);
         static const UINT kPopulate[] = {0, WM_POPULATEXACTREPORT, WM_POPULATEXACTIMZSQLREPORT,
@@ -396,6 +372,45 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             Host().PostToView(kPopulate[(int)kind], 0, 0);
         return lines;
     });
+}
+
+void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
+                                          SqlRecordTexts& texts) {
+    const CDecimalText row(st.startRow), endRowNumber(st.endRow), bind(st.bindRow);
+    const std::string_view rowText = row.View(), endRow = endRowNumber.View(), bindText = bind.View();
+    LPCTSTR text = st.statement.c_str();  // the record sets take it up to a NUL
+    texts.line.clear();
+    switch (kind) {
+        case SqlCompile::Top20:
+        case SqlCompile::XactReport:
+            AddSqlXact(text, st.ms);
+            AddTop20Sql(file, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow, st.startDate,
+                        st.startTime, st.endTime, st.msText, text);
+            texts.elapsed.clear();
+            if (kind == SqlCompile::Top20)
+                AppendElapsedMs(texts.elapsed, st.ms);
+            kLineA.Append(texts.line,
+                          {file.str(), rowText, endRow, bindText, st.startDate.str(), st.startTime.str(),
+                           st.endTime.str(),
+                           kind == SqlCompile::Top20 ? std::string_view(texts.elapsed) : st.msText.str(),
+                           st.statement});
+            break;
+        case SqlCompile::XactImz:
+            ++texts.statementNumber;
+            texts.number.Format("%d", texts.statementNumber);
+            AddSqlDetail(texts.number, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow,
+                         st.startDate, st.startTime, st.endTime, st.msText, st.gap, text);
+            kLineB.Append(texts.line, {texts.number.str(), rowText, endRow, bindText, st.startDate.str(),
+                                       st.startTime.str(), st.endTime.str(), st.msText.str(), st.gap.str(),
+                                       st.statement});
+            break;
+        case SqlCompile::XactSqlSum:
+            texts.upper = text;
+            texts.upper.MakeUpper();
+            texts.endRow = endRowNumber.c_str();
+            AccumulateSqlSum(texts.endRow, texts.upper, st.ms);
+            break;
+    }
 }
 
 LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {

@@ -7,6 +7,8 @@
 //   VELTRIN_BENCH_KEEP=1      keep the report logs after the run and print hashes of the list's rows
 //                             (cells and colours) and of the pad texts on standard error, to compare
 //                             two builds' results
+//   VELTRIN_READ_AHEAD=0 or 1 (read by the passes themselves) reads without or with read-ahead, whatever
+//                             the cores, to compare the two on a machine
 //
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
