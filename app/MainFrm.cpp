@@ -70,6 +70,9 @@ ON_COMMAND(ID_RUN_TIC_ENTIRE_TREE, OnRunTICOnEntireTree)
 ON_COMMAND_EX_RANGE(ID_VIEW_BARS_FIRST, ID_VIEW_BARS_LAST, OnToggleControlBar)
 ON_COMMAND_EX(ID_VIEW_PADBAR, OnToggleControlBar)
 ON_COMMAND_EX(ID_VIEW_TREEBAR, OnToggleControlBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_WINDOWBAR, OnUpdateBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_PADBAR, OnUpdateBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TREEBAR, OnUpdateBarMenu)
 ON_UPDATE_COMMAND_UI(ID_INDICATOR_LOGNAME, OnUpdateLogNamePane)
 ON_UPDATE_COMMAND_UI(ID_INDICATOR_RECORDS, OnUpdateRecordsPane)
 ON_UPDATE_COMMAND_UI(ID_RUN_T20_ENTIRE_TREE, OnUpdateNeedsLoadedLog)
@@ -467,6 +470,16 @@ BOOL CMainFrame::OnToggleControlBar(UINT id) {
     }
     ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
     return TRUE;
+}
+
+// The View menu's check mark: whether the bar shows (a sizing bar stacked behind tabs counts as shown).
+void CMainFrame::OnUpdateBarMenu(CCmdUI* ui) {
+    CControlBar* bar = GetControlBar(ui->m_nID);
+    if (!bar) {
+        ui->ContinueRouting();
+        return;
+    }
+    ui->SetCheck(bar->IsVisible());
 }
 
 void CMainFrame::OnToggleOutputPad() { PostMessage(WM_COMMAND, ID_VIEW_PADBAR, 0); }

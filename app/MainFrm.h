@@ -103,6 +103,7 @@ public:
     void OnPrintPreview();
     void OnUpdatePrintPreview(CCmdUI* ui);
     BOOL OnToggleControlBar(UINT id);
+    void OnUpdateBarMenu(CCmdUI* ui);
 
     // Private messages.
     LRESULT OnViewData(WPARAM wParam, LPARAM lParam);

@@ -191,8 +191,9 @@ void PrintEngineImpl::DrawPage(CDC* dc) {
             }
             case PrintObject::kTextRect: {
                 ::SelectObject(hdc, fontFor(o->m_csFont));
+                // Clipped to its cell: a long text neither runs into the next column nor below its row.
                 RECT rc{X(o->m_dX1), Y(o->m_dY1), X(o->m_dX2), Y(o->m_dY2)};
-                ::DrawText(hdc, o->m_csText, o->m_csText.GetLength(), &rc, DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX);
+                ::DrawText(hdc, o->m_csText, o->m_csText.GetLength(), &rc, DT_WORDBREAK | DT_NOPREFIX);
                 break;
             }
             case PrintObject::kRect: {

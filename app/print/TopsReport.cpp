@@ -5,11 +5,30 @@
 
 #include "app/print/PrintEngine.h"
 #include "controls/model/gxListModel.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 constexpr double kRowHeight = 0.15;
 constexpr int kMaxCellText = 256;
 constexpr int kWrapWidth = 98;
+
+// The lines a caption takes when the page breaks it at blanks to fit `inches`, measured with the
+// report's face at `points` in thousandths of an inch, as the page draws it.
+int CaptionLines(const CString& text, double inches, int points) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HFONT font = ::CreateFont(-(points * 1000 / 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, ANSI_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                              _csPrintFontFace);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT r{0, 0, std::max(1, (int)(inches * 1000)), 0};
+    int height = ::DrawText(dc, text, text.GetLength(), &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    TEXTMETRIC tm{};
+    ::GetTextMetrics(dc, &tm);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::DeleteDC(dc);
+    return tm.tmHeight > 0 ? std::max(1, (height + tm.tmHeight / 2) / tm.tmHeight) : 1;
+}
 }  // namespace
 
 CTopsReport::CTopsReport(const gxListModel* list, PrintEngine* engine, LPCTSTR title, LPCTSTR fileText)
@@ -64,14 +83,21 @@ void CTopsReport::PageHeader() {
     m_pEngine->SetTextAlignment(1);
     if (m_nTotalWidth <= 0)
         return;
+    // A caption that wraps takes as many lines as it needs; the first row comes below the longest.
+    const int points = m_pEngine->m_bLandscape ? 8 : 10;
+    int lines = 1;
+    for (int c = 0; c < m_nColumns; ++c)
+        if (int w = m_pList->GetColumnWidth(c); w > 1)
+            lines = std::max(lines, CaptionLines(m_pList->GetColumnName(c), w * m_dScale, points));
     int x0 = 0;
     for (int c = 0; c < m_nColumns; ++c) {
         int w = std::max(0, m_pList->GetColumnWidth(c));
         if (w > 1)
-            m_pEngine->TextRect(x0 * m_dScale + m_dLeftMargin, m_dY, (x0 + w) * m_dScale + m_dLeftMargin, m_dY + 0.4,
-                                m_pList->GetColumnName(c), font);
+            m_pEngine->TextRect(x0 * m_dScale + m_dLeftMargin, m_dY, (x0 + w) * m_dScale + m_dLeftMargin,
+                                m_dY + lines * kRowHeight, m_pList->GetColumnName(c), font);
         x0 += w;
     }
+    m_dY += (lines - 1) * kRowHeight;
 }
 
 void CTopsReport::PrintRow(int row) {

@@ -198,6 +198,10 @@ typedef struct _cairo_surface cairo_surface_t;
 #define NUMCOLORS 24
 #define RASTERCAPS 38
 #define LOGPIXELSX 88
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
 #define LOGPIXELSY 90
 #define SIZEPALETTE 104
 #define COLORRES 108

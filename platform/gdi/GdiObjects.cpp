@@ -949,6 +949,11 @@ int GetDeviceCaps(HDC hdc, int index) {
             return dc && dc->m_surface ? cairo_image_surface_get_width(dc->m_surface) : 0;
         case VERTRES:
             return dc && dc->m_surface ? cairo_image_surface_get_height(dc->m_surface) : 0;
+        case PHYSICALWIDTH:
+        case PHYSICALHEIGHT:
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY:
+            return PrinterCaps(hdc, index);
         case HORZSIZE:
             return dc && dc->m_surface ? cairo_image_surface_get_width(dc->m_surface) * 254 / (dc->m_logPixels * 10) : 0;
         case VERTSIZE:

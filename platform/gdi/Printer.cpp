@@ -112,9 +112,15 @@ std::shared_ptr<DeviceContext> FindPrinter(HDC hdc) {
     return dc && dc->m_printer ? dc : nullptr;
 }
 
-// A fresh white page of the device mode's size for the DC.
+// The printable area of the paper: the page less the printer's border on each side.
+SIZE PrintablePixels(const DEVMODE* mode) {
+    SIZE px = PagePixels(mode);
+    return SIZE{std::max<LONG>(1, px.cx - 2 * PRINTER_BORDER), std::max<LONG>(1, px.cy - 2 * PRINTER_BORDER)};
+}
+
+// A fresh white page of the device mode's printable area for the DC.
 void NewPage(DeviceContext& dc) {
-    SIZE px = PagePixels(&dc.m_printer->mode);
+    SIZE px = PrintablePixels(&dc.m_printer->mode);
     cairo_surface_t* page = CreateImageSurface(px.cx, px.cy, RGB(255, 255, 255));
     dc.SetSurface(page);
     cairo_surface_destroy(page);
@@ -186,7 +192,7 @@ HDC CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* mode
         job->mode = *mode;
     else
         InitDevMode(job->mode, device);
-    SIZE px = PagePixels(&job->mode);
+    SIZE px = PrintablePixels(&job->mode);
     cairo_surface_t* page = CreateImageSurface(px.cx, px.cy, RGB(255, 255, 255));
     HDC hdc = CreateSurfaceDC(page, POINT{0, 0}, nullptr, 0);
     cairo_surface_destroy(page);
@@ -211,6 +217,24 @@ HDC ResetDC(HDC hdc, const DEVMODE* mode) {
     if (!dc->m_printer->pageOpen)
         NewPage(*dc);
     return hdc;
+}
+
+int gdi::PrinterCaps(HDC hdc, int index) {
+    auto dc = FindPrinter(hdc);
+    if (!dc)
+        return 0;
+    SIZE paper = PagePixels(&dc->m_printer->mode);
+    switch (index) {
+        case PHYSICALWIDTH:
+            return paper.cx;
+        case PHYSICALHEIGHT:
+            return paper.cy;
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY:
+            return PRINTER_BORDER;
+        default:
+            return 0;
+    }
 }
 
 BOOL IsPrinterDC(HDC hdc) {
@@ -266,10 +290,13 @@ int EndPage(HDC hdc) {
     if (!dc || !dc->m_printer->pdf || !dc->m_printer->pageOpen)
         return SP_ERROR;
     PrinterJob& job = *dc->m_printer;
-    int w = cairo_image_surface_get_width(dc->m_surface), h = cairo_image_surface_get_height(dc->m_surface);
-    cairo_pdf_surface_set_size(job.pdf, w * 72.0 / PRINTER_DPI, h * 72.0 / PRINTER_DPI);
+    // The paper's size follows the device mode (ResetDC may have turned it); the printable area drawn
+    // goes inside the printer's border.
+    SIZE paper = PagePixels(&job.mode);
+    cairo_pdf_surface_set_size(job.pdf, paper.cx * 72.0 / PRINTER_DPI, paper.cy * 72.0 / PRINTER_DPI);
     cairo_t* cr = cairo_create(job.pdf);
     cairo_scale(cr, 72.0 / PRINTER_DPI, 72.0 / PRINTER_DPI);
+    cairo_translate(cr, PRINTER_BORDER, PRINTER_BORDER);
     // The texts go beneath the page's picture, which covers them: readers find them, nobody sees them.
     for (const PrinterText& t : job.texts) {
         cairo_save(cr);

@@ -85,10 +85,15 @@ typedef DOCINFO* LPDOCINFO;
 // The printer's resolution (LOGPIXELSX and LOGPIXELSY of a printer DC).
 #define PRINTER_DPI 300
 
+// The printer's unprintable border on each side of the paper, in printer pixels (a quarter inch, as
+// most printers have): a printer DC draws in the printable area inside it, whose corner is its origin.
+#define PRINTER_BORDER (PRINTER_DPI / 4)
+
 // Drivers a printer DC knows: "lp" hands the document to `lp -d <device>`; "PDF" keeps it in the file
-// named by `output` (or by the document's lpszOutput). A printer DC answers GetDeviceCaps with the paper
-// of `mode` (HORZRES and VERTRES swap in landscape) and PRINTER_DPI; null with ERROR_INVALID_PARAMETER
-// for an unknown driver.
+// named by `output` (or by the document's lpszOutput). A printer DC answers GetDeviceCaps with the
+// printable area of `mode`'s paper (HORZRES and VERTRES, which swap in landscape), the paper itself
+// (PHYSICALWIDTH and PHYSICALHEIGHT), the border (PHYSICALOFFSETX and PHYSICALOFFSETY) and
+// PRINTER_DPI; null with ERROR_INVALID_PARAMETER for an unknown driver.
 HDC CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* mode);
 // Changes the paper or orientation of the pages that follow; the DC itself is returned.
 HDC ResetDC(HDC dc, const DEVMODE* mode);

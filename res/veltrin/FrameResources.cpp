@@ -23,7 +23,7 @@ VELTRIN_IMAGE(cursor30980)
 
 namespace {
 // The framework's standard command ids.
-constexpr UINT kFileOpen = 57601, kPrintSetup = 57606, kPrint = 57607, kPrintPreview = 57609, kMruFile1 = 57616,
+constexpr UINT kFileOpen = 57601, kPrintSetup = 57606, kPrint = 57607, kFileSaveAs = 57604, kPrintPreview = 57609, kMruFile1 = 57616,
                kEditCopy = 57634, kEditFind = 57636, kEditRepeat = 57640, kAppAbout = 57664, kAppExit = 57665,
                kWindowCascade = 57650, kWindowTileHorz = 57651, kWindowArrange = 57649, kViewToolbar = 59392,
                kViewStatusBar = 59393, kFilePageSetup = 57605;
@@ -134,6 +134,8 @@ const MenuTemplate kMainMenu{IDR_VELTRINTYPE,
                                               Item("P&rint Setup...", kPrintSetup),
                                               Item("Page Set&up...", kFilePageSetup),
                                               Separator(),
+                                              Item("Save EditPad &As...", kFileSaveAs),
+                                              Separator(),
                                               Item("Recent File", kMruFile1),
                                               Separator(),
                                               Item("E&xit", kAppExit)}),
@@ -224,6 +226,7 @@ const MenuTemplate kSqlSummaryMenu{IDR_SQLSUMMARY_MENU,
 // What each command of the menus does (shown as its description), then its short name.
 const std::pair<UINT, const char*> kCommandStrings[] = {
     {kFileOpen, "Opens QBroker logs\nOpen"},
+    {kFileSaveAs, "Saves the active pad page as a text file\nSave EditPad As"},
     {kPrintPreview, "Shows the report list as it will be printed\nPrint Preview"},
     {kPrintSetup, "Chooses the printer and its options\nPrint Setup"},
     {kFilePageSetup, "Sets the page margins\nPage Setup"},

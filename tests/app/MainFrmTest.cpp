@@ -482,6 +482,32 @@ TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     g_launchSifter = previous;
 }
 
+// The View menu's bar items are checked while their bar shows, whichever way it was hidden.
+TEST_F(MainFrmTest, TheViewMenuChecksTheBarsThatShow) {
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    struct CheckOf : CCmdUI {
+        void SetCheck(int on) override { checked = on; }
+        int checked = -1;
+    };
+    auto checked = [&](UINT id) {
+        CheckOf state;
+        state.m_nID = id;
+        state.DoUpdate(frame, TRUE);
+        return state.checked;
+    };
+    for (UINT id : {(UINT)ID_VIEW_WINDOWBAR, (UINT)ID_VIEW_PADBAR, (UINT)ID_VIEW_TREEBAR}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(checked(id), 1);
+        frame->OnToggleControlBar(id);
+        EXPECT_EQ(checked(id), 0);
+        frame->OnToggleControlBar(id);
+        EXPECT_EQ(checked(id), 1);
+    }
+    frame->HideOutputBar();
+    EXPECT_EQ(checked(ID_VIEW_PADBAR), 0);
+}
+
 TEST_F(MainFrmTest, CustomizeIsEnabledAndTwiceMakesOneDialogOwnedByTheFrame) {
     NewFrame();
     frame->ShowWindow(SW_SHOW);

@@ -97,12 +97,15 @@ TEST_F(PrintEngineImplTest, AScriptReplaysOnThePdfPage) {
     EXPECT_EQ(PdfPageSize(out), "612 x 792 pts");
     PdfPage page = RenderPdfPage(out, 1, tmp.Path());
     ASSERT_EQ(page.width, 850);
+    // The printer draws inside its quarter-inch border: the script's origin is 25 dots in on the paper.
+    constexpr int b = 25;
+    EXPECT_GE(page.Darkest(0, 0, 849, b - 1), PdfPage::kPaper);
     // The fill's inside in light grey, the outline dark, inside it the paper.
     for (int shift : {0, 8, 16})
-        EXPECT_NEAR((int)(page.Colour(200, 150) >> shift & 0xFF), 215, 1);
-    EXPECT_LT(page.Darkest(399, 120, 401, 180), 200);
-    EXPECT_LT(page.Darkest(430, 99, 570, 101), 200);
-    EXPECT_GE(page.Darkest(410, 110, 590, 190), PdfPage::kPaper);
+        EXPECT_NEAR((int)(page.Colour(b + 200, b + 150) >> shift & 0xFF), 215, 1);
+    EXPECT_LT(page.Darkest(b + 399, b + 120, b + 401, b + 180), 200);
+    EXPECT_LT(page.Darkest(b + 430, b + 99, b + 570, b + 101), 200);
+    EXPECT_GE(page.Darkest(b + 410, b + 110, b + 590, b + 190), PdfPage::kPaper);
     // Texts start at, centre on and end at x = 4 inches, their top 3, 4, 5 inches down.
     auto inkSpan = [&](int top) {
         std::pair<int, int> span{-1, -1};
@@ -114,14 +117,14 @@ TEST_F(PrintEngineImplTest, AScriptReplaysOnThePdfPage) {
             }
         return span;
     };
-    auto left = inkSpan(300), centre = inkSpan(400), right = inkSpan(500);
-    EXPECT_NEAR(left.first, 400, 4);
-    EXPECT_NEAR((centre.first + centre.second) / 2, 400, 4);
-    EXPECT_NEAR(right.second, 400, 4);
+    auto left = inkSpan(b + 300), centre = inkSpan(b + 400), right = inkSpan(b + 500);
+    EXPECT_NEAR(left.first, b + 400, 4);
+    EXPECT_NEAR((centre.first + centre.second) / 2, b + 400, 4);
+    EXPECT_NEAR(right.second, b + 400, 4);
     EXPECT_GT(left.second - left.first, 60);
-    EXPECT_GE(page.Darkest(0, 290, 850, 297), PdfPage::kPaper);  // nothing above the first text's top
+    EXPECT_GE(page.Darkest(0, b + 290, 850, b + 297), PdfPage::kPaper);  // nothing above the first text's top
     // No bitmap.
-    EXPECT_GE(page.Darkest(50, 600, 400, 800), PdfPage::kPaper);
+    EXPECT_GE(page.Darkest(b + 50, b + 600, b + 400, b + 800), PdfPage::kPaper);
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args"), "");
 }
 
@@ -140,8 +143,8 @@ TEST_F(PrintEngineImplTest, ThePreviewPagesThroughTheScriptAndCloseEndsItWithout
                  },
                  record,
                  [&](HWND) {
-                     // The page fills the preview's height: the rule 1 inch down of 11 shows dark
-                     // across the middle of the page, the paper white beside it.
+                     // The page's printable area (10.5 inches of the 11) fills the preview's height:
+                     // the rule 1 inch down shows dark across its middle, the paper white beside it.
                      CPreviewView* preview = Preview();
                      ASSERT_NE(preview, nullptr);
                      ::UpdateWindow(frame->m_hWnd);
@@ -151,7 +154,7 @@ TEST_F(PrintEngineImplTest, ThePreviewPagesThroughTheScriptAndCloseEndsItWithout
                      ::GetWindowRect(frame->m_hWnd, &frameRc);
                      int height = rc.bottom - rc.top - 16;  // less the margins
                      int x = (rc.left + rc.right) / 2 - frameRc.left;
-                     int y = rc.top - frameRc.top + 8 + height * 1 / 11;
+                     int y = rc.top - frameRc.top + 8 + height * 2 / 21;
                      PixelProbe probe(frame->m_hWnd);
                      rule = RGB(255, 255, 255);
                      for (int dy = -2; dy <= 2; ++dy)

@@ -146,3 +146,21 @@ TEST_F(TopsReportTest, LongTextsWrapAtBlanksAndReturns) {
     // No title: nothing in the header font.
     EXPECT_EQ(script.find(",header,"), std::string::npos);
 }
+
+// A caption too long for its column wraps, and the first row comes below its last line.
+TEST_F(TopsReportTest, AWrappedCaptionPushesTheFirstRowDown) {
+    auto firstRuleTop = [&](std::vector<int> widths) {
+        Fill(1, widths);
+        PrintEngine own;
+        CTopsReport report(&list, &own, "Top 20", "file text");
+        report.Generate();
+        std::string script = ReadFileBytes(own.GetPathName().GetString());
+        size_t at = script.find("<Line,");
+        EXPECT_NE(at, std::string::npos);
+        size_t y = script.find(',', at + 6) + 1;
+        return at == std::string::npos ? -1.0 : std::stod(script.substr(y));
+    };
+    const double wide = firstRuleTop({50, 300, 40});
+    const double narrow = firstRuleTop({50, 12, 300});  // " Log File " breaks after "Log"
+    EXPECT_GT(narrow - wide, 0.15 - 1e-6);
+}

@@ -124,14 +124,18 @@ TEST_F(VeltrinPrintingTest, PreviewThenPrintSendsTheRuledPagesToThePrinter) {
     EXPECT_EQ(PdfPageSize(pdf), "612 x 792 pts");
     PdfPage page = RenderPdfPage(pdf, 1, tmp.Path());
     ASSERT_EQ(page.width, 850);
-    // The first row's rule runs from 0.1 to 7.9 inches, 0.68 inch down.
-    for (int x : {11, 100, 400, 788})
-        EXPECT_LT(page.Darkest(x, 67, x, 69), 200) << x;
-    EXPECT_GE(page.Darkest(0, 67, 8, 69), PdfPage::kPaper);
-    EXPECT_GE(page.Darkest(792, 67, 849, 69), PdfPage::kPaper);
+    // The page is drawn inside the printer's quarter-inch border: nothing in it on any side.
+    EXPECT_GE(page.Darkest(0, 0, 849, 24), PdfPage::kPaper);
+    EXPECT_GE(page.Darkest(0, 0, 24, page.height - 1), PdfPage::kPaper);
+    EXPECT_GE(page.Darkest(826, 0, 849, page.height - 1), PdfPage::kPaper);
+    // The first row's rule runs from 0.1 to 7.9 inches of the printable area, 0.68 inch down.
+    for (int x : {36, 125, 425, 813})
+        EXPECT_LT(page.Darkest(x, 92, x, 94), 200) << x;
+    EXPECT_GE(page.Darkest(0, 92, 33, 94), PdfPage::kPaper);
+    EXPECT_GE(page.Darkest(817, 92, 849, 94), PdfPage::kPaper);
     // "Page 001" ends just left of 7.9 inches; nothing right of it.
-    EXPECT_LT(page.Darkest(770, 0, 789, 14), 128);
-    EXPECT_GE(page.Darkest(792, 0, 849, 14), PdfPage::kPaper);
+    EXPECT_LT(page.Darkest(795, 25, 814, 39), 128);
+    EXPECT_GE(page.Darkest(817, 25, 849, 39), PdfPage::kPaper);
     // The page's texts can be read from the PDF.
     std::string text = RunForText("pdftotext '" + pdf + "' - 2>/dev/null");
     EXPECT_NE(text.find("Date Printed:"), std::string::npos) << text;
@@ -155,8 +159,8 @@ TEST_F(VeltrinPrintingTest, LandscapeChosenInPrintSetupTurnsThePagesAndAFileKeep
     EXPECT_EQ(PdfPages(out), 2);
     PdfPage page = RenderPdfPage(out, 1, tmp.Path());
     ASSERT_EQ(page.width, 1100);
-    EXPECT_LT(page.Darkest(970, 0, 989, 14), 128);  // "Page 001" ends at 9.9 inches
-    EXPECT_GE(page.Darkest(992, 0, 1099, 14), PdfPage::kPaper);
+    EXPECT_LT(page.Darkest(995, 25, 1014, 39), 128);  // "Page 001" ends at 9.9 inches, a quarter inch in
+    EXPECT_GE(page.Darkest(1017, 25, 1099, 39), PdfPage::kPaper);
 }
 
 TEST_F(VeltrinPrintingTest, CancelInEitherDialogPrintsNothing) {
@@ -179,7 +183,7 @@ TEST_F(VeltrinPrintingTest, PrintCommandsPrintTheListsReport) {
     Command(ID_FILE_PRINT);
     EXPECT_EQ(PdfPages(out), 2);
     PdfPage page = RenderPdfPage(out, 1, tmp.Path());
-    EXPECT_LT(page.Darkest(400, 67, 400, 69), 200);
+    EXPECT_LT(page.Darkest(425, 92, 425, 94), 200);
 }
 
 TEST_F(VeltrinPrintingTest, PageSetupKeepsItsDefaultsAndWritesOnlyWhatChanged) {

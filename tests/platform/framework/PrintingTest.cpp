@@ -117,9 +117,9 @@ TEST_F(PrintingTest, ThePrintDialogListsTheDestinationsAndTheChosenOneGetsAThree
                                                  "page 3 printing", "end"}));
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args").substr(0, 16), "-d\nLab_Printer\n/");
     EXPECT_EQ(PdfPages(tmp / "printed.pdf"), 3);
-    // Letter portrait at the printer's resolution.
-    EXPECT_EQ(g_pageSize.cx, 2550);
-    EXPECT_EQ(g_pageSize.cy, 3300);
+    // Letter portrait at the printer's resolution, less the printer's quarter-inch border.
+    EXPECT_EQ(g_pageSize.cx, 2550 - 150);
+    EXPECT_EQ(g_pageSize.cy, 3300 - 150);
 }
 
 TEST_F(PrintingTest, CancellingTheDialogPrintsNothing) {
@@ -137,8 +137,8 @@ TEST_F(PrintingTest, LandscapeSwapsTheResolutionsAndAFileDestinationKeepsThePdfT
                               SetDlgItemText(dialog, IDC_PRINT_FILE, out.c_str());
                           },
                           ModalSteps::ClickItem(IDC_PRINT_LANDSCAPE), ModalSteps::ClickItem(IDOK)});
-    EXPECT_EQ(g_pageSize.cx, 3300);
-    EXPECT_EQ(g_pageSize.cy, 2550);
+    EXPECT_EQ(g_pageSize.cx, 3300 - 150);
+    EXPECT_EQ(g_pageSize.cy, 2550 - 150);
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args"), "");  // not handed to lp
     EXPECT_EQ(PdfPages(out), 3);
     EXPECT_NE(RunForText("pdfinfo '" + out + "'").find("792 x 612 pts"), std::string::npos);

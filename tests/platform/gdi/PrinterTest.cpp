@@ -30,18 +30,29 @@ TEST(PrinterTest, TheDeviceModeGivesPaperAndOrientationAndResetDCChangesThem) {
     EXPECT_TRUE(IsPrinterDC(dc));
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), PRINTER_DPI);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), PRINTER_DPI);
-    EXPECT_EQ(Resolution(dc).cx, 2480);  // 210 mm at 300 dpi
-    EXPECT_EQ(Resolution(dc).cy, 3507);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 209);
+    // The paper: 210 x 297 mm at 300 dpi; the printable area inside a quarter inch on each side.
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 2480);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 3507);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 75);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), 75);
+    EXPECT_EQ(Resolution(dc).cx, 2480 - 150);
+    EXPECT_EQ(Resolution(dc).cy, 3507 - 150);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 197);
 
     DEVMODE landscape{};
     InitDevMode(landscape, "Office");
     landscape.dmFields = DM_ORIENTATION;  // only the orientation changes; the paper stays A4
     landscape.dmOrientation = DMORIENT_LANDSCAPE;
     EXPECT_EQ(ResetDC(dc, &landscape), dc);
-    EXPECT_EQ(Resolution(dc).cx, 3507);
-    EXPECT_EQ(Resolution(dc).cy, 2480);
+    EXPECT_EQ(Resolution(dc).cx, 3507 - 150);
+    EXPECT_EQ(Resolution(dc).cy, 2480 - 150);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 3507);
     DeleteDC(dc);
+    // Any other DC has no paper.
+    HDC screen = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, PHYSICALWIDTH), 0);
+    EXPECT_EQ(GetDeviceCaps(screen, PHYSICALOFFSETX), 0);
+    DeleteDC(screen);
 }
 
 TEST(PrinterTest, UnknownDriversAndShortDeviceModesAreRefusedOrIgnored) {
@@ -53,9 +64,9 @@ TEST(PrinterTest, UnknownDriversAndShortDeviceModesAreRefusedOrIgnored) {
     mode.dmSize = offsetof(DEVMODE, dmFormName);  // an older, shorter block: the defaults instead
     HDC dc = CreateDC("lp", "Office", nullptr, &mode);
     ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(Resolution(dc).cx, 2550);  // Letter portrait
+    EXPECT_EQ(Resolution(dc).cx, 2550 - 150);  // Letter portrait
     EXPECT_EQ(ResetDC(dc, &mode), nullptr);
-    EXPECT_EQ(Resolution(dc).cx, 2550);
+    EXPECT_EQ(Resolution(dc).cx, 2550 - 150);
     DeleteDC(dc);
     EXPECT_FALSE(IsPrinterDC(nullptr));
 }
