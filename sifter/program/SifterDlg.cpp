@@ -1,5 +1,7 @@
 #include "sifter/program/SifterDlg.h"
 
+#include <algorithm>
+
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/Gdi.h"
@@ -111,8 +113,17 @@ int CSifterDlg::OnCreate(LPCREATESTRUCT) {
     ModifyStyle(DS_MODALFRAME, WS_POPUP | WS_THICKFRAME);
     RECT frame = client;
     AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
-    SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The template places the window at the screen's corner, where its caption would lie above the
+    // screen: it opens centred on the work area instead.
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        work = monitor.rcWork;
+    int x = work.left + std::max(0, (int)(work.right - work.left) - width) / 2;
+    int y = work.top + std::max(0, (int)(work.bottom - work.top) - height) / 2;
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return 0;
 }
 

@@ -176,6 +176,21 @@ TEST_F(SifterDlgTest, SearchListsExactlyTheHitsWithTheirColumnsAndSavesTheSettin
     EXPECT_FALSE(again.m_bSubFolders);
 }
 
+// The template's position is the screen's corner: the window opens centred on the work area instead, its
+// caption on the screen.
+TEST_F(SifterDlgTest, TheWindowOpensCentredOnTheWorkArea) {
+    Open();
+    RECT work{}, frame{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    dlg->GetWindowRect(&frame);
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_GE(frame.top, work.top);
+    EXPECT_LE(frame.right, work.right);
+    EXPECT_LE(frame.bottom, work.bottom);
+    EXPECT_NEAR(frame.left - work.left, work.right - frame.right, 1);
+    EXPECT_NEAR(frame.top - work.top, work.bottom - frame.bottom, 1);
+}
+
 TEST_F(SifterDlgTest, TheFrameSizesDownToItsFirstShownSizeOnlyAndTheListFollows) {
     Open();
     EXPECT_TRUE(dlg->GetStyle() & WS_THICKFRAME);
