@@ -1,6 +1,7 @@
 #include "sifter/program/SifterDlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
@@ -131,6 +132,24 @@ void CSifterDlg::InitColumns() {
     m_lcResults.SetColumns("Stuff", 5, "MCL_ALPHA,MCL_ALPHA,MCL_NUM,MCL_DDMMYYYY,MCL_ALPHA",
                            " Name                      , Folder                                , Size     "
                            ", Modified        , Search Text          ");
+    // The caption's width was laid out for a narrower font: in ours a date and time of the Modified
+    // column would lose its AM/PM, so the column is at least as wide as the widest of them.
+    HWND list = m_lcResults.m_hWnd;
+    if (!list)
+        return;
+    HDC dc = ::GetDC(list);
+    HGDIOBJ old = SelectObject(dc, (HFONT)::SendMessage(list, WM_GETFONT, 0, 0));
+    int widest = 0;
+    for (const char* sample : {"00-00-0000 00:00 AM", "00-00-0000 00:00 PM"}) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, sample, (int)std::strlen(sample), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ::ReleaseDC(list, dc);
+    // The cell's text is fitted into its width less 4 and drawn 2 pixels in.
+    if (m_lcResults.GetColumnWidth(kModifiedColumn) < widest + 6)
+        m_lcResults.SetColumnWidth(kModifiedColumn, widest + 6);
 }
 
 BOOL CSifterDlg::OnInitDialog() {
