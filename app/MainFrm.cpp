@@ -26,7 +26,7 @@
 #include "res/veltrin/resource.h"
 
 std::function<BOOL(LPCTSTR defaultName, CString& path)> g_choosePadSaveFile = [](LPCTSTR defaultName,
-                                                                                   CString& path) {
+                                                                                 CString& path) {
     CFileDialog dialog(FALSE, "*.txt", defaultName, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
                        "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     if (dialog.DoModal() != IDOK)
@@ -41,7 +41,7 @@ std::function<int(LPCTSTR commandLine)> g_launchSifter = [](LPCTSTR commandLine)
 
 namespace {
 const char kSettings[] = "Settings";
-const UINT kIndicators[] = {ID_SEPARATOR,     ID_INDICATOR_LOGNAME, ID_INDICATOR_RECORDS,
+const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_LOGNAME, ID_INDICATOR_RECORDS,
                             ID_INDICATOR_CAPS, ID_INDICATOR_NUM,     ID_INDICATOR_SCRL};
 }  // namespace
 
@@ -192,7 +192,8 @@ int CMainFrame::CreateFrame(LPCREATESTRUCT cs) {
 
 namespace {
 // Commands that never count as recently used: they stay behind the expand item until chosen.
-const UINT kNotRecentlyUsed[] = {ID_FILE_PRINT_SETUP, ID_FILE_OPEN, AFX_ID_PREVIEW_ZOOMOUT, AFX_ID_PREVIEW_NEXT};
+const UINT kNotRecentlyUsed[] = {ID_FILE_PRINT_SETUP, ID_FILE_OPEN, AFX_ID_PREVIEW_ZOOMOUT,
+                                 AFX_ID_PREVIEW_NEXT};
 }  // namespace
 
 void CMainFrame::SetupCustomizePages() {
@@ -276,8 +277,8 @@ BOOL CMainFrame::ShowWithSavedPlacement(int showCmd) {
     int v[8] = {};
     int n = 0;
     if (!text.IsEmpty())
-        n = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4],
-                        &v[5], &v[6], &v[7]);
+        n = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6], &v[7]);
     wp.flags = flags;
     wp.showCmd = show;
     wp.ptMinPosition = POINT{v[0], v[1]};
@@ -319,10 +320,10 @@ void CMainFrame::OnClose() {
     wp.length = sizeof wp;
     if (::GetWindowPlacement(m_hWnd, &wp)) {
         CString text;
-        text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", IsZoomed() ? 2u : 0u, wp.showCmd, (int)wp.ptMinPosition.x,
-                    (int)wp.ptMinPosition.y, (int)wp.ptMaxPosition.x, (int)wp.ptMaxPosition.y,
-                    (int)wp.rcNormalPosition.left, (int)wp.rcNormalPosition.top, (int)wp.rcNormalPosition.right,
-                    (int)wp.rcNormalPosition.bottom);
+        text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", IsZoomed() ? 2u : 0u, wp.showCmd,
+                    (int)wp.ptMinPosition.x, (int)wp.ptMinPosition.y, (int)wp.ptMaxPosition.x,
+                    (int)wp.ptMaxPosition.y, (int)wp.rcNormalPosition.left, (int)wp.rcNormalPosition.top,
+                    (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom);
         AfxGetApp()->WriteProfileString(kSettings, "WindowPos", text);
     }
     // The program ends next whatever the tray icon does.
@@ -360,7 +361,9 @@ CView* CMainFrame::FindDocumentView(LPCTSTR name) {
     return nullptr;
 }
 
-int CMainFrame::AddPadPage(LPCTSTR name) { return m_pPadView ? m_pPadView->AddPad(name) : -1; }
+int CMainFrame::AddPadPage(LPCTSTR name) {
+    return m_pPadView ? m_pPadView->AddPad(name) : -1;
+}
 void CMainFrame::ActivatePadPage(LPCTSTR name) {
     if (m_pPadView)
         m_pPadView->ActivatePad(name);
@@ -382,7 +385,9 @@ void CMainFrame::ClosePadPage(LPCTSTR name) {
     if (m_pPadView)
         m_pPadView->RemovePad(name);
 }
-BOOL CMainFrame::IsPadPage(LPCTSTR name) { return m_pPadView && m_pPadView->FindPad(name); }
+BOOL CMainFrame::IsPadPage(LPCTSTR name) {
+    return m_pPadView && m_pPadView->FindPad(name);
+}
 void CMainFrame::ShowPadPage(LPCTSTR name) {
     ShowOutputBar();
     ActivatePadPage(name);
@@ -395,12 +400,28 @@ void CMainFrame::HideOutputBar() {
     if (m_pPadView)
         ShowControlBar(m_pPadView, FALSE, FALSE);
 }
-BOOL CMainFrame::SelectTreeItem(LPCTSTR name) { return m_pTreeView && m_pTreeView->SelectLogItem(name) != nullptr; }
+BOOL CMainFrame::SelectTreeItem(LPCTSTR name) {
+    return m_pTreeView && m_pTreeView->SelectLogItem(name) != nullptr;
+}
 
 void CMainFrame::UpdateStatusPane0() {
     if (!m_wndStatusBar.m_hWnd)
         return;
     m_csPane0Text = _csStatusText;
+    // The pane is as wide as its text (its first 40 characters when longer) in the bar's font.
+    CString shown = m_csPane0Text.Left(40);
+    HWND bar = m_wndStatusBar.m_hWnd;
+    HFONT font = (HFONT)::SendMessage(bar, WM_GETFONT, 0, 0);
+    HDC dc = ::GetDC(bar);
+    HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{0, 0};
+    GetTextExtentPoint32(dc, shown, shown.GetLength(), &extent);
+    SelectObject(dc, old);
+    ::ReleaseDC(bar, dc);
+    UINT id = 0, style = 0;
+    int width = 0;
+    m_wndStatusBar.GetPaneInfo(0, id, style, width);
+    m_wndStatusBar.SetPaneInfo(0, id, style, extent.cx);
     m_wndStatusBar.SetPaneText(0, m_csPane0Text);
 }
 
@@ -449,10 +470,18 @@ void CMainFrame::OnContextMenu(CWnd*, POINT point) {
     DestroyMenu(menu);
 }
 
-void CMainFrame::OnUpdateLogNamePane(CCmdUI* ui) { ui->Enable(TRUE); }
-void CMainFrame::OnUpdateRecordsPane(CCmdUI* ui) { ui->Enable(TRUE); }
-void CMainFrame::OnUpdateNeedsLoadedLog(CCmdUI* ui) { ui->Enable(g_mapLoadedLogs.GetCount() > 0); }
-void CMainFrame::OnUpdateGreyed(CCmdUI* ui) { ui->Enable(FALSE); }
+void CMainFrame::OnUpdateLogNamePane(CCmdUI* ui) {
+    ui->Enable(TRUE);
+}
+void CMainFrame::OnUpdateRecordsPane(CCmdUI* ui) {
+    ui->Enable(TRUE);
+}
+void CMainFrame::OnUpdateNeedsLoadedLog(CCmdUI* ui) {
+    ui->Enable(g_mapLoadedLogs.GetCount() > 0);
+}
+void CMainFrame::OnUpdateGreyed(CCmdUI* ui) {
+    ui->Enable(FALSE);
+}
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
     return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
@@ -489,7 +518,8 @@ BOOL CMainFrame::OnSendViewAction(UINT id) {
     // The action word is the proposed name: the view reads it from wParam.
     CView* view = GetActiveLogView();
     if (view && !_csAction.IsEmpty())
-        view->SendMessage(id == ID_EXPORT_LIST ? WM_EXPORTLIST : WM_SAVECOLUMNLAYOUT, (WPARAM)(LPCTSTR)_csAction, 0);
+        view->SendMessage(id == ID_EXPORT_LIST ? WM_EXPORTLIST : WM_SAVECOLUMNLAYOUT,
+                          (WPARAM)(LPCTSTR)_csAction, 0);
     return TRUE;
 }
 
@@ -585,7 +615,9 @@ LRESULT CMainFrame::OnViewData(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CMainFrame::OnRelayToView(WPARAM wParam, LPARAM lParam) { return OnViewData(wParam, lParam); }
+LRESULT CMainFrame::OnRelayToView(WPARAM wParam, LPARAM lParam) {
+    return OnViewData(wParam, lParam);
+}
 
 LRESULT CMainFrame::RelayToActiveView(UINT message) {
     auto* view = dynamic_cast<CVeltrinView*>(GetActiveLogView());
@@ -741,7 +773,8 @@ void CMainFrame::OnFindInList() {
         view = OpenReportView(_csReportName);
         BOOL broker = _csLogType == "QBROKER";
         _csReportType = broker ? "QBROKERITEMIZE" : "QSVRITEMIZE";
-        _csCommand = MakeRequestLine(_csReportName, broker ? "ROOTITEM" : "SUBITEM", broker ? "ITEMIZE" : "QSVRITEMIZE");
+        _csCommand = MakeRequestLine(_csReportName, broker ? "ROOTITEM" : "SUBITEM",
+                                     broker ? "ITEMIZE" : "QSVRITEMIZE");
         if (view)
             view->SendMessage(WM_VIEWDATA, 0, 0);
         _csCommand = keptCommand;
@@ -803,8 +836,8 @@ BOOL CMainFrame::SearchWithSifter(LPCTSTR text) {
     if (!written)
         return FALSE;
     CString command;
-    command.Format("Sifter BASEPATH=%s|FILEMASK=_FF_.lst|FINDTEXT=%s|SUBDIRS=N|EXECNOW=Y|", (LPCTSTR)_csBaseFolder,
-                   text);
+    command.Format("Sifter BASEPATH=%s|FILEMASK=_FF_.lst|FINDTEXT=%s|SUBDIRS=N|EXECNOW=Y|",
+                   (LPCTSTR)_csBaseFolder, text);
     g_launchSifter(command);
     return TRUE;
 }
@@ -830,4 +863,6 @@ void CMainFrame::OnFindInTree() {
         view->PostMessage(WM_HIGHLIGHTROW, 0, 0);
 }
 
-CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+CMainFrame* GetMainFrame() {
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}

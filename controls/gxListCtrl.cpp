@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "core/TextHelpers.h"
 
 BEGIN_MESSAGE_MAP(gxListCtrl, CListCtrl)
 ON_WM_PAINT()
@@ -83,8 +86,26 @@ void gxListCtrl::MarkDirty() {
 void gxListCtrl::Sync() {
     m_bPendingSync = false;
     int count = gxListModel::GetItemCount();
-    if (CListCtrl::GetItemCount() != count)
-        SetItemCountEx(count, LVSICF_NOSCROLL);
+    if (CListCtrl::GetItemCount() == count)
+        return;
+    SetItemCountEx(count, LVSICF_NOSCROLL);
+    if (m_nProvisionalFit >= 0) {
+        if (count == 0 || GetColumnWidth(2) != m_nProvisionalFit) {
+            m_nProvisionalFit = -1;
+            return;
+        }
+        SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+        m_nProvisionalFit = count > CListCtrl::GetCountPerPage() ? -1 : GetColumnWidth(2);
+    }
+}
+
+// A list sized to its view fits column 2 to its caption and rows; made or sized before the rows come, it
+// has only the caption to go by, so the fit is repeated while the first page fills.
+void gxListCtrl::NoteProvisionalFit() {
+    RECT rc{};
+    bool sized = HasWindow() && ::GetClientRect(m_hWnd, &rc) && rc.right > rc.left;
+    m_nProvisionalFit =
+        sized && GetColumnCount() > 2 && gxListModel::GetItemCount() == 0 ? GetColumnWidth(2) : -1;
 }
 
 void gxListCtrl::RebuildColumns() {
@@ -103,6 +124,7 @@ void gxListCtrl::RebuildColumns() {
         SetTextBkColor(textBk);
     ::SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);
     --m_nSyncing;
+    NoteProvisionalFit();
 }
 
 void gxListCtrl::OnColumnsChanged() {
@@ -235,6 +257,7 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
     SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    NoteProvisionalFit();
 }
 
 BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {
@@ -386,10 +409,22 @@ void gxListCtrl::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = TRUE;
 }
 
+namespace {
+// A cell as it is shown: log lines keep their tabs and stray control bytes, which the font would draw as
+// boxes; such a cell is shown with its tabs expanded and those bytes blanked. Other cells pass unchanged.
+std::string_view CellDisplayText(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 32 || c == 127; }))
+        return text;
+    static std::string shown;  // user-interface thread only; read before the next cell is asked for
+    ExpandTabs(text, shown);
+    return shown;
+}
+}  // namespace
+
 void gxListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
     LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(pNMHDR)->item;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        std::string_view text = GetItemTextView(item.iItem, item.iSubItem);
+        std::string_view text = CellDisplayText(GetItemTextView(item.iItem, item.iSubItem));
         size_t n = std::min(text.size(), (size_t)item.cchTextMax - 1);
         if (n)
             std::memcpy(item.pszText, text.data(), n);

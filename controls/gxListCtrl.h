@@ -72,6 +72,7 @@ private:
     void MarkDirty();
     void Sync();
     void RebuildColumns();
+    void NoteProvisionalFit();
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
     bool HasWindow() const { return m_hWnd && m_bCreated; }
@@ -80,5 +81,8 @@ private:
     bool m_bPendingSync = false;
     int m_nSyncing = 0;  // > 0 while the window writes its own changes into the model
     int m_nWaitDepth = 0;
+    // Column 2 as the list fitted it while it had no rows yet (-1: none): it is fitted again to the rows of
+    // the first page as they come, unless a saved or dragged width replaced it meanwhile.
+    int m_nProvisionalFit = -1;
     HCURSOR m_hOldCursor = nullptr;
 };

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     if (written) {
         ShowMessagesOnTheDesktop();
         bool byOpener = false;
-        rc = OpenInEditor("Bytescope", path, 0, &byOpener);
+        rc = OpenInEditor("Bytescope", path, 0, &byOpener, "the hex dump of " + parsed.file);
         if (byOpener)
             AwaitReader(path, 20);
     } else {

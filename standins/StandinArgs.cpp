@@ -116,7 +116,8 @@ long FindLineOf(const std::string& file, const std::string& text) {
     return 0;
 }
 
-int OpenInEditor(const std::string& program, const std::string& file, long line, bool* byOpener) {
+int OpenInEditor(const std::string& program, const std::string& file, long line, bool* byOpener,
+                 const std::string& shownAs) {
     if (byOpener)
         *byOpener = false;
     std::vector<std::string> tried;
@@ -151,7 +152,7 @@ int OpenInEditor(const std::string& program, const std::string& file, long line,
     }
     tried.push_back(rc < 0 ? "xdg-open is not on PATH"
                            : "xdg-open found no program to open it (exit code " + std::to_string(rc) + ")");
-    std::string text = "No editor could open\n" + file + "\n\nTried:";
+    std::string text = "No editor could open\n" + (shownAs.empty() ? file : shownAs) + "\n\nTried:";
     for (const std::string& t : tried)
         text += "\n- " + t;
     text += "\n\nSet VISUAL or EDITOR to an editor, or install xdg-utils.";

@@ -23,8 +23,10 @@ long FindLineOf(const std::string& file, const std::string& text);
 // Starts $VISUAL, else $EDITOR (with "+line" when a line is given), else xdg-open on the file, without a
 // shell; waits for the editor. When none of them opens the file, a message box captioned `program`
 // says which were tried, and the result is 1. Returns the exit code to end with; `byOpener` tells
-// whether xdg-open took the file (it may return before the program it starts has read it).
-int OpenInEditor(const std::string& program, const std::string& file, long line, bool* byOpener = nullptr);
+// whether xdg-open took the file (it may return before the program it starts has read it). The message
+// names `shownAs` when given (a temporary file means nothing to the user), else the file.
+int OpenInEditor(const std::string& program, const std::string& file, long line, bool* byOpener = nullptr,
+                 const std::string& shownAs = {});
 
 // Message boxes appear as dialogs when the program runs on a desktop (standard error otherwise).
 void ShowMessagesOnTheDesktop();

@@ -1,5 +1,8 @@
 #include "sifter/program/SifterDlg.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/Gdi.h"
@@ -111,8 +114,17 @@ int CSifterDlg::OnCreate(LPCREATESTRUCT) {
     ModifyStyle(DS_MODALFRAME, WS_POPUP | WS_THICKFRAME);
     RECT frame = client;
     AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
-    SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The template places the window at the screen's corner, where its caption would lie above the
+    // screen: it opens centred on the work area instead.
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        work = monitor.rcWork;
+    int x = work.left + std::max(0, (int)(work.right - work.left) - width) / 2;
+    int y = work.top + std::max(0, (int)(work.bottom - work.top) - height) / 2;
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return 0;
 }
 
@@ -120,6 +132,24 @@ void CSifterDlg::InitColumns() {
     m_lcResults.SetColumns("Stuff", 5, "MCL_ALPHA,MCL_ALPHA,MCL_NUM,MCL_DDMMYYYY,MCL_ALPHA",
                            " Name                      , Folder                                , Size     "
                            ", Modified        , Search Text          ");
+    // The caption's width was laid out for a narrower font: in ours a date and time of the Modified
+    // column would lose its AM/PM, so the column is at least as wide as the widest of them.
+    HWND list = m_lcResults.m_hWnd;
+    if (!list)
+        return;
+    HDC dc = ::GetDC(list);
+    HGDIOBJ old = SelectObject(dc, (HFONT)::SendMessage(list, WM_GETFONT, 0, 0));
+    int widest = 0;
+    for (const char* sample : {"00-00-0000 00:00 AM", "00-00-0000 00:00 PM"}) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, sample, (int)std::strlen(sample), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ::ReleaseDC(list, dc);
+    // The cell's text is fitted into its width less 4 and drawn 2 pixels in.
+    if (m_lcResults.GetColumnWidth(kModifiedColumn) < widest + 6)
+        m_lcResults.SetColumnWidth(kModifiedColumn, widest + 6);
 }
 
 BOOL CSifterDlg::OnInitDialog() {

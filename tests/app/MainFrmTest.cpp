@@ -26,8 +26,8 @@ namespace {
 // Lets the tests reach the search helpers.
 class TestFrame : public CMainFrame {
 public:
-    using CMainFrame::SearchWithSifter;
     using CMainFrame::m_customizeManager;
+    using CMainFrame::SearchWithSifter;
 };
 
 class MainFrmTest : public ::testing::Test {
@@ -78,8 +78,8 @@ protected:
     std::function<void(int)> m_previousEnd;
 };
 
-const char* const kWrittenAtStart[] = {"MinMilliseconds", "StartSqlSumRptOnT20", "LinkLowerTabWithUpperTabOnActivate",
-                                       "TreeViewUseSearchOption"};
+const char* const kWrittenAtStart[] = {"MinMilliseconds", "StartSqlSumRptOnT20",
+                                       "LinkLowerTabWithUpperTabOnActivate", "TreeViewUseSearchOption"};
 }  // namespace
 
 TEST_F(MainFrmTest, CreatesItsBarsPanesAndTitle) {
@@ -115,6 +115,34 @@ TEST_F(MainFrmTest, CreatesItsBarsPanesAndTitle) {
     frame->OnToggleControlBar((UINT)menuBar.GetDlgCtrlID());
     EXPECT_TRUE(menuBar.IsWindowVisible());
     EXPECT_EQ(COXBitmapMenuOrganizer::FindOrganizer(frame->m_hWnd), &frame->GetBitmapMenuOrganizer());
+}
+
+// The message pane is as wide as its text, or as its first 40 characters when the text is longer.
+TEST_F(MainFrmTest, StatusPaneZeroIsSizedToItsText) {
+    NewFrame();
+    CStatusBar& bar = frame->GetStatusBar();
+    auto extent = [&](const CString& text) {
+        HDC dc = ::GetDC(bar.m_hWnd);
+        HFONT font = (HFONT)bar.SendMessage(WM_GETFONT, 0, 0);
+        HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(DEFAULT_GUI_FONT));
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, text, text.GetLength(), &size);
+        SelectObject(dc, old);
+        ::ReleaseDC(bar.m_hWnd, dc);
+        return (int)size.cx;
+    };
+    const CString longText = "Analysing QServer Content for the statement histogram of every log";
+    for (const CString& text : {CString("Ready"), CString("Itemizing QServer Content..."), longText}) {
+        _csStatusText = text;
+        frame->UpdateStatusPane0();
+        UINT id = 0, style = 0;
+        int width = -1;
+        bar.GetPaneInfo(0, id, style, width);
+        EXPECT_EQ(width, extent(text.Left(40))) << text.GetString();
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(bar.GetPaneText(0), text);
+    }
+    EXPECT_LT(extent(longText.Left(40)), extent(longText));
 }
 
 TEST_F(MainFrmTest, RecentlyUsedCommandsSurviveARestart) {
@@ -201,7 +229,8 @@ TEST_F(MainFrmTest, ThePadAndTreeCommandsHideAndShowAStackedBarWithItsTab) {
     RECT band, now;
     left->GetWindowRect(&band);
     pad->GetWindowRect(&now);
-    RECT drop{band.left + 10, band.bottom - 20, band.left + 10 + now.right - now.left, band.bottom - 20 + now.bottom - now.top};
+    RECT drop{band.left + 10, band.bottom - 20, band.left + 10 + now.right - now.left,
+              band.bottom - 20 + now.bottom - now.top};
     frame->DockControlBar(pad, left, &drop);
     frame->RecalcLayout();
     Pump();
@@ -366,7 +395,8 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     NewFrame();
     std::string log = dir / "20230502QServer7001.log";
     {
-        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log", std::ios::binary);
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
         std::ofstream out(log, std::ios::binary);
         out << in.rdbuf();
     }
@@ -434,8 +464,9 @@ TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     const std::string sentTo = "Action : sent to /pt_QServer://APPSRV1/";
-    std::string broker = dir.Write("20230502QBroker.log", "HandleServerRequest(): On Request - 07:59:57\n" + sentTo +
-                                                              "1\n" + sentTo + "2\nselect a|b from t\n");
+    std::string broker =
+        dir.Write("20230502QBroker.log", "HandleServerRequest(): On Request - 07:59:57\n" + sentTo + "1\n" +
+                                             sentTo + "2\nselect a|b from t\n");
     dir.Write("20230502QServer1.log", "2023/05/02 08:00:05.000 QServer | select a|b from t\n");
     dir.Write("20230502QServer2.log", "2023/05/02 08:00:06.000 QServer | select a from t\n");
     // A report log holding the text is no log of the tree.

@@ -130,6 +130,12 @@ TEST_F(StandinsTest, WithoutAnyEditorAMessageSaysWhatWasTriedAndTheExitIsNotZero
     ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
     EXPECT_EQ(RunStandin({"Scrivel", file, "GOTOLINE=2"}, temp / "err"), 1);
     EXPECT_NE(ReadAll(temp / "err").find("xdg-open is not on PATH"), std::string::npos);
+    // The hex dump is a temporary file: the message names the user's file instead.
+    ScopedEnv tmp{"TMPDIR", temp.Path()};
+    EXPECT_EQ(RunStandin({"Bytescope", file}, temp / "err"), 1);
+    std::string err = ReadAll(temp / "err");
+    EXPECT_NE(err.find("No editor could open\nthe hex dump of " + file + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("bytescope-"), std::string::npos) << err;
 }
 
 TEST_F(StandinsTest, ArgumentsNotUnderstoodGiveTheUsageLine) {

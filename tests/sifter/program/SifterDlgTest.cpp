@@ -158,10 +158,17 @@ TEST_F(SifterDlgTest, SearchListsExactlyTheHitsWithTheirColumnsAndSavesTheSettin
     EXPECT_EQ(GetWindowTextString(Item(IDOK)), CString("Search"));
     EXPECT_EQ(app.m_sFindText, CString("error&&timeout"));
 
-    // The header's titles and widths.
+    // The header's titles and widths; the Modified column is wide enough for its whole date and time.
     const int widths[] = {168, 240, 66, 108, 138};
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < 5; ++c) {
+        if (c == 3)
+            continue;
         EXPECT_EQ(dlg->GetResultList().GetColumnWidth(c), widths[c]) << c;
+    }
+    int modified = dlg->GetResultList().GetColumnWidth(3);
+    EXPECT_GE(modified, 108);
+    for (const char* text : {"28-02-2011 12:59 AM", "28-02-2011 12:59 PM"})
+        EXPECT_GE(modified - 4, dlg->GetResultList().GetStringWidth(text)) << text;
 
     Click(IDC_SUBFOLDERS);  // off
     ::SendMessage(dlg->m_hWnd, WM_CLOSE, 0, 0);
@@ -174,6 +181,21 @@ TEST_F(SifterDlgTest, SearchListsExactlyTheHitsWithTheirColumnsAndSavesTheSettin
     CSifterDlg again(&app);
     EXPECT_EQ(again.m_sBaseFolder, CString(logs.c_str()));
     EXPECT_FALSE(again.m_bSubFolders);
+}
+
+// The template's position is the screen's corner: the window opens centred on the work area instead, its
+// caption on the screen.
+TEST_F(SifterDlgTest, TheWindowOpensCentredOnTheWorkArea) {
+    Open();
+    RECT work{}, frame{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    dlg->GetWindowRect(&frame);
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_GE(frame.top, work.top);
+    EXPECT_LE(frame.right, work.right);
+    EXPECT_LE(frame.bottom, work.bottom);
+    EXPECT_NEAR(frame.left - work.left, work.right - frame.right, 1);
+    EXPECT_NEAR(frame.top - work.top, work.bottom - frame.bottom, 1);
 }
 
 TEST_F(SifterDlgTest, TheFrameSizesDownToItsFirstShownSizeOnlyAndTheListFollows) {
