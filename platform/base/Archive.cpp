@@ -103,6 +103,19 @@ UINT CArchive::Read(void* buffer, UINT count) {
     return done;
 }
 
+ULONGLONG CArchive::GetBytesLeft() const {
+    ULONGLONG ahead = m_buffer.size() - m_readPos;
+    if (!IsLoading() || m_closed || !m_file)
+        return ahead;
+    try {
+        ULONGLONG length = m_file->GetLength(), position = m_file->GetPosition();
+        return ahead + (length > position ? length - position : 0);
+    } catch (CException* e) {
+        e->Delete();
+        return (ULONGLONG)-1;
+    }
+}
+
 void CArchive::ReadExact(void* buffer, UINT count) {
     if (Read(buffer, count) != count)
         Throw(CArchiveException::endOfFile);

@@ -43,6 +43,9 @@ public:
 
     // Raw bytes; Read returns how many were there.
     UINT Read(void* buffer, UINT count);
+    // Loading: how many bytes are left to read, those read ahead included; (ULONGLONG)-1 when the file
+    // cannot tell. A reader compares a stored size with it before allocating for it.
+    ULONGLONG GetBytesLeft() const;
     void Write(const void* buffer, UINT count);
 
     void WriteCount(DWORD_PTR count);
