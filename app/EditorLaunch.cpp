@@ -2,6 +2,7 @@
 
 #include "core/Launcher.h"
 #include "core/TextHelpers.h"
+#include "platform/base/CommandLine.h"
 #include "platform/base/JoinPath.h"
 #include "platform/base/MessageBox.h"
 #include "platform/user/User.h"
@@ -10,16 +11,14 @@ std::function<int(LPCTSTR commandLine)> g_launchEditor = [](LPCTSTR commandLine)
     return LaunchWinAppFg(commandLine);
 };
 
-CString EditorCommandLine(LPCTSTR folder, LPCTSTR file, LPCTSTR keyword, LPCTSTR value) {
-    CString line;
-    line.Format("Scrivel \"%s\"", JoinPath(folder ? folder : "", file ? file : "").GetString());
-    if (keyword && *keyword) {
-        line += " ";
-        line += keyword;
-        line += "=";
-        line += value ? value : "";
-    }
-    return line;
+CString EditorCommandLine(LPCTSTR folder, LPCTSTR file, LPCTSTR keyword, LPCTSTR value, BOOL pathInQuotes) {
+    // Each argument through the one quoting helper: a name or a search text holding quotes or blanks
+    // stays one argument and can add no option of its own.
+    std::string line = "Scrivel " + QuoteArgument(JoinPath(folder ? folder : "", file ? file : "").str(),
+                                                  pathInQuotes != FALSE);
+    if (keyword && *keyword)
+        line += " " + QuoteArgument(std::string(keyword) + "=" + (value ? value : ""));
+    return CString(line.c_str());
 }
 
 BOOL IsFileAvailable(HWND owner, LPCTSTR folder, LPCTSTR file) {

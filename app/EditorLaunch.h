@@ -10,8 +10,11 @@
 // Starts a command line in the foreground without waiting; by default the program launcher.
 extern std::function<int(LPCTSTR commandLine)> g_launchEditor;
 
-// "Scrivel \"folder/file\"" and, with a keyword, "Scrivel \"folder/file\" KEYWORD=value".
-CString EditorCommandLine(LPCTSTR folder, LPCTSTR file, LPCTSTR keyword = nullptr, LPCTSTR value = nullptr);
+// "Scrivel \"folder/file\"" and, with a keyword, "Scrivel \"folder/file\" KEYWORD=value"; without
+// `pathInQuotes` the path is in quotes only when it needs them. Every argument is quoted so that the
+// editor's split of the line gives back exactly the path and KEYWORD=value.
+CString EditorCommandLine(LPCTSTR folder, LPCTSTR file, LPCTSTR keyword = nullptr, LPCTSTR value = nullptr,
+                          BOOL pathInQuotes = TRUE);
 
 // TRUE when folder/file holds data; otherwise a beep and "%s file not available!!!" in a message box
 // owned by owner, and FALSE.

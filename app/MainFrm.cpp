@@ -18,6 +18,7 @@
 #include "guilib/frame/OXWorkspaceState.h"
 #include "platform/base/JoinPath.h"
 #include "platform/base/Process.h"
+#include "platform/base/Registry.h"
 #include "platform/framework/dialogs/FileDialog.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/docview/Document.h"
@@ -308,6 +309,8 @@ BOOL CMainFrame::ShowWithSavedPlacement(int showCmd) {
 }
 
 void CMainFrame::OnClose() {
+    // Everything the close saves is one write of the settings file.
+    RegistryBatch settings;
     // The recently used commands and the bars' states.
     m_customizeManager.SaveAllPagesState();
     if (m_pPadView)
@@ -326,6 +329,7 @@ void CMainFrame::OnClose() {
                     (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom);
         AfxGetApp()->WriteProfileString(kSettings, "WindowPos", text);
     }
+    settings.End();
     // The program ends next whatever the tray icon does.
     try {
         m_customizeManager.GetTrayIconPage()->RemoveTrayIcon();

@@ -375,14 +375,10 @@ void CVeltrinView::OnOpenInEditor(int row) {
         return;
     RowTarget t = ResolveRow(row);
     if (t.kind == RowTarget::AtLine && (t.bare || NamesQBroker(LogOfList(m_csListKey)))) {
-        // The keyword form: the path in double quotes only when it holds a blank.
+        // The keyword form: the path in double quotes only when it needs them.
         if (!IsFileAvailable(m_hWnd, t.folder, t.file))
             return;
-        CString path = JoinPath(t.folder, t.file);
-        CString line;
-        line.Format(path.Find(' ') >= 0 ? "Scrivel \"%s\" %s=%s" : "Scrivel %s %s=%s", path.GetString(), "GOTOLINE",
-                    t.value.GetString());
-        g_launchEditor(line);
+        g_launchEditor(EditorCommandLine(t.folder, t.file, "GOTOLINE", t.value, FALSE));
         return;
     }
     OpenLog(row);

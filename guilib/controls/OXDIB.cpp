@@ -349,6 +349,9 @@ BOOL COXDIB::Read(CArchive& ar) {
             return FALSE;
     }
 
+    // The pixels must be there before any memory is taken for them.
+    if (image > ar.GetBytesLeft())
+        return FALSE;
     uint64_t tableBytes = (uint64_t)colors * 4 + (bitfields ? 12 : 0);
     uint64_t total = sizeof(BITMAPINFOHEADER) + tableBytes + image;
     HGLOBAL block = GlobalAlloc(GHND, (SIZE_T)total);

@@ -5,6 +5,7 @@
 
 #include "guilib/controls/OXSHBListCtrl.h"
 #include "guilib/customize/OXCustomizeManagerResources.h"
+#include "platform/base/Registry.h"
 #include "platform/user/Resources.h"
 
 IMPLEMENT_DYNAMIC(COXCustomizeManager, CDialog)
@@ -337,6 +338,8 @@ BOOL COXCustomizeManager::CloseManager(BOOL bIsOk) {
 }
 
 void COXCustomizeManager::OnOK() {
+    // The pages save their settings as one write of the settings file.
+    RegistryBatch settings;
     if (CloseManager(TRUE))
         DestroyWindow();
 }

@@ -13,9 +13,6 @@
 IMPLEMENT_SERIAL(COXChildFrameState, CObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-// The objects of the blob being read by a workspace on this thread, so that a child's splitter states
-// cannot also be claimed elsewhere in the same blob.
-thread_local std::set<CObject*>* t_blobObjects = nullptr;
 COXChildFrameState::BeforeOpen g_beforeOpen;
 COXChildFrameState::AfterOpen g_afterOpen;
 }  // namespace
@@ -53,34 +50,26 @@ void DeleteObjectArray(CObArray*& array) {
     array = nullptr;
 }
 
-CObArray* LoadObjectArray(CArchive& ar, const CRuntimeClass* cls, std::set<CObject*>& owned) {
-    CObject* object = ar.ReadObject(RUNTIME_CLASS(CObArray));
-    auto* array = static_cast<CObArray*>(object);
+CObArray* LoadObjectArray(CArchive& ar, const CRuntimeClass* cls) {
+    auto* array = static_cast<CObArray*>(ar.ReadOwnedObject(RUNTIME_CLASS(CObArray)));
     if (!array)
         return nullptr;
-    bool arrayIsNew = owned.insert(array).second;
-    bool sound = arrayIsNew;
-    std::vector<CObject*> fresh;  // the elements first met here
+    std::set<CObject*> seen;
+    bool sound = true;
     for (INT_PTR i = 0; sound && i < array->GetSize(); ++i) {
         CObject* element = array->GetAt(i);
-        if (!element || !element->IsKindOf(cls) || !owned.insert(element).second) {
-            sound = false;
-            break;
-        }
-        fresh.push_back(element);
+        sound = element && element->IsKindOf(cls) && ar.IsMadeBy(element, array) && seen.insert(element).second;
     }
     if (sound)
         return array;
-    // A damaged blob: free what this array brought and nothing owned elsewhere.
-    for (CObject* element : fresh) {
-        owned.erase(element);
-        delete element;
-    }
-    if (arrayIsNew) {
-        owned.erase(array);
-        array->RemoveAll();
-        delete array;
-    }
+    // A damaged blob: free what this array's read made, once each, and nothing made elsewhere.
+    std::vector<CObject*> made;
+    for (INT_PTR i = 0; i < array->GetSize(); ++i)
+        if (ar.IsMadeBy(array->GetAt(i), array))
+            made.push_back(array->GetAt(i));
+    array->RemoveAll();
+    delete array;
+    DeleteLoadedObjects(made);
     AfxThrowArchiveException(CArchiveException::badClass);
 }
 
@@ -267,28 +256,11 @@ void COXChildFrameState::StoreContents(CArchive& ar) {
 }
 
 void COXChildFrameState::LoadContents(CArchive& ar) {
-    if (t_blobObjects) {
-        LoadContents(ar, *t_blobObjects);
-        return;
-    }
-    std::set<CObject*> owned;
-    LoadContents(ar, owned);
-}
-
-BlobObjectsScope::BlobObjectsScope(std::set<CObject*>& objects) : m_previous(t_blobObjects) {
-    t_blobObjects = &objects;
-}
-
-BlobObjectsScope::~BlobObjectsScope() {
-    t_blobObjects = m_previous;
-}
-
-void COXChildFrameState::LoadContents(CArchive& ar, std::set<CObject*>& owned) {
     WINDOWPLACEMENT wp = LoadPlacement(ar);
     CString path, docClass, frameClass, viewClass;
     int32_t include = 0;
     ar >> path >> docClass >> frameClass >> viewClass >> include;
-    CObArray* splitters = LoadObjectArray(ar, RUNTIME_CLASS(COXSplitterColRowState), owned);
+    CObArray* splitters = LoadObjectArray(ar, RUNTIME_CLASS(COXSplitterColRowState));
     // Read whole: only now does the held state change.
     m_windowPlacement = wp;
     m_sDocPath = path;

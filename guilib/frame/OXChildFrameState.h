@@ -32,8 +32,6 @@ public:
     virtual BOOL ApplySplitterStates(CFrameWnd* frame);
     virtual void StoreContents(CArchive& ar);
     virtual void LoadContents(CArchive& ar);
-    // As LoadContents, with the objects already read in this blob (to refuse a second owner).
-    void LoadContents(CArchive& ar, std::set<CObject*>& owned);
     void Serialize(CArchive& ar) override;
 
     void SetIncludeSplitters(BOOL include) { m_bIncludeSplitters = include; }
@@ -66,22 +64,11 @@ protected:
 // Placement records as the blobs keep them: ten 32-bit values, without the length.
 void StorePlacement(CArchive& ar, const WINDOWPLACEMENT& wp);
 WINDOWPLACEMENT LoadPlacement(CArchive& ar);
-// An array object read from an archive whose elements are all objects of `cls`, none already in `owned`
-// (a damaged blob can name one object twice); the array and its elements join `owned`. Anything else
-// throws the archive's bad-class exception, with the new objects freed.
-CObArray* LoadObjectArray(CArchive& ar, const CRuntimeClass* cls, std::set<CObject*>& owned);
+// An array object this read made, whose elements are objects of `cls` that its own read made, each
+// once (a damaged blob can refer back to objects held elsewhere). Anything else throws the archive's
+// exception, with the objects this read made freed once each.
+CObArray* LoadObjectArray(CArchive& ar, const CRuntimeClass* cls);
 void DeleteObjectArray(CObArray*& array);
-// While it lives, child frame states read on this thread register their objects in `objects`.
-class BlobObjectsScope {
-public:
-    explicit BlobObjectsScope(std::set<CObject*>& objects);
-    ~BlobObjectsScope();
-    BlobObjectsScope(const BlobObjectsScope&) = delete;
-    BlobObjectsScope& operator=(const BlobObjectsScope&) = delete;
-
-private:
-    std::set<CObject*>* m_previous;
-};
 // A frame's splitter rows, then columns, appended as new states; FALSE without a splitter.
 BOOL ComputeSplitterArray(CFrameWnd* frame, CObArray& states);
 // Every state put back on the frame's splitter, which lays itself out again; FALSE without a splitter.

@@ -9,6 +9,7 @@
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
 #include "platform/base/Profile.h"
+#include "platform/base/Registry.h"
 #include "platform/framework/bars/DockContext.h"
 #include "platform/framework/bars/DockState.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
@@ -155,6 +156,7 @@ void COXMDIFrameWndSizeDock::LeaveOutViewBars(CDockState& state) {
 }
 
 void COXMDIFrameWndSizeDock::SaveSizeBarState(LPCTSTR section) {
+    RegistryBatch settings;  // the bars' many values, one write of the settings file
     // Dynamic bars are not kept: they go first, last first.
     std::vector<COXSizeControlBar*> bars = SizeBarsOf(this);
     for (auto it = bars.rbegin(); it != bars.rend(); ++it)

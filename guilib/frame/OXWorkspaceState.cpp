@@ -102,9 +102,8 @@ void COXWorkspaceState::StoreContents(CArchive& ar) {
 }
 
 void COXWorkspaceState::LoadContents(CArchive& ar) {
-    // Everything goes into new objects first; a blob that ends early or is damaged changes nothing.
-    std::set<CObject*> owned;
-    BlobObjectsScope scope(owned);
+    // Everything goes into new objects first; a blob that ends early or is damaged changes nothing. Each
+    // object kept is one this read made: a reference back to an object read before is refused.
     std::unique_ptr<CDockState> dockState;
     std::unique_ptr<CObArray> children, splitters;
     auto freeArray = [](std::unique_ptr<CObArray>& array) {
@@ -117,11 +116,9 @@ void COXWorkspaceState::LoadContents(CArchive& ar) {
         ar >> cx >> cy >> includeMain;
         WINDOWPLACEMENT wp = LoadPlacement(ar);
         ar >> includeBars;
-        dockState.reset(static_cast<CDockState*>(ar.ReadObject(RUNTIME_CLASS(CDockState))));
-        if (dockState)
-            owned.insert(dockState.get());
+        dockState.reset(static_cast<CDockState*>(ar.ReadOwnedObject(RUNTIME_CLASS(CDockState))));
         ar >> includeChildren >> includeSplitters;
-        children.reset(LoadObjectArray(ar, RUNTIME_CLASS(COXChildFrameState), owned));
+        children.reset(LoadObjectArray(ar, RUNTIME_CLASS(COXChildFrameState)));
         DWORD_PTR count = ar.ReadCount();
         std::map<DWORD, OXDOCKTABPOSITION> tabs;
         for (DWORD_PTR i = 0; i < count; ++i) {  // each entry reads its 20 bytes or the archive throws
@@ -131,7 +128,7 @@ void COXWorkspaceState::LoadContents(CArchive& ar) {
             tabs[id] = position;
         }
         ar >> includeSplitters2;
-        splitters.reset(LoadObjectArray(ar, RUNTIME_CLASS(COXSplitterColRowState), owned));
+        splitters.reset(LoadObjectArray(ar, RUNTIME_CLASS(COXSplitterColRowState)));
 
         DeleteContents();
         m_screenSize = {cx, cy};

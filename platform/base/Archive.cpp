@@ -103,6 +103,19 @@ UINT CArchive::Read(void* buffer, UINT count) {
     return done;
 }
 
+ULONGLONG CArchive::GetBytesLeft() const {
+    ULONGLONG ahead = m_buffer.size() - m_readPos;
+    if (!IsLoading() || m_closed || !m_file)
+        return ahead;
+    try {
+        ULONGLONG length = m_file->GetLength(), position = m_file->GetPosition();
+        return ahead + (length > position ? length - position : 0);
+    } catch (CException* e) {
+        e->Delete();
+        return (ULONGLONG)-1;
+    }
+}
+
 void CArchive::ReadExact(void* buffer, UINT count) {
     if (Read(buffer, count) != count)
         Throw(CArchiveException::endOfFile);
@@ -367,20 +380,47 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     if (!object)
         AfxThrowMemoryException();
     size_t slot = m_loaded.size();
-    m_loaded.push_back(Loaded{nullptr, object.get(), 0});
+    m_loaded.push_back(Loaded{nullptr, object.get(), 0, GetLoadingObject()});
+    m_slotOf[object.get()] = slot;
     ++m_mapCount;
     UINT saved = m_objectSchema;
     m_objectSchema = schema;
+    m_reading.push_back(object.get());
     try {
         object->Serialize(*this);
     } catch (...) {
-        // The object dies with the failed load; nothing may refer to it afterwards.
-        m_loaded[slot].object = nullptr;
+        // The object dies with the failed load, and so does everything its body made (freed by the
+        // readers that held it): nothing may refer to any of them afterwards.
+        for (size_t i = slot; i < m_loaded.size(); ++i) {
+            if (m_loaded[i].object)
+                m_slotOf.erase(m_loaded[i].object);
+            m_loaded[i].object = nullptr;
+        }
+        m_reading.pop_back();
         m_objectSchema = saved;
         throw;
     }
+    m_reading.pop_back();
     m_objectSchema = saved;
     return object.release();
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* requested) {
+    size_t mark = GetLoadMark();
+    CObject* object = ReadObject(requested);
+    if (object && !IsMadeSince(object, mark))
+        Throw(CArchiveException::badIndex);
+    return object;
+}
+
+BOOL CArchive::IsMadeSince(const CObject* object, size_t mark) const {
+    auto it = m_slotOf.find(object);
+    return it != m_slotOf.end() && it->second >= mark;
+}
+
+BOOL CArchive::IsMadeBy(const CObject* object, const CObject* parent) const {
+    auto it = m_slotOf.find(object);
+    return it != m_slotOf.end() && m_loaded[it->second].parent == parent;
 }
 
 CArchive& operator<<(CArchive& ar, const CObject* object) {

@@ -43,6 +43,9 @@ public:
 
     // Raw bytes; Read returns how many were there.
     UINT Read(void* buffer, UINT count);
+    // Loading: how many bytes are left to read, those read ahead included; (ULONGLONG)-1 when the file
+    // cannot tell. A reader compares a stored size with it before allocating for it.
+    ULONGLONG GetBytesLeft() const;
     void Write(const void* buffer, UINT count);
 
     void WriteCount(DWORD_PTR count);
@@ -51,8 +54,20 @@ public:
     // The class read; `requested` (when given) must be it or a base of it (else badClass).
     const CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr);
     void WriteObject(const CObject* object);
-    // The object read (null for a stored null); a new object belongs to the caller.
+    // The object read (null for a stored null). An object this read made belongs to the caller; a
+    // reference back to an object read before belongs to the read that made it.
     CObject* ReadObject(const CRuntimeClass* requested);
+    // As ReadObject for a pointer its reader will own: a reference back throws badIndex.
+    CObject* ReadOwnedObject(const CRuntimeClass* requested);
+    // Loading: a mark taken before a read, and whether `object` was made by the reads since it (a
+    // reference back to an object read before was not). A failed load frees what it made, nothing else.
+    size_t GetLoadMark() const { return m_loaded.size(); }
+    BOOL IsMadeSince(const CObject* object, size_t mark) const;
+    // Loading: whether `object` was made while the body of `parent` was being read, directly (null: at
+    // the top level). The elements an array made are its own; a reference back is another's.
+    BOOL IsMadeBy(const CObject* object, const CObject* parent) const;
+    // The object whose body is being read (null at the top level).
+    const CObject* GetLoadingObject() const { return m_reading.empty() ? nullptr : m_reading.back(); }
     // The schema the object being loaded was stored with, once: a second call gives (UINT)-1.
     UINT GetObjectSchema();
     void SetObjectSchema(UINT schema) { m_objectSchema = schema; }
@@ -97,6 +112,7 @@ private:
         const CRuntimeClass* cls = nullptr;  // a class entry
         CObject* object = nullptr;           // an object entry
         UINT schema = 0;
+        const CObject* parent = nullptr;     // an object entry: whose body was being read when it was made
     };
 
     CFile* m_file;
@@ -109,6 +125,8 @@ private:
     DWORD m_mapCount = 1;
     std::unordered_map<const void*, DWORD> m_stored;  // classes and objects stored, by index
     std::vector<Loaded> m_loaded;                     // index 0 is null
+    std::unordered_map<const CObject*, size_t> m_slotOf;  // each object made, its index in m_loaded
+    std::vector<const CObject*> m_reading;            // the objects whose bodies are being read, innermost last
 };
 
 CArchive& operator<<(CArchive& ar, const CObject* object);
@@ -134,5 +152,5 @@ void SerializeElement(CArchive& ar, T& value) {
     }
 }
 
-// Objects made by a load that failed part way: nobody holds them yet, so they are freed (once each).
+// Objects a failed load made (never references back to objects read before): freed once each.
 void DeleteLoadedObjects(std::vector<CObject*>& objects);

@@ -18,14 +18,14 @@ namespace collections_detail {
 template <class T>
 constexpr bool kIsObjectPointer = std::is_pointer_v<T>&& std::is_base_of_v<CObject, std::remove_pointer_t<T>>;
 
-// Frees the objects a failed load made (they are held nowhere else yet).
+// Notes an element whose read (begun at `mark`) made it: a failed load frees those and no other, since
+// a reference back to an object read before belongs to the read that made it.
 template <class T>
-void DropLoaded(std::vector<T>& loaded) {
+void NoteMade(CArchive& ar, size_t mark, const T& element, std::vector<CObject*>& made) {
     if constexpr (kIsObjectPointer<T>) {
-        std::vector<CObject*> objects(loaded.begin(), loaded.end());
-        DeleteLoadedObjects(objects);
+        if (ar.IsMadeSince(element, mark))
+            made.push_back(element);
     }
-    loaded.clear();
 }
 
 // How a map finds its key from the argument of a lookup. Text keys are found by their bytes, so a
@@ -117,14 +117,17 @@ public:
         }
         DWORD_PTR count = ar.ReadCount();
         std::vector<TYPE> loaded;
+        std::vector<CObject*> made;
         try {
             for (DWORD_PTR i = 0; i < count; ++i) {
                 TYPE element{};
+                size_t mark = ar.GetLoadMark();
                 SerializeElement(ar, element);
+                collections_detail::NoteMade(ar, mark, element, made);
                 loaded.push_back(std::move(element));
             }
         } catch (...) {
-            collections_detail::DropLoaded(loaded);
+            DeleteLoadedObjects(made);
             throw;
         }
         m_v.swap(loaded);
@@ -379,17 +382,20 @@ public:
         DWORD_PTR count = ar.ReadCount();
         std::vector<KEY> keys;
         std::vector<VALUE> values;
+        std::vector<CObject*> made;
         try {
             for (DWORD_PTR i = 0; i < count; ++i) {
                 KEY key{};
                 VALUE value{};
                 SerializeElement(ar, key);
                 keys.push_back(std::move(key));
+                size_t mark = ar.GetLoadMark();
                 SerializeElement(ar, value);
+                collections_detail::NoteMade(ar, mark, value, made);
                 values.push_back(std::move(value));
             }
         } catch (...) {
-            collections_detail::DropLoaded(values);
+            DeleteLoadedObjects(made);
             throw;
         }
         RemoveAll();

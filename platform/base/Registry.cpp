@@ -75,9 +75,9 @@ struct Files {
     std::string path, lock, bad, temp, dir;
 };
 
-Files CurrentFiles() {
+Files FilesOf(const std::string& path) {
     Files f;
-    f.path = RegistryFilePath().str();
+    f.path = path;
     if (f.path.empty())
         return f;
     f.lock = f.path + ".lock";
@@ -86,6 +86,10 @@ Files CurrentFiles() {
     size_t slash = f.path.rfind('/');
     f.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : f.path.substr(0, slash);
     return f;
+}
+
+Files CurrentFiles() {
+    return FilesOf(RegistryFilePath().str());
 }
 
 // Creates the folder and its missing parents, each with mode 0700.
@@ -348,11 +352,72 @@ LONG WriteAtomically(const Files& f, const std::string& bytes) {
     return ERROR_SUCCESS;
 }
 
-// Runs fn over the registry as it is on disk now.
+// ---------------------------------------------------------------------------------------------------
+// Batches
+
+// What a thread's RegistryBatch gathered: the file as it was at the scope's first change (its bytes and
+// tree) and that tree with the scope's changes.
+struct Batch {
+    int depth = 0;
+    std::string path;
+    bool exists = false;
+    std::shared_ptr<const std::string> baseBytes;
+    std::shared_ptr<const Key> base;
+    std::unique_ptr<Key> pending;
+};
+thread_local Batch t_batch;
+
+bool SameTree(const Key& a, const Key& b) {
+    if (a.values.size() != b.values.size() || a.subkeys.size() != b.subkeys.size())
+        return false;
+    for (size_t i = 0; i < a.values.size(); ++i)
+        if (a.values[i].name != b.values[i].name || a.values[i].type != b.values[i].type ||
+            a.values[i].data != b.values[i].data)
+            return false;
+    for (auto ia = a.subkeys.begin(), ib = b.subkeys.begin(); ia != a.subkeys.end(); ++ia, ++ib)
+        if (ia->first != ib->first || !SameTree(*ia->second, *ib->second))
+            return false;
+    return true;
+}
+
+// Applies to `theirs` what turned `base` (null: nothing) into `ours`: the values set or deleted, the
+// keys made or deleted. What another program changed elsewhere in `theirs` stays.
+void ApplyChanges(const Key* base, const Key& ours, Key& theirs) {
+    for (const Value& v : ours.values) {
+        const Value* was = base ? base->FindValue(v.name) : nullptr;
+        if (!was || was->type != v.type || was->data != v.data)
+            theirs.SetValue(v.name, v.type, v.data);
+    }
+    if (base)
+        for (const Value& v : base->values)
+            if (!ours.FindValue(v.name))
+                theirs.DeleteValue(v.name);
+    for (const auto& [name, sub] : ours.subkeys) {
+        const Key* was = base ? base->FindSubkey(name) : nullptr;
+        if (!was || !SameTree(*was, *sub))
+            ApplyChanges(was, *sub, theirs.Subkey(name));
+    }
+    if (base)
+        for (const auto& [name, sub] : base->subkeys)
+            if (!ours.FindSubkey(name))
+                if (auto it = theirs.subkeys.find(name); it != theirs.subkeys.end())
+                    theirs.subkeys.erase(it);
+}
+
+// The batch this thread gathers for that file, or null.
+Batch* BatchFor(const Files& f) {
+    if (t_batch.depth == 0 || (t_batch.pending && t_batch.path != f.path))
+        return nullptr;
+    return &t_batch;
+}
+
+// Runs fn over the registry as it is on disk now (this thread's gathered changes included).
 LONG ReadStore(const std::function<LONG(const Key&)>& fn) {
     Files f = CurrentFiles();
     if (f.path.empty())
         return fn(*NewTree());
+    if (Batch* b = BatchFor(f); b && b->pending)
+        return fn(*b->pending);
     FileLock lock;
     lock.Lock(f.lock, false);
     Snapshot s = ReadFile(f.path);
@@ -372,17 +437,14 @@ LONG ReadStore(const std::function<LONG(const Key&)>& fn) {
     return fn(*s.tree);
 }
 
-// Applies fn to the registry on disk and writes the result through (only when something changed).
-LONG ChangeStore(const std::function<LONG(Key&)>& fn) {
-    Files f = CurrentFiles();
-    if (f.path.empty())
-        return ERROR_PATH_NOT_FOUND;
+// The file read under the exclusive lock for a change: a damaged one set aside (ERROR_BADDB when it
+// cannot be), a missing one empty.
+LONG ReadForChange(const Files& f, FileLock& lock, Snapshot& s) {
     if (!MakeFolders(f.dir))
         return (LONG)WinErrorFromErrno(errno);
-    FileLock lock;
     if (!lock.Lock(f.lock, true))
         return (LONG)WinErrorFromErrno(errno);
-    Snapshot s = ReadFile(f.path);
+    s = ReadFile(f.path);
     if (s.error != ERROR_SUCCESS)
         return s.error;
     if (s.damaged) {
@@ -390,17 +452,74 @@ LONG ChangeStore(const std::function<LONG(Key&)>& fn) {
             return ERROR_BADDB;
         s.exists = false;
     }
-    std::unique_ptr<Key> tree = s.tree->Clone();
-    LONG rc = fn(*tree);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    return ERROR_SUCCESS;
+}
+
+// Writes a changed tree over the file read as `s` (exclusive lock held), unless it is the same text.
+LONG WriteTree(const Files& f, const Snapshot& s, std::unique_ptr<Key> tree) {
     auto bytes = std::make_shared<const std::string>(regfile::Serialize(*tree));
     if (s.exists && *bytes == *s.bytes)
         return ERROR_SUCCESS;
-    rc = WriteAtomically(f, *bytes);
+    LONG rc = WriteAtomically(f, *bytes);
     if (rc == ERROR_SUCCESS)
         RememberFile(f.path, std::move(bytes), std::move(tree));
     return rc;
+}
+
+// Applies fn to the registry on disk and writes the result through (only when something changed). In a
+// batch, fn changes the batch's tree and the file is written when the batch ends.
+LONG ChangeStore(const std::function<LONG(Key&)>& fn) {
+    Files f = CurrentFiles();
+    if (f.path.empty())
+        return ERROR_PATH_NOT_FOUND;
+    if (Batch* b = BatchFor(f)) {
+        if (!b->pending) {
+            FileLock lock;
+            Snapshot s;
+            LONG rc = ReadForChange(f, lock, s);
+            if (rc != ERROR_SUCCESS)
+                return rc;
+            b->path = f.path;
+            b->exists = s.exists;
+            b->baseBytes = s.bytes;
+            b->base = s.tree;
+            b->pending = s.tree->Clone();
+        }
+        // The functions change nothing before they fail, so the batch's tree is changed in place.
+        return fn(*b->pending);
+    }
+    FileLock lock;
+    Snapshot s;
+    LONG rc = ReadForChange(f, lock, s);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    std::unique_ptr<Key> tree = s.tree->Clone();
+    rc = fn(*tree);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    return WriteTree(f, s, std::move(tree));
+}
+
+// Writes what a batch gathered as one change of the file as it is now: when another program changed
+// the file meanwhile, the batch's own changes are applied over its version.
+LONG WriteBatch(Batch& b) {
+    if (!b.pending)
+        return ERROR_SUCCESS;
+    Files f = FilesOf(b.path);
+    FileLock lock;
+    Snapshot s;
+    LONG rc = ReadForChange(f, lock, s);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    std::unique_ptr<Key> tree;
+    bool unchanged = s.exists == b.exists && (!s.exists || *s.bytes == *b.baseBytes);
+    if (unchanged || s.damaged) {
+        tree = std::move(b.pending);
+    } else {
+        tree = s.tree->Clone();
+        ApplyChanges(b.base.get(), *b.pending, *tree);
+    }
+    return WriteTree(f, s, std::move(tree));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -525,6 +644,28 @@ CString RegistryFilePath() {
     if (home.empty())
         return CString();
     return CString(home + "/.config/veltrin/registry.reg");
+}
+
+RegistryBatch::RegistryBatch() {
+    ++t_batch.depth;
+}
+
+RegistryBatch::~RegistryBatch() {
+    LONG rc = End();
+    if (rc != ERROR_SUCCESS)
+        fprintf(stderr, "%s: the settings could not be written to %s (error %ld)\n", program_invocation_short_name,
+                RegistryFilePath().GetString(), (long)rc);
+}
+
+LONG RegistryBatch::End() {
+    if (!m_open)
+        return ERROR_SUCCESS;
+    m_open = false;
+    if (--t_batch.depth > 0)
+        return ERROR_SUCCESS;
+    Batch b = std::move(t_batch);
+    t_batch = Batch{};
+    return WriteBatch(b);
 }
 
 void RegistrySetWriteObserverForTesting(void (*observer)(char step)) {

@@ -108,11 +108,31 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpRes
                      LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                      LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                      PFILETIME lpftLastWriteTime);
-// Every change is already on disk when its call returns: nothing to do.
+// Every change is already on disk when its call returns (in a batch: when the batch ends): nothing to do.
 LONG RegFlushKey(HKEY hKey);
 // The local machine (null or empty name) answers the predefined key itself; any other machine fails
 // with ERROR_BAD_NETPATH.
 LONG RegConnectRegistry(LPCSTR lpMachineName, HKEY hKey, PHKEY phkResult);
+
+// Gathers the changes this thread makes while it lives and writes them as one change of the file when it
+// ends (a scope opened inside another joins it): a close or a dialog's OK that sets hundreds of values
+// rewrites the file once. Meanwhile this thread reads its own changes; other threads and programs see the
+// file as it was. The end takes the lock, re-reads the file and applies this scope's changes over what
+// other programs changed meanwhile, then writes a temporary file and renames it over: a kill at any moment
+// leaves the old or the new file. The changes count as done when the scope ends.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    // Ends the scope; a write that fails is said on standard error.
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    // Ends the scope now: the result of the write (ERROR_SUCCESS for a scope inside another).
+    LONG End();
+
+private:
+    bool m_open = true;
+};
 
 // The file the registry calls use now (empty when no home folder can be found).
 CString RegistryFilePath();

@@ -420,7 +420,17 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND hwnd);
 // The normal (restored) rectangle, the show state and the places of the minimised and maximised window.
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);
+// A normal rectangle that is not sane (see user::IsSaneSavedRect) is not used: the window keeps its place.
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
+namespace user {
+// Whether a saved window or bar rectangle can be used: a positive size no larger than the screen, and at
+// least partly on the screen (for a child: on its parent's client area, when that has a size). Computed
+// without overflow, so any stored numbers may come in.
+bool IsSaneSavedRect(int64_t left, int64_t top, int64_t right, int64_t bottom, HWND parent = nullptr);
+inline bool IsSaneSavedRect(const RECT& r, HWND parent = nullptr) {
+    return IsSaneSavedRect(r.left, r.top, r.right, r.bottom, parent);
+}
+}  // namespace user
 // Several SetWindowPos calls gathered and done together at the end (in the order they were asked).
 typedef struct HDWP__* HDWP;
 HDWP BeginDeferWindowPos(int count);

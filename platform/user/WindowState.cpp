@@ -215,25 +215,42 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
     return TRUE;
 }
 
+bool user::IsSaneSavedRect(int64_t left, int64_t top, int64_t right, int64_t bottom, HWND parent) {
+    SIZE screen = GetDisplayBackend()->ScreenSize();
+    if (right - left <= 0 || bottom - top <= 0 || right - left > screen.cx || bottom - top > screen.cy)
+        return false;
+    RECT area{0, 0, screen.cx, screen.cy};
+    if (parent && parent != GetDesktopWindow()) {
+        RECT client{};
+        if (GetClientRect(parent, &client) && client.right > 0 && client.bottom > 0)
+            area = client;
+        else
+            area = RECT{-screen.cx, -screen.cy, 2 * screen.cx, 2 * screen.cy};  // not laid out yet
+    }
+    return left < area.right && right > area.left && top < area.bottom && bottom > area.top;
+}
+
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
     if (!wp || !IsWindow(hwnd))
         return FALSE;
-    RECT normal = wp->rcNormalPosition;
-    // A rectangle turned inside out (a damaged stored placement) keeps its corner and gets no size.
-    normal.right = std::max(normal.right, normal.left);
-    normal.bottom = std::max(normal.bottom, normal.top);
+    const RECT& normal = wp->rcNormalPosition;
+    HWND parent = (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+    // A damaged or foreign placement (no size, larger than the screen, off it) keeps the window's place.
+    bool sane = user::IsSaneSavedRect(normal, parent);
     bool normalNow;
     {
         std::lock_guard<std::mutex> g(Lock());
         WindowData* w = Find(hwnd);
         if (!w)
             return FALSE;
-        w->normalRect = normal;
-        w->hasNormalRect = true;
+        if (sane) {
+            w->normalRect = normal;
+            w->hasNormalRect = true;
+        }
         w->restoreToMaximized = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
         normalNow = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
     }
-    if (normalNow)
+    if (normalNow && sane)
         SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left,
                      normal.bottom - normal.top, SWP_NOZORDER | SWP_NOACTIVATE);
     UINT show = wp->showCmd;

@@ -126,7 +126,7 @@ TEST_F(VeltrinViewOpenLogsTest, OpenLogByListKind) {
         {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", "", "", "", {"5", "11", "a.log", "tag", ""},
          Quoted("a.log") + " GOTOLINE=11"},
         {"a_TA", "other", "", "", "", {"6", "1", "two", "three words", ""}, Quoted("a.log") + " GOTOLINE=1"},
-        {"a", "other", "", "", "", {"7", "1", "two words", "three", ""}, Quoted("a.log") + " SEARCH_ETX=two words"},
+        {"a", "other", "", "", "", {"7", "1", "two words", "three", ""}, Quoted("a.log") + " \"SEARCH_ETX=two words\""},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Make(c.key, c.key, c.layout, c.type, c.exe));
@@ -208,7 +208,7 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
 
     view->OpenLog(0);
     EXPECT_EQ(launched, std::vector<std::string>{Quoted("20230502QServer7003.log") +
-                                                 " SEARCH_ETX=LOGIN_QUILLAN   /pt_QClient://WS0104/10505"});
+                                                 " \"SEARCH_ETX=LOGIN_QUILLAN   /pt_QClient://WS0104/10505\""});
 
     // A click puts the transaction's lines on the pad.
     view->OnShowListItem(0, TRUE);

@@ -219,6 +219,21 @@ void CFrameWnd::SetDockState(const CDockState& state) {
     }
     for (CControlBarInfo* info : state.m_arrBarInfo)
         info->m_pBar = info->m_bDockBar ? nullptr : GetControlBar(info->m_nBarID);
+    // Places from a damaged or foreign profile that no bar could have (off the screen, beyond it) are not
+    // used: the bar keeps its default place, as a window keeps its place for a placement that is not sane.
+    const LONG kSmallestBar = 8;
+    for (CControlBarInfo* info : state.m_arrBarInfo) {
+        POINT& p = info->m_pointPos;
+        bool onScreen = user::IsSaneSavedRect(p.x, p.y, (int64_t)p.x + kSmallestBar, (int64_t)p.y + kSmallestBar);
+        bool inDockBar = p.x >= -1 && p.y >= -1 && user::IsSaneSavedRect(0, 0, (int64_t)p.x + 1, (int64_t)p.y + 1);
+        if (!(info->m_bFloating && info->m_bDockBar ? onScreen : inDockBar))
+            p = POINT{-1, -1};
+        POINT& f = info->m_ptMRUFloatPos;
+        if (!user::IsSaneSavedRect(f.x, f.y, (int64_t)f.x + kSmallestBar, (int64_t)f.y + kSmallestBar))
+            f = POINT{0, 0};
+        if (!IsRectEmpty(&info->m_rectMRUDockPos) && !user::IsSaneSavedRect(info->m_rectMRUDockPos))
+            SetRectEmpty(&info->m_rectMRUDockPos);
+    }
 
     // Each dock bar takes its list; a bar that does not exist (yet) leaves its placeholder.
     for (CControlBarInfo* info : state.m_arrBarInfo) {
@@ -236,8 +251,9 @@ void CFrameWnd::SetDockState(const CDockState& state) {
             CMiniDockFrameWnd* frame = CreateFloatingFrame(style);
             if (!frame)
                 continue;
-            ::SetWindowPos(frame->m_hWnd, nullptr, info->m_pointPos.x, info->m_pointPos.y, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (info->m_pointPos.x != -1 || info->m_pointPos.y != -1)
+                ::SetWindowPos(frame->m_hWnd, nullptr, info->m_pointPos.x, info->m_pointPos.y, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             dockBar = &frame->m_wndDockBar;
         } else if (IsSideDockBarId(info->m_nBarID)) {
             dockBar = dynamic_cast<CDockBar*>(GetControlBar(info->m_nBarID));

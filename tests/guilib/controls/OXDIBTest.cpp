@@ -195,6 +195,8 @@ TEST(Dib, DamagedOrOutsizedFilesAreRefusedAndLeaveTheObjectEmpty) {
         {"257 colours", File(Info(3, 2, 8, 0, 257).b + pixels, 54)},
         {"colour count 0x7FFFFFFF", File(Info(3, 2, 8, 0, 0x7FFFFFFF).b + pixels, 54)},
         {"image over 256 MiB", File(Info(100000, 100000, 24).b + pixels, 54)},
+        // 201 MB of pixels claimed by a file of 134 bytes.
+        {"height 50,331,648", File(Info(5, 50331648, 4).b + std::string(64, '\x11') + pixels.substr(0, 16), 118)},
         {"pixel offset inside the header", File(Info(3, 2, 24).b + pixels, 20)},
         {"header of 20 bytes", File(Bytes().u32(20).u32(3).u32(2).u32(0x00180001).u32(0).b + pixels, 34)},
     };

@@ -2,6 +2,7 @@
 // value, and applying a state to a running MDI application (main window, children, splitters).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,4 +237,141 @@ TEST_F(WorkspaceTest, HiddenMainWindowGetsTheStoredShowCommandAtStartUp) {
     state.ApplyState();
     EXPECT_FALSE(env.frame->IsWindowVisible());
     EXPECT_EQ(env.app.m_nCmdShow, SW_SHOWMAXIMIZED);
+}
+
+namespace {
+// A workspace with a dock state of two bars, a child with two splitter states and two splitter states of
+// its own: every kind of object a stored workspace holds.
+std::string FullWorkspaceBlob() {
+    COXWorkspaceState state;
+    auto* bar = new CControlBarInfo;
+    bar->m_nBarID = 59392;
+    bar->m_bVisible = TRUE;
+    auto* dockBar = new CControlBarInfo;
+    dockBar->m_nBarID = 59420;
+    dockBar->m_bDockBar = TRUE;
+    dockBar->m_arrBarID = {0, 59392, 0};
+    state.m_pDockState->m_arrBarInfo = {bar, dockBar};
+    state.m_pDockState->m_sizeScreen = SIZE{800, 600};
+    auto* child = new COXChildFrameState;
+    child->m_sDocPath = "/logs/a.log";
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new COXSplitterColRowState;
+        row->m_nIndex = i;
+        child->m_pSplitterStates->Add(row);
+        state.m_splitterStates.Add(new COXSplitterColRowState);
+    }
+    state.m_childFrameStates.Add(child);
+    CByteArray bytes;
+    state.StoreToByteArray(bytes);
+    return Bytes(bytes);
+}
+
+// Stores one object the way a workspace does and gives its bytes.
+std::string ObjectBlob(CObject* object) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(object);
+        ar.Close();
+    }
+    std::string bytes((size_t)file.GetLength(), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), (UINT)bytes.size());
+    return bytes;
+}
+
+// Reads one object of `cls` from `bytes` as its owner would; false when the load threw.
+bool LoadsObject(const std::string& bytes, const CRuntimeClass* cls) {
+    std::string copy = bytes;
+    CMemFile file(reinterpret_cast<BYTE*>(copy.data()), (UINT)copy.size());
+    CArchive ar(&file, CArchive::load);
+    try {
+        delete ar.ReadOwnedObject(cls);
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+}  // namespace
+
+// A damaged stored blob never frees an object twice: a reference back to any object read before (the
+// array being read, an earlier element, the dock state, a class) at every place in the data, followed by
+// the end of the data or by the rest of the blob, and every truncation. Under the sanitizers a second
+// delete or a leak fails the run; a load that fails leaves the workspace as it was.
+TEST(WorkspaceBlobTest, ReferencesBackAndTruncationsFreeWhatTheLoadMadeOnce) {
+    COXChildFrameState child;
+    child.m_sDocPath = "/logs/b.log";
+    child.m_pSplitterStates->Add(new COXSplitterColRowState);
+    child.m_pSplitterStates->Add(new COXSplitterColRowState);
+    CDockState dock;
+    dock.m_arrBarInfo = {new CControlBarInfo};
+    dock.m_arrBarInfo[0]->m_nBarID = 59393;
+    dock.m_sizeScreen = SIZE{640, 480};
+
+    std::string workspaceBlob = FullWorkspaceBlob();
+    COXWorkspaceState workspace;
+    ASSERT_TRUE(Loads(workspace, workspaceBlob));
+    ASSERT_EQ(workspace.m_childFrameStates.GetSize(), 1);
+    struct Loader {
+        const char* name;
+        std::string blob;
+        std::function<bool(const std::string&)> load;
+    };
+    auto loadWorkspace = [&](const std::string& bytes) {
+        EXPECT_TRUE(Loads(workspace, workspaceBlob));  // a damaged blob that loads may change it
+        bool ok = Loads(workspace, bytes);
+        if (!ok && workspace.m_childFrameStates.GetSize() == 1) {  // nothing applied
+            EXPECT_EQ(workspace.m_childFrameStates.GetSize(), 1);
+            EXPECT_EQ(static_cast<COXChildFrameState*>(workspace.m_childFrameStates[0])->m_sDocPath,
+                      CString("/logs/a.log"));
+            EXPECT_EQ(workspace.m_splitterStates.GetSize(), 2);
+            EXPECT_EQ(workspace.m_pDockState->m_arrBarInfo.size(), 2u);
+        } else if (!ok) {
+            ADD_FAILURE() << "a failed load changed the children";
+        }
+        return ok;
+    };
+    std::vector<Loader> loaders = {
+        {"workspace", workspaceBlob, loadWorkspace},
+        {"child frame", ObjectBlob(&child),
+         [](const std::string& b) { return LoadsObject(b, RUNTIME_CLASS(COXChildFrameState)); }},
+        {"dock state", ObjectBlob(&dock),
+         [](const std::string& b) { return LoadsObject(b, RUNTIME_CLASS(CDockState)); }},
+    };
+    for (const Loader& l : loaders) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(l.load(l.blob));
+        for (size_t cut = 0; cut < l.blob.size(); ++cut)
+            EXPECT_FALSE(l.load(l.blob.substr(0, cut))) << "cut at " << cut;
+        for (size_t at = 0; at < l.blob.size(); ++at) {
+            for (uint16_t index = 1; index <= 16; ++index) {
+                std::string head = l.blob.substr(0, at) + U16(index);
+                bool loaded = l.load(head);  // the blob's last two bytes are numbers any value fits
+                EXPECT_TRUE(!loaded || at + 2 >= l.blob.size())
+                    << "reference to " << index << " at " << at << ", then the end";
+                l.load(head + l.blob.substr(std::min(at + 2, l.blob.size())));
+                l.load(head + l.blob.substr(at));
+            }
+        }
+    }
+}
+
+// The fault as it was found: an element of the child's stored splitter array (of two) that refers back
+// to the array itself, to the child being read or to the dock state, followed by the end of the data.
+TEST(WorkspaceBlobTest, AnArrayElementReferringBackThenTheEndIsRefused) {
+    std::string blob = FullWorkspaceBlob();
+    size_t child = blob.find(NewClass("COXChildFrameState", 1));
+    ASSERT_NE(child, std::string::npos);
+    size_t array = blob.find(U16(0x8003) + U16(2), child);  // a CObArray of two
+    ASSERT_NE(array, std::string::npos);
+    // Indexes: 1 CDockState, 2 the dock state, 3 CObArray, 4 the child array, 5 COXChildFrameState,
+    // 6 the child, 7 its splitter array.
+    for (uint16_t index : {7, 6, 2}) {
+        std::string damaged = blob.substr(0, array + 4) + U16(index);
+        COXWorkspaceState state;
+        EXPECT_FALSE(Loads(state, damaged)) << index;
+        EXPECT_EQ(state.m_childFrameStates.GetSize(), 0);
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -694,4 +695,128 @@ TEST_F(RegistryTest, AFifoInTheFilesPlaceIsRefusedWithoutHanging) {
     Data got;
     EXPECT_NE(GetAt("Software", "A", got), ERROR_SUCCESS);  // returns: a FIFO is never opened blocking
     EXPECT_NE(Set(HKEY_CURRENT_USER, "B", Dword(1)), ERROR_SUCCESS);
+}
+
+namespace {
+int g_renames = 0;
+void CountRenames(char step) {
+    if (step == 'r')
+        ++g_renames;
+}
+}  // namespace
+
+// A batch is one write of the file at its end. Meanwhile its own thread reads its changes and the file
+// stays as it was; what another writer changed meanwhile (here another thread, which writes through) is
+// kept, and the batch's own sets, deletions and new keys go over it.
+TEST_F(RegistryTest, ABatchIsOneWriteOverWhatOthersChangedMeanwhile) {
+    HKEY key = Create("Software\\Batch");
+    ASSERT_EQ(Set(key, "Kept", Dword(1)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "Gone", Dword(2)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "Theirs", Dword(3)), ERROR_SUCCESS);
+    RegCloseKey(Create("Software\\Batch\\OldSub"));
+    const std::string before = TempRegistry::Read(m_reg.Path());
+    g_renames = 0;
+    RegistrySetWriteObserverForTesting(CountRenames);
+    {
+        RegistryBatch outer;
+        {
+            RegistryBatch inner;  // joins the outer one
+            for (int i = 0; i < 200; ++i)
+                ASSERT_EQ(Set(key, FormatString("V%03d", i).c_str(), Dword((DWORD)i)), ERROR_SUCCESS);
+            EXPECT_EQ(inner.End(), ERROR_SUCCESS);
+        }
+        ASSERT_EQ(RegDeleteValue(key, "Gone"), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteKey(key, "OldSub"), ERROR_SUCCESS);
+        RegCloseKey(Create("Software\\Batch\\NewSub"));
+        Data got;
+        EXPECT_EQ(GetAt("Software\\Batch", "V007", got), ERROR_SUCCESS);
+        EXPECT_EQ(got, Dword(7));
+        EXPECT_EQ(GetAt("Software\\Batch", "Gone", got), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(g_renames, 0);
+        EXPECT_EQ(TempRegistry::Read(m_reg.Path()), before);
+        std::thread other([&] {
+            EXPECT_EQ(GetAt("Software\\Batch", "V007", got), ERROR_FILE_NOT_FOUND);  // not written yet
+            HKEY k = Create("Software\\Batch");
+            EXPECT_EQ(Set(k, "Theirs", Dword(30)), ERROR_SUCCESS);
+            EXPECT_EQ(Set(k, "New of theirs", Sz("x")), ERROR_SUCCESS);
+            RegCloseKey(k);
+        });
+        other.join();
+        EXPECT_EQ(g_renames, 2);
+        EXPECT_EQ(outer.End(), ERROR_SUCCESS);
+    }
+    RegistrySetWriteObserverForTesting(nullptr);
+    EXPECT_EQ(g_renames, 3);
+    Data got;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(GetAt("Software\\Batch", FormatString("V%03d", i).c_str(), got), ERROR_SUCCESS);
+        EXPECT_EQ(got, Dword((DWORD)i));
+    }
+    EXPECT_EQ(GetAt("Software\\Batch", "Gone", got), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(GetAt("Software\\Batch", "Kept", got), ERROR_SUCCESS);
+    EXPECT_EQ(got, Dword(1));
+    ASSERT_EQ(GetAt("Software\\Batch", "Theirs", got), ERROR_SUCCESS);
+    EXPECT_EQ(got, Dword(30));
+    ASSERT_EQ(GetAt("Software\\Batch", "New of theirs", got), ERROR_SUCCESS);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(key, "NewSub", 0, KEY_READ, &sub), ERROR_SUCCESS);
+    RegCloseKey(sub);
+    EXPECT_EQ(RegOpenKeyEx(key, "OldSub", 0, KEY_READ, &sub), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+// A program killed in a batch leaves the file of before the batch, or, once the rename is done, the file
+// with every change of the batch: never a part of it.
+TEST_F(RegistryTest, AWriterKilledInABatchLeavesTheOldOrTheWholeNewFile) {
+    HKEY key = Create("Software\\Batch");
+    ASSERT_EQ(Set(key, "Start", Dword(1)), ERROR_SUCCESS);
+    const std::string before = TempRegistry::Read(m_reg.Path());
+    const char stops[] = {'b', 'c', 's', 'r'};  // b: inside the batch, before its end
+    for (char stop : stops) {
+        SCOPED_TRACE(stop);
+        TempRegistry::Write(m_reg.Path(), before);
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipefd[0]);
+            g_report = pipefd[1];
+            g_stop = StopAt{0, stop, 1};
+            g_completed = 0;
+            g_chunks = 0;
+            RegistrySetWriteObserverForTesting(StopWriterThere);
+            RegistryBatch batch;
+            for (int i = 0; i < 300; ++i)
+                if (Set(key, FormatString("V%03d", i).c_str(), Dword((DWORD)i)) != ERROR_SUCCESS)
+                    _exit(2);
+            if (stop == 'b') {
+                if (write(pipefd[1], &stop, 1) != 1)
+                    _exit(3);
+                pause();
+            }
+            batch.End();
+            _exit(4);
+        }
+        close(pipefd[1]);
+        char c = 0;
+        ASSERT_EQ(read(pipefd[0], &c, 1), 1);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipefd[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_EQ(c, stop);
+        Data got;
+        if (stop == 'r') {
+            for (int i = 0; i < 300; ++i) {
+                ASSERT_EQ(GetAt("Software\\Batch", FormatString("V%03d", i).c_str(), got), ERROR_SUCCESS) << i;
+                EXPECT_EQ(got, Dword((DWORD)i));
+            }
+        } else {
+            EXPECT_EQ(TempRegistry::Read(m_reg.Path()), before);
+        }
+        ASSERT_EQ(GetAt("Software\\Batch", "Start", got), ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
 }

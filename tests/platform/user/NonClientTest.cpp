@@ -193,12 +193,62 @@ TEST_F(NonClientTest, PlacementRoundTripsAndBadRectanglesAreSafe) {
     ASSERT_TRUE(GetWindowPlacement(w, &back));
     EXPECT_EQ(back.showCmd, (UINT)SW_SHOWNORMAL);
     EXPECT_EQ(Str(back.rcNormalPosition), Str(RECT{50, 60, 450, 360}));
-    // An inside-out rectangle and an unknown show command neither crash nor leave a negative size.
-    WINDOWPLACEMENT bad{sizeof(WINDOWPLACEMENT), 0, 99, POINT{0, 0}, POINT{0, 0}, RECT{300, 300, 100, 100}};
-    EXPECT_TRUE(SetWindowPlacement(w, &bad));
-    RECT r = Rect(w);
-    EXPECT_GE(r.right, r.left);
-    EXPECT_GE(r.bottom, r.top);
     EXPECT_FALSE(SetWindowPlacement(w, nullptr));
     EXPECT_FALSE(GetWindowPlacement((HWND)0x7000123, &back));
+}
+
+// A stored placement is used only when it is sane for the screen (a positive size no larger than the
+// screen, at least partly on it); any other keeps the window's place, whatever numbers were stored.
+TEST_F(NonClientTest, SavedPlacementsThatAreNotSaneKeepTheWindowsPlace) {
+    SIZE screen = GetDisplayBackend()->ScreenSize();
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0, 50, 60, 400, 300);
+    HWND child = CreateWindowEx(0, "NonClientTest", "Child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, w, nullptr,
+                                nullptr, nullptr);
+    RECT client;
+    GetClientRect(w, &client);
+    struct Case {
+        const char* what;
+        RECT rect;
+        bool used;
+    } cases[] = {
+        {"60000 by 60000", RECT{0, 0, 60000, 60000}, false},
+        {"from -2e9 to 2e9", RECT{-2000000000, -2000000000, 2000000000, 2000000000}, false},
+        {"inside out", RECT{300, 300, 100, 100}, false},
+        {"no width", RECT{100, 100, 100, 400}, false},
+        {"right of the screen", RECT{screen.cx, 10, screen.cx + 300, 210}, false},
+        {"above the screen", RECT{10, -500, 310, 0}, false},
+        {"wider than the screen", RECT{0, 0, screen.cx + 1, 200}, false},
+        {"partly off the top left", RECT{-100, -50, 200, 150}, true},
+        {"the whole screen", RECT{0, 0, screen.cx, screen.cy}, true},
+        {"an ordinary place", RECT{20, 30, 520, 430}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WINDOWPLACEMENT start{sizeof(WINDOWPLACEMENT), 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, RECT{50, 60, 450, 360}};
+        ASSERT_TRUE(SetWindowPlacement(w, &start));
+        WINDOWPLACEMENT wp{sizeof(WINDOWPLACEMENT), 0, 99, {0, 0}, {0, 0}, c.rect};  // 99: not a show command
+        EXPECT_TRUE(SetWindowPlacement(w, &wp));
+        EXPECT_EQ(Str(Rect(w)), Str(c.used ? c.rect : RECT{50, 60, 450, 360}));
+        // The same rule inside a parent: its client area is the screen a child must be partly on.
+        GetClientRect(w, &client);
+        WINDOWPLACEMENT childStart = start;
+        childStart.rcNormalPosition = RECT{10, 10, 110, 60};
+        ASSERT_TRUE(SetWindowPlacement(child, &childStart));
+        WINDOWPLACEMENT childWp = wp;
+        if (c.used)
+            childWp.rcNormalPosition = RECT{client.right - 20, 5, client.right + 80, 55};
+        EXPECT_TRUE(SetWindowPlacement(child, &childWp));
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.right - r.left, 100);
+        EXPECT_EQ(Str(r), Str(c.used ? childWp.rcNormalPosition : RECT{10, 10, 110, 60}));
+    }
+    // Wholly right of the parent's client area: kept where it was.
+    GetClientRect(w, &client);
+    RECT before = Rect(child);
+    WINDOWPLACEMENT offParent{sizeof(WINDOWPLACEMENT), 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1},
+                              RECT{client.right + 5, 5, client.right + 105, 55}};
+    EXPECT_TRUE(SetWindowPlacement(child, &offParent));
+    EXPECT_EQ(Str(Rect(child)), Str(before));
 }
