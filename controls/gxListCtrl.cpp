@@ -37,9 +37,16 @@ BOOL gxListCtrl::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_nQuiet)
+        return CListCtrl::WindowProc(message, wParam, lParam);
+    // Any message of the window's own may scroll, size or paint it.
+    m_bRowsKnown = false;
+    m_nInvalidFrom = INT_MAX;
     if (m_bPendingSync && HasWindow() && message != WM_NCDESTROY && message != WM_DESTROY)
         Sync();
     LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+    m_bRowsKnown = false;
+    m_nInvalidFrom = INT_MAX;
     switch (message) {
         case WM_CREATE:
             if (result != -1) {
@@ -72,19 +79,71 @@ LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------------------------------------
 // Keeping the window in step with the model.
 
-void gxListCtrl::MarkDirty() {
+void gxListCtrl::RequestSync() {
     if (m_bPendingSync)
         return;
     m_bPendingSync = true;
+    // A paint message without an update region: the window catches up once per paint pump even when
+    // nothing it shows changed.
     if (HasWindow())
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INTERNALPAINT);
+}
+
+void gxListCtrl::MarkDirty() {
+    RequestSync();
+    if (HasWindow() && m_nInvalidFrom != INT_MIN) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        m_nInvalidFrom = INT_MIN;
+    }
 }
 
 void gxListCtrl::Sync() {
     m_bPendingSync = false;
+    m_bRowsKnown = false;
     int count = gxListModel::GetItemCount();
+    // The rows shown were invalidated as they changed; the window repaints the rows it newly shows.
     if (CListCtrl::GetItemCount() != count)
-        SetItemCountEx(count, LVSICF_NOSCROLL);
+        SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+bool gxListCtrl::VisibleRows(int& first, int& last) {
+    if (!HasWindow())
+        return false;
+    if (!m_bRowsKnown) {
+        ++m_nQuiet;
+        m_nWindowCount = CListCtrl::GetItemCount();
+        m_nTop = GetTopIndex();
+        m_nLast = m_nTop + GetCountPerPage();  // with the row cut off at the bottom
+        --m_nQuiet;
+        m_bRowsKnown = true;
+    }
+    first = m_nTop;
+    last = std::min(m_nLast, m_nWindowCount - 1);
+    return true;
+}
+
+void gxListCtrl::InvalidateRows(int nItem, bool bBelow) {
+    int first, last;
+    // Rows past the window's count are shown when it catches up.
+    if (!VisibleRows(first, last) || nItem > last || (!bBelow && nItem < first))
+        return;
+    int from = std::max(nItem, first);
+    if (from >= m_nInvalidFrom)
+        return;
+    ++m_nQuiet;
+    RECT rc;
+    if (CListCtrl::GetItemRect(from, &rc, LVIR_BOUNDS)) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        rc.left = client.left;
+        rc.right = client.right;
+        if (bBelow)
+            rc.bottom = client.bottom;
+        ::InvalidateRect(m_hWnd, &rc, FALSE);
+        if (bBelow)
+            m_nInvalidFrom = from;
+    }
+    --m_nQuiet;
 }
 
 void gxListCtrl::RebuildColumns() {
@@ -118,16 +177,17 @@ void gxListCtrl::OnColumnWidthChanged(int nCol) {
     --m_nSyncing;
 }
 
-void gxListCtrl::OnItemInserted(int) {
-    MarkDirty();
+void gxListCtrl::OnItemInserted(int nItem) {
+    RequestSync();
+    InvalidateRows(nItem, true);
 }
 
-void gxListCtrl::OnItemTextChanged(int, int) {
-    MarkDirty();
+void gxListCtrl::OnItemTextChanged(int nItem, int) {
+    InvalidateRows(nItem, false);
 }
 
 void gxListCtrl::OnItemChanged(int nItem, bool) {
-    MarkDirty();
+    InvalidateRows(nItem, false);
     if (!m_nSyncing)
         FocusFromModel(nItem);
 }
@@ -150,17 +210,40 @@ void gxListCtrl::OnItemsSorted(int, int) {
 void gxListCtrl::FocusFromModel(int nItem) {
     if (!HasWindow())
         return;
-    if (m_bPendingSync)
-        Sync();
-    int shown = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
     bool modelFocus = nItem >= 0 && gxListModel::GetItemState(nItem, kFocused);
+    // The change to make, if any; a row that neither has nor had the focus costs no catching up.
+    auto change = [&](int shown) {
+        if (modelFocus && shown != nItem)
+            return 1;
+        if (!modelFocus && shown >= 0 && shown == nItem)
+            return 2;
+        if (nItem < 0 && shown >= 0 && GetFocusedItem() < 0)
+            return 3;
+        return 0;
+    };
+    ++m_nQuiet;
+    int shown = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
+    --m_nQuiet;
+    if (!change(shown))
+        return;
+    if (m_bPendingSync) {
+        Sync();
+        shown = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
+    }
     ++m_nSyncing;
-    if (modelFocus && shown != nItem)
-        CListCtrl::SetItemState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
-    else if (!modelFocus && shown >= 0 && shown == nItem)
-        CListCtrl::SetItemState(nItem, 0, LVIS_FOCUSED);
-    else if (nItem < 0 && shown >= 0 && GetFocusedItem() < 0)
-        CListCtrl::SetItemState(shown, 0, LVIS_FOCUSED);
+    switch (change(shown)) {
+        case 1:
+            CListCtrl::SetItemState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
+            break;
+        case 2:
+            CListCtrl::SetItemState(nItem, 0, LVIS_FOCUSED);
+            break;
+        case 3:
+            CListCtrl::SetItemState(shown, 0, LVIS_FOCUSED);
+            break;
+        default:
+            break;
+    }
     --m_nSyncing;
 }
 

@@ -254,6 +254,50 @@ TEST_F(gxListCtrlWindow, FillingLaterShowsTheNewRowsAndScrolls) {
     EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 0);
 }
 
+// What a pass does at each row: rows and colours below the screen repaint nothing, and the window
+// catches up with them (its count and scroll range) at the next paint pump; on screen, an inserted row
+// repaints the rows from it down and a coloured row itself only.
+TEST_F(gxListCtrlWindow, RowsOffScreenRepaintNothingAndAreCaughtUpAtThePump) {
+    Fill(100);
+    ASSERT_GT(list.GetCountPerPage(), 5);
+    ASSERT_LT(list.GetCountPerPage(), 90);
+    RECT dirty;
+    for (int r = 100; r < 300; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 3, "Timeout waiting for reply");
+        list.SetItemBkColor(r, RGB(255, 0, 0), false);
+    }
+    EXPECT_FALSE(GetUpdateRect(list.m_hWnd, &dirty, FALSE));
+    Pump();
+    EXPECT_EQ(list.CListCtrl::GetItemCount(), 300);
+    HWND bar = nullptr;
+    for (HWND c = GetWindow(list.m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) == WC_SCROLLBAR && (GetWindowLong(c, GWL_STYLE) & SBS_VERT) && IsWindowVisible(c))
+            bar = c;
+    }
+    ASSERT_NE(bar, nullptr);
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+    EXPECT_EQ(si.nMax, 299);
+
+    RECT client, row3 = Row(3);
+    list.GetClientRect(&client);
+    list.SetItemBkColor(3, RGB(0, 255, 0), false);
+    ASSERT_TRUE(GetUpdateRect(list.m_hWnd, &dirty, FALSE));
+    EXPECT_EQ(dirty.top, row3.top);
+    EXPECT_EQ(dirty.bottom, row3.bottom);
+    Pump();
+    list.AddItem(3, 0, "inserted");
+    ASSERT_TRUE(GetUpdateRect(list.m_hWnd, &dirty, FALSE));
+    EXPECT_EQ(dirty.top, row3.top);
+    EXPECT_EQ(dirty.bottom, client.bottom);
+    Pump();
+    EXPECT_EQ(list.CListCtrl::GetItemCount(), 301);
+    EXPECT_EQ(list.CListCtrl::GetItemText(3, 0), "inserted");
+}
+
 TEST_F(gxListCtrlWindow, ScreenshotOfASortedList) {
     Fill(120);
     list.SortByColumn(1);

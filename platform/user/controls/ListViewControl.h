@@ -96,6 +96,9 @@ private:
     // Layout and scrolling.
     void Measure();
     void Layout();
+    // After a change of the row count alone: the scroll range, when the vertical bar stays as it is;
+    // false when a whole layout is needed.
+    bool LayoutCount();
     RECT ItemsArea() {
         Layout();
         return m_area;
