@@ -29,6 +29,7 @@ gxListCtrl::~gxListCtrl() {
     if (m_hWnd)
         CWnd::DestroyWindow();
     SetObserver(nullptr);
+    FreeBuffer();
 }
 
 BOOL gxListCtrl::PreCreateWindow(CREATESTRUCT& cs) {
@@ -338,33 +339,61 @@ BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {
 void gxListCtrl::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
-    RECT parent{};
-    if (HWND p = ::GetParent(m_hWnd))
-        ::GetClientRect(p, &parent);
-    if (parent.right - parent.left > 0 || parent.bottom - parent.top > 0) {
-        // One off-screen picture of the rows and the header, copied in one go: no flicker.
+    if (PaintsFromBuffer()) {
+        // The rows and the header are drawn off screen and copied in one go: no flicker. The picture
+        // is kept from paint to paint and only what is to be painted is drawn again.
         RECT wr;
         ::GetWindowRect(m_hWnd, &wr);
-        int width = std::max<int>(1, wr.right - wr.left), height = std::max<int>(1, wr.bottom - wr.top);
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateCompatibleBitmap(dc, width, height);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        RECT all{0, 0, width, height};
-        COLORREF bk = CListCtrl::GetBkColor();
-        HBRUSH brush = CreateSolidBrush(bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk);
-        FillRect(mem, &all, brush);
-        DeleteObject(brush);
-        SendMessage(WM_PRINT, (WPARAM)mem, PRF_CLIENT | PRF_CHILDREN);
-        SendMessage(WM_PRINT, (WPARAM)mem, PRF_NONCLIENT);
-        BitBlt(dc, 0, 0, parent.right - parent.left, parent.bottom - parent.top, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
+        SIZE size{std::max<LONG>(1, wr.right - wr.left), std::max<LONG>(1, wr.bottom - wr.top)};
+        if (!m_hBufferDC || m_szBuffer.cx != size.cx || m_szBuffer.cy != size.cy) {
+            FreeBuffer();
+            m_hBufferDC = CreateCompatibleDC(dc);
+            m_hBuffer = CreateCompatibleBitmap(dc, size.cx, size.cy);
+            m_hOldBitmap = SelectObject(m_hBufferDC, m_hBuffer);
+            m_szBuffer = size;
+        }
+        RECT area;
+        RECT all{0, 0, size.cx, size.cy};
+        if (IntersectRect(&area, &ps.rcPaint, &all)) {
+            int saved = SaveDC(m_hBufferDC);
+            IntersectClipRect(m_hBufferDC, area.left, area.top, area.right, area.bottom);
+            COLORREF bk = CListCtrl::GetBkColor();
+            HBRUSH brush = CreateSolidBrush(bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk);
+            FillRect(m_hBufferDC, &area, brush);
+            DeleteObject(brush);
+            SendMessage(WM_PRINT, (WPARAM)m_hBufferDC, PRF_CLIENT | PRF_CHILDREN);
+            SendMessage(WM_PRINT, (WPARAM)m_hBufferDC, PRF_NONCLIENT);
+            RestoreDC(m_hBufferDC, saved);
+            BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, m_hBufferDC,
+                   area.left, area.top, SRCCOPY);
+        }
     }
     ::EndPaint(m_hWnd, &ps);
 }
 
+bool gxListCtrl::PaintsFromBuffer() const {
+    RECT parent{};
+    if (HWND p = ::GetParent(m_hWnd))
+        ::GetClientRect(p, &parent);
+    return parent.right - parent.left > 0 || parent.bottom - parent.top > 0;
+}
+
+void gxListCtrl::FreeBuffer() {
+    if (m_hBufferDC) {
+        SelectObject(m_hBufferDC, m_hOldBitmap);
+        DeleteDC(m_hBufferDC);
+    }
+    if (m_hBuffer)
+        DeleteObject(m_hBuffer);
+    m_hBufferDC = nullptr;
+    m_hBuffer = nullptr;
+    m_hOldBitmap = nullptr;
+    m_szBuffer = SIZE{0, 0};
+}
+
 BOOL gxListCtrl::OnEraseBkgnd(HDC dc) {
+    if (PaintsFromBuffer())
+        return TRUE;  // the paint covers every pixel from its picture
     RECT rc;
     GetClientRect(&rc);
     HBRUSH odd = CreateSolidBrush(GetStripeColor(1)), even = CreateSolidBrush(GetStripeColor(0));
@@ -388,6 +417,7 @@ void gxListCtrl::OnDestroy() {
     OnLongOperation(true);
     Default();
     OnLongOperation(false);
+    FreeBuffer();
 }
 
 void gxListCtrl::OnLButtonDown(UINT, POINT point) {
