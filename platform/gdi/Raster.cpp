@@ -508,7 +508,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     if (!dc)
         return CLR_INVALID;
     int dx = dc->DevX(x), dy = dc->DevY(y);
-    if (!dc->EffectiveClip().Contains(dx, dy))
+    if (!dc->Clip().Contains(dx, dy))
         return CLR_INVALID;
     return GetSurfacePixel(dc->m_surface, dx, dy);
 }
