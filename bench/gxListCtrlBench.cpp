@@ -1,7 +1,8 @@
 // The report list window over a million rows: fills a gxListCtrl with 1,000,000 rows of 6 columns through
 // AddItem (the window shown all along), sorts it by a numeric column and paints one screen of it on the
 // headless display. Prints the time of each, the peak memory per row beyond the cell text, and the same for
-// the plain list view keeping its own rows (InsertItem / SetItemText).
+// the plain list view keeping its own rows (InsertItem / SetItemText). Goals: a whole repaint of the
+// 1600 x 970 list within 2 ms, a page scrolled and painted within 5 ms.
 //   VELTRIN_BENCH_ROWS to change the row count.
 #include <benchmark/benchmark.h>
 
@@ -27,15 +28,17 @@ void Pump() {
         DispatchMessage(&m);
 }
 
-// A 1024 x 768 view with the list over all of it, as the report view makes it.
+// A 1600 x 970 view (a maximised report in a 1600 x 1000 frame) with the list over all of it, as the
+// report view makes it.
+constexpr int kViewWidth = 1600, kViewHeight = 970;
 struct Window {
     CWnd host;
     gxListCtrl list;
     Window() {
-        host.CreateEx(0, AfxWndClassName(), "Report", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1024,
-                      768, nullptr, nullptr);
+        host.CreateEx(0, AfxWndClassName(), "Report", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kViewWidth,
+                      kViewHeight, nullptr, nullptr);
         list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
-                    RECT{0, 0, 1024, 768}, &host, 1018);
+                    RECT{0, 0, kViewWidth, kViewHeight}, &host, 1018);
         list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE |
                               LVS_EX_TWOCLICKACTIVATE);
         list.ResetList();

@@ -32,6 +32,7 @@ gxListCtrl::~gxListCtrl() {
     if (m_hWnd)
         CWnd::DestroyWindow();
     SetObserver(nullptr);
+    FreeBuffer();
 }
 
 BOOL gxListCtrl::PreCreateWindow(CREATESTRUCT& cs) {
@@ -40,9 +41,16 @@ BOOL gxListCtrl::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_nQuiet)
+        return CListCtrl::WindowProc(message, wParam, lParam);
+    // Any message of the window's own may scroll, size or paint it.
+    m_bRowsKnown = false;
+    m_nInvalidFrom = INT_MAX;
     if (m_bPendingSync && HasWindow() && message != WM_NCDESTROY && message != WM_DESTROY)
         Sync();
     LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+    m_bRowsKnown = false;
+    m_nInvalidFrom = INT_MAX;
     switch (message) {
         case WM_CREATE:
             if (result != -1) {
@@ -75,20 +83,32 @@ LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------------------------------------
 // Keeping the window in step with the model.
 
-void gxListCtrl::MarkDirty() {
+void gxListCtrl::RequestSync() {
     if (m_bPendingSync)
         return;
     m_bPendingSync = true;
+    // A paint message without an update region: the window catches up once per paint pump even when
+    // nothing it shows changed.
     if (HasWindow())
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INTERNALPAINT);
+}
+
+void gxListCtrl::MarkDirty() {
+    RequestSync();
+    if (HasWindow() && m_nInvalidFrom != INT_MIN) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        m_nInvalidFrom = INT_MIN;
+    }
 }
 
 void gxListCtrl::Sync() {
     m_bPendingSync = false;
+    m_bRowsKnown = false;
     int count = gxListModel::GetItemCount();
+    // The rows shown were invalidated as they changed; the window repaints the rows it newly shows.
     if (CListCtrl::GetItemCount() == count)
         return;
-    SetItemCountEx(count, LVSICF_NOSCROLL);
+    SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (m_nProvisionalFit >= 0) {
         if (count == 0 || GetColumnWidth(2) != m_nProvisionalFit) {
             m_nProvisionalFit = -1;
@@ -106,6 +126,46 @@ void gxListCtrl::NoteProvisionalFit() {
     bool sized = HasWindow() && ::GetClientRect(m_hWnd, &rc) && rc.right > rc.left;
     m_nProvisionalFit =
         sized && GetColumnCount() > 2 && gxListModel::GetItemCount() == 0 ? GetColumnWidth(2) : -1;
+}
+
+bool gxListCtrl::VisibleRows(int& first, int& last) {
+    if (!HasWindow())
+        return false;
+    if (!m_bRowsKnown) {
+        ++m_nQuiet;
+        m_nWindowCount = CListCtrl::GetItemCount();
+        m_nTop = GetTopIndex();
+        m_nLast = m_nTop + GetCountPerPage();  // with the row cut off at the bottom
+        --m_nQuiet;
+        m_bRowsKnown = true;
+    }
+    first = m_nTop;
+    last = std::min(m_nLast, m_nWindowCount - 1);
+    return true;
+}
+
+void gxListCtrl::InvalidateRows(int nItem, bool bBelow) {
+    int first, last;
+    // Rows past the window's count are shown when it catches up.
+    if (!VisibleRows(first, last) || nItem > last || (!bBelow && nItem < first))
+        return;
+    int from = std::max(nItem, first);
+    if (from >= m_nInvalidFrom)
+        return;
+    ++m_nQuiet;
+    RECT rc;
+    if (CListCtrl::GetItemRect(from, &rc, LVIR_BOUNDS)) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        rc.left = client.left;
+        rc.right = client.right;
+        if (bBelow)
+            rc.bottom = client.bottom;
+        ::InvalidateRect(m_hWnd, &rc, FALSE);
+        if (bBelow)
+            m_nInvalidFrom = from;
+    }
+    --m_nQuiet;
 }
 
 void gxListCtrl::RebuildColumns() {
@@ -140,16 +200,17 @@ void gxListCtrl::OnColumnWidthChanged(int nCol) {
     --m_nSyncing;
 }
 
-void gxListCtrl::OnItemInserted(int) {
-    MarkDirty();
+void gxListCtrl::OnItemInserted(int nItem) {
+    RequestSync();
+    InvalidateRows(nItem, true);
 }
 
-void gxListCtrl::OnItemTextChanged(int, int) {
-    MarkDirty();
+void gxListCtrl::OnItemTextChanged(int nItem, int) {
+    InvalidateRows(nItem, false);
 }
 
 void gxListCtrl::OnItemChanged(int nItem, bool) {
-    MarkDirty();
+    InvalidateRows(nItem, false);
     if (!m_nSyncing)
         FocusFromModel(nItem);
 }
@@ -172,17 +233,40 @@ void gxListCtrl::OnItemsSorted(int, int) {
 void gxListCtrl::FocusFromModel(int nItem) {
     if (!HasWindow())
         return;
-    if (m_bPendingSync)
-        Sync();
-    int shown = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
     bool modelFocus = nItem >= 0 && gxListModel::GetItemState(nItem, kFocused);
+    // The change to make, if any; a row that neither has nor had the focus costs no catching up.
+    auto change = [&](int shown) {
+        if (modelFocus && shown != nItem)
+            return 1;
+        if (!modelFocus && shown >= 0 && shown == nItem)
+            return 2;
+        if (nItem < 0 && shown >= 0 && GetFocusedItem() < 0)
+            return 3;
+        return 0;
+    };
+    ++m_nQuiet;
+    int shown = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
+    --m_nQuiet;
+    if (!change(shown))
+        return;
+    if (m_bPendingSync) {
+        Sync();
+        shown = CListCtrl::GetNextItem(-1, LVNI_FOCUSED);
+    }
     ++m_nSyncing;
-    if (modelFocus && shown != nItem)
-        CListCtrl::SetItemState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
-    else if (!modelFocus && shown >= 0 && shown == nItem)
-        CListCtrl::SetItemState(nItem, 0, LVIS_FOCUSED);
-    else if (nItem < 0 && shown >= 0 && GetFocusedItem() < 0)
-        CListCtrl::SetItemState(shown, 0, LVIS_FOCUSED);
+    switch (change(shown)) {
+        case 1:
+            CListCtrl::SetItemState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
+            break;
+        case 2:
+            CListCtrl::SetItemState(nItem, 0, LVIS_FOCUSED);
+            break;
+        case 3:
+            CListCtrl::SetItemState(shown, 0, LVIS_FOCUSED);
+            break;
+        default:
+            break;
+    }
     --m_nSyncing;
 }
 
@@ -278,33 +362,61 @@ BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {
 void gxListCtrl::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
-    RECT parent{};
-    if (HWND p = ::GetParent(m_hWnd))
-        ::GetClientRect(p, &parent);
-    if (parent.right - parent.left > 0 || parent.bottom - parent.top > 0) {
-        // One off-screen picture of the rows and the header, copied in one go: no flicker.
+    if (PaintsFromBuffer()) {
+        // The rows and the header are drawn off screen and copied in one go: no flicker. The picture
+        // is kept from paint to paint and only what is to be painted is drawn again.
         RECT wr;
         ::GetWindowRect(m_hWnd, &wr);
-        int width = std::max<int>(1, wr.right - wr.left), height = std::max<int>(1, wr.bottom - wr.top);
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateCompatibleBitmap(dc, width, height);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        RECT all{0, 0, width, height};
-        COLORREF bk = CListCtrl::GetBkColor();
-        HBRUSH brush = CreateSolidBrush(bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk);
-        FillRect(mem, &all, brush);
-        DeleteObject(brush);
-        SendMessage(WM_PRINT, (WPARAM)mem, PRF_CLIENT | PRF_CHILDREN);
-        SendMessage(WM_PRINT, (WPARAM)mem, PRF_NONCLIENT);
-        BitBlt(dc, 0, 0, parent.right - parent.left, parent.bottom - parent.top, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
+        SIZE size{std::max<LONG>(1, wr.right - wr.left), std::max<LONG>(1, wr.bottom - wr.top)};
+        if (!m_hBufferDC || m_szBuffer.cx != size.cx || m_szBuffer.cy != size.cy) {
+            FreeBuffer();
+            m_hBufferDC = CreateCompatibleDC(dc);
+            m_hBuffer = CreateCompatibleBitmap(dc, size.cx, size.cy);
+            m_hOldBitmap = SelectObject(m_hBufferDC, m_hBuffer);
+            m_szBuffer = size;
+        }
+        RECT area;
+        RECT all{0, 0, size.cx, size.cy};
+        if (IntersectRect(&area, &ps.rcPaint, &all)) {
+            int saved = SaveDC(m_hBufferDC);
+            IntersectClipRect(m_hBufferDC, area.left, area.top, area.right, area.bottom);
+            COLORREF bk = CListCtrl::GetBkColor();
+            HBRUSH brush = CreateSolidBrush(bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk);
+            FillRect(m_hBufferDC, &area, brush);
+            DeleteObject(brush);
+            SendMessage(WM_PRINT, (WPARAM)m_hBufferDC, PRF_CLIENT | PRF_CHILDREN);
+            SendMessage(WM_PRINT, (WPARAM)m_hBufferDC, PRF_NONCLIENT);
+            RestoreDC(m_hBufferDC, saved);
+            BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, m_hBufferDC,
+                   area.left, area.top, SRCCOPY);
+        }
     }
     ::EndPaint(m_hWnd, &ps);
 }
 
+bool gxListCtrl::PaintsFromBuffer() const {
+    RECT parent{};
+    if (HWND p = ::GetParent(m_hWnd))
+        ::GetClientRect(p, &parent);
+    return parent.right - parent.left > 0 || parent.bottom - parent.top > 0;
+}
+
+void gxListCtrl::FreeBuffer() {
+    if (m_hBufferDC) {
+        SelectObject(m_hBufferDC, m_hOldBitmap);
+        DeleteDC(m_hBufferDC);
+    }
+    if (m_hBuffer)
+        DeleteObject(m_hBuffer);
+    m_hBufferDC = nullptr;
+    m_hBuffer = nullptr;
+    m_hOldBitmap = nullptr;
+    m_szBuffer = SIZE{0, 0};
+}
+
 BOOL gxListCtrl::OnEraseBkgnd(HDC dc) {
+    if (PaintsFromBuffer())
+        return TRUE;  // the paint covers every pixel from its picture
     RECT rc;
     GetClientRect(&rc);
     HBRUSH odd = CreateSolidBrush(GetStripeColor(1)), even = CreateSolidBrush(GetStripeColor(0));
@@ -328,6 +440,7 @@ void gxListCtrl::OnDestroy() {
     OnLongOperation(true);
     Default();
     OnLongOperation(false);
+    FreeBuffer();
 }
 
 void gxListCtrl::OnLButtonDown(UINT, POINT point) {

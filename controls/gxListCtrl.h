@@ -3,6 +3,8 @@
 // virtual list (LVS_OWNERDATA), striped, sorts it on header clicks and tells its owner about clicks.
 #pragma once
 
+#include <climits>
+
 #include "controls/model/gxListModel.h"
 #include "core/PrivateMessages.h"
 #include "platform/framework/controls/ListCtrl.h"
@@ -68,21 +70,43 @@ private:
     void OnItemsSorted(int nLow, int nHigh) override;
     void OnLongOperation(bool bStart) override;
 
-    // The window is behind the model: it catches up before it handles its next message.
+    // The window is behind the model: it catches up before it handles its next message, and at the next
+    // paint pump at the latest (a paint message without an update region). Rows the window shows are
+    // invalidated as they change; rows off screen cost nothing until the window catches up.
+    void RequestSync();
+    // Everything shown changed (columns, sort, deletion).
     void MarkDirty();
     void Sync();
+    // The rows the window shows, asked of it once until it next handles a message of its own.
+    bool VisibleRows(int& first, int& last);
+    // Repaints row nItem (with bBelow, every shown row from it down) when the window shows it.
+    void InvalidateRows(int nItem, bool bBelow);
     void RebuildColumns();
     void NoteProvisionalFit();
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window paints through its picture once its parent has a size.
+    bool PaintsFromBuffer() const;
+    void FreeBuffer();
     bool HasWindow() const { return m_hWnd && m_bCreated; }
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;
     int m_nSyncing = 0;  // > 0 while the window writes its own changes into the model
+    int m_nQuiet = 0;    // > 0 while the list asks its own window: no catching up, the rows shown stay known
+    bool m_bRowsKnown = false;
+    int m_nWindowCount = 0;          // the window's row count, top row and last row shown, while known
+    int m_nTop = 0;
+    int m_nLast = -1;
+    int m_nInvalidFrom = INT_MAX;    // every shown row from this one down waits for a paint already
     int m_nWaitDepth = 0;
     // Column 2 as the list fitted it while it had no rows yet (-1: none): it is fitted again to the rows of
     // the first page as they come, unless a saved or dragged width replaced it meanwhile.
     int m_nProvisionalFit = -1;
     HCURSOR m_hOldCursor = nullptr;
+    // The off-screen picture of the window, made anew when the window's size changes.
+    HDC m_hBufferDC = nullptr;
+    HBITMAP m_hBuffer = nullptr;
+    HGDIOBJ m_hOldBitmap = nullptr;
+    SIZE m_szBuffer{0, 0};
 };

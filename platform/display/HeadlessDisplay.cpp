@@ -56,27 +56,43 @@ void HeadlessDisplay::WindowTextChanged(HWND hwnd, LPCTSTR text) {
     Entry(hwnd).title = text ? text : "";
 }
 
-void HeadlessDisplay::Present(HWND hwnd, cairo_surface_t* surface) {
+void HeadlessDisplay::Present(HWND hwnd, cairo_surface_t* surface, const std::vector<RECT>& damage) {
     if (!surface)
         return;
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
-    // A copy: the window goes on painting into its own surface after this.
-    cairo_surface_t* copy =
-        cairo_image_surface_create(cairo_image_surface_get_format(surface), width, height);
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(copy);
     std::lock_guard<std::mutex> g(m_mutex);
     Window& w = Entry(hwnd);
-    if (w.pixels)
-        cairo_surface_destroy(w.pixels);
-    w.pixels = copy;
+    // As a screen does, the copy takes the damaged rectangles only: pixels drawn outside them are not
+    // shown. A new size starts from a whole copy.
+    bool whole = !w.pixels || cairo_image_surface_get_width(w.pixels) != width ||
+                 cairo_image_surface_get_height(w.pixels) != height ||
+                 cairo_image_surface_get_format(w.pixels) != cairo_image_surface_get_format(surface);
+    if (whole) {
+        if (w.pixels)
+            cairo_surface_destroy(w.pixels);
+        w.pixels = cairo_image_surface_create(cairo_image_surface_get_format(surface), width, height);
+    }
+    cairo_t* cr = cairo_create(w.pixels);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    if (!whole) {
+        for (const RECT& r : damage)
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(cr);
+    }
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(w.pixels);
+    w.damage = damage;
     ++w.presents;
+}
+
+std::vector<RECT> HeadlessDisplay::LastDamage(HWND hwnd) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? std::vector<RECT>{} : it->second.damage;
 }
 
 bool HeadlessDisplay::SetClipboardText(const std::string& text) {

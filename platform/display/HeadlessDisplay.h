@@ -2,6 +2,7 @@
 // presented, whether it is shown, its place and its title. Nothing reaches a screen.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,7 +24,8 @@ public:
     void WindowShown(HWND hwnd, bool shown) override;
     void WindowMoved(HWND hwnd, const RECT& windowRect) override;
     void WindowTextChanged(HWND hwnd, LPCTSTR text) override;
-    void Present(HWND hwnd, cairo_surface_t* surface) override;
+    void Present(HWND hwnd, cairo_surface_t* surface, const std::vector<RECT>& damage) override;
+    DWORD FrameInterval() const override { return m_frameInterval; }
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
 
@@ -34,6 +36,10 @@ public:
     RECT Placement(HWND hwnd) const;
     // How many times the window presented new pixels.
     int PresentCount(HWND hwnd) const;
+    // The rectangles the window's last present sent (window pixels).
+    std::vector<RECT> LastDamage(HWND hwnd) const;
+    // Presents at most once per `milliseconds` of the platform clock (0, the default: at every chance).
+    void SetFrameInterval(DWORD milliseconds) { m_frameInterval = milliseconds; }
     // A pixel of what the window last presented (window coordinates), CLR_INVALID when none.
     COLORREF PresentedPixel(HWND hwnd, int x, int y) const;
     // Changes the clipboard as another program would: listeners are told.
@@ -46,8 +52,10 @@ private:
         std::string title;
         RECT rect{};
         int presents = 0;
-        cairo_surface_t* pixels = nullptr;  // a copy of the last present
+        cairo_surface_t* pixels = nullptr;  // what the presents so far show
+        std::vector<RECT> damage;           // of the last present
     };
+    std::atomic<DWORD> m_frameInterval{0};
     mutable std::mutex m_mutex;
     SIZE m_screen;
     uint64_t m_nextOrder = 0;

@@ -13,6 +13,12 @@
 #include "platform/user/Controls.h"
 #include "platform/user/WindowRegion.h"
 
+// Last: with X11 these bring its macros (None, True, Status...), which must reach nothing above.
+#include <SDL_syswm.h>
+#ifdef VELTRIN_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
 namespace {
 struct Win {
     SDL_Window* window = nullptr;
@@ -28,6 +34,18 @@ struct Win {
     bool shaped = false;                 // an SDL shaped window, for a window with a region
     std::vector<RECT> shapeRects;        // the region last given to SDL, and at which size
     SIZE shapeSize{0, 0};
+    Region damage;                       // what changed in `pending` since the last blit
+    bool blitWhole = true;               // the window shows none of its pixels yet
+#ifdef VELTRIN_HAVE_X11
+    // The X window that shows the pixels, when they can go to it straight (a 24-bit true-colour
+    // visual in the host's byte order).
+    bool xChecked = false;
+    Display* xDisplay = nullptr;
+    Window xWindow = 0;
+    GC xGc = nullptr;
+    Visual* xVisual = nullptr;
+    int xDepth = 0;
+#endif
 };
 
 void Release(cairo_surface_t*& s) {
@@ -36,21 +54,95 @@ void Release(cairo_surface_t*& s) {
     s = nullptr;
 }
 
-void Blit(SDL_Window* window, cairo_surface_t* pixels) {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target || !pixels)
+#ifdef VELTRIN_HAVE_X11
+void ForgetX(Win& w) {
+    if (w.xGc && w.xDisplay)
+        XFreeGC(w.xDisplay, w.xGc);
+    w.xGc = nullptr;
+    w.xDisplay = nullptr;
+    w.xWindow = 0;
+    w.xChecked = false;
+}
+
+bool XTarget(Win& w) {
+    if (w.xChecked)
+        return w.xGc != nullptr;
+    w.xChecked = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes;
+    const uint32_t one = 1;
+    bool hostLsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || !attributes.visual ||
+        (attributes.depth != 24 && attributes.depth != 32) || attributes.visual->red_mask != 0xFF0000 ||
+        attributes.visual->green_mask != 0xFF00 || attributes.visual->blue_mask != 0xFF ||
+        (ImageByteOrder(display) == LSBFirst) != hostLsb)
+        return false;
+    w.xDisplay = display;
+    w.xWindow = info.info.x11.window;
+    w.xVisual = attributes.visual;
+    w.xDepth = attributes.depth;
+    w.xGc = XCreateGC(display, w.xWindow, 0, nullptr);
+    return w.xGc != nullptr;
+}
+
+// The rectangles straight to the X server: their pixels are copied into the requests as they are made,
+// so nothing waits for the server (no round trip a present).
+bool BlitX(Win& w, cairo_surface_t* pixels, const std::vector<RECT>& rects) {
+    if (!XTarget(w))
+        return false;
+    int width = cairo_image_surface_get_width(pixels), height = cairo_image_surface_get_height(pixels);
+    XImage* image = XCreateImage(w.xDisplay, w.xVisual, (unsigned)w.xDepth, ZPixmap, 0,
+                                 reinterpret_cast<char*>(cairo_image_surface_get_data(pixels)), (unsigned)width,
+                                 (unsigned)height, 32, cairo_image_surface_get_stride(pixels));
+    if (!image)
+        return false;
+    for (const RECT& r : rects) {
+        int l = std::max<int>(0, r.left), t = std::max<int>(0, r.top);
+        int rr = std::min<int>(width, r.right), b = std::min<int>(height, r.bottom);
+        if (rr > l && b > t)
+            XPutImage(w.xDisplay, w.xWindow, w.xGc, image, l, t, l, t, (unsigned)(rr - l), (unsigned)(b - t));
+    }
+    image->data = nullptr;  // the surface's own
+    image->f.destroy_image(image);
+    XFlush(w.xDisplay);
+    return true;
+}
+#endif
+
+// Shows rectangles of the pixels (all of them when `rects` is empty).
+void Blit(Win& w, cairo_surface_t* pixels, std::vector<RECT> rects = {}) {
+    if (!w.window || !pixels)
         return;
     cairo_surface_flush(pixels);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        cairo_image_surface_get_data(pixels), cairo_image_surface_get_width(pixels),
-        cairo_image_surface_get_height(pixels), 32, cairo_image_surface_get_stride(pixels),
-        SDL_PIXELFORMAT_RGB888);
+    int width = cairo_image_surface_get_width(pixels), height = cairo_image_surface_get_height(pixels);
+    if (rects.empty())
+        rects.push_back(RECT{0, 0, width, height});
+#ifdef VELTRIN_HAVE_X11
+    if (BlitX(w, pixels, rects))
+        return;
+#endif
+    SDL_Surface* target = SDL_GetWindowSurface(w.window);
+    if (!target)
+        return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(pixels), width, height,
+                                                             32, cairo_image_surface_get_stride(pixels),
+                                                             SDL_PIXELFORMAT_RGB888);
     if (!source)
         return;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(source, nullptr, target, nullptr);
+    std::vector<SDL_Rect> areas;
+    for (const RECT& r : rects) {
+        SDL_Rect a{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)};
+        SDL_Rect to = a;
+        SDL_BlitSurface(source, &a, target, &to);
+        areas.push_back(a);
+    }
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateWindowSurfaceRects(w.window, areas.data(), (int)areas.size());
 }
 
 // Gives SDL the window's shape as a mask of the window's size: opaque inside the region.
@@ -281,6 +373,9 @@ struct SdlDisplay::Impl {
         w.dirty = false;
         if (w.destroyed) {
             if (w.window) {
+#ifdef VELTRIN_HAVE_X11
+                ForgetX(w);
+#endif
                 byId.erase(SDL_GetWindowID(w.window));
                 SDL_DestroyWindow(w.window);
             }
@@ -299,9 +394,13 @@ struct SdlDisplay::Impl {
         Region shape;
         const bool hasShape = user::WindowShape(hwnd, shape);
         if (w.window && hasShape && !w.shaped) {
+#ifdef VELTRIN_HAVE_X11
+            ForgetX(w);
+#endif
             byId.erase(SDL_GetWindowID(w.window));
             SDL_DestroyWindow(w.window);
             w.window = nullptr;
+            w.blitWhole = true;
             if (!w.pending && w.last) {
                 w.pending = w.last;
                 w.last = nullptr;
@@ -378,6 +477,7 @@ struct SdlDisplay::Impl {
         const bool desktopMinimised = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
         if (w.shown && !sdlShown && !desktopMinimised) {
             SDL_ShowWindow(w.window);
+            w.blitWhole = true;
             w.askMinSize = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_RESIZABLE) != 0;
             // The desktop may place its frame, not the window, at the position asked at creation: the
             // first position it reports is checked (see WindowEvent).
@@ -390,7 +490,11 @@ struct SdlDisplay::Impl {
         if (!w.shown && sdlShown)
             SDL_HideWindow(w.window);
         if (w.pending && w.shown) {
-            Blit(w.window, w.pending);
+            // A window that showed other pixels before (or none) gets all of them; else the damage.
+            bool whole = w.blitWhole || w.last != w.pending;
+            Blit(w, w.pending, whole ? std::vector<RECT>{} : w.damage.Rects());
+            w.blitWhole = false;
+            w.damage.Clear();
             Release(w.last);
             w.last = w.pending;
             w.pending = nullptr;
@@ -413,7 +517,7 @@ struct SdlDisplay::Impl {
                 SDL_HideWindow(o.window);
                 SDL_ShowWindow(o.window);
                 if (o.last)
-                    Blit(o.window, o.last);
+                    Blit(o, o.last);
                 remapped = true;
             }
         }
@@ -512,7 +616,7 @@ struct SdlDisplay::Impl {
                 std::lock_guard<std::mutex> g(mutex);
                 auto it = windows.find(hwnd);
                 if (it != windows.end() && it->second.window && it->second.last)
-                    Blit(it->second.window, it->second.last);
+                    Blit(it->second, it->second.last);
                 break;
             }
             case SDL_WINDOWEVENT_MOVED:
@@ -648,6 +752,9 @@ SdlDisplay::~SdlDisplay() {
     {
         std::lock_guard<std::mutex> g(m->mutex);
         for (auto& [h, w] : m->windows) {
+#ifdef VELTRIN_HAVE_X11
+            ForgetX(w);
+#endif
             if (w.window)
                 SDL_DestroyWindow(w.window);
             Release(w.pending);
@@ -700,7 +807,7 @@ void SdlDisplay::WindowTextChanged(HWND hwnd, LPCTSTR) {
     m->Changed(hwnd);
 }
 
-void SdlDisplay::Present(HWND hwnd, cairo_surface_t* surface) {
+void SdlDisplay::Present(HWND hwnd, cairo_surface_t* surface, const std::vector<RECT>& damage) {
     if (!surface)
         return;
     std::lock_guard<std::mutex> g(m->mutex);
@@ -709,6 +816,8 @@ void SdlDisplay::Present(HWND hwnd, cairo_surface_t* surface) {
         return;
     Release(it->second.pending);
     it->second.pending = cairo_surface_reference(surface);
+    for (const RECT& r : damage)
+        it->second.damage.Union(r);
     m->Changed(hwnd);
 }
 

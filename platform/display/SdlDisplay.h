@@ -25,7 +25,9 @@ public:
     void WindowShown(HWND hwnd, bool shown) override;
     void WindowMoved(HWND hwnd, const RECT& windowRect) override;
     void WindowTextChanged(HWND hwnd, LPCTSTR text) override;
-    void Present(HWND hwnd, cairo_surface_t* surface) override;
+    void Present(HWND hwnd, cairo_surface_t* surface, const std::vector<RECT>& damage) override;
+    // One present a frame: about 60 a second.
+    DWORD FrameInterval() const override { return 16; }
     void CursorChanged(HCURSOR cursor) override;
     bool NeedsPolling() const override { return true; }
     void Poll() override;

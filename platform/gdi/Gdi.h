@@ -479,6 +479,8 @@ void SetDCSurfaceScreenPos(HDC dc, POINT screen);
 BOOL GetDCOrgEx(HDC dc, LPPOINT pt);
 // The surface a DC draws into (a memory DC: its selected bitmap's), or null.
 cairo_surface_t* GetDCSurface(HDC dc);
+// The bounds (surface pixels) of what the DC may have drawn so far: the clip boxes of its drawing calls.
+RECT GetDCDrawnBounds(HDC dc);
 // The surface of a bitmap.
 cairo_surface_t* GetBitmapSurface(HBITMAP bitmap);
 // A new 32-bit image surface filled with `fill`.

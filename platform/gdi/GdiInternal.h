@@ -155,7 +155,10 @@ public:
         return (int)(((p < 0) != (den < 0) ? p - half : p + half) / den);
     }
     // The pixels this DC may touch, in surface pixels.
+    Region Clip() const;
+    // The same, for drawing: the bounds of what the DC may have drawn grow by it.
     Region EffectiveClip() const;
+    mutable RECT m_touched{0, 0, 0, 0};  // surface pixels
     PenObject* Pen() const;
     BrushObject* Brush() const;
     FontObject* Font() const;

@@ -106,12 +106,21 @@ void DeviceContext::SetSurface(cairo_surface_t* surface) {
     m_surface = surface;
 }
 
-Region DeviceContext::EffectiveClip() const {
+Region DeviceContext::Clip() const {
     Region clip = m_baseClip;
     if (m_state.hasUserClip) {
         Region user = m_state.userClip;
         user.Offset(m_origin.x, m_origin.y);
         clip.Intersect(user);
+    }
+    return clip;
+}
+
+Region DeviceContext::EffectiveClip() const {
+    Region clip = Clip();
+    if (!clip.IsEmpty()) {
+        RECT b = clip.Bounds();
+        UnionRect(&m_touched, &m_touched, &b);
     }
     return clip;
 }
@@ -608,6 +617,11 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const RECT* clip, in
     return AddDC(dc);
 }
 
+RECT GetDCDrawnBounds(HDC hdc) {
+    auto dc = FindDC(hdc);
+    return dc ? dc->m_touched : RECT{0, 0, 0, 0};
+}
+
 cairo_surface_t* GetDCSurface(HDC hdc) {
     auto dc = FindDC(hdc);
     return dc ? dc->m_surface : nullptr;
@@ -974,7 +988,7 @@ int GetClipBox(HDC hdc, LPRECT rc) {
     auto dc = FindDC(hdc);
     if (!dc || !rc)
         return ERROR;
-    Region clip = dc->EffectiveClip();
+    Region clip = dc->Clip();
     RECT b = clip.Bounds();
     // Back to logical units, corners in order.
     int l = dc->LogX(b.left), r = dc->LogX(b.right), t = dc->LogY(b.top), bt = dc->LogY(b.bottom);
@@ -994,7 +1008,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
         dc->m_state.hasUserClip = true;
     }
     dc->m_state.userClip.Intersect(r);
-    return dc->EffectiveClip().Complexity();
+    return dc->Clip().Complexity();
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
@@ -1009,7 +1023,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
         dc->m_state.hasUserClip = true;
     }
     dc->m_state.userClip.Subtract(r);
-    return dc->EffectiveClip().Complexity();
+    return dc->Clip().Complexity();
 }
 
 int SelectClipRgn(HDC hdc, HRGN rgn) {
@@ -1026,20 +1040,20 @@ int SelectClipRgn(HDC hdc, HRGN rgn) {
         dc->m_state.userClip = r->m_region;  // device units, relative to the DC origin
         dc->m_state.hasUserClip = true;
     }
-    return dc->EffectiveClip().Complexity();
+    return dc->Clip().Complexity();
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rc) {
     auto dc = FindDC(hdc);
     if (!dc || !rc)
         return FALSE;
-    return dc->EffectiveClip().Intersects(
+    return dc->Clip().Intersects(
         dc->DevRect(rc->left, rc->top, rc->right, rc->bottom));
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
     auto dc = FindDC(hdc);
-    return dc && dc->EffectiveClip().Contains(dc->DevX(x), dc->DevY(y));
+    return dc && dc->Clip().Contains(dc->DevX(x), dc->DevY(y));
 }
 
 // ---- System colours ---------------------------------------------------------------------------

@@ -508,7 +508,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     if (!dc)
         return CLR_INVALID;
     int dx = dc->DevX(x), dy = dc->DevY(y);
-    if (!dc->EffectiveClip().Contains(dx, dy))
+    if (!dc->Clip().Contains(dx, dy))
         return CLR_INVALID;
     return GetSurfacePixel(dc->m_surface, dx, dy);
 }
@@ -543,6 +543,41 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx,
     if (width == 0 || height == 0 || (useSource && (swidth == 0 || sheight == 0)))
         return TRUE;
 
+    if (useSource && rop == SRCCOPY && src->m_surface != dst->m_surface && !IsMonoDC(*src) && !IsMonoDC(*dst)) {
+        // A copy at scale 1 between two surfaces: straight from row to row, no picture in between.
+        RECT sr = src->DevRect(sx, sy, sx + swidth, sy + sheight);
+        RECT dr = dst->DevRect(x, y, x + width, y + height);
+        bool flips = (dst->DevX(x + width) < dst->DevX(x)) != (src->DevX(sx + swidth) < src->DevX(sx)) ||
+                     (dst->DevY(y + height) < dst->DevY(y)) != (src->DevY(sy + sheight) < src->DevY(sy));
+        if (!flips && sr.right - sr.left == dr.right - dr.left && sr.bottom - sr.top == dr.bottom - dr.top) {
+            if (sr.right == sr.left || sr.bottom == sr.top)
+                return TRUE;
+            PixelTarget t(dst->m_surface, dst->EffectiveClip());
+            if (!t.Valid())
+                return FALSE;
+            cairo_surface_flush(src->m_surface);
+            const unsigned char* data = cairo_image_surface_get_data(src->m_surface);
+            int stride = cairo_image_surface_get_stride(src->m_surface);
+            int w = cairo_image_surface_get_width(src->m_surface), h = cairo_image_surface_get_height(src->m_surface);
+            int dx = sr.left - dr.left, dy = sr.top - dr.top;  // source pixel = destination pixel + (dx, dy)
+            t.ForSpans(dr, [&](int x0, int x1, int yy) {
+                uint32_t* row = t.Row(yy);
+                int py = yy + dy;
+                // Pixels outside the source read as black.
+                int from = std::clamp(-dx, x0, x1), to = std::clamp(w - dx, from, x1);
+                if (py < 0 || py >= h)
+                    from = to = x1;
+                std::fill(row + x0, row + from, 0xFF000000u);
+                if (from < to) {
+                    const uint32_t* in = reinterpret_cast<const uint32_t*>(data + (size_t)py * stride);
+                    for (int xx = from; xx < to; ++xx)
+                        row[xx] = in[xx + dx] | 0xFF000000u;
+                }
+                std::fill(row + to, row + x1, 0xFF000000u);
+            });
+            return TRUE;
+        }
+    }
     // Source pixels are read first, so a blit within one surface sees the pixels as they were.
     std::vector<uint32_t> source;
     int sw = std::abs(swidth), sh = std::abs(sheight);

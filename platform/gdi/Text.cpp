@@ -245,7 +245,9 @@ void DrawGlyphs(DeviceContext& dc, FontObject* font, int x, int y, const std::st
     double sx = dc.TextScaleX(), sy = dc.TextScaleY();
     if (sx != 1.0 || sy != 1.0)
         cairo_scale(cr, sx, sy);
-    int width = TextWidth(font, utf8);
+    // Measured only for what needs the width: a background box or a line under or through the text.
+    bool lines = font->m_logfont.lfUnderline || font->m_logfont.lfStrikeOut;
+    int width = background || lines ? TextWidth(font, utf8) : 0;
     if (background) {
         COLORREF b = dc.m_state.bkColor;
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -354,7 +356,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCTSTR tex
                        RECT{dx, dy, dx + (int)std::lround(width * dc->TextScaleX()),
                             dy + (int)std::lround(tm.tmHeight * dc->TextScaleY())},
                        clip);
-    DrawGlyphs(*dc, font, dx, dy, utf8, clip);
+    if (!utf8.empty())
+        DrawGlyphs(*dc, font, dx, dy, utf8, clip);
     return TRUE;
 }
 
@@ -524,6 +527,19 @@ std::vector<std::string> WrapLine(const std::string& line, FontObject* font, int
 std::string EndEllipsis(const std::string& s, FontObject* font, int width) {
     if (Width(font, s) <= width)
         return s;
+    // ASCII text grows no narrower as it grows longer: the longest start that fits with "..." is found
+    // by halving. (A cut inside a multi-byte character changes how the rest is read: one at a time.)
+    if (!s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+        size_t lo = 0, hi = s.size() - 1;  // the start of lo characters fits or is empty; hi + 1 does not
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo + 1) / 2;
+            if (Width(font, s.substr(0, mid) + "...") <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return s.substr(0, lo) + "...";  // "..." alone when no start fits, as below
+    }
     std::string base = s;
     while (!base.empty()) {
         base.pop_back();
@@ -640,15 +656,17 @@ int DrawText(HDC hdc, LPCTSTR text, int length, LPRECT rc, UINT format) {
             dc->DevRect(rc->left, rc->top, rc->right, rc->bottom));
     bool showPrefix = !(format & (DT_NOPREFIX | DT_HIDEPREFIX));
     int lineY = y;
+    bool opaque = dc->m_state.bkMode == OPAQUE;
     for (const TextLine& l : lines) {
-        int w = TextWidth8(font, l.text.c_str(), (int)l.text.size());
+        // Left-aligned text on a transparent background needs no measuring.
+        int w = (format & (DT_CENTER | DT_RIGHT)) || opaque ? TextWidth8(font, l.text.c_str(), (int)l.text.size()) : 0;
         int x = rc->left;
         if (format & DT_CENTER)
             x = rc->left + (width - w) / 2;
         else if (format & DT_RIGHT)
             x = rc->right - w;
         int dx = dc->DevX(x), dy = dc->DevY(lineY);
-        if (dc->m_state.bkMode == OPAQUE)
+        if (opaque)
             FillBackground(*dc,
                            RECT{dx, dy, dx + (int)std::lround(w * dc->TextScaleX()),
                                 dy + (int)std::lround(lineHeight * dc->TextScaleY())},

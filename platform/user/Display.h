@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/user/User.h"
 
@@ -24,8 +25,11 @@ public:
     virtual void WindowShown(HWND, bool /*shown*/) {}
     virtual void WindowMoved(HWND, const RECT& /*windowRect*/) {}
     virtual void WindowTextChanged(HWND, LPCTSTR) {}
-    // New pixels of a top-level window.
-    virtual void Present(HWND, cairo_surface_t*) {}
+    // New pixels of a top-level window: the rectangles of the surface (window pixels) that changed.
+    virtual void Present(HWND, cairo_surface_t*, const std::vector<RECT>& /*damage*/) {}
+    // The shortest time between two presents of a thread's windows (milliseconds; 0: none). A thread
+    // that waits for input shows its last pixels whatever the time.
+    virtual DWORD FrameInterval() const { return 0; }
     // The cursor to show over the program's windows from now on (SetCursor); null hides it.
     virtual void CursorChanged(HCURSOR) {}
     // Events are read by polling on the thread that installed the display.

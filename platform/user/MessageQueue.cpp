@@ -208,7 +208,7 @@ bool Retrieve(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT remo
         paintLeft = FindPaint(Desktop(), q.threadId, nullptr) != nullptr;
     }
     if (!paintLeft)
-        FlushPresents(q.threadId);
+        FlushPresents(q.threadId, false);
     return false;
 }
 
@@ -509,6 +509,8 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (PeekMessage(msg, hwnd, filterMin, filterMax, PM_REMOVE))
             return msg->message != WM_QUIT;
+        // Nothing to do: what was drawn shows before the thread sleeps.
+        FlushPresents(q.threadId);
         ULONGLONG timerWait = NextTimerWait(q);
         DWORD timeout = timerWait == INFINITE || PlatformClockIsDriven() ? INFINITE : (DWORD)timerWait;
         WaitForHandlesEx(0, nullptr, FALSE, timeout, MessageWaitExtras(q, [&q, hwnd, filterMin, filterMax] {
@@ -522,6 +524,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 BOOL WaitMessage() {
     ThreadQueue& q = CurrentQueue();
+    FlushPresents(q.threadId);
     ULONGLONG timerWait = NextTimerWait(q);
     DWORD timeout = timerWait == INFINITE || PlatformClockIsDriven() ? INFINITE : (DWORD)timerWait;
     WaitForHandlesEx(0, nullptr, FALSE, timeout,
@@ -535,6 +538,8 @@ BOOL WaitMessage() {
 static DWORD MessageWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
                          DWORD wakeMask) {
     ThreadQueue& q = CurrentQueue();
+    if (milliseconds)
+        FlushPresents(q.threadId);
     WaitExtras e;
     // Input already waiting counts, so a caller that peeked and left messages is not stuck.
     e.ready = [&q, wakeMask] {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/base/Clock.h"
 #include "platform/user/DesktopDC.h"
 #include "platform/user/Display.h"
 #include "platform/user/DragImage.h"
@@ -106,8 +107,10 @@ void ShowWhatLiesBeneath(HWND hwnd, const Region& update) {
     }
     if (HDC beneath = CreateDesktopSnapshotBeneathDC(hwnd)) {
         cairo_t* cr = cairo_create(surface);
-        for (const RECT& r : update.Rects())
+        for (const RECT& r : update.Rects()) {
             cairo_rectangle(cr, r.left + client.x, r.top + client.y, r.right - r.left, r.bottom - r.top);
+            MarkDamaged(hwnd, RECT{r.left + client.x, r.top + client.y, r.right + client.x, r.bottom + client.y});
+        }
         cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, GetDCSurface(beneath), -rect.left, -rect.top);
@@ -155,35 +158,66 @@ void InvalidateFrame(HWND hwnd) {
 }
 
 void MarkDirty(HWND topLevel) {
-    std::lock_guard<std::mutex> g(Lock());
-    if (WindowData* w = Find(topLevel))
-        w->dirty = true;
+    MarkDamaged(topLevel, RECT{0, 0, 1 << 20, 1 << 20});
 }
 
-void FlushPresents(DWORD threadId) {
+void MarkDamaged(HWND topLevel, const RECT& surfaceRect) {
+    if (Region::RectEmpty(surfaceRect))
+        return;
+    std::lock_guard<std::mutex> g(Lock());
+    if (WindowData* w = Find(topLevel))
+        w->damage.Union(surfaceRect);
+}
+
+namespace {
+// Beyond this many rectangles a present sends their bounds instead.
+constexpr size_t kMostDamageRects = 16;
+thread_local ULONGLONG t_lastPresent = 0;
+}  // namespace
+
+void FlushPresents(DWORD threadId, bool now) {
+    auto display = GetDisplayBackendShared();
+    if (!now) {
+        DWORD frame = display->FrameInterval();
+        if (frame && PlatformClockNow() - t_lastPresent < frame)
+            return;  // the next frame, or the wait for input, shows them
+    }
     RestoreDragImage();
-    std::vector<std::pair<HWND, cairo_surface_t*>> ready;
+    struct Ready {
+        HWND hwnd;
+        cairo_surface_t* surface;
+        std::vector<RECT> damage;
+    };
+    std::vector<Ready> ready;
     {
         std::lock_guard<std::mutex> g(Lock());
         WindowData* desk = Find(Desktop());
         for (HWND h : desk->children) {
             WindowData* w = Find(h);
-            if (!w || !w->dirty || w->threadId != threadId || !w->surface)
+            if (!w || w->damage.IsEmpty() || w->threadId != threadId || !w->surface)
                 continue;
-            w->dirty = false;
+            Region damage;
+            std::swap(damage, w->damage);
             if (!(w->style & WS_VISIBLE))
                 continue;
+            damage.Intersect(RECT{0, 0, cairo_image_surface_get_width(w->surface),
+                                  cairo_image_surface_get_height(w->surface)});
+            if (damage.IsEmpty())
+                continue;
+            std::vector<RECT> rects = damage.Rects();
+            if (rects.size() > kMostDamageRects)
+                rects.assign(1, damage.Bounds());
             cairo_surface_reference(w->surface);
-            ready.emplace_back(h, w->surface);
+            ready.push_back(Ready{h, w->surface, std::move(rects)});
         }
     }
     if (ready.empty())
         return;
-    auto display = GetDisplayBackendShared();
+    t_lastPresent = PlatformClockNow();
     const char* dir = std::getenv("VELTRIN_SCREENSHOT_DIR");
-    for (auto& [h, s] : ready) {
+    for (auto& [h, s, damage] : ready) {
         ApplyWindowShape(h, s);
-        display->Present(h, s);
+        display->Present(h, s, damage);
         if (dir && *dir) {
             std::string name;
             {
@@ -216,6 +250,7 @@ void EnsureSurface(HWND topLevel) {
         if (w->surface)
             cairo_surface_destroy(w->surface);
         w->surface = s;
+        w->damage = Region(RECT{0, 0, width, height});
         created = true;
     }
     if (created)
@@ -346,16 +381,28 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     return dc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-    if (!ps)
-        return FALSE;
-    DeleteDC(ps->hdc);
+// What a window DC drew becomes damage of its top-level window.
+static void DamageDrawn(HWND hwnd, HDC dc) {
+    RECT drawn = GetDCDrawnBounds(dc);
+    if (Region::RectEmpty(drawn))
+        return;
+    cairo_surface_t* surface = GetDCSurface(dc);
     HWND top;
     {
         std::lock_guard<std::mutex> g(Lock());
         top = TopLevelOf(hwnd);
+        WindowData* t = Find(top);
+        if (!t || t->surface != surface)
+            return;  // a DC that draws nowhere, or into a surface since replaced (all of which is damaged)
     }
-    MarkDirty(top);
+    MarkDamaged(top, drawn);
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (!ps)
+        return FALSE;
+    DamageDrawn(hwnd, ps->hdc);
+    DeleteDC(ps->hdc);
     return TRUE;
 }
 
@@ -407,15 +454,9 @@ int ReleaseDC(HWND hwnd, HDC dc) {
         if (!g_windowDCs.erase(dc))
             return 0;
     }
+    if (hwnd)
+        DamageDrawn(hwnd, dc);
     DeleteDC(dc);
-    if (hwnd) {
-        HWND top;
-        {
-            std::lock_guard<std::mutex> g(Lock());
-            top = TopLevelOf(hwnd);
-        }
-        MarkDirty(top);
-    }
     return 1;
 }
 

@@ -59,7 +59,7 @@ struct WindowData {
     ScrollBarState scroll[2];
     // Top-level windows only.
     cairo_surface_t* surface = nullptr;
-    bool dirty = false;
+    Region damage;  // surface pixels drawn since the last present
 };
 
 struct SentMessage {
@@ -179,8 +179,13 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
 // The non-client area alone is drawn again (caption, frame, menu bar): the client's update region,
 // and so what a later erase covers, is left as it is.
 void InvalidateFrame(HWND hwnd);
+// New pixels in a top-level's surface: all of it, or a rectangle of surface pixels.
 void MarkDirty(HWND topLevel);
-void FlushPresents(DWORD threadId);
+void MarkDamaged(HWND topLevel, const RECT& surfaceRect);
+// Hands the new pixels of the thread's top-level windows to the display: only the damaged rectangles, and
+// at most once per frame of the display unless `now` (the thread is about to wait, or asked for the
+// pixels to show now).
+void FlushPresents(DWORD threadId, bool now = true);
 void EnsureSurface(HWND topLevel);
 void DrawNonClient(HWND hwnd);
 // The menu bar of a window with one: its height for a width, and drawing it into a window DC.

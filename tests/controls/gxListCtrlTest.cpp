@@ -300,6 +300,95 @@ TEST_F(gxListCtrlWindow, FillingLaterShowsTheNewRowsAndScrolls) {
     EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 0);
 }
 
+// What a pass does at each row: rows and colours below the screen repaint nothing, and the window
+// catches up with them (its count and scroll range) at the next paint pump; on screen, an inserted row
+// repaints the rows from it down and a coloured row itself only.
+TEST_F(gxListCtrlWindow, RowsOffScreenRepaintNothingAndAreCaughtUpAtThePump) {
+    Fill(100);
+    ASSERT_GT(list.GetCountPerPage(), 5);
+    ASSERT_LT(list.GetCountPerPage(), 90);
+    RECT dirty;
+    for (int r = 100; r < 300; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 3, "Timeout waiting for reply");
+        list.SetItemBkColor(r, RGB(255, 0, 0), false);
+    }
+    EXPECT_FALSE(GetUpdateRect(list.m_hWnd, &dirty, FALSE));
+    Pump();
+    EXPECT_EQ(list.CListCtrl::GetItemCount(), 300);
+    HWND bar = nullptr;
+    for (HWND c = GetWindow(list.m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) == WC_SCROLLBAR && (GetWindowLong(c, GWL_STYLE) & SBS_VERT) && IsWindowVisible(c))
+            bar = c;
+    }
+    ASSERT_NE(bar, nullptr);
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+    EXPECT_EQ(si.nMax, 299);
+
+    RECT client, row3 = Row(3);
+    list.GetClientRect(&client);
+    list.SetItemBkColor(3, RGB(0, 255, 0), false);
+    ASSERT_TRUE(GetUpdateRect(list.m_hWnd, &dirty, FALSE));
+    EXPECT_EQ(dirty.top, row3.top);
+    EXPECT_EQ(dirty.bottom, row3.bottom);
+    Pump();
+    list.AddItem(3, 0, "inserted");
+    ASSERT_TRUE(GetUpdateRect(list.m_hWnd, &dirty, FALSE));
+    EXPECT_EQ(dirty.top, row3.top);
+    EXPECT_EQ(dirty.bottom, client.bottom);
+    Pump();
+    EXPECT_EQ(list.CListCtrl::GetItemCount(), 301);
+    EXPECT_EQ(list.CListCtrl::GetItemText(3, 0), "inserted");
+}
+
+// A cell's fitted text follows its column's width and its text: a list changed after it was painted
+// looks as one filled that way from the start.
+TEST_F(gxListCtrlWindow, ACellShowsItsTextAnewAfterItsWidthOrTextChanged) {
+    Fill(10);
+    RECT cell;
+    list.GetSubItemRect(1, 3, LVIR_BOUNDS, cell);
+    auto picture = [&](HWND w) {
+        std::vector<COLORREF> pixels;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.left + 140; ++x)
+                pixels.push_back(GetWindowPixel(w, x, y));
+        return pixels;
+    };
+    std::vector<COLORREF> wide = picture(list.m_hWnd);
+    list.SetColumnWidth(3, 110);
+    list.SetItemText(2, 3, "Another text that is far too long for the column");
+    Pump();
+    std::vector<COLORREF> narrow = picture(list.m_hWnd);
+    EXPECT_NE(narrow, wide);
+
+    Host otherHost;
+    ASSERT_TRUE(otherHost.CreateEx(0, AfxWndClassName(), "Other", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                   640, 360, nullptr, nullptr));
+    gxListCtrl other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
+                             RECT{0, 0, 640, 360}, &otherHost, 1018));
+    other.SetExtendedStyle(list.GetExtendedStyle());
+    other.ResetList();
+    other.m_csTitle = list.m_csTitle;
+    other.m_csNames = " Records  |   Line    |     Tag           |        ErrorType                   |";
+    other.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    other.SetColumns(4);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 4; ++c)
+            other.AddItem(r, c, list.GetItemText(r, c));
+    other.SetColumnWidth(3, 110);
+    Pump();
+    for (int row : {1, 2}) {
+        list.GetSubItemRect(row, 3, LVIR_BOUNDS, cell);
+        EXPECT_EQ(picture(list.m_hWnd), picture(other.m_hWnd)) << row;
+    }
+    other.DestroyWindow();
+    otherHost.DestroyWindow();
+}
+
 TEST_F(gxListCtrlWindow, ScreenshotOfASortedList) {
     Fill(120);
     list.SortByColumn(1);

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/user/ImageList.h"
@@ -51,6 +52,16 @@ static_assert(sizeof(Row) <= 32, "rows stay compact");
 
 CellRef CellOf(const Row& r, int sub);
 bool SetCell(Row& r, int sub, LPCTSTR text);
+
+// A cell's text as shown in its width (the start and "..." when it is too wide).
+struct FittedCell {
+    std::string text;
+    int width = 0;
+    HFONT font = nullptr;
+    std::string shown;
+    bool ellipsis = false;  // drawn with the end ellipsis (a width no shortened text fits)
+};
+constexpr size_t kFittedCells = 8192;
 
 struct Column {
     std::string text;
@@ -96,6 +107,9 @@ private:
     // Layout and scrolling.
     void Measure();
     void Layout();
+    // After a change of the row count alone: the scroll range, when the vertical bar stays as it is;
+    // false when a whole layout is needed.
+    bool LayoutCount();
     RECT ItemsArea() {
         Layout();
         return m_area;
@@ -123,6 +137,7 @@ private:
     void DrawRow(HDC dc, int item, int y, bool notifyItems, const RECT& clip);
     void DrawOwnerRow(HDC dc, int item, const RECT& row, UINT state);
     void DrawGridlines(HDC dc, const RECT& clip);
+    const FittedCell& Fit(HDC dc, int item, int col, std::string_view text, int width);
     void DrawFocus(HDC dc);
     void Print(HDC dc, LPARAM flags);
 
@@ -211,5 +226,6 @@ private:
     bool m_hbarShown = false;
     bool m_focusDrawnByParent = false;  // the focused row was drawn whole by custom draw
     int m_editTimerItem = -1;
+    std::unordered_map<uint64_t, FittedCell> m_fitted;  // by row and column
 };
 }  // namespace user::listview

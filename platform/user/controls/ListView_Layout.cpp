@@ -101,6 +101,23 @@ void ListView::Layout() {
     m_inLayout = false;
 }
 
+bool ListView::LayoutCount() {
+    if (m_layoutDirty || m_inLayout || (Style() & LVS_NOSCROLL) || m_rowHeight <= 0)
+        return false;
+    int count = Count();
+    int areaH = m_area.bottom - m_area.top;
+    bool needV = (long long)count * m_rowHeight > std::max(0, areaH);
+    if (needV != m_vbarShown)
+        return false;
+    int perPage = std::max(1, areaH / m_rowHeight);
+    m_top = std::clamp(m_top, 0, std::max(0, count - perPage));
+    if (needV) {
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, count - 1), (UINT)perPage, m_top, m_top};
+        SetScrollInfo(m_vbar, SB_CTL, &si, TRUE);
+    }
+    return true;
+}
+
 // Whether the whole client area already waits for a paint (so more invalidation adds nothing).
 bool ListView::WholeInvalid() {
     if (!m_paintPending)

@@ -37,6 +37,53 @@ void ListView::DrawOwnerRow(HDC dc, int item, const RECT& row, UINT state) {
     }
 }
 
+// What a cell shows of its text in its width: measured once, kept until the text, the width or the font
+// changes.
+const FittedCell& ListView::Fit(HDC dc, int item, int col, std::string_view text, int width) {
+    HFONT font = (HFONT)GetCurrentObject(dc, OBJ_FONT);
+    uint64_t key = ((uint64_t)(uint32_t)item << 8) | (uint8_t)col;
+    auto found = m_fitted.find(key);
+    if (found != m_fitted.end()) {
+        const FittedCell& f = found->second;
+        if (f.width == width && f.font == font && f.text == text)
+            return f;
+    }
+    if (m_fitted.size() >= kFittedCells)
+        m_fitted.clear();  // the cells shown are few; the rest is forgotten
+    FittedCell& f = m_fitted[key];
+    f.text.assign(text);
+    f.width = width;
+    f.font = font;
+    // Plain ASCII on one line is fitted here as an end ellipsis fits it: the longest start that fits
+    // with "..." (ASCII grows no narrower as it grows longer). Other text keeps the ellipsis to the
+    // drawing.
+    f.ellipsis = !std::all_of(text.begin(), text.end(), [](char ch) {
+        return (unsigned char)ch < 0x80 && ch != '\r' && ch != '\n';
+    });
+    f.shown.clear();
+    if (f.ellipsis)
+        return f;
+    auto widthOf = [&](const std::string& s) {
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, s.data(), (int)s.size(), &size);
+        return (int)size.cx;
+    };
+    if (widthOf(f.text) <= width) {
+        f.shown = f.text;
+        return f;
+    }
+    size_t lo = 0, hi = f.text.size() - 1;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo + 1) / 2;
+        if (widthOf(f.text.substr(0, mid) + "...") <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    f.shown = f.text.substr(0, lo) + "...";
+    return f;
+}
+
 void ListView::DrawRow(HDC dc, int item, int y, bool notifyItems, const RECT& clip) {
     char buf[kTextBuffer];
     UINT state = State(item, LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
@@ -133,8 +180,12 @@ void ListView::DrawRow(HDC dc, int item, int y, bool notifyItems, const RECT& cl
                                                                        : DT_LEFT;
         SetTextColor(dc, text);
         SetBkMode(dc, TRANSPARENT);
-        DrawText(dc, t.data(), (int)t.size(), &tr,
-                 align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        const FittedCell& fit = Fit(dc, item, c, t, tr.right - tr.left);
+        UINT format = align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+        if (fit.ellipsis)
+            DrawText(dc, t.data(), (int)t.size(), &tr, format | DT_END_ELLIPSIS);
+        else
+            DrawText(dc, fit.shown.data(), (int)fit.shown.size(), &tr, format);
     }
     if (itemResult & CDRF_NOTIFYPOSTPAINT) {
         cd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
@@ -232,6 +283,8 @@ void ListView::Print(HDC dc, LPARAM flags) {
     if (flags & PRF_CLIENT)
         PaintItems(dc);
     if (flags & PRF_CHILDREN) {
+        RECT box;
+        bool clipped = GetClipBox(dc, &box) != ERROR;
         for (HWND child = GetWindow(m_h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if (!IsWindowVisible(child))
                 continue;
@@ -239,6 +292,10 @@ void ListView::Print(HDC dc, LPARAM flags) {
             GetWindowRect(child, &r);
             POINT o{r.left, r.top};
             ScreenToClient(m_h, &o);
+            // A child wholly outside what may be drawn has nothing to draw.
+            RECT placed{o.x, o.y, o.x + (r.right - r.left), o.y + (r.bottom - r.top)}, common;
+            if (clipped && !IntersectRect(&common, &placed, &box))
+                continue;
             int saved = SaveDC(dc);
             OffsetViewportOrgEx(dc, o.x, o.y, nullptr);
             IntersectClipRect(dc, 0, 0, r.right - r.left, r.bottom - r.top);

@@ -477,12 +477,15 @@ void ListView::SetCount(int n, DWORD flags) {
         m_mark = -1;
     if (m_edit && m_editItem >= n)
         EndEdit(false);
-    m_layoutDirty = true;
+    // The header's place does not depend on the row count: while the vertical scroll bar stays as it
+    // is, only its range changes.
+    if (!LayoutCount())
+        m_layoutDirty = true;
     // Rows added below the screen change only the scroll bar: no repaint of the rows.
     bool visibleChange = std::min(old, n) < m_top + PerPage() + 1;
     if (!(flags & LVSICF_NOINVALIDATEALL) || visibleChange)
         Invalidate();
-    else if (m_vbarShown || n > PerPage())
+    else if (m_layoutDirty && (m_vbarShown || n > PerPage()))
         Layout();
 }
 

@@ -2,6 +2,7 @@
 // parent through WM_HSCROLL / WM_VSCROLL with its own handle in lParam; the thumb's 32-bit track position
 // is read back with GetScrollInfo(SIF_TRACKPOS).
 #include <algorithm>
+#include <array>
 
 #include "platform/user/ListView.h"
 #include "platform/user/UserInternal.h"
@@ -182,6 +183,15 @@ void ScrollBar::Tell(int code, int pos) {
 
 int ScrollBar::SetInfo(const SCROLLINFO& in, BOOL redraw) {
     user::ScrollBarState* s = &m_s;
+    // What the bar shows: a change that moves no pixel (a longer range that leaves the thumb where it
+    // was) repaints nothing.
+    auto shown = [&] {
+        int pos = m_pressed == user::kPartThumb ? s->trackPos : s->pos;
+        user::ScrollBarGeometry g = user::MeasureScrollBar(*s, Length(), Breadth(), pos);
+        return std::array<int, 5>{g.arrow, g.thumb, g.thumbStart, user::ScrollBarUseful(*s) ? 1 : 0,
+                                  (int)s->disabledArrows};
+    };
+    const std::array<int, 5> before = shown();
     if (in.fMask & SIF_RANGE) {
         // A minimum above the maximum is no range at all.
         bool valid = in.nMin <= in.nMax;
@@ -197,7 +207,7 @@ int ScrollBar::SetInfo(const SCROLLINFO& in, BOOL redraw) {
     s->pos = user::ClampScrollPos(*s, s->pos);
     if (m_pressed != user::kPartThumb)
         s->trackPos = s->pos;
-    if (redraw)
+    if (redraw && shown() != before)
         InvalidateRect(m_h, nullptr, FALSE);
     return s->pos;
 }

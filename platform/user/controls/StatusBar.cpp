@@ -239,14 +239,27 @@ LRESULT StatusBar::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             Part* part = PartAt(wParam);
             if (!part)
                 return FALSE;
-            part->type = (UINT)(wParam & 0xFF00);
+            UINT type = (UINT)(wParam & 0xFF00);
+            const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            // The same text again repaints nothing; a new one repaints its own part only.
+            if (!(type & SBT_OWNERDRAW) && !(part->type & SBT_OWNERDRAW) && part->type == type &&
+                part->text == text)
+                return TRUE;
+            part->type = type;
             if (part->type & SBT_OWNERDRAW) {
                 part->data = lParam;
                 part->text.clear();
             } else {
-                part->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+                part->text = text;
             }
-            InvalidateRect(m_h, nullptr, TRUE);
+            int index = (int)(wParam & 0xFF);
+            if (index == SB_SIMPLEID || m_isSimple) {
+                if (m_isSimple == (index == SB_SIMPLEID))
+                    InvalidateRect(m_h, nullptr, TRUE);
+            } else {
+                RECT rc = PartRect(index);
+                InvalidateRect(m_h, &rc, TRUE);
+            }
             return TRUE;
         }
         case SB_GETTEXT:
@@ -265,6 +278,11 @@ LRESULT StatusBar::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* rights = reinterpret_cast<const int*>(lParam);
             if (n <= 0 || n > kMaxParts || !rights)
                 return FALSE;
+            bool same = (int)m_parts.size() == n;
+            for (int i = 0; same && i < n; ++i)
+                same = m_parts[(size_t)i].right == rights[i];
+            if (same)
+                return TRUE;
             m_parts.resize((size_t)n);
             for (int i = 0; i < n; ++i)
                 m_parts[(size_t)i].right = rights[i];

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Clock.h"
 #include "platform/display/DisplayFactory.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "tests/support/Gui.h"
@@ -92,6 +93,57 @@ TEST_F(HeadlessTest, KeepsEachTopLevelWindowWithWhatItLastPresented) {
     DestroyWindow(top);
     EXPECT_TRUE(display->Windows().empty());
     EXPECT_EQ(display->PresentedPixel(top, 10, 10), CLR_INVALID);
+}
+
+// A present sends what was drawn only, at most once a frame, and always before the thread waits.
+TEST_F(HeadlessTest, PresentsSendTheDrawnRectanglesAtMostOnceAFrame) {
+    DrivenClock clock;
+    HWND top = Popup("Frames", WS_VISIBLE);
+    HWND child = CreateWindowEx(0, "HeadlessFill", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, top, (HMENU)1,
+                                nullptr, nullptr);
+    Pump();
+    display->SetFrameInterval(16);
+    auto fill = [&](COLORREF colour) {
+        HDC dc = GetDC(child);
+        RECT r{0, 0, 20, 20};
+        HBRUSH b = CreateSolidBrush(colour);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(child, dc);
+    };
+    int presents = display->PresentCount(top);
+    fill(RGB(255, 0, 0));
+    Pump();  // in the frame of the last present
+    EXPECT_EQ(display->PresentCount(top), presents);
+    EXPECT_EQ(display->PresentedPixel(top, 10, 10), RGB(0, 128, 255));
+    clock.Advance(16);
+    Pump();
+    ASSERT_EQ(display->PresentCount(top), presents + 1);
+    ASSERT_EQ(display->LastDamage(top).size(), 1u);
+    RECT damage = display->LastDamage(top)[0];
+    EXPECT_TRUE(damage.left == 5 && damage.top == 5 && damage.right == 25 && damage.bottom == 25)
+        << damage.left << "," << damage.top << "," << damage.right << "," << damage.bottom;
+    EXPECT_EQ(display->PresentedPixel(top, 10, 10), RGB(255, 0, 0));
+
+    // Drawn within the frame: shown when the thread is about to wait for input.
+    fill(RGB(0, 0, 255));
+    Pump();
+    EXPECT_EQ(display->PresentedPixel(top, 10, 10), RGB(255, 0, 0));
+    PostMessage(top, WM_NULL, 0, 0);
+    WaitMessage();
+    EXPECT_EQ(display->PresentedPixel(top, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(display->PresentCount(top), presents + 2);
+
+    // A DC that only measured presents nothing.
+    HDC dc = GetDC(child);
+    SIZE size;
+    GetTextExtentPoint32(dc, "measured", 8, &size);
+    ReleaseDC(child, dc);
+    clock.Advance(16);
+    Pump();
+    EXPECT_EQ(display->PresentCount(top), presents + 2);
+    display->SetFrameInterval(0);
+    DestroyWindow(top);
 }
 
 TEST_F(HeadlessTest, ScreenshotDirectoryGetsEachPaintedWindowAsPng) {

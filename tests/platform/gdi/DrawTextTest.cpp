@@ -97,4 +97,39 @@ TEST_F(DrawTextRules, ModifyStringWritesTheShownTextBack) {
     DrawText(dc, buf, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
     EXPECT_STREQ(buf, "hello world wide");
 }
+// In a proportional font the end ellipsis keeps the longest start of the text that fits with "...",
+// whatever the width.
+TEST_F(DrawTextRules, EndEllipsisKeepsTheLongestStartThatFits) {
+    HFONT sans = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, VARIABLE_PITCH, "Arial");
+    HGDIOBJ old = SelectObject(dc, sans);
+    const std::string text = "Willi fills WWW with iii, mmm and lll: SELECT * FROM orders WHERE id = 42";
+    auto width = [&](const std::string& s) {
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, s.data(), (int)s.size(), &size);
+        return (int)size.cx;
+    };
+    int checked = 0;
+    for (int w = 0; w <= width(text) + 2; w += 3) {
+        std::string expected = text;
+        if (width(text) > w) {
+            expected = "...";
+            for (size_t n = text.size() - 1; n > 0; --n)
+                if (width(text.substr(0, n) + "...") <= w) {
+                    expected = text.substr(0, n) + "...";
+                    break;
+                }
+        }
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%s", text.c_str());
+        RECT r{0, 0, w, 100};
+        DrawText(dc, buf, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+        if (expected.size() <= text.size()) {
+            EXPECT_EQ(std::string(buf), expected) << "in " << w;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    SelectObject(dc, old);
+    DeleteObject(sans);
+}
 }  // namespace

@@ -121,6 +121,25 @@ TEST_F(StatusBarTest, PartsHoldTextsTypesAndOwnerDrawnData) {
     EXPECT_EQ(Text(1), "CAP");
 }
 
+// A pass shows its counts at every step: a text shown again repaints nothing, a new one its own part.
+TEST_F(StatusBarTest, ANewTextRepaintsItsPartOnlyAndTheSameTextNothing) {
+    int rights[] = {100, 200, -1};
+    SendMessage(bar, SB_SETPARTS, 3, (LPARAM)rights);
+    SendMessage(bar, SB_SETTEXT, 1, (LPARAM)" Records: 1");
+    Pump();
+    RECT dirty;
+    SendMessage(bar, SB_SETPARTS, 3, (LPARAM)rights);
+    SendMessage(bar, SB_SETTEXT, 1, (LPARAM)" Records: 1");
+    EXPECT_FALSE(GetUpdateRect(bar, &dirty, FALSE));
+    SendMessage(bar, SB_SETTEXT, 1, (LPARAM)" Records: 2");
+    ASSERT_TRUE(GetUpdateRect(bar, &dirty, FALSE));
+    RECT part = Part(1);
+    EXPECT_EQ(dirty.left, part.left);
+    EXPECT_EQ(dirty.right, part.right);
+    Pump();
+    EXPECT_EQ(Text(1), " Records: 2");
+}
+
 TEST(LockKeys, EachPressOfALockKeyFlipsItsToggledState) {
     HWND w = CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     SetFocus(w);
