@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/ReportKind.h"
+#include "core/RequestStrings.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 
@@ -38,6 +39,9 @@ public:
     gxListModel& List() const;
     // Copies the request strings the view keeps for its life (at its creation).
     void CopyRequestStrings();
+    // The request of a report a row of this list opens: this list's folder and log type, the item kind in
+    // force; the sender fills in the rest before PublishRequest.
+    ReportRequest RowRequest() const;
 
     // ---- Dispatch ----
     // WM_VIEWDATA / WM_VIEWDATAEX: runs itemize, TA or TIC for _csCommand.

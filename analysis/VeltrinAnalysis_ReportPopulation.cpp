@@ -352,6 +352,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactReport(WPARAM, LPARAM) {
         m_csPadText = "\r\n No SQL Transactions Found in this Transaction.";
         ShowPadText(m_csPadText);
     }
+    ShowRecordCount(list.GetItemCount());
     ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateXactReport");
     return row;
@@ -377,6 +378,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20SqlSummary(WPARAM, LPARAM) {
         if (Host().GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1)
             OnRunSubitemItemize(row);
     }
+    ShowRecordCount(list.GetItemCount());
     ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateTop20TransxSummary");
     return row;
