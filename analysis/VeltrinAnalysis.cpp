@@ -21,8 +21,8 @@ void CVeltrinAnalysis::CopyRequestStrings() {
 ReportRequest CVeltrinAnalysis::RowRequest() const {
     ReportRequest request;
     request.itemKind = _csItemKind;
-    request.logType = m_csLogType;
-    request.baseFolder = m_csBaseFolder;
+    request.logType = _csLogType;
+    request.baseFolder = _csBaseFolder;
     return request;
 }
 

@@ -39,8 +39,8 @@ public:
     gxListModel& List() const;
     // Copies the request strings the view keeps for its life (at its creation).
     void CopyRequestStrings();
-    // The request of a report a row of this list opens: this list's folder and log type, the item kind in
-    // force; the sender fills in the rest before PublishRequest.
+    // The request of a report a row of this list opens, before the sender fills in the report: the folder,
+    // log type and item kind in force (a re-imported report log's folder is the one in force).
     ReportRequest RowRequest() const;
 
     // ---- Dispatch ----
