@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/AppMaps.h"
+#include "analysis/BrokerLogScan.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
 #include "analysis/ReportLog.h"
@@ -44,28 +45,6 @@ CString FileNameOf(const CString& path) {
 CString TitleOf(const CString& name) {
     int dot = name.Find('.');
     return dot < 0 ? name : name.Left(dot);
-}
-
-// "HHMMSS" from a clock in text: the first ':' must be followed three places later by another; the
-// text from two characters before the first, without leading blanks, gives the hours (its first two
-// characters), the minutes (the two after its first ':') and the seconds (the two after its second).
-bool ParseClock(std::string_view text, CString& hhmmss) {
-    size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || colon + 3 >= text.size() || text[colon + 3] != ':')
-        return false;
-    std::string_view t = text.substr(colon - 2);
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    size_t first = t.find(':');
-    if (first == std::string_view::npos || first + 3 > t.size())
-        return false;
-    size_t second = t.find(':', first + 1);
-    if (second == std::string_view::npos || second + 3 > t.size() || t.size() < 2)
-        return false;
-    std::string out;
-    out.append(t.substr(0, 2)).append(t.substr(first + 1, 2)).append(t.substr(second + 1, 2));
-    hhmmss = out.c_str();
-    return true;
 }
 
 struct ServerEntry {
@@ -867,23 +846,10 @@ BOOL CMyTreeView::GetLogTimeStamp(LPCTSTR fileName, CString& stamp) {
         return FALSE;
     std::string_view line;
     while (reader.NextLine(line)) {
-        if (line.empty())
-            continue;
-        std::string_view text;
-        size_t at;
-        if (line.find(" | ") != std::string_view::npos)
-            text = line;
-        else if ((at = line.find("-- START:")) != std::string_view::npos)
-            text = line.substr(at + 9);
-        else if ((at = line.find("-- END:")) != std::string_view::npos)
-            text = line.substr(at + 7);
-        else
-            continue;
-        CString clock;
-        if (!ParseClock(text, clock))
-            continue;
-        stamp = upper.Left(8) + clock;
-        return TRUE;
+        if (std::optional<CString> clock = ServerLineClock(line)) {
+            stamp = upper.Left(8) + *clock;
+            return TRUE;
+        }
     }
     return FALSE;
 }
@@ -1006,7 +972,6 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         return;
     }
 
-    LogLineReader reader(&go);
     auto fail = [&](const char* what) {
         wait->Close();
         m_TreeCtrl.RemoveSelectedLog(root);
@@ -1018,11 +983,6 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
             text = "Unable to Add RootItem! GetFileAttributes failed.";
         Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
     };
-    if (!reader.Open(path)) {
-        fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
-        return;
-    }
-    bool haveStamp = false;
     long lines = 0;
     ULONGLONG done = 0;
     std::set<CString> sought;
@@ -1032,75 +992,62 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         wait->SetMessageText(text);
         wait->SetProgress(Scaled(done, scale));
     };
-    std::string_view line;
-    static const char* const kMarkers[] = {"equest -", "egister -", "ies -", " | "};
-    while (reader.NextLine(line)) {
-        ++lines;
-        done += line.size() + (ULONGLONG)reader.GetTerminatorLength();
-        if (!haveStamp) {
-            for (const char* marker : kMarkers) {
-                size_t at = line.find(marker);
-                if (at == std::string_view::npos)
-                    continue;
-                size_t from = at + std::string_view(marker).size() + 1;
-                CString clock;
-                if (from <= line.size() && ParseClock(line.substr(from), clock)) {
-                    rec.m_csTimeStamp = fileName.Left(8) + clock;
-                    haveStamp = true;
-                }
-                break;
+    // Each QServer the log sends to becomes a row under the root: its log found in the folder, or
+    // marked missing.
+    auto addServer = [&](const CString& port) {
+        CString name = m_csDatePrefix + "QServer" + port;
+        m_csLastSought = name;
+        bool listed = sought.count(name) != 0;
+        for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
+            listed = listed || e.name == name || e.name == name + " - N/A";
+        if (listed)
+            return;
+        sought.insert(name);
+        bool added = false;
+        if (FindLogFile(name)) {
+            CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
+            CString foundName = found.GetFileName();
+            if (foundName.Find('_') < 0) {
+                CString title = TitleOf(foundName);
+                m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
+                CString stamp;
+                if (!GetLogTimeStamp(found.GetPath(), stamp))
+                    stamp = kNoStamp;
+                rec.m_csServerList += title + ">" + stamp + "|";
+                added = true;
             }
+        } else {
+            CString missing = name + " - N/A";
+            m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
+            rec.m_csServerList += missing + ">" + kNoStamp + "|";
+            added = true;
         }
-        if (line.size() >= 29) {
-            std::string upper(line);
-            for (char& c : upper)
-                if (c >= 'a' && c <= 'z')
-                    c = (char)(c - 'a' + 'A');
-            size_t slashAt = line.rfind('/');
-            if (upper.find("ACTION : SENT TO /PT_QSERVER:") != std::string::npos && slashAt != std::string_view::npos) {
-                CString name = m_csDatePrefix + "QServer" + CString(std::string(line.substr(slashAt + 1)).c_str());
-                m_csLastSought = name;
-                bool listed = sought.count(name) != 0;
-                for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
-                    listed = listed || e.name == name || e.name == name + " - N/A";
-                if (!listed) {
-                    sought.insert(name);
-                    bool added = false;
-                    if (FindLogFile(name)) {
-                        CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
-                        CString foundName = found.GetFileName();
-                        if (foundName.Find('_') < 0) {
-                            CString title = TitleOf(foundName);
-                            m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
-                            CString stamp;
-                            if (!GetLogTimeStamp(found.GetPath(), stamp))
-                                stamp = kNoStamp;
-                            rec.m_csServerList += title + ">" + stamp + "|";
-                            added = true;
-                        }
-                    } else {
-                        CString missing = name + " - N/A";
-                        m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
-                        rec.m_csServerList += missing + ">" + kNoStamp + "|";
-                        added = true;
-                    }
-                    if (added) {
-                        TraceLog("%s", rec.m_csServerList.GetString());
-                        ++rec.m_nServerCount;
-                        report();
-                    }
-                }
-            }
-        }
-        if (lines % step == 0)
+        if (added) {
+            TraceLog("%s", rec.m_csServerList.GetString());
+            ++rec.m_nServerCount;
             report();
+        }
+    };
+    const BrokerLogScan scan = ScanBrokerLog(
+        path, &go,
+        [&](long count, ULONGLONG bytes) {
+            lines = count;
+            done = bytes;
+            if (lines % step == 0)
+                report();
+        },
+        addServer);
+    if (scan.openFailed) {
+        fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
+        return;
     }
-    if (reader.GetStatus() == LogLineReader::ReadFailed) {
+    if (scan.readFailed) {
         fail("ReadFile");
         return;
     }
+    if (!scan.clock.IsEmpty())
+        rec.m_csTimeStamp = fileName.Left(8) + scan.clock;
     g_mapLoadedLogs.Add(fileName, rec);
-    reader.Close();
     m_TreeCtrl.Select(root, TVGN_CARET);
     wait->Close();
 }
