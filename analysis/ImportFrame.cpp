@@ -65,11 +65,7 @@ void CImportFrame::AddCaption(LPCTSTR caption) {
 }
 
 void CImportFrame::SetUpColumns() {
-    gxListModel& list = m_view.List();
-    list.m_csTitle = m_view.m_csCurAction;
-    list.m_csNames += m_names;
-    list.m_csTypes += m_types;
-    list.SetColumns(m_columns);
+    m_view.List().SetLayout(m_view.m_csCurAction, m_names, m_types);
     m_view.RestoreColumnWidths(m_view.m_csReportType);
 }
 

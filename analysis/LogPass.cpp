@@ -43,17 +43,7 @@ void CLogPass::CloseWait() {
 }
 
 int CLogPass::SetUpList(LPCTSTR title, LPCTSTR captions, LPCTSTR types) {
-    gxListModel& list = m_view.List();
-    list.ResetList();
-    list.m_csTitle = title;
-    list.m_csNames = captions;
-    list.m_csTypes = types;
-    CString names(captions);
-    int columns = 0;
-    for (int i = 0; i < names.GetLength(); ++i)
-        if (names[i] == '|')
-            ++columns;
-    list.SetColumns(columns);
+    const int columns = m_view.List().SetLayout(title, captions, types);
     m_view.RestoreColumnWidths(m_view.m_csReportType);
     return columns;
 }

@@ -18,6 +18,14 @@ void CVeltrinAnalysis::CopyRequestStrings() {
     m_csBaseFolder = _csBaseFolder;
 }
 
+ReportRequest CVeltrinAnalysis::RowRequest() const {
+    ReportRequest request;
+    request.itemKind = _csItemKind;
+    request.logType = _csLogType;
+    request.baseFolder = _csBaseFolder;
+    return request;
+}
+
 void CVeltrinAnalysis::ShowRecordCount(int32_t count) {
     _csRecordsText.Format(" Records: %d", count);
     m_pHost->SetRecordsPane(_csRecordsText);

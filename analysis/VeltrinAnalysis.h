@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/ReportKind.h"
+#include "core/RequestStrings.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 
@@ -39,6 +40,9 @@ public:
     gxListModel& List() const;
     // Copies the request strings the view keeps for its life (at its creation).
     void CopyRequestStrings();
+    // The request of a report a row of this list opens, before the sender fills in the report: the folder,
+    // log type and item kind in force (a re-imported report log's folder is the one in force).
+    ReportRequest RowRequest() const;
 
     // ---- Dispatch ----
     // WM_VIEWDATA / WM_VIEWDATAEX: runs itemize, TA or TIC for _csCommand.

@@ -230,10 +230,7 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
             reader.Flush();
             rows = reader.Rows();
         } else {
-            list.m_csTitle = m_csCurAction;
-            list.m_csNames = " Records  |          Content" + CString(' ', 57);
-            list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|";
-            list.SetColumns(2);
+            list.SetLayout(m_csCurAction, " Records  |          Content" + CString(' ', 57), "MCL_ALPHA|MCL_ALPHA|");
             RestoreColumnWidths(m_csReportType);
             while (frame.NextLine(line)) {
                 if (!line.IsEmpty()) {

@@ -129,14 +129,16 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     }
 
     if (message) {
-        _csCommand = MakeRequestLine(name, type, exe);
-        _csReportName = reportName;
-        _csReportType = reportType;
+        ReportRequest request = RowRequest();
+        request.command = MakeRequestLine(name, type, exe);
+        request.reportName = reportName;
+        request.reportType = reportType;
+        request.action = action;
+        request.docToOpen = reportName;
+        request.listKey = reportName;
+        PublishRequest(request);
         if (message != WM_RUNT20SQLSUMREPORT)
             m_csReportType = reportType;
-        _csAction = action;
-        _csDocToOpen = reportName;
-        _csListKey = reportName;
         m_pHost->PostToMainWindow(message, 0, 0);
     }
     Trace("End CVeltrinView::OnRunSubitemItemize");

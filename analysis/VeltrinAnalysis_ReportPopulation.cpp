@@ -171,15 +171,7 @@ CString CVeltrinAnalysis::TakeCurrentRequest() {
 
 void CVeltrinAnalysis::SetUpReportList(LPCTSTR title, LPCTSTR captions, LPCTSTR types, int hiddenColumn) {
     gxListModel& list = List();
-    list.ResetList();
-    list.m_csTitle = title;
-    list.m_csNames = captions;
-    list.m_csTypes = types;
-    int columns = 0;
-    for (const char* p = captions; *p; ++p)
-        if (*p == '|')
-            ++columns;
-    list.SetColumns(columns);
+    list.SetLayout(title, captions, types);
     if (hiddenColumn >= 0)
         list.SetColumnWidth(hiddenColumn, 0);  // a saved layout may show it again
     RestoreColumnWidths(m_csReportType);
@@ -374,6 +366,7 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
         m_csPadText = spec.noSqlPad;
         ShowPadText(m_csPadText);
     }
+    ShowRecordCount(list.GetItemCount());
     ShowStatusText("Ready");
     TraceF("End %s", spec.method);
     return row;

@@ -232,6 +232,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
         list.AddItem(row, 0, "TOP20LOG");
         list.AddItem(row, 1, m_csXactReportFile);
     }
+    ShowRecordCount(list.GetItemCount());
     ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateTop20TransxSummary");
     return row;

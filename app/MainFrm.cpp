@@ -254,14 +254,8 @@ void CMainFrame::SetReopenHandlers() {
             CString upper = name;
             upper.MakeUpper();
             BOOL broker = upper.Find("QBROKER") >= 0;
-            _csReportName = name;
-            _csListKey = name;
-            _csBaseFolder = slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "");
-            _csLogType = broker ? "QBROKER" : "QSERVER";
-            _csItemKind = broker ? "ROOTITEM" : "SUBITEM";
-            _csAction = broker ? "ITEMIZE" : "QSVRITEMIZE";
-            _csReportType = broker ? "QBROKERITEMIZE" : "QSVRITEMIZE";
-            _csCommand = MakeRequestLine(name, _csItemKind, _csAction);
+            PublishRequest(ReportRequest::Itemize(name, broker ? "QBROKER" : "QSERVER", broker ? "ROOTITEM" : "SUBITEM",
+                                                  slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "")));
         },
         [](CView* view) {
             if (dynamic_cast<CVeltrinView*>(view))
@@ -560,9 +554,14 @@ void CMainFrame::OnImport() {
     name.Format("Import_%d", ++g_nImportCount);
     // The new view is addressed by this name (its list key, pad page and layout), never by the request
     // of the report opened before it.
-    _csReportName = name;
-    _csListKey = name;
-    _csReportType = "";
+    ReportRequest request;
+    request.reportName = name;
+    request.listKey = name;
+    request.logType = _csLogType;
+    request.itemKind = _csItemKind;
+    request.baseFolder = _csBaseFolder;
+    request.action = _csAction;
+    PublishRequest(request);
     AfxGetApp()->OpenDocumentFile(name);
     if (CVeltrinApp* app = GetTheApp())
         app->PruneRecentFileList();
@@ -659,19 +658,28 @@ LRESULT CMainFrame::RelayOpenExisting(UINT message) {
     return 0;
 }
 
+ReportRequest CMainFrame::ItemizeRequest(LPCTSTR name) {
+    const bool broker = _csLogType == "QBROKER";
+    return ReportRequest::Itemize(name, _csLogType, broker ? "ROOTITEM" : "SUBITEM", _csBaseFolder);
+}
+
+CView* CMainFrame::OpenItemizeView(const ReportRequest& request) {
+    // The new view takes its key, layout and request from this log alone, never from the report opened
+    // before it.
+    PublishRequest(request);
+    CView* view = OpenReportView(request.reportName);
+    if (view)
+        view->SendMessage(WM_VIEWDATA, 0, 0);
+    return view;
+}
+
 LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
     CString name = RequestField(REQ_NAME);
     CView* view = nullptr;
-    if (IsPadPage(name)) {
+    if (IsPadPage(name))
         view = FindDocumentView(name);
-    } else {
-        view = OpenReportView(name);
-        CString kind = _csLogType == "QBROKER" ? "ROOTITEM" : "SUBITEM";
-        CString action = _csLogType == "QBROKER" ? "ITEMIZE" : "QSVRITEMIZE";
-        _csCommand = MakeRequestLine(_csReportName, kind, action);
-        if (view)
-            view->SendMessage(WM_VIEWDATA, 0, 0);
-    }
+    else
+        view = OpenItemizeView(ItemizeRequest(name));
     // The line text comes in wParam.
     if (view && dynamic_cast<CVeltrinView*>(view) && wParam)
         view->SendMessage(WM_GOTOLINE, wParam, lParam);
@@ -773,16 +781,7 @@ void CMainFrame::OnFindInList() {
     } else if (_csReportName.Find("N/A") >= 0) {
         return;
     } else {
-        CString keptCommand = _csCommand, keptAction = _csAction;
-        view = OpenReportView(_csReportName);
-        BOOL broker = _csLogType == "QBROKER";
-        _csReportType = broker ? "QBROKERITEMIZE" : "QSVRITEMIZE";
-        _csCommand = MakeRequestLine(_csReportName, broker ? "ROOTITEM" : "SUBITEM",
-                                     broker ? "ITEMIZE" : "QSVRITEMIZE");
-        if (view)
-            view->SendMessage(WM_VIEWDATA, 0, 0);
-        _csCommand = keptCommand;
-        _csAction = keptAction;
+        OpenItemizeView(ItemizeRequest(_csReportName));
     }
     view = GetActiveLogView();
     if (view && dynamic_cast<CVeltrinView*>(view)) {

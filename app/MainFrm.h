@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/RequestStrings.h"
 #include "guilib/customize/OXCustomizeManager.h"
 #include "guilib/frame/OXFrameWndDock.h"
 #include "guilib/frame/OXInstanceManager.h"
@@ -167,6 +168,10 @@ protected:
     BOOL SetupTrayIcon();
     // Opens (or activates) the report of that name and completes its request; its view.
     CView* OpenReportView(LPCTSTR name);
+    // The itemize request of a log by the log type and folder in force.
+    static ReportRequest ItemizeRequest(LPCTSTR name);
+    // Publishes the itemize request of a log, opens its report view and fills it; the view.
+    CView* OpenItemizeView(const ReportRequest& request);
     // The internal search of Find in Tree: opens every loaded log (and every server log a loaded broker
     // names) whose file holds the text, and searches its list; TRUE when a log was opened.
     BOOL SearchLogsInternal(LPCTSTR text);

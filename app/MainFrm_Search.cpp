@@ -33,19 +33,21 @@ std::vector<CString> FindLogsHolding(CFileFinder& finder, const CString& folder,
 BOOL CMainFrame::OpenFoundLog(LPCTSTR fileName, LPCTSTR logType, LPCTSTR itemKind, LPCTSTR action,
                               LPCTSTR reportType, LPCTSTR text) {
     CString name = fileName;
-    _csListKey = name;
-    _csLogType = logType;
-    _csItemKind = itemKind;
-    _csAction = action;
-    _csReportType = reportType;
     if (!SelectTreeItem(name))
         return FALSE;
     // The report is named as the tree's own itemize names it, so both share one report.
     if (name.Find('.') < 0)
         name += ".log";
-    _csListKey = name;
-    _csReportName = name;
-    _csCommand.Format("NAME=%s|TYPE=%s|EXE=%s|SEARCH=%s", (LPCTSTR)name, itemKind, action, text);
+    ReportRequest request;
+    request.reportName = name;
+    request.listKey = name;
+    request.logType = logType;
+    request.itemKind = itemKind;
+    request.action = action;
+    request.reportType = reportType;
+    request.baseFolder = _csBaseFolder;
+    request.command.Format("NAME=%s|TYPE=%s|EXE=%s|SEARCH=%s", (LPCTSTR)name, itemKind, action, text);
+    PublishRequest(request);
     if (IsPadPage(name)) {
         FindDocumentView(name);
     } else if (CView* opened = OpenReportView(name)) {

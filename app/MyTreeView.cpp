@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/AppMaps.h"
+#include "analysis/BrokerLogScan.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
 #include "analysis/ReportLog.h"
@@ -44,28 +45,6 @@ CString FileNameOf(const CString& path) {
 CString TitleOf(const CString& name) {
     int dot = name.Find('.');
     return dot < 0 ? name : name.Left(dot);
-}
-
-// "HHMMSS" from a clock in text: the first ':' must be followed three places later by another; the
-// text from two characters before the first, without leading blanks, gives the hours (its first two
-// characters), the minutes (the two after its first ':') and the seconds (the two after its second).
-bool ParseClock(std::string_view text, CString& hhmmss) {
-    size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || colon + 3 >= text.size() || text[colon + 3] != ':')
-        return false;
-    std::string_view t = text.substr(colon - 2);
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    size_t first = t.find(':');
-    if (first == std::string_view::npos || first + 3 > t.size())
-        return false;
-    size_t second = t.find(':', first + 1);
-    if (second == std::string_view::npos || second + 3 > t.size() || t.size() < 2)
-        return false;
-    std::string out;
-    out.append(t.substr(0, 2)).append(t.substr(first + 1, 2)).append(t.substr(second + 1, 2));
-    hhmmss = out.c_str();
-    return true;
 }
 
 struct ServerEntry {
@@ -197,11 +176,12 @@ HTREEITEM CMyTreeCtrl::HitTestItem(POINT point) {
     return item;
 }
 
-void CMyTreeCtrl::SetRequestFromItem(HTREEITEM item) {
+ReportRequest CMyTreeCtrl::RequestFromItem(HTREEITEM item) {
+    ReportRequest r;
     CString name = GetItemText(item);
     if (name.Find('.') < 0)
         name += ".log";
-    _csReportName = name;
+    r.reportName = name;
     CString key = name;
     if (name.Find("QBroker") < 0) {
         HTREEITEM parent = GetParentItem(item);
@@ -209,17 +189,24 @@ void CMyTreeCtrl::SetRequestFromItem(HTREEITEM item) {
             key = GetItemText(parent);
     }
     HObj rec;
-    _csBaseFolder = g_mapLoadedLogs.Lookup(key, rec) ? rec.m_csFolder : CString();
-    CString upper = name;
-    upper.MakeUpper();
-    _csLogType = upper.Find("QBROKER") >= 0 ? "QBROKER" : "QSERVER";
+    r.baseFolder = g_mapLoadedLogs.Lookup(key, rec) ? rec.m_csFolder : CString();
+    r.logType = NamesQBroker(name) ? "QBROKER" : "QSERVER";
     int image = ItemImage(item);
     if (image == kImageRoot)
-        _csItemKind = "ROOTITEM";
+        r.itemKind = "ROOTITEM";
     else if (image == kImageMissing || image == kImageServer)
-        _csItemKind = "SUBITEM";
-    else
-        _csItemKind = "";
+        r.itemKind = "SUBITEM";
+    return r;
+}
+
+void CMyTreeCtrl::SetRequestFromItem(HTREEITEM item) {
+    // The selected log, for the frame's commands that act on it; the request strings of a report are
+    // published whole where a request is sent.
+    const ReportRequest r = RequestFromItem(item);
+    _csReportName = r.reportName;
+    _csBaseFolder = r.baseFolder;
+    _csLogType = r.logType;
+    _csItemKind = r.itemKind;
 }
 
 void CMyTreeCtrl::RemoveSelectedLog(HTREEITEM item) {
@@ -275,18 +262,8 @@ void CMyTreeCtrl::DispatchRequest() {
 void CMyTreeCtrl::OnItemize() {
     if (!m_hCurrentItem)
         return;
-    SetRequestFromItem(m_hCurrentItem);
-    _csListKey = _csReportName;
-    if (_csLogType == "QBROKER") {
-        _csAction = "ITEMIZE";
-        _csReportType = "QBROKERITEMIZE";
-    } else if (_csLogType == "QSERVER") {
-        _csAction = "QSVRITEMIZE";
-        _csReportType = "QSVRITEMIZE";
-    } else {
-        return;
-    }
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
+    const ReportRequest item = RequestFromItem(m_hCurrentItem);
+    PublishRequest(ReportRequest::Itemize(item.reportName, item.logType, item.itemKind, item.baseFolder));
     DispatchRequest();
 }
 
@@ -352,12 +329,13 @@ int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog) {
     return dlg.GetChoice();
 }
 
-BOOL CMyTreeCtrl::UseExistingTa(LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen, LPCTSTR reportType,
-                                UINT message) {
-    _csReportName = reportLog;
-    _csListKey = listKey;
-    _csDocToOpen = docToOpen;
-    _csReportType = reportType;
+BOOL CMyTreeCtrl::UseExistingTa(ReportRequest request, LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen,
+                                LPCTSTR reportType, UINT message) {
+    request.reportName = reportLog;
+    request.listKey = listKey;
+    request.docToOpen = docToOpen;
+    request.reportType = reportType;
+    PublishRequest(request);
     SendToMain(message);
     if (!CReportFrameLink::Get().IsPadPage(listKey))
         return FALSE;
@@ -365,7 +343,7 @@ BOOL CMyTreeCtrl::UseExistingTa(LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docT
     return TRUE;
 }
 
-BOOL CMyTreeCtrl::UseExistingTop20(LPCTSTR folder, LPCTSTR title) {
+BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, LPCTSTR title) {
     const bool wholeTree = !title || !*title;
     const CString t(title ? title : "");
     struct Step {
@@ -388,10 +366,12 @@ BOOL CMyTreeCtrl::UseExistingTop20(LPCTSTR folder, LPCTSTR title) {
     const bool withSummary = app && app->GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1;
     const CString base(folder ? folder : "");
     for (size_t i = 0; i < (withSummary ? 3u : 2u); ++i) {
-        _csListKey = steps[i].key;
-        _csDocToOpen = steps[i].key;
-        _csReportName = JoinPath(base, steps[i].log);
-        _csReportType = steps[i].type;
+        ReportRequest request = batch;
+        request.listKey = steps[i].key;
+        request.docToOpen = steps[i].key;
+        request.reportName = JoinPath(base, steps[i].log);
+        request.reportType = steps[i].type;
+        PublishRequest(request);
         SendToMain(steps[i].message);
         if (!CReportFrameLink::Get().IsPadPage(steps[i].key))
             return FALSE;
@@ -400,10 +380,16 @@ BOOL CMyTreeCtrl::UseExistingTop20(LPCTSTR folder, LPCTSTR title) {
     return TRUE;
 }
 
-void CMyTreeCtrl::SendCurrentRequest(HTREEITEM item, UINT message) {
+void CMyTreeCtrl::SendCurrentRequest(HTREEITEM item, const ReportRequest& batch, UINT message) {
     Select(item, TVGN_CARET);
-    SetRequestFromItem(item);
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
+    const ReportRequest log = RequestFromItem(item);
+    ReportRequest request = batch;
+    request.reportName = log.reportName;
+    request.baseFolder = log.baseFolder;
+    request.logType = log.logType;
+    request.itemKind = log.itemKind;
+    request.command = request.RequestLine();
+    PublishRequest(request);
     SendToMain(message);
     g_bWaitForUpdate = 0;
 }
@@ -419,28 +405,29 @@ void CMyTreeCtrl::ShowRecordsAndClearLogName() {
 void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     if (!m_hCurrentItem)
         return;
-    SetRequestFromItem(m_hCurrentItem);
-    CString name = _csReportName;
-    CString title = TitleOf(name);
-    CString listKey = (kind.serverKeyFromName ? name : title) + kind.suffix;
-    _csReportName = listKey;
-    _csListKey = listKey;
-    _csAction = kind.serverAction;
-    _csReportType = kind.serverAction;
-    if (CReportFrameLink::Get().IsPadPage(listKey))
+    ReportRequest request = RequestFromItem(m_hCurrentItem);
+    const CString name = request.reportName;
+    const CString title = TitleOf(name);
+    const CString listKey = (kind.serverKeyFromName ? name : title) + kind.suffix;
+    request.listKey = listKey;
+    request.action = kind.serverAction;
+    request.reportType = kind.serverAction;
+    if (CReportFrameLink::Get().IsPadPage(listKey)) {
+        request.reportName = listKey;  // Find in List and the like look for the report shown
+        PublishRequest(request);
         return;
-    _csReportName = name;
-    CString reportLog = JoinPath(_csBaseFolder, title + kind.suffix + ".log");
+    }
+    PublishRequest(request);
+    CString reportLog = JoinPath(request.baseFolder, title + kind.suffix + ".log");
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(reportLog, title + kind.suffix, "", kind.serverAction, kind.serverImport);
+        UseExistingTa(request, reportLog, title + kind.suffix, "", kind.serverAction, kind.serverImport);
         return;
     }
     CReportFrameLink::Get().OpenReportDocument(listKey);
-    _csReportName = name;
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
+    PublishRequest(request);
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
 }
@@ -456,16 +443,16 @@ void CMyTreeCtrl::OnRunTICServer() {
 void CMyTreeCtrl::OnRunTICServerNow() {
     if (!m_hCurrentItem)
         return;
-    SetRequestFromItem(m_hCurrentItem);
-    CString listKey = _csReportName + kIntegrityCheck.suffix;
-    _csListKey = listKey;
-    _csAction = kIntegrityCheck.serverAction;
-    _csReportType = kIntegrityCheck.serverAction;
+    ReportRequest request = RequestFromItem(m_hCurrentItem);
+    const CString listKey = request.reportName + kIntegrityCheck.suffix;
+    request.listKey = listKey;
+    request.action = kIntegrityCheck.serverAction;
+    request.reportType = kIntegrityCheck.serverAction;
+    PublishRequest(request);
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(listKey))
         return;
     link.OpenReportDocument(listKey);
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
 }
@@ -474,34 +461,37 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
     HTREEITEM root = m_hCurrentItem;
     if (!root)
         return;
+    ReportRequest batch = RequestFromItem(root);
     SetRequestFromItem(root);
     if (!ItemHasChildren(root))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    _csAction = kind.batchAction;
-    _csReportType = kind.batchAction;
+    batch.action = kind.batchAction;
+    batch.reportType = kind.batchAction;
     g_nBatchRecordCount = 0;
-    _csCommand = WAIT_FOR_UPDATE;
+    batch.command = WAIT_FOR_UPDATE;
     g_bWaitForUpdate = 1;
-    // The engine names the batch's report log after the list key only while this is empty.
-    _csDocToOpen = "";
-    CString listKey = _csReportName + kind.suffix;
-    _csReportName = listKey;
-    _csListKey = listKey;
+    // The engine names the batch's report log after the list key only while the document is empty.
+    batch.docToOpen = "";
+    const CString listKey = batch.reportName + kind.suffix;
+    batch.reportName = listKey;
+    batch.listKey = listKey;
+    PublishRequest(batch);
     if (link.IsPadPage(listKey))
         return;
     CString title = TitleOf(listKey);
-    CString reportLog = JoinPath(_csBaseFolder, title + kind.suffix + ".log");
+    CString reportLog = JoinPath(batch.baseFolder, title + kind.suffix + ".log");
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(reportLog, title + kind.suffix, title + kind.suffix, kind.batchAction, kind.brokerImport);
+        UseExistingTa(batch, reportLog, title + kind.suffix, title + kind.suffix, kind.batchAction,
+                      kind.brokerImport);
         return;
     }
     link.OpenReportDocument(listKey);
     for (HTREEITEM child = GetChildItem(root); child; child = GetNextSiblingItem(child))
-        SendCurrentRequest(child, WM_VIEWDATA);
+        SendCurrentRequest(child, batch, WM_VIEWDATA);
     Select(root, TVGN_CARET);
     ShowRecordsAndClearLogName();
     link.PruneRecentFileList();
@@ -516,19 +506,23 @@ void CMyTreeCtrl::OnRunTICBroker() {
     RunBrokerAnalysis(kIntegrityCheck);
 }
 
-int CMyTreeCtrl::SendEveryLog(UINT message, bool showRecords) {
+int CMyTreeCtrl::SendEveryLog(const ReportRequest& batch, UINT message, bool showRecords) {
     int sent = 0;
     for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
-        SetRequestFromItem(root);
         if (ItemHasChildren(root)) {
             for (HTREEITEM child = GetChildItem(root); child; child = GetNextSiblingItem(child), ++sent)
-                SendCurrentRequest(child, message);
+                SendCurrentRequest(child, batch, message);
         } else {
-            if (_csLogType == "QSERVER") {
+            const ReportRequest log = RequestFromItem(root);
+            if (log.logType == "QSERVER")
                 Select(root, TVGN_CARET);
-                SetRequestFromItem(root);
-            }
-            _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
+            ReportRequest request = batch;
+            request.reportName = log.reportName;
+            request.baseFolder = log.baseFolder;
+            request.logType = log.logType;
+            request.itemKind = log.itemKind;
+            request.command = request.RequestLine();
+            PublishRequest(request);
             SendToMain(message);
             g_bWaitForUpdate = 0;
             ++sent;
@@ -547,25 +541,30 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     if (!first)
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    _csCommand = WAIT_FOR_UPDATE;
+    ReportRequest batch = RequestFromItem(first);
+    batch.reportName = kind.treeKey;
+    batch.command = WAIT_FOR_UPDATE;
     g_bWaitForUpdate = 1;
-    _csDocToOpen = kind.treeDoc;
-    _csAction = kind.batchAction;
-    _csReportType = kind.batchAction;
-    _csListKey = kind.treeKey;
-    if (link.IsPadPage(_csListKey))
+    batch.docToOpen = kind.treeDoc;
+    batch.action = kind.batchAction;
+    batch.reportType = kind.batchAction;
+    batch.listKey = kind.treeKey;
+    // The folder of the report log is the one in force (the last log chosen).
+    batch.baseFolder = _csBaseFolder;
+    PublishRequest(batch);
+    if (link.IsPadPage(batch.listKey))
         return;
     // Asked before the view opens: a cancelled question leaves no empty report behind.
-    CString reportLog = JoinPath(_csBaseFolder, CString(kind.treeDoc) + kind.suffix + ".log");
+    CString reportLog = JoinPath(batch.baseFolder, CString(kind.treeDoc) + kind.suffix + ".log");
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(reportLog, kind.treeKey, kind.treeKey, kind.batchAction, kind.treeImport);
+        UseExistingTa(batch, reportLog, kind.treeKey, kind.treeKey, kind.batchAction, kind.treeImport);
         return;
     }
-    link.OpenReportDocument(_csListKey);
-    SendEveryLog(WM_VIEWDATA, true);
+    link.OpenReportDocument(batch.listKey);
+    SendEveryLog(batch, WM_VIEWDATA, true);
     Select(first, TVGN_CARET);
     _csLogNameText = "";
     link.UpdateStatusPane3200();
@@ -585,23 +584,26 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
     HTREEITEM item = m_hCurrentItem;
     if (!item)
         return;
+    const ReportRequest log = RequestFromItem(item);
     SetRequestFromItem(item);
     if (brokerMenu && !ItemHasChildren(item))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    const CString name = _csReportName;
+    const CString name = log.reportName;
     const CString title = TitleOf(name);
-    const CString folder = _csBaseFolder;
+    const CString folder = log.baseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
-        _csAction = half.action;
-        _csReportType = half.action;
+        ReportRequest batch = log;
+        batch.action = half.action;
+        batch.reportType = half.action;
         g_nBatchRecordCount = 0;
-        _csCommand = WAIT_FOR_UPDATE;
+        batch.command = WAIT_FOR_UPDATE;
         g_bWaitForUpdate = 1;
-        _csListKey = name + half.suffix;
-        _csDocToOpen = title + half.suffix;
-        if (link.IsPadPage(_csListKey))
+        batch.listKey = name + half.suffix;
+        batch.docToOpen = title + half.suffix;
+        PublishRequest(batch);
+        if (link.IsPadPage(batch.listKey))
             return;
         if (transactions && brokerMenu) {
             int choice = QueryExistingTop20(JoinPath(folder, title + kTop20Halves[0].reportLog),
@@ -609,23 +611,23 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
             if (choice < 0)
                 return;
             if (choice == 1) {
-                UseExistingTop20(folder, title);
+                UseExistingTop20(batch, folder, title);
                 return;
             }
         }
-        link.OpenReportDocument(_csListKey);
+        link.OpenReportDocument(batch.listKey);
         if (brokerMenu) {
             for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
-                SendCurrentRequest(child, half.compile);
+                SendCurrentRequest(child, batch, half.compile);
         } else {
-            SendCurrentRequest(item, half.compile);
+            SendCurrentRequest(item, batch, half.compile);
         }
         SendToMain(half.populate);
         Select(item, TVGN_CARET);
-        ShowRecordsAndClearLogName();
+        // The records pane keeps the count of the list just filled.
+        _csLogNameText = "";
+        link.UpdateStatusPane3200();
         link.PruneRecentFileList();
-        if (transactions)
-            SetRequestFromItem(item);
     }
     PostToMain(WM_REFRESHVIEW);
 }
@@ -642,28 +644,34 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
     if (!GetRootItem())
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
+    // The folder of the report logs is the one in force (the last log chosen).
+    const CString folder = _csBaseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
-        _csCommand = WAIT_FOR_UPDATE;
+        ReportRequest batch = RequestFromItem(GetRootItem());
+        batch.reportName = half.treeKey;
+        batch.baseFolder = folder;
+        batch.command = WAIT_FOR_UPDATE;
         g_bWaitForUpdate = 1;
-        _csDocToOpen = half.treeDoc;
-        _csAction = half.action;
-        _csReportType = half.action;
-        _csListKey = half.treeKey;
-        if (link.IsPadPage(_csListKey))
+        batch.docToOpen = half.treeDoc;
+        batch.action = half.action;
+        batch.reportType = half.action;
+        batch.listKey = half.treeKey;
+        PublishRequest(batch);
+        if (link.IsPadPage(batch.listKey))
             return;
         if (transactions) {
-            int choice = QueryExistingTop20(JoinPath(_csBaseFolder, CString(kTop20Halves[0].treeDoc) + ".log"),
-                                            JoinPath(_csBaseFolder, CString(kTop20Halves[1].treeDoc) + ".log"));
+            int choice = QueryExistingTop20(JoinPath(folder, CString(kTop20Halves[0].treeDoc) + ".log"),
+                                            JoinPath(folder, CString(kTop20Halves[1].treeDoc) + ".log"));
             if (choice < 0)
                 return;
             if (choice == 1) {
-                UseExistingTop20(_csBaseFolder, "");
+                UseExistingTop20(batch, folder, "");
                 return;
             }
         }
-        link.OpenReportDocument(_csListKey);
-        if (SendEveryLog(half.compile, false) > 0)
+        link.OpenReportDocument(batch.listKey);
+        if (SendEveryLog(batch, half.compile, false) > 0)
             SendToMain(half.populate);
         link.PruneRecentFileList();
     }
@@ -686,7 +694,7 @@ void CMyTreeCtrl::OnFindInFile() {
     if (!m_hCurrentItem)
         return;
     SetRequestFromItem(m_hCurrentItem);
-    _csListKey = _csReportName;
+    _csListKey = _csReportName;  // the log searched is the one in force
     CFindTextDlg dlg(MainWindow());
     if (dlg.DoModal() != IDOK)
         return;
@@ -697,18 +705,18 @@ void CMyTreeCtrl::OnFindInFile() {
 void CMyTreeCtrl::OnGotoLineInList() {
     if (!m_hCurrentItem)
         return;
+    ReportRequest request = RequestFromItem(m_hCurrentItem);
     SetRequestFromItem(m_hCurrentItem);
-    _csListKey = _csReportName;
     CGotoLineDlg dlg(MainWindow());
     if (dlg.DoModal() != IDOK)
         return;
     _csLastGotoLine = dlg.m_csLineNumber;
-    _csAction = "GOTOLINE:" + _csLastGotoLine;
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
+    request.action = "GOTOLINE:" + _csLastGotoLine;
+    PublishRequest(request);
     // Both menus hand the frame the request text: the view selects the line it names. A copy, since the
     // frame rewrites _csCommand before it passes the text on.
-    const CString request = _csCommand;
-    SendToMain(WM_GOTOLINE, (WPARAM)request.GetString());
+    const CString line = _csCommand;
+    SendToMain(WM_GOTOLINE, (WPARAM)line.GetString());
     PostToMain(WM_REFRESHVIEW);
 }
 
@@ -838,23 +846,10 @@ BOOL CMyTreeView::GetLogTimeStamp(LPCTSTR fileName, CString& stamp) {
         return FALSE;
     std::string_view line;
     while (reader.NextLine(line)) {
-        if (line.empty())
-            continue;
-        std::string_view text;
-        size_t at;
-        if (line.find(" | ") != std::string_view::npos)
-            text = line;
-        else if ((at = line.find("-- START:")) != std::string_view::npos)
-            text = line.substr(at + 9);
-        else if ((at = line.find("-- END:")) != std::string_view::npos)
-            text = line.substr(at + 7);
-        else
-            continue;
-        CString clock;
-        if (!ParseClock(text, clock))
-            continue;
-        stamp = upper.Left(8) + clock;
-        return TRUE;
+        if (std::optional<CString> clock = ServerLineClock(line)) {
+            stamp = upper.Left(8) + *clock;
+            return TRUE;
+        }
     }
     return FALSE;
 }
@@ -977,7 +972,6 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         return;
     }
 
-    LogLineReader reader(&go);
     auto fail = [&](const char* what) {
         wait->Close();
         m_TreeCtrl.RemoveSelectedLog(root);
@@ -989,11 +983,6 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
             text = "Unable to Add RootItem! GetFileAttributes failed.";
         Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
     };
-    if (!reader.Open(path)) {
-        fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
-        return;
-    }
-    bool haveStamp = false;
     long lines = 0;
     ULONGLONG done = 0;
     std::set<CString> sought;
@@ -1003,75 +992,62 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         wait->SetMessageText(text);
         wait->SetProgress(Scaled(done, scale));
     };
-    std::string_view line;
-    static const char* const kMarkers[] = {"equest -", "egister -", "ies -", " | "};
-    while (reader.NextLine(line)) {
-        ++lines;
-        done += line.size() + (ULONGLONG)reader.GetTerminatorLength();
-        if (!haveStamp) {
-            for (const char* marker : kMarkers) {
-                size_t at = line.find(marker);
-                if (at == std::string_view::npos)
-                    continue;
-                size_t from = at + std::string_view(marker).size() + 1;
-                CString clock;
-                if (from <= line.size() && ParseClock(line.substr(from), clock)) {
-                    rec.m_csTimeStamp = fileName.Left(8) + clock;
-                    haveStamp = true;
-                }
-                break;
+    // Each QServer the log sends to becomes a row under the root: its log found in the folder, or
+    // marked missing.
+    auto addServer = [&](const CString& port) {
+        CString name = m_csDatePrefix + "QServer" + port;
+        m_csLastSought = name;
+        bool listed = sought.count(name) != 0;
+        for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
+            listed = listed || e.name == name || e.name == name + " - N/A";
+        if (listed)
+            return;
+        sought.insert(name);
+        bool added = false;
+        if (FindLogFile(name)) {
+            CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
+            CString foundName = found.GetFileName();
+            if (foundName.Find('_') < 0) {
+                CString title = TitleOf(foundName);
+                m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
+                CString stamp;
+                if (!GetLogTimeStamp(found.GetPath(), stamp))
+                    stamp = kNoStamp;
+                rec.m_csServerList += title + ">" + stamp + "|";
+                added = true;
             }
+        } else {
+            CString missing = name + " - N/A";
+            m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
+            rec.m_csServerList += missing + ">" + kNoStamp + "|";
+            added = true;
         }
-        if (line.size() >= 29) {
-            std::string upper(line);
-            for (char& c : upper)
-                if (c >= 'a' && c <= 'z')
-                    c = (char)(c - 'a' + 'A');
-            size_t slashAt = line.rfind('/');
-            if (upper.find("ACTION : SENT TO /PT_QSERVER:") != std::string::npos && slashAt != std::string_view::npos) {
-                CString name = m_csDatePrefix + "QServer" + CString(std::string(line.substr(slashAt + 1)).c_str());
-                m_csLastSought = name;
-                bool listed = sought.count(name) != 0;
-                for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
-                    listed = listed || e.name == name || e.name == name + " - N/A";
-                if (!listed) {
-                    sought.insert(name);
-                    bool added = false;
-                    if (FindLogFile(name)) {
-                        CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
-                        CString foundName = found.GetFileName();
-                        if (foundName.Find('_') < 0) {
-                            CString title = TitleOf(foundName);
-                            m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
-                            CString stamp;
-                            if (!GetLogTimeStamp(found.GetPath(), stamp))
-                                stamp = kNoStamp;
-                            rec.m_csServerList += title + ">" + stamp + "|";
-                            added = true;
-                        }
-                    } else {
-                        CString missing = name + " - N/A";
-                        m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
-                        rec.m_csServerList += missing + ">" + kNoStamp + "|";
-                        added = true;
-                    }
-                    if (added) {
-                        TraceLog("%s", rec.m_csServerList.GetString());
-                        ++rec.m_nServerCount;
-                        report();
-                    }
-                }
-            }
-        }
-        if (lines % step == 0)
+        if (added) {
+            TraceLog("%s", rec.m_csServerList.GetString());
+            ++rec.m_nServerCount;
             report();
+        }
+    };
+    const BrokerLogScan scan = ScanBrokerLog(
+        path, &go,
+        [&](long count, ULONGLONG bytes) {
+            lines = count;
+            done = bytes;
+            if (lines % step == 0)
+                report();
+        },
+        addServer);
+    if (scan.openFailed) {
+        fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
+        return;
     }
-    if (reader.GetStatus() == LogLineReader::ReadFailed) {
+    if (scan.readFailed) {
         fail("ReadFile");
         return;
     }
+    if (!scan.clock.IsEmpty())
+        rec.m_csTimeStamp = fileName.Left(8) + scan.clock;
     g_mapLoadedLogs.Add(fileName, rec);
-    reader.Close();
     m_TreeCtrl.Select(root, TVGN_CARET);
     wait->Close();
 }

@@ -3,6 +3,8 @@
 // log loaded alone is a root without children. The tree's commands start the reports of a log.
 #pragma once
 
+#include "core/RequestStrings.h"
+
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "platform/framework/controls/TabCtrl.h"
 #include "platform/framework/controls/TreeCtrl.h"
@@ -26,6 +28,8 @@ public:
     HTREEITEM HitTestItem(POINT point);
     // Fills _csReportName, _csBaseFolder, _csLogType and _csItemKind from the item.
     void SetRequestFromItem(HTREEITEM item);
+    // The request of an item's log: its name (".log" added to a title), folder, log type and item kind.
+    ReportRequest RequestFromItem(HTREEITEM item);
     // Deletes the item with its children and drops the log's key from the map of loaded logs.
     void RemoveSelectedLog(HTREEITEM item);
 
@@ -71,15 +75,18 @@ private:
     // report already.
     void DispatchRequest();
     // The "Use Existing" step of a TA report: reports the log at reportLog into a view under listKey.
-    BOOL UseExistingTa(LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen, LPCTSTR reportType, UINT message);
+    BOOL UseExistingTa(ReportRequest request, LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen,
+                       LPCTSTR reportType, UINT message);
     // The "Use Existing" steps of a top-20 report: the transactions, the SQL statements and, when the
     // settings ask for it, the SQL summary report logs each into its view. An empty title names the
     // whole-tree reports. FALSE when a view did not come.
-    BOOL UseExistingTop20(LPCTSTR folder, LPCTSTR title);
-    // Selects the item, fills the request from it, sends the message and clears g_bWaitForUpdate.
-    void SendCurrentRequest(HTREEITEM item, UINT message);
-    // Sends every log of the tree (children of QBroker roots, other roots themselves); returns how many.
-    int SendEveryLog(UINT message, bool showRecords);
+    BOOL UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, LPCTSTR title);
+    // Selects the item, publishes the batch's request for the item's log, sends the message and clears
+    // g_bWaitForUpdate.
+    void SendCurrentRequest(HTREEITEM item, const ReportRequest& batch, UINT message);
+    // Sends every log of the tree (children of QBroker roots, other roots themselves) the batch's request;
+    // returns how many.
+    int SendEveryLog(const ReportRequest& batch, UINT message, bool showRecords);
     void ShowRecordsAndClearLogName();
     void RunServerAnalysis(const TreeAnalysisKind& kind);
     void RunBrokerAnalysis(const TreeAnalysisKind& kind);

@@ -252,22 +252,29 @@ void CStatsDlg::OnOK() {
         if (!link.IsPadPage(m_csReportName))
             break;
     }
-    _csReportType = type;
-    _csReportName = m_csReportName;
-    _csListKey = m_csReportName;
+    ReportRequest request;
+    request.reportType = type;
+    request.reportName = m_csReportName;
+    request.listKey = m_csReportName;
+    request.action = "RUNSTATSREPORT";
+    // The statistics pass reads no log type, item kind or request line of its own: those in force stay.
+    request.logType = _csLogType;
+    request.itemKind = _csItemKind;
+    request.command = _csCommand;
     // The report looks up its rows' logs (elapsed times, pad, editor) in its folder: the chosen logs'
     // folder, whatever report (an import from elsewhere) set the request's folder before.
+    request.baseFolder = _csBaseFolder;
     for (POSITION pos = g_mapLoadedLogs.GetStartPosition(); pos;) {
         CString name;
         HObj log;
         pos = g_mapLoadedLogs.GetNext(pos, name, log);
         if (log.m_bChosen == 1 && !log.m_csFolder.IsEmpty()) {
-            _csBaseFolder = log.m_csFolder;
+            request.baseFolder = log.m_csFolder;
             break;
         }
     }
+    PublishRequest(request);
     link.OpenReportDocument(m_csReportName);
-    _csAction = "RUNSTATSREPORT";
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_RUNSTATSREPORT, 0, 0);
     CDialog::OnOK();

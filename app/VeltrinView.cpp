@@ -379,27 +379,31 @@ void CVeltrinView::OnContextMenu(CWnd*, POINT point) {
 namespace {
 void RunSubitemReport(CVeltrinView& view, int row, bool sqlSum) {
     const ReportKind kind = KindOfList(view.m_csListKey);
-    CString record = view.m_List.GetItemText(row, 0);
+    const CString record = view.m_List.GetItemText(row, 0);
+    ReportRequest request = view.RowRequest();
     ReportKind report;
     if (IsTop20Transactions(kind)) {
         if (record == "TOP20LOG")
             return;
-        _csCommand = MakeRequestLine(view.m_List.GetItemText(row, 1), _csItemKind, view.m_List.GetItemText(row, 2));
+        request.command =
+            MakeRequestLine(view.m_List.GetItemText(row, 1), request.itemKind, view.m_List.GetItemText(row, 2));
         report = sqlSum ? K::XactSqlSum : K::XactSql;
     } else if (kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis) {
-        _csCommand = MakeRequestLine(view.m_List.GetItemText(row, 2), _csItemKind, view.m_List.GetItemText(row, 1));
+        request.command =
+            MakeRequestLine(view.m_List.GetItemText(row, 2), request.itemKind, view.m_List.GetItemText(row, 1));
         report = sqlSum ? K::TaXactSqlSum : K::TaXactSql;
     } else {
         return;
     }
     const ReportKindInfo& info = KindInfo(report);
-    _csReportName = info.keyPart + record;
-    _csDocToOpen = _csReportName;
-    _csListKey = _csReportName;
+    request.reportName = info.keyPart + record;
+    request.docToOpen = request.reportName;
+    request.listKey = request.reportName;
     // The new view takes its layout from the report type; this list keeps its own, so its widths are
     // neither saved over the new report's nor replaced by them when it is active again.
-    _csReportType = info.layout;
-    _csAction = info.action;
+    request.reportType = info.layout;
+    request.action = info.action;
+    PublishRequest(request);
     view.PostToMainWindow(info.pass, 0, 0);
 }
 }  // namespace

@@ -288,11 +288,11 @@ void CVeltrinView::OnGotoLog() {
         if (GetLineNumber(server, type, machine, time) <= 0)
             return;
         _csGotoLogLine = _csLastGotoLine;
-        _csReportName = server;
-        _csItemKind = "SUBITEM";
-        _csAction = "QSVRITEMIZE";
-        _csCommand.Format("NAME=%s|TYPE=%s|EXE=%s|SEARCH=%s", _csReportName.GetString(), _csItemKind.GetString(),
-                          _csAction.GetString(), _csLastFindText.GetString());
+        // The server log's itemize, in this view's folder.
+        ReportRequest request = ReportRequest::Itemize(server, "QSERVER", "SUBITEM", m_csBaseFolder);
+        request.command.Format("NAME=%s|TYPE=%s|EXE=%s|SEARCH=%s", server.GetString(), request.itemKind.GetString(),
+                               request.action.GetString(), _csLastFindText.GetString());
+        PublishRequest(request);
         PostToMainWindow(WM_GOTOLINEREQUEST, 0, 0);
         return;
     }

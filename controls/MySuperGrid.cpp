@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "analysis/AppMaps.h"
+#include "analysis/BrokerLogScan.h"
 #include "platform/base/JoinPath.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/app/WinThread.h"
@@ -17,22 +18,6 @@ constexpr UINT kComboId = 4661;
 constexpr int kBrokerImages = 146;
 constexpr size_t kBlock = 8192;
 
-// The text after the last blank of a line.
-CString AfterLastBlank(const CString& line) {
-    int blank = line.ReverseFind(' ');
-    return blank < 0 ? line : line.Mid(blank + 1);
-}
-
-// The text after `key` (found in the upper-cased line) up to, not including, `stop`; empty when absent.
-CString Between(const CString& line, const CString& upper, LPCTSTR key, LPCTSTR stop) {
-    int at = upper.Find(key);
-    if (at < 0)
-        return CString();
-    CString rest = line.Mid(at + (int)strlen(key));
-    int end = rest.Find(stop);
-    return end < 0 ? rest : rest.Left(end);
-}
-
 template <class MAP, class RECORD>
 void AddKey(MAP& map, const CString& key, const RECORD& record) {
     if (!key.IsEmpty() && !map.Contains(key))
@@ -43,35 +28,6 @@ CString JoinLogPath(LPCTSTR folder, LPCTSTR name) {
     return JoinPath(folder ? folder : "", name ? name : "");
 }
 }  // namespace
-
-void ScanBrokerLogLine(const CString& line, BrokerLogFinds& finds) {
-    finds.transaction.Empty();
-    finds.clientId.Empty();
-    finds.serverId.Empty();
-    CString upper = line;
-    upper.MakeUpper();
-    if (upper.Find("QBROKER | ") >= 0)
-        finds.stamp = AfterLastBlank(line);
-    if (upper.Find(": ON REQUEST -") >= 0)
-        finds.request = AfterLastBlank(line);
-    if (upper.Find("TYPE:") >= 0) {
-        finds.transaction = AfterLastBlank(line);
-    } else if (upper.Find("ID  : /PT_QCLIENT:") >= 0) {
-        int colon = line.ReverseFind(':');
-        if (colon >= 0 && colon + 3 <= line.GetLength()) {
-            CString id = line.Mid(colon + 3);
-            int slash = id.ReverseFind('/');
-            finds.clientId = slash < 0 ? id : id.Left(slash);
-        }
-    } else if (upper.Find("ACTION : SENT TO /PT_QSERVER:") >= 0) {
-        int slash = line.ReverseFind('/');
-        finds.serverId = slash < 0 ? CString() : line.Mid(slash + 1);
-    } else if (upper.Find("ON CLIENT UNREGISTER") >= 0) {
-        finds.transaction = Between(line, upper, ": ", " -");
-    } else if (upper.Find("ON PROCESS DIES") >= 0) {
-        finds.transaction = Between(line, upper, "- ", " -");
-    }
-}
 
 BEGIN_MESSAGE_MAP(CMySuperGrid, CSuperGridCtrl)
 ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
@@ -191,45 +147,26 @@ bool CMySuperGrid::ReadBrokerLog(LPCTSTR folder, LPCTSTR name, LPCTSTR type) {
     CWaitCursor cursor;
     long lines = 0;
     if (CString(type) == "QBROKER") {
-        FILE* file = std::fopen(path, "rb");
-        if (file) {
-            BrokerLogFinds finds;
-            TObj transaction;
-            transaction.m_csText = name;
-            CMObj client;
-            client.m_csText = name;
-            HObj server;
-            server.m_csName = name;
-            server.m_csFolder = folder;
-            std::string carry;
-            std::vector<char> block(kBlock);
-            int32_t blocks = 0;
-            auto scan = [&](const std::string& raw) {
-                std::string text = raw;
-                if (!text.empty() && text.back() == '\r')
-                    text.pop_back();
-                ++lines;
-                ScanBrokerLogLine(CString(text.c_str()), finds);
-                AddKey(g_mapStatsTransactions, finds.transaction, transaction);
-                AddKey(g_mapStatsClientIds, finds.clientId, client);
-                AddKey(g_mapStatsServerIds, finds.serverId, server);
-            };
-            size_t got = 0;
-            while (go && (got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-                carry.append(block.data(), got);
-                size_t start = 0, nl = 0;
-                while ((nl = carry.find('\n', start)) != std::string::npos) {
-                    scan(carry.substr(start, nl - start));
-                    start = nl + 1;
-                }
-                carry.erase(0, start);
-                if (wait)
-                    wait->SetProgress(++blocks);
-            }
-            if (!carry.empty())
-                scan(carry);
-            std::fclose(file);
-        }
+        int32_t blocks = 0;
+        const BrokerLogKeys keys = ReadBrokerLogKeys(path, &go, [&] {
+            if (wait)
+                wait->SetProgress(++blocks);
+        });
+        lines = keys.lines;
+        // The shared statistics maps take each key once, naming the log it was first found in.
+        TObj transaction;
+        transaction.m_csText = name;
+        CMObj client;
+        client.m_csText = name;
+        HObj server;
+        server.m_csName = name;
+        server.m_csFolder = folder;
+        for (const CString& key : keys.transactions)
+            AddKey(g_mapStatsTransactions, key, transaction);
+        for (const CString& key : keys.clientIds)
+            AddKey(g_mapStatsClientIds, key, client);
+        for (const CString& key : keys.serverIds)
+            AddKey(g_mapStatsServerIds, key, server);
     }
     m_csStatus.Format("%ld lines loaded", lines);
     if (wait)

@@ -11,18 +11,6 @@
 #include "controls/SuperGridCtrl.h"
 #include "core/PrivateMessages.h"
 
-// What the lines of a QBroker log name, one line at a time.
-struct BrokerLogFinds {
-    CString stamp;    // the current stamp ("QBROKER | " lines)
-    CString request;  // the current request (": ON REQUEST -" lines)
-    CString transaction;
-    CString clientId;
-    CString serverId;
-};
-// Reads one line into `finds` (its markers matched upper-cased, its ids taken as written); the found
-// transaction, client id or server id is set, the others are emptied.
-void ScanBrokerLogLine(const CString& line, BrokerLogFinds& finds);
-
 class CMySuperGrid : public CSuperGridCtrl {
 public:
     CMySuperGrid();

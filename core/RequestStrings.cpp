@@ -50,3 +50,32 @@ CString MakeRequestLine(LPCTSTR name, LPCTSTR type, LPCTSTR exe) {
     line.Format("NAME=%s|TYPE=%s|EXE=%s", name ? name : "", type ? type : "", exe ? exe : "");
     return line;
 }
+
+ReportRequest ReportRequest::Itemize(LPCTSTR logName, LPCTSTR logType, LPCTSTR itemKind, LPCTSTR baseFolder) {
+    ReportRequest r;
+    const bool broker = CString(logType) == "QBROKER";
+    r.reportName = logName;
+    r.listKey = logName;
+    r.logType = broker ? "QBROKER" : "QSERVER";
+    r.itemKind = itemKind;
+    r.action = broker ? "ITEMIZE" : "QSVRITEMIZE";
+    r.reportType = broker ? "QBROKERITEMIZE" : "QSVRITEMIZE";
+    r.baseFolder = baseFolder;
+    return r;
+}
+
+CString ReportRequest::RequestLine() const {
+    return MakeRequestLine(reportName, itemKind, action);
+}
+
+void PublishRequest(const ReportRequest& request) {
+    _csReportName = request.reportName;
+    _csListKey = request.listKey.IsEmpty() ? request.reportName : request.listKey;
+    _csDocToOpen = request.docToOpen;
+    _csReportType = request.reportType;
+    _csAction = request.action;
+    _csItemKind = request.itemKind;
+    _csLogType = request.logType;
+    _csBaseFolder = request.baseFolder;
+    _csCommand = request.command.IsEmpty() ? request.RequestLine() : request.command;
+}

@@ -34,6 +34,30 @@ extern int g_nFilterQTrace;  // the QBroker itemize filter: on at start, set by 
 
 #define WAIT_FOR_UPDATE "WAIT_FOR_UPDATE"
 
+// One request to a report view as a value: filled by its sender (from a tree item or a list row) and
+// written whole into the globals above by PublishRequest, as the receiving view reads them back whole
+// (CVeltrinAnalysis::CopyRequestStrings). A field the sender leaves empty is published empty, never kept
+// from the request before.
+struct ReportRequest {
+    CString reportName;  // _csReportName: the log, or the report's name
+    CString listKey;     // _csListKey: the new view's key (its pad page and layout); empty: the report name
+    CString docToOpen;   // _csDocToOpen
+    CString reportType;  // _csReportType: the new view's column layout
+    CString action;      // _csAction
+    CString itemKind;    // _csItemKind: "ROOTITEM", "SUBITEM"
+    CString logType;     // _csLogType: "QBROKER", "QSERVER"
+    CString baseFolder;  // _csBaseFolder
+    CString command;     // _csCommand; empty: the request line of name, item kind and action
+
+    // The itemize of a log: its list is named after it.
+    static ReportRequest Itemize(LPCTSTR logName, LPCTSTR logType, LPCTSTR itemKind, LPCTSTR baseFolder);
+    // "NAME=...|TYPE=...|EXE=..." of this request.
+    CString RequestLine() const;
+};
+
+// Writes every field of the request into the request strings.
+void PublishRequest(const ReportRequest& request);
+
 // Request line keys.
 #define REQ_NAME "NAME="
 #define REQ_TYPE "TYPE="

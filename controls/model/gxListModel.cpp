@@ -198,6 +198,32 @@ int gxListModel::SetColumns(int nColumns) {
     return made;
 }
 
+int gxListModel::CountFields(LPCTSTR buffer) {
+    int fields = 0;
+    bool open = false;  // text since the last '|'
+    for (const char* p = buffer ? buffer : ""; *p; ++p) {
+        if (*p == '|') {
+            ++fields;
+            open = false;
+        } else {
+            open = true;
+        }
+    }
+    return fields + (open ? 1 : 0);
+}
+
+int gxListModel::SetLayout(LPCTSTR title, LPCTSTR captions, LPCTSTR types) {
+    ResetList();
+    const int columns = CountFields(captions);
+    if (columns != CountFields(types))
+        return -1;
+    m_csTitle = title ? title : "";
+    m_csNames = captions ? captions : "";
+    m_csTypes = types ? types : "";
+    SetColumns(columns);
+    return columns;
+}
+
 int gxListModel::InsertColumn(int nCol, LPCTSTR lpszColumnHeading) {
     if (nCol < 0 || GetColumnCount() >= kMaxColumns)
         return -1;

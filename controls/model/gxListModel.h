@@ -88,6 +88,13 @@ public:
     // Creates nColumns columns from m_csNames and m_csTypes (at most kMaxColumns in all), copies m_csTitle
     // into the caption and sets the text background and highlight colours of a filled list.
     int SetColumns(int nColumns);
+    // The whole fill protocol's set-up in one call: empties the list, then takes the title, the captions
+    // and the type words (each followed by '|'; the last may go without) and makes one column per caption.
+    // Returns the number of columns; -1, the list left empty and without columns, when captions and type
+    // words are not as many.
+    int SetLayout(LPCTSTR title, LPCTSTR captions, LPCTSTR types);
+    // The number of fields of a '|'-separated buffer: one per '|', and one more for text after the last.
+    static int CountFields(LPCTSTR buffer);
     // A left-aligned column (len * 3 + 3) * 2 pixels wide, len counting every character of the caption.
     // An index beyond the last column appends. Returns the new column's index, -1 when the list already
     // has kMaxColumns columns or nCol is negative.

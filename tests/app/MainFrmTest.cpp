@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "analysis/AppMaps.h"
 #include "app/ChildFrame.h"
@@ -26,6 +27,7 @@ namespace {
 // Lets the tests reach the search helpers.
 class TestFrame : public CMainFrame {
 public:
+    using CMainFrame::OpenItemizeView;
     using CMainFrame::m_customizeManager;
     using CMainFrame::SearchWithSifter;
 };
@@ -537,6 +539,65 @@ TEST_F(MainFrmTest, TheViewMenuChecksTheBarsThatShow) {
     }
     frame->HideOutputBar();
     EXPECT_EQ(checked(ID_VIEW_PADBAR), 0);
+}
+
+TEST_F(MainFrmTest, AReportOpenedByGotoLogOrFindInListHasItsOwnKey) {
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    dir.Write("20230502QBroker.log", "HandleServerRequest(): On Request - 07:59:57 ID  : x\n");
+    dir.Write("20230502QServer1.log", "2023/05/02 08:00:05.000 | Start LOGIN /pt_QClient://X\n"
+                                      "2023/05/02 08:00:05.100 | End LOGIN /pt_QClient://X\n");
+    dir.Write("20230502QServer2.log", "2023/05/02 08:00:06.000 | Start PAYMENT /pt_QClient://Y\n");
+    // The QBroker log's itemize is open and its request is the one in force.
+    frame->OpenItemizeView(ReportRequest::Itemize("20230502QBroker.log", "QBROKER", "ROOTITEM", dir.Path().c_str()));
+    Pump();
+    auto* broker = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(broker, nullptr);
+    ASSERT_EQ(broker->m_csListKey, CString("20230502QBroker.log"));
+
+    // Each way names only the log it opens, as its sender does; the list key and layout in force are the
+    // QBroker report's.
+    struct Case {
+        const char* log;
+        std::function<void()> open;
+    } cases[] = {
+        {"20230502QServer1.log",
+         [&] {
+             _csReportName = "20230502QServer1.log";
+             _csItemKind = "SUBITEM";
+             _csGotoLogLine = "2";
+             _csCommand = "NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+             frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
+         }},
+        {"20230502QServer2.log",
+         [&] {
+             _csReportName = "20230502QServer2.log";
+             _csLogType = "QSERVER";
+             ModalSteps steps;
+             steps.Start({[](HWND dialog) { SetDlgItemText(dialog, IDC_FIND_TEXT, "PAYMENT"); },
+                          ModalSteps::ClickItem(IDOK)});
+             frame->OnFindInList();
+         }},
+    };
+    for (const Case& c : cases) {
+        _csListKey = "20230502QBroker.log";
+        _csReportType = "QBROKERITEMIZE";
+        c.open();
+        Pump();
+        auto* view = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(view, nullptr) << c.log;
+        ASSERT_NE(view, broker) << c.log;
+        EXPECT_EQ(view->m_csListKey, CString(c.log));
+        EXPECT_EQ(view->m_csLayout, CString("QSVRITEMIZE")) << c.log;
+        EXPECT_GT(view->m_List.GetItemCount(), 0) << c.log;
+        EXPECT_TRUE(frame->IsPadPage(c.log));
+        // Closing it takes its own pad page only.
+        view->GetParentFrame()->DestroyWindow();
+        Pump();
+        EXPECT_FALSE(frame->IsPadPage(c.log));
+        EXPECT_TRUE(frame->IsPadPage("20230502QBroker.log")) << c.log;
+        EXPECT_EQ(broker->m_csListKey, CString("20230502QBroker.log"));
+    }
 }
 
 TEST_F(MainFrmTest, CustomizeIsEnabledAndTwiceMakesOneDialogOwnedByTheFrame) {

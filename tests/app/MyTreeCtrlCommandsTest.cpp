@@ -355,6 +355,9 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyRunsCompileEveryLogThenPopulate) {
     EXPECT_EQ(main.messages[4].docToOpen, "20230502QBroker_T20Sql");
     EXPECT_EQ(link.calls[0], "OpenReportDocument:20230502QBroker.log_T20Xact");
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
+    // The records pane is the filled list's own (its populate shows it): no batch count written over it.
+    for (const std::string& call : link.calls)
+        EXPECT_EQ(call.rfind("Pane3201:", 0), std::string::npos) << call;
 
     // A server log alone: itself, once per half, never a question.
     main.messages.clear();

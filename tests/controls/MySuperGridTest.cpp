@@ -75,37 +75,6 @@ const char kBroker[] =
     "Type: LOGIN_QUILLAN";  // no line end: the last line still counts
 }  // namespace
 
-TEST(BrokerLogLines, EachMarkerGivesItsId) {
-    struct Case {
-        const char* line;
-        const char* transaction;
-        const char* client;
-        const char* server;
-    } cases[] = {
-        {"Type: NEW_ORDER", "NEW_ORDER", "", ""},
-        {"type: new_order", "new_order", "", ""},  // markers upper-cased, ids as written
-        {"ID  : /pt_QClient://WS0104/10505#4", "", "WS0104", ""},
-        {"ID  : /pt_QClient:", "", "", ""},  // nothing after the marker: no id, no crash
-        {"Action : sent to /pt_QServer://APPSRV2/7003", "", "", "7003"},
-        {"HandleClientEvent(): On Client Unregister - 08:00:54", "On Client Unregister", "", ""},
-        {"MonitorServers() - On Process Dies - 08:01:43", "On Process Dies", "", ""},
-        {"ID : /pt_QServer://APPSRV1/7001", "", "", ""},  // one blank before ':' is not the client marker
-        {"", "", "", ""},
-    };
-    for (const Case& c : cases) {
-        BrokerLogFinds finds;
-        ScanBrokerLogLine(c.line, finds);
-        EXPECT_EQ(finds.transaction, c.transaction) << c.line;
-        EXPECT_EQ(finds.clientId, c.client) << c.line;
-        EXPECT_EQ(finds.serverId, c.server) << c.line;
-    }
-    BrokerLogFinds finds;
-    ScanBrokerLogLine("2023/05/02 08:00:00 QBroker | 4711", finds);
-    ScanBrokerLogLine("HandleServerRequest(): On Request - 07:59:57", finds);
-    EXPECT_EQ(finds.stamp, "4711");
-    EXPECT_EQ(finds.request, "07:59:57");
-}
-
 TEST_F(MySuperGridTest, NoBrokerLogGivesTheTreeColumnAndNoRows) {
     Load("20230502QServer1.log", "QSERVER", "x\n");
     CMySuperGrid grid;

@@ -25,3 +25,46 @@ TEST(RequestField, TheSearchedTextKeepsItsBars) {
     EXPECT_EQ(RequestField(REQ_SEARCH), CString("select a|b"));
     _csCommand = kept;
 }
+
+TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
+    // A batch's request left every string set.
+    ReportRequest before;
+    before.reportName = "20230502QBroker.log_TA";
+    before.listKey = "SQL_ANALYSIS_ALL_TA";
+    before.docToOpen = "SQLTimeAnalysisAllTreeview";
+    before.reportType = "ANALYZETAALL";
+    before.action = "ANALYZETAALL";
+    before.itemKind = "ROOTITEM";
+    before.logType = "QBROKER";
+    before.baseFolder = "/logs";
+    before.command = WAIT_FOR_UPDATE;
+    PublishRequest(before);
+    EXPECT_EQ(_csListKey, CString("SQL_ANALYSIS_ALL_TA"));
+    EXPECT_EQ(_csCommand, CString(WAIT_FOR_UPDATE));
+
+    // A log's itemize names only the log: its key is the log's name, its line is made from its fields, and
+    // what it leaves empty is empty.
+    PublishRequest(ReportRequest::Itemize("20230502QServer7001.log", "QSERVER", "SUBITEM", "/other"));
+    EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
+    EXPECT_EQ(_csListKey, CString("20230502QServer7001.log"));
+    EXPECT_EQ(_csDocToOpen, CString(""));
+    EXPECT_EQ(_csReportType, CString("QSVRITEMIZE"));
+    EXPECT_EQ(_csAction, CString("QSVRITEMIZE"));
+    EXPECT_EQ(_csItemKind, CString("SUBITEM"));
+    EXPECT_EQ(_csLogType, CString("QSERVER"));
+    EXPECT_EQ(_csBaseFolder, CString("/other"));
+    EXPECT_EQ(_csCommand, CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE"));
+
+    ReportRequest broker = ReportRequest::Itemize("20230502QBroker.log", "QBROKER", "ROOTITEM", "/logs");
+    EXPECT_EQ(broker.action, CString("ITEMIZE"));
+    EXPECT_EQ(broker.reportType, CString("QBROKERITEMIZE"));
+    // A request line of its own wins over the one made from the fields.
+    broker.command = "NAME=20230502QBroker.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=a|b";
+    broker.listKey = "";
+    PublishRequest(broker);
+    EXPECT_EQ(_csCommand, broker.command);
+    EXPECT_EQ(_csListKey, CString("20230502QBroker.log"));
+    PublishRequest(ReportRequest());
+    EXPECT_EQ(_csReportName, CString(""));
+    EXPECT_EQ(_csCommand, CString("NAME=|TYPE=|EXE="));
+}

@@ -555,3 +555,34 @@ TEST(gxListModel, ObserverHearsEveryChange) {
                                         "item 1 redraw", "width 1", "sorted 0..1", "item 1", "selected 1",
                                         "deselected", "cleared", "columns"}));
 }
+
+TEST(gxListModel, SetLayoutCountsTheColumnsAndRefusesCaptionsAndTypesThatDisagree) {
+    struct Case {
+        const char* captions;
+        const char* types;
+        int columns;
+        std::vector<int> typeNumbers;
+    } cases[] = {
+        {" A | B |", "MCL_ALPHA|MCL_NUM|", 2, {gxListModel::MCL_ALPHA, gxListModel::MCL_NUM}},
+        {" Records  |  Content   ", "MCL_ALPHA|MCL_DDMMYY|", 2, {gxListModel::MCL_ALPHA, gxListModel::MCL_DDMMYY}},
+        {"A|B|C|", "MCL_ALPHA|MCL_ALPHA|", -1, {}},
+        {"A|", "MCL_ALPHA|MCL_ALPHA|", -1, {}},
+        {"", "", 0, {}},
+    };
+    gxListModel list;
+    for (const Case& c : cases) {
+        // The list held another report before.
+        Columns(list, {"old", "older", "oldest"}, "OLD");
+        Rows(list, {{"1", "2", "3"}});
+        EXPECT_EQ(list.SetLayout("NEW", c.captions, c.types), c.columns) << c.captions;
+        EXPECT_EQ(list.GetItemCount(), 0) << c.captions;
+        EXPECT_EQ(list.GetColumnCount(), std::max(c.columns, 0)) << c.captions;
+        for (int i = 0; i < (int)c.typeNumbers.size(); ++i)
+            EXPECT_EQ(list.GetColumnType(i), c.typeNumbers[(size_t)i]) << c.captions << " " << i;
+        if (c.columns > 0) {
+            EXPECT_EQ(list.GetCaption(), "NEW");
+        }
+    }
+    EXPECT_EQ(gxListModel::CountFields(nullptr), 0);
+    EXPECT_EQ(gxListModel::CountFields("||"), 2);
+}

@@ -1,0 +1,55 @@
+// What the tree and the statistics grid read from QBroker and QServer logs: the markers of the log format
+// stay here, the windows above only insert what these return.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/base/Types.h"
+
+// What the lines of a QBroker log name, one line at a time.
+struct BrokerLogFinds {
+    CString stamp;    // the current stamp ("QBROKER | " lines)
+    CString request;  // the current request (": ON REQUEST -" lines)
+    CString transaction;
+    CString clientId;
+    CString serverId;
+};
+// Reads one line into `finds` (its markers matched upper-cased, its ids taken as written); the found
+// transaction, client id or server id is set, the others are emptied.
+void ScanBrokerLogLine(const CString& line, BrokerLogFinds& finds);
+
+// The keys of a QBroker log for the statistics: its transactions, client ids and QServer ids, each once in
+// the order first met, and the number of lines read.
+struct BrokerLogKeys {
+    std::vector<CString> transactions, clientIds, serverIds;
+    long lines = 0;
+};
+// Reads the whole log (CR LF or LF lines) while *go stays TRUE; `block` is called after each block read.
+BrokerLogKeys ReadBrokerLogKeys(LPCTSTR path, const BOOL* go, const std::function<void()>& block);
+
+// "HHMMSS" from a clock in text: the first ':' must be followed three places later by another; the text
+// from two characters before the first, without leading blanks, gives the hours (its first two
+// characters), the minutes (the two after its first ':') and the seconds (the two after its second).
+bool ParseLogClock(std::string_view text, CString& hhmmss);
+
+// The clock ("HHMMSS") of a QServer log line that carries one: a " | " line, or the time after
+// "-- START:" or "-- END:".
+std::optional<CString> ServerLineClock(std::string_view line);
+
+// What a QBroker log tells the tree: the clock of its first request, unregister or process-death line
+// (or first " | " line), and each QServer it sends to, as the port after the last '/' of a
+// "Action : sent to /pt_QServer:" line.
+struct BrokerLogScan {
+    CString clock;  // "HHMMSS", empty when no line carries one
+    long lines = 0;
+    bool openFailed = false;  // the log could not be opened
+    bool readFailed = false;  // a read failed before the end
+};
+// Reads the whole log while *go stays TRUE; `line` is called after each line with the count of lines and
+// bytes read so far, `server` with each port met (every time it is met).
+BrokerLogScan ScanBrokerLog(LPCTSTR path, const BOOL* go, const std::function<void(long, ULONGLONG)>& line,
+                            const std::function<void(const CString&)>& server);

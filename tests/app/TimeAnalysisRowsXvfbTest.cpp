@@ -1,0 +1,74 @@
+// Veltrin under Xvfb: the rows of a time analysis of one QServer log lead to that log's lines, by a click
+// (the pad), a double click and "Open Log ..." (the editor at the row's line).
+#include <gtest/gtest.h>
+
+#include "tests/app/VeltrinXvfbHarness.h"
+
+using namespace veltrin_xvfb;
+
+namespace {
+// The cells of a row copied to the clipboard ("a | b | c | ").
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    size_t at = 0;
+    for (size_t bar; (bar = row.find(" | ", at)) != std::string::npos; at = bar + 3)
+        cells.push_back(row.substr(at, bar - at));
+    return cells;
+}
+
+// Line `number` (from 1) of a file, without its line end.
+std::string LineOf(const std::string& path, int number) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < number && std::getline(in, line); ++i) {
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+}  // namespace
+
+TEST_F(VeltrinXvfb, TheRowsOfAServerLogsTimeAnalysisLeadToItsLines) {
+    InstallRecorders();
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    const std::string server = std::string(kServers[0]) + ".log";
+    const std::string serverPath = logs + "/" + server;
+
+    RECT item = TreeItem(frame, root, kServers[0]);
+    ASSERT_TRUE(Found(item));
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Run (TA) SQL time analysis on this QServer.log"));
+    ASSERT_TRUE(WaitForTitle(server + "_TA")) << WindowName(mainId);
+    EXPECT_TRUE(WaitForIdle(frame)) << "the time analysis does not end";
+    const RECT list = ReportList(frame);
+    ASSERT_TRUE(HasRows(list)) << "the time analysis shows no rows";
+    const std::vector<std::string> cells = Cells(CopySelectedRow(list, " | "));
+    ASSERT_GT(cells.size(), 2u);
+    const std::string lineNumber = cells[1];
+    ASSERT_GT(std::atoi(lineNumber.c_str()), 0) << "no line in the row: " << cells[1];
+    // The transaction's first line from its text on, as the pad shows it.
+    const std::string first = LineOf(serverPath, std::atoi(lineNumber.c_str()));
+    const size_t bar = first.find("| ");
+    ASSERT_NE(bar, std::string::npos) << first;
+    const std::string text = first.substr(bar + 2);
+    ASSERT_FALSE(text.empty());
+
+    // A click shows the row's transaction on the pad.
+    Click(copiedRow);
+    ASSERT_TRUE(ChooseFromMenu("&Edit", "&Copy Pad Text"));
+    EXPECT_NE(WaitForClipboard(text).find(text), std::string::npos) << "the pad does not show line " << lineNumber;
+
+    // A double click and "Open Log ..." open the editor at the row's line of the server log.
+    size_t edits = 0;
+    x.Run({"xdotool", "mousemove", "--sync", std::to_string(copiedRow.x), std::to_string(copiedRow.y), "click",
+           "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_EQ(RecordLine(editorRecord, ++edits), "+" + lineNumber + " " + serverPath);
+    ASSERT_TRUE(ChooseFromContextMenu(copiedRow, "Open Log ..."));
+    EXPECT_EQ(RecordLine(editorRecord, ++edits), "+" + lineNumber + " " + serverPath);
+    screen.Save("veltrin_ta_rows.png");
+
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
