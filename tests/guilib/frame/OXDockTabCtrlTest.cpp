@@ -158,6 +158,29 @@ TEST_F(DockTabTest, ABarDraggedByTheMouseOntoTheBandOfAnyEdgeStacksThere) {
     }
 }
 
+TEST_F(DockTabTest, ABarInASecondColumnDraggedOntoTheBandStacksAndTheDocumentsKeepTheirRoom) {
+    a = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, "A");
+    b = AddBar(kBarB, AFX_IDW_DOCKBAR_LEFT, "B");  // a second column
+    left = Side(AFX_IDW_DOCKBAR_LEFT);
+    b->m_VertDockSize.cx = 330;
+    frame->RecalcLayout();
+    Pump();
+    RECT barB = Rect(b);
+    ASSERT_GT(barB.left, Rect(a).right - 2) << "not a second column";
+    POINT grab{(barB.left + barB.right) / 2, barB.top + 6};
+    UserDrag(grab, Way(grab, OnBand(left, 40)));
+    EXPECT_EQ(Tabs(left).size(), 2u);
+    frame->RecalcLayout();
+    Pump();
+    EXPECT_EQ(Shown({a, b}), (std::vector<bool>{false, true}));
+    RECT docs;
+    GetWindowRect(frame->m_hWndMDIClient, &docs);
+    EXPECT_GE(docs.right - docs.left, COXMDIFrameWndSizeDock::kMinClientRoom);
+    EXPECT_TRUE(IsWindowVisible(frame->m_hWndMDIClient));
+    RECT dock = Rect(left);
+    EXPECT_LE(dock.right - dock.left, Rect(b).right - Rect(b).left + 16);
+}
+
 TEST_F(DockTabTest, ATopDockBarIsTallerByTheTabAreaAndATabClickSwitchesBarsKeepingTheWidth) {
     a = AddBar(kBarA, AFX_IDW_DOCKBAR_TOP, "A");
     COXSizeDockBar* top = Side(AFX_IDW_DOCKBAR_TOP);
