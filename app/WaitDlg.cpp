@@ -170,11 +170,14 @@ BOOL CWaitDlg::TrackMove(const MSG& msg) {
         default:
             return FALSE;
     }
+    // A move that says the button is no longer held is a release that went elsewhere: the move ends there.
+    if (msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON)) {
+        EndMove();
+        return TRUE;
+    }
     // Where the pointer was on the screen (a client point of queued input is where the dialog was then).
     MoveTo(msg.pt);
-    // A move that says the button is no longer held is a release that went elsewhere.
-    if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP ||
-        (msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON)))
+    if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP)
         EndMove();
     return TRUE;
 }
