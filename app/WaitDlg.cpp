@@ -117,6 +117,82 @@ void CWaitDlg::OnCancel() {
     Close();
 }
 
+LRESULT CWaitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCLBUTTONDOWN:
+            if (wParam != HTCAPTION)
+                break;
+            {
+                RECT r;
+                ::GetWindowRect(m_hWnd, &r);
+                m_ptGrab = POINT{GET_X_LPARAM(lParam) - r.left, GET_Y_LPARAM(lParam) - r.top};
+            }
+            m_bMoving = TRUE;
+            ::SetCapture(m_hWnd);
+            return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONUP: {
+            MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+            DWORD pos = ::GetMessagePos();
+            msg.pt = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+            if (TrackMove(msg))
+                return 0;
+            break;
+        }
+        case WM_CAPTURECHANGED:
+            if ((HWND)lParam != m_hWnd)
+                m_bMoving = FALSE;
+            break;
+        default:
+            break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CWaitDlg::PreTranslateMessage(MSG* msg) {
+    // Input queued before the move took the capture may be addressed to the controls under the pointer.
+    if (m_bMoving && msg->hwnd != m_hWnd && ::IsChild(m_hWnd, msg->hwnd) && TrackMove(*msg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CWaitDlg::TrackMove(const MSG& msg) {
+    if (!m_bMoving)
+        return FALSE;
+    switch (msg.message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONUP:
+            break;
+        default:
+            return FALSE;
+    }
+    // A move that says the button is no longer held is a release that went elsewhere: the move ends there.
+    if (msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON)) {
+        EndMove();
+        return TRUE;
+    }
+    // Where the pointer was on the screen (a client point of queued input is where the dialog was then).
+    MoveTo(msg.pt);
+    if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP)
+        EndMove();
+    return TRUE;
+}
+
+void CWaitDlg::MoveTo(POINT screen) {
+    ::SetWindowPos(m_hWnd, nullptr, screen.x - m_ptGrab.x, screen.y - m_ptGrab.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWaitDlg::EndMove() {
+    m_bMoving = FALSE;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
 void CWaitDlg::OnKillFocus(CWnd* pNewWnd) {
     CDialog::OnKillFocus(pNewWnd);
     if (m_hWnd && ::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd))

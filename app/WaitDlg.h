@@ -25,6 +25,15 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The caption drag moves the dialog without a modal loop of its own: the pass that pumps the
+    // dialog's messages goes on while the user moves it, and the move ends on release.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Moves the dialog with a mouse message of the move (its point on the screen in `pt`); FALSE when no
+    // move is on or the message is not one of it.
+    BOOL TrackMove(const MSG& msg);
+    void MoveTo(POINT screen);
+    void EndMove();
     void OnCancel() override;
     void OnKillFocus(CWnd* pNewWnd);
     DECLARE_MESSAGE_MAP()
@@ -35,6 +44,8 @@ private:
     HWND m_hWndFocus = nullptr;
     int m_nLastPercent = 0;
     CProgressCtrl m_progress;
+    BOOL m_bMoving = FALSE;
+    POINT m_ptGrab{};  // the pointer's offset from the window's top-left corner while it is moved
 };
 
 // The wait dialog as the engine's wait of one pass (and of the statistics dialog's log reads).

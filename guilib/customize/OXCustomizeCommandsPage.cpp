@@ -220,8 +220,15 @@ BOOL COXCustomizeCommandsPage::SetupPage(UINT nBitmapID, COLORREF clrMask, BOOL 
     // 4. Every tool bar's images join the shared list; a command keeps the first image found for it.
     for (CToolBar* bar : toolbars) {
         HIMAGELIST list = (HIMAGELIST)::SendMessage(bar->m_hWnd, TB_GETIMAGELIST, 0, 0);
-        if (!list || list == m_hImageList)
+        if (list == m_hImageList)
             continue;
+        if (!list) {
+            // A bar with no images of its own (one the user made) shows its buttons from the shared list;
+            // the menu bar's buttons are menus, without images.
+            if (!dynamic_cast<COXMenuBar*>(bar))
+                ::SendMessage(bar->m_hWnd, TB_SETIMAGELIST, 0, (LPARAM)m_hImageList);
+            continue;
+        }
         int start = ImageList_GetImageCount(m_hImageList);
         int images = ImageList_GetImageCount(list);
         for (int i = 0; i < images; ++i) {

@@ -73,6 +73,9 @@ DWORD COXDragDockContext::CanDock() {
     m_rectDragVert.right = m_rectDragVert.left + m_sizeVert.cx;
     m_rectDragVert.bottom = m_rectDragVert.top + m_sizeVert.cy;
     m_pTargetDockBar = nullptr;
+    m_pStackDockBar = nullptr;
+    if (DWORD stack = CanStack())
+        return stack;
     DWORD side = CDockContext::CanDock();
     if (!side)
         return 0;
@@ -95,6 +98,42 @@ DWORD COXDragDockContext::CanDock() {
     return side;
 }
 
+DWORD COXDragDockContext::CanStack() {
+    auto* sizeBar = dynamic_cast<COXSizeControlBar*>(m_pBar);
+    if (!sizeBar || !m_pDockSite)
+        return 0;
+    static constexpr struct {
+        UINT id;
+        DWORD side;
+    } kSides[] = {{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+                  {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+                  {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+                  {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}};
+    for (const auto& s : kSides) {
+        auto* dockBar = dynamic_cast<COXSizeDockBar*>(m_pDockSite->GetControlBar(s.id));
+        if (!dockBar || !(m_dwDockStyle & s.side) || !dockBar->IsWindowVisible() ||
+            dockBar->m_wndDockTabCtrl.HitTestTabs(m_ptLast.x, m_ptLast.y, m_pBar) < 0)
+            continue;
+        // Stacked with the visible sizing bar under the cursor (on a vertical dock bar, the one that shows).
+        RECT place{};
+        bool found = false;
+        for (INT_PTR k = 0; k < dockBar->m_arrBars.GetSize() && !found; ++k) {
+            auto* other = dynamic_cast<COXSizeControlBar*>(dockBar->GetBar(k));
+            if (!other || other == m_pBar || !other->m_hWnd || !other->IsWindowVisible())
+                continue;
+            ::GetWindowRect(other->m_hWnd, &place);
+            found = dockBar->IsHorzDockBar() ? m_ptLast.x >= place.left && m_ptLast.x < place.right : true;
+        }
+        if (!found)
+            continue;
+        m_pStackDockBar = dockBar;
+        m_pTargetDockBar = dockBar;
+        m_rectDragDock = place;
+        return s.side;
+    }
+    return 0;
+}
+
 void COXDragDockContext::EndDrag() {
     auto* sizeBar = dynamic_cast<COXSizeControlBar*>(m_pBar);
     if (!sizeBar) {
@@ -106,6 +145,20 @@ void COXDragDockContext::EndDrag() {
     if (m_ptLast.x == m_ptStart.x && m_ptLast.y == m_ptStart.y)
         return;  // a click without a move changes nothing
     DWORD side = m_dwOverDockStyle;
+    if (side && m_pStackDockBar && m_pDockSite) {
+        // Dropped on a tab band: the bar joins the stack there, its tab under the cursor.
+        COXSizeDockBar* dockBar = m_pStackDockBar;
+        RECT r = m_rectDragDock;
+        SIZE s{r.right - r.left, r.bottom - r.top};
+        (side & CBRS_ORIENT_HORZ ? sizeBar->m_HorzDockSize : sizeBar->m_VertDockSize) = s;
+        RECT at{m_ptLast.x, m_ptLast.y, m_ptLast.x + s.cx, m_ptLast.y + s.cy};
+        m_pDockSite->DockControlBar(m_pBar, dockBar, &at);
+        dockBar->m_wndDockTabCtrl.ShowSelectedBar();
+        dockBar->ResetRowSignature();
+        m_pDockSite->RecalcLayout();
+        m_bDropped = TRUE;
+        return;
+    }
     if (side) {
         CDockBar* dockBar = m_pTargetDockBar ? m_pTargetDockBar : GetDockBar(side);
         if (!dockBar || !m_pDockSite)

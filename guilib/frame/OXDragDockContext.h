@@ -21,6 +21,8 @@ public:
 
     RECT m_rectDragDock{};                 // the rectangle the bar takes when dropped now
     class CDockBar* m_pTargetDockBar = nullptr;
+    // The sizing dock bar whose tab band lies under the cursor, where a drop stacks the bar behind a tab.
+    class COXSizeDockBar* m_pStackDockBar = nullptr;
     POINT m_ptDragStart{};
 
 protected:
@@ -28,6 +30,9 @@ protected:
     BOOL InMdiFloat() const;
     // The frame's client area less its bars, widened over the visible left and right dock bars (screen).
     RECT GetDockingArea() const;
+    // The side whose sizing dock bar shows its tab band under the cursor and holds another sizing bar to
+    // stack with (0 when none); sets the stack target and its preview.
+    DWORD CanStack();
     SIZE m_sizeHorz{}, m_sizeVert{};       // the drag rectangles' sizes before any row preview
     BOOL m_bFirstTest = FALSE;
 };

@@ -67,6 +67,143 @@ void COXMDIFrameWndSizeDock::EnableDocking(DWORD dockStyle) {
     m_pFloatingFrameClass = RUNTIME_CLASS(COXSizableMiniDockFrameWnd);
 }
 
+void COXMDIFrameWndSizeDock::RecalcLayout(BOOL notify) {
+    CMDIFrameWnd::RecalcLayout(notify);
+    // Only a frame the user sees: a hidden one (still being set up) may come up larger.
+    if (m_bMakingRoom || !m_bKeepRoom || !m_hWnd || !::IsWindowVisible(m_hWnd) || ::IsIconic(m_hWnd))
+        return;
+    m_bMakingRoom = TRUE;
+    if (MakeClientRoom())
+        CMDIFrameWnd::RecalcLayout(notify);
+    m_bMakingRoom = FALSE;
+}
+
+BOOL COXMDIFrameWndSizeDock::MakeClientRoom() {
+    if (!m_hWndMDIClient || !::IsWindow(m_hWndMDIClient))
+        return FALSE;
+    RECT frameClient, client;
+    ::GetClientRect(m_hWnd, &frameClient);
+    ::GetWindowRect(m_hWndMDIClient, &client);
+    BOOL shrunk = FALSE;
+    for (bool acrossX : {true, false}) {
+        int extent = acrossX ? frameClient.right - frameClient.left : frameClient.bottom - frameClient.top;
+        int have = ::IsWindowVisible(m_hWndMDIClient)
+                       ? (acrossX ? client.right - client.left : client.bottom - client.top)
+                       : 0;
+        int deficit = GetClientRoomNeeded(extent) - have;
+        // The dock bars whose thickness lies across this axis.
+        const UINT ids[2] = {acrossX ? (UINT)AFX_IDW_DOCKBAR_LEFT : (UINT)AFX_IDW_DOCKBAR_TOP,
+                             acrossX ? (UINT)AFX_IDW_DOCKBAR_RIGHT : (UINT)AFX_IDW_DOCKBAR_BOTTOM};
+        while (deficit > 0) {
+            // The thickest row of sizing bars that can still give.
+            COXSizeDockBar* best = nullptr;
+            int bestStart = 0, bestThickness = kMinBarThickness;
+            for (UINT id : ids) {
+                auto* dockBar = dynamic_cast<COXSizeDockBar*>(GetControlBar(id));
+                if (!dockBar || !dockBar->m_hWnd || !dockBar->IsWindowVisible())
+                    continue;
+                for (int start = 1; start < dockBar->m_arrBars.GetSize(); start = dockBar->RowEnd(start) + 1) {
+                    int thickness = 0;
+                    for (int k = start; k < dockBar->RowEnd(start); ++k)
+                        if (auto* b = dynamic_cast<COXSizeControlBar*>(dockBar->GetBar(k));
+                            b && b->m_hWnd && b->IsVisible()) {
+                            RECT r;
+                            ::GetWindowRect(b->m_hWnd, &r);
+                            thickness = std::max<int>(thickness, acrossX ? r.right - r.left : r.bottom - r.top);
+                        }
+                    if (thickness > bestThickness) {
+                        best = dockBar, bestStart = start, bestThickness = thickness;
+                    }
+                }
+            }
+            if (!best)
+                break;
+            int cut = std::min(deficit, bestThickness - kMinBarThickness);
+            int thickness = bestThickness - cut;
+            for (int k = bestStart; k < best->RowEnd(bestStart); ++k)
+                if (auto* b = dynamic_cast<COXSizeControlBar*>(best->GetBar(k)); b && b->m_hWnd && b->IsVisible()) {
+                    SIZE& docked = acrossX ? b->m_VertDockSize : b->m_HorzDockSize;
+                    (acrossX ? docked.cx : docked.cy) = std::min<LONG>(acrossX ? docked.cx : docked.cy, thickness);
+                    RECT r;
+                    ::GetWindowRect(b->m_hWnd, &r);
+                    ::SetWindowPos(b->m_hWnd, nullptr, 0, 0,
+                                   acrossX ? std::min<LONG>(r.right - r.left, thickness) : r.right - r.left,
+                                   acrossX ? r.bottom - r.top : std::min<LONG>(r.bottom - r.top, thickness),
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            best->ResetRowSignature();
+            deficit -= cut;
+            shrunk = TRUE;
+        }
+    }
+    return shrunk;
+}
+
+BOOL COXMDIFrameWndSizeDock::LayoutLeavesClientRoom() {
+    if (!m_hWnd || !m_hWndMDIClient)
+        return TRUE;
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    const bool hidden = !::IsWindowVisible(m_hWnd);
+    if (hidden) {
+        RECT work;
+        ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, work.right - work.left, work.bottom - work.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    BOOL keep = m_bKeepRoom;
+    m_bKeepRoom = FALSE;
+    CMDIFrameWnd::RecalcLayout();
+    RECT frameClient, client;
+    ::GetClientRect(m_hWnd, &frameClient);
+    ::GetWindowRect(m_hWndMDIClient, &client);
+    BOOL room = client.right - client.left >= GetClientRoomNeeded(frameClient.right - frameClient.left) &&
+                client.bottom - client.top >= GetClientRoomNeeded(frameClient.bottom - frameClient.top);
+    m_bKeepRoom = keep;
+    if (hidden)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return room;
+}
+
+std::unique_ptr<COXMDIFrameWndSizeDock::BarLayout> COXMDIFrameWndSizeDock::TakeBarLayout() {
+    auto layout = std::make_unique<BarLayout>();
+    GetDockState(layout->state);
+    LeaveOutViewBars(layout->state);
+    for (COXSizeControlBar* bar : SizeBarsOf(this)) {
+        if (!bar->m_hWnd)
+            continue;
+        std::array<BYTE, 28> record{};
+        PackBarSizes(bar, FALSE, record.data());
+        layout->sizes.emplace_back((UINT)bar->GetDlgCtrlID(), record);
+    }
+    return layout;
+}
+
+void COXMDIFrameWndSizeDock::ApplyBarLayout(const BarLayout& layout) {
+    // No stack of the layout left behind survives it.
+    for (const DockSide& side : kSides)
+        if (auto* dockBar = dynamic_cast<COXSizeDockBar*>(GetControlBar(side.id)); dockBar && dockBar->m_wndDockTabCtrl.m_hWnd)
+            dockBar->m_wndDockTabCtrl.DeleteAllItems();
+    SetDockState(layout.state);
+    for (const auto& [id, record] : layout.sizes) {
+        auto* bar = dynamic_cast<COXSizeControlBar*>(GetControlBar(id));
+        if (!bar || !bar->m_hWnd || !UnpackBarSizes(record.data(), (UINT)record.size(), bar, nullptr))
+            continue;
+        SIZE size = bar->CalcFixedLayout(FALSE, (bar->m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+        ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, size.cx, size.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    for (const DockSide& side : kSides)
+        if (auto* dockBar = dynamic_cast<COXSizeDockBar*>(GetControlBar(side.id))) {
+            dockBar->PlaceTabStrip();
+            dockBar->m_arrHiddenBars.RemoveAll();
+            dockBar->m_CountBars = dockBar->CalcRowSignature();
+            dockBar->m_LastWidth = dockBar->m_LastHeight = 65535;
+        }
+    RecalcLayout();
+}
+
 BOOL COXMDIFrameWndSizeDock::IsInMDIFloat(CControlBar* bar) const {
     return bar && bar->m_pDockBar && ::IsWindow(bar->m_pDockBar->m_hWnd) &&
            dynamic_cast<COXMDIFloatWnd*>(bar->m_pDockBar->GetParent()) != nullptr;
@@ -185,19 +322,13 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
     const CProfile& profile = AfxGetProfile();
     if (profile.GetProfileInt(section, "Version", 0) != 2) {
         // Another version: the section and the dock state written with it go.
-        CString summary;
-        summary.Format("%s-Summary", section);
-        int bars = (int)profile.GetProfileInt(summary, "Bars", 0);
-        for (int i = 0; i < bars && i < CDockState::kMaxBars; ++i) {
-            CString s;
-            s.Format("%s-Bar%d", section, i);
-            profile.WriteProfileString(s, nullptr, nullptr);
-        }
-        profile.WriteProfileString(summary, nullptr, nullptr);
+        CDockState::DeleteState(section);
         profile.WriteProfileString(section, nullptr, nullptr);
         return;
     }
     RecalcLayout();
+    // The layout made so far: the bars go back to it when the saved one leaves the documents no room.
+    std::unique_ptr<BarLayout> defaults = TakeBarLayout();
     CDockState state;
     if (state.LoadState(section)) {
         state.ScaleToScreen();
@@ -235,6 +366,10 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
             dockBar->m_LastWidth = dockBar->m_LastHeight = 65535;
         }
     RecalcLayout();
+    if (!LayoutLeavesClientRoom()) {
+        ApplyBarLayout(*defaults);
+        mdiFloating.clear();
+    }
     for (COXSizeControlBar* bar : mdiFloating) {
         POINT at = bar->m_pDockContext ? bar->m_pDockContext->m_ptMRUFloatPos : POINT{0, 0};
         FloatControlBarInMDIChild(bar, at, CBRS_ALIGN_TOP, bar->IsVisible());

@@ -3,9 +3,14 @@
 // restores the bar layout (dock state plus each sizing bar's sizes) in a profile section.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/framework/bars/DockState.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
 
-class CDockState;
 class COXSizeControlBar;
 class COXMDIChildWndSizeDock;
 
@@ -17,6 +22,27 @@ public:
 
     // Sizing dock bars on the sides of `dockStyle`; floating frames are sizable mini frames.
     void EnableDocking(DWORD dockStyle);
+
+    // The layout of a shown frame keeps room for the documents: when the docked bars leave the MDI client
+    // less than GetClientRoomNeeded across either axis, the thickest docked sizing bars give it up.
+    void RecalcLayout(BOOL notify = TRUE) override;
+    // The room the MDI client keeps across an axis of `extent` pixels: kMinClientRoom, at most a third.
+    static int GetClientRoomNeeded(int extent) { return std::min(kMinClientRoom, extent / 3); }
+    static constexpr int kMinClientRoom = 120;
+    // A docked sizing bar never gets thinner than this to make room.
+    static constexpr int kMinBarThickness = 32;
+    // Whether the bars as they are now leave the MDI client its room, judged at the largest size the frame
+    // may take when it is not shown yet (the screen's work area: it may come up maximized).
+    BOOL LayoutLeavesClientRoom();
+
+    // The bar layout as it is now (dock state and the sizing bars' sizes), to go back to when a layout
+    // applied after it leaves the documents no room.
+    struct BarLayout {
+        CDockState state;
+        std::vector<std::pair<UINT, std::array<BYTE, 28>>> sizes;
+    };
+    std::unique_ptr<BarLayout> TakeBarLayout();
+    void ApplyBarLayout(const BarLayout& layout);
 
     void SaveSizeBarState(LPCTSTR section);
     // Takes the bars of docked MDI children (and floating frames left empty) out of a dock state.
@@ -57,6 +83,12 @@ public:
     int m_nLiveDragging = 0;
 
 protected:
+    // Shrinks the thickest docked sizing bars on an axis until the MDI client has its room; TRUE when a
+    // bar was shrunk.
+    BOOL MakeClientRoom();
+    BOOL m_bMakingRoom = FALSE;
+    BOOL m_bKeepRoom = TRUE;  // cleared while a saved layout is judged as it is
+
     // Tells every dockable child whether it is the active one, makes the active child's view the frame's
     // and updates the title.
     void RefreshActivation();

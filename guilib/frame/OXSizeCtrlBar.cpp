@@ -397,6 +397,13 @@ void COXSizeControlBar::OnHideBar() {
     CFrameWnd* frame = m_pDockSite;
     if (!frame)
         return;
+    if (auto* dock = dynamic_cast<COXMDIFrameWndSizeDock*>(frame); dock && dock->IsInMDIFloat(this)) {
+        // Hidden in its MDI window, which stops being the active child: the next one takes over.
+        frame->ShowControlBar(this, FALSE, FALSE);
+        if (dock->m_hWndMDIClient)
+            ::SendMessage(dock->m_hWndMDIClient, WM_MDINEXT, 0, 0);
+        return;
+    }
     // A stacked bar leaves its stack, so the stack does not keep a tab over nothing.
     if (COXDockTabCtrl* tabs = GetDockTabCtrl(); tabs && tabs->FindTab(this) >= 0) {
         ShowBar(FALSE);
@@ -466,8 +473,10 @@ LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
             }
             GetDockbarSkin()->CalcCaptionRects(this);
-            if (m_bMaximized && !m_bDragging) {
-                // Stays maximized only through the dock bar's own resizing.
+            // Any later change of place or size ends the maximized state in the row.
+            if (m_bMaximized) {
+                m_bMaximized = FALSE;
+                RedrawButtons();
             }
             return r;
         }

@@ -257,11 +257,10 @@ SIZE COXSizeDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
                     ::SetWindowPos(bar->m_hWnd, nullptr, place.left, place.top, size.cx, size.cy,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
                 if (bar->m_pDockContext) {
-                    RECT screen = place;
-                    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&screen), 2);
                     bar->m_pDockContext->m_rectMRUDockPos = place;
                     bar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
                 }
+                bar->OnUpdateCmdUI(GetMainFrame(), FALSE);
             }
             pos += barLength;
             thickness = std::max(thickness, (int)(alongX ? size.cy : size.cx));
@@ -723,6 +722,11 @@ LRESULT COXSizeDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZEPARENT:
             OnSizeParentPass(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
             break;
+        case WM_NCPAINT:
+            // The framework's ring (borders), then the skin's over it.
+            CDockBar::WindowProc(message, wParam, lParam);
+            GetDockbarSkin()->DrawDockBarNonClient(this);
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC hdc = ::BeginPaint(m_hWnd, &ps);

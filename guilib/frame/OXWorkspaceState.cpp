@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "guilib/frame/OXFrameWndDock.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "platform/base/File.h"
@@ -308,7 +309,34 @@ BOOL COXWorkspaceState::ApplyState() {
                 flat.push_back(bar);
             }
         }
+        // The layout before: the bars go back to it when the stored one leaves the documents no room.
+        auto* sizeDock = dynamic_cast<COXMDIFrameWndSizeDock*>(frame);
+        std::unique_ptr<COXMDIFrameWndSizeDock::BarLayout> before = sizeDock ? sizeDock->TakeBarLayout() : nullptr;
+        // Bars floating as MDI windows (the bar state brought them back so) stay MDI windows where they are:
+        // the dock state knows only floating frames.
+        struct MdiFloating {
+            CControlBar* bar;
+            POINT at;
+            BOOL visible;
+        };
+        std::vector<MdiFloating> mdiFloating;
+        for (CControlBarInfo* info : m_pDockState->m_arrBarInfo) {
+            CControlBar* bar = info ? frame->GetControlBar(info->m_nBarID) : nullptr;
+            if (!sizeDock || !bar || !bar->m_hWnd || !sizeDock->IsInMDIFloat(bar))
+                continue;
+            RECT r;
+            ::GetWindowRect(bar->m_pDockBar->GetParent()->m_hWnd, &r);
+            POINT at{r.left, r.top};
+            ::ScreenToClient(sizeDock->m_hWndMDIClient, &at);  // its place in the MDI client
+            mdiFloating.push_back({bar, at, bar->IsVisible()});
+        }
         frame->SetDockState(*m_pDockState);
+        for (MdiFloating& m : mdiFloating)
+            if (m.bar->m_hWnd && !sizeDock->IsInMDIFloat(m.bar)) {
+                frame->RecalcLayout();
+                ::ClientToScreen(sizeDock->m_hWndMDIClient, &m.at);
+                sizeDock->FloatControlBarInMDIChild(m.bar, m.at, CBRS_ALIGN_TOP, m.visible);
+            }
         ApplyTabPositions(m_pDockState->m_arrBarInfo);
         // Each floating frame lays itself out again, once. A sizing bar's floating size follows its frame's
         // size: the pixel added for the layout is not kept, or the bar would grow at every start.
@@ -323,7 +351,9 @@ BOOL COXWorkspaceState::ApplyState() {
             if (!bar || !bar->IsFloating())
                 continue;
             CFrameWnd* floating = bar->GetParentFrame();
-            if (!floating || floating == frame || std::find(relaid.begin(), relaid.end(), floating) != relaid.end())
+            // Only floating frames: an MDI window floating a bar lies inside the MDI client where it is.
+            if (!floating || floating == frame || (floating->GetStyle() & WS_CHILD) ||
+                std::find(relaid.begin(), relaid.end(), floating) != relaid.end())
                 continue;
             relaid.push_back(floating);
             RECT r;
@@ -339,6 +369,11 @@ BOOL COXWorkspaceState::ApplyState() {
         }
         for (CWnd* bar : flat)
             bar->ModifyStyle(0, TBSTYLE_FLAT);
+        if (sizeDock && before) {
+            frame->RecalcLayout();
+            if (!sizeDock->LayoutLeavesClientRoom())
+                sizeDock->ApplyBarLayout(*before);
+        }
     }
     BOOL ok = TRUE;
     if (m_bIncludeSplitterPanes && frame)

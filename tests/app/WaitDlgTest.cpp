@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/WaitDlg.h"
 #include "platform/base/Clock.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -128,3 +130,39 @@ TEST_F(WaitDlgTest, AtMostOneWaitingMessagePerPump) {
     EXPECT_EQ(m.message, (UINT)(WM_USER + 8));
 }
 }  // namespace
+
+TEST_F(WaitDlgTest, ThePassGoesOnWhileTheDialogIsDraggedByItsCaptionAndTheDragEndsOnRelease) {
+    BOOL go = TRUE;
+    CWaitDlg dlg(&go, 1000, &main);
+    RECT start;
+    GetWindowRect(dlg.m_hWnd, &start);
+    // Pressed on the caption, moved 60 to the right and 30 down in six steps, released.
+    POINT grab{start.left + 40, start.top + 8};
+    ASSERT_EQ(SendMessage(dlg.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCAPTION);
+    PostMouseInput(WM_LBUTTONDOWN, grab, MK_LBUTTON);
+    for (int i = 1; i <= 6; ++i)
+        PostMouseInput(WM_MOUSEMOVE, POINT{grab.x + 10 * i, grab.y + 5 * i}, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, POINT{grab.x + 60, grab.y + 30}, 0);
+    // The pass's steps, each handling one waiting message: the dialog follows the pointer step by step.
+    std::vector<LONG> lefts;
+    for (int step = 1; step <= 40; ++step) {
+        ASSERT_TRUE(dlg.SetProgress(step));
+        RECT now;
+        GetWindowRect(dlg.m_hWnd, &now);
+        if (lefts.empty() || lefts.back() != now.left)
+            lefts.push_back(now.left);
+    }
+    EXPECT_GE(lefts.size(), 4u) << "the pass stood still while the dialog moved";
+    RECT end;
+    GetWindowRect(dlg.m_hWnd, &end);
+    EXPECT_EQ(end.left, start.left + 60);
+    EXPECT_EQ(end.top, start.top + 30);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Later moves without the button leave it where it is.
+    PostMouseInput(WM_MOUSEMOVE, POINT{grab.x + 200, grab.y + 200}, 0);
+    dlg.SetProgress(41);
+    dlg.SetProgress(42);
+    GetWindowRect(dlg.m_hWnd, &end);
+    EXPECT_EQ(end.left, start.left + 60);
+    EXPECT_TRUE(go);
+}

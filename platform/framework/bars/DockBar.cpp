@@ -127,13 +127,13 @@ void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect) {
     CDockBar* old = bar->m_pDockBar;
     if (old == this && !rect)
         return;
-    INT_PTR oldPos = old == this ? FindBar(bar) : -1;
     UINT id = (UINT)bar->GetDlgCtrlID();
     INT_PTR pos;
     if (rect) {
+        // A bar moved within this dock bar leaves its old entry first (the insertion may add a row end).
+        if (INT_PTR at = old == this ? FindBar(bar) : -1; at > 0)
+            m_arrBars.RemoveAt(at);
         pos = Insert(bar, client);
-        if (oldPos >= pos)
-            ++oldPos;
     } else if (id && (pos = FindBar(Placeholder(id))) > 0) {
         m_arrBars[pos] = bar;  // the place it had
     } else {
@@ -167,10 +167,7 @@ void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect) {
     ::SetWindowPos(bar->m_hWnd, nullptr, x, y, now.right - now.left, now.bottom - now.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     bar->m_pDockBar = this;
-    if (old == this) {
-        if (oldPos > 0)
-            m_arrBars.RemoveAt(oldPos);
-    } else if (old && ::IsWindow(old->m_hWnd)) {
+    if (old != this && old && ::IsWindow(old->m_hWnd)) {
         // A bar that floats keeps its place in the side it left.
         old->RemoveControlBar(bar, -1, m_bFloating && !old->m_bFloating ? 1 : 0);
     }

@@ -31,6 +31,28 @@ POINT MessagePoint(const MSG& msg) {
     ::ClientToScreen(msg.hwnd, &p);
     return p;
 }
+
+// Input queued before the loop took the capture went to the window under the pointer, with non-client
+// codes over a caption or border: it is the drag's input all the same. The point is in screen
+// coordinates; a move that says the left button is no longer held is the release the loop never saw.
+void AsDragInput(MSG& msg, POINT& screen) {
+    switch (msg.message) {
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONUP:
+            screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            msg.message = msg.message == WM_NCMOUSEMOVE ? WM_MOUSEMOVE : WM_LBUTTONUP;
+            msg.wParam = msg.message == WM_MOUSEMOVE ? MK_LBUTTON : 0;  // its keys are not in it: still held
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            screen = MessagePoint(msg);
+            break;
+        default:
+            return;
+    }
+    if (msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON))
+        msg.message = WM_LBUTTONUP;
+}
 }  // namespace
 
 CDockContext::CDockContext(CControlBar* bar) : m_pBar(bar), m_pDockSite(bar ? bar->m_pDockSite : nullptr) {}
@@ -167,19 +189,22 @@ BOOL CDockContext::Track() {
             ::PostQuitMessage((int)msg.wParam);
             break;
         }
+        POINT screen{};
+        AsDragInput(msg, screen);
         switch (msg.message) {
             case WM_MOUSEMOVE:
                 if (m_bDragging)
-                    Move(MessagePoint(msg));
+                    Move(screen);
                 else
-                    m_ptLast = MessagePoint(msg);
+                    m_ptLast = screen;
                 break;
             case WM_LBUTTONUP:
                 if (m_bDragging) {
-                    m_ptLast = MessagePoint(msg);
+                    if (screen.x != m_ptLast.x || screen.y != m_ptLast.y)
+                        Move(screen);
                     EndDrag();
                 } else {
-                    m_ptLast = MessagePoint(msg);
+                    m_ptLast = screen;
                     CancelLoop();
                     // The new size from the moved border, committed.
                     RECT frame;

@@ -107,6 +107,15 @@ BOOL CDockState::SaveState(LPCTSTR name) const {
     return ok;
 }
 
+void CDockState::DeleteState(LPCTSTR name) {
+    const CProfile& p = AfxGetProfile();
+    CString summary = Section(name, "Summary");
+    int bars = (int)p.GetProfileInt(summary, "Bars", 0);
+    for (int i = 0; i < bars && i < kMaxBars; ++i)
+        p.WriteProfileString(BarSection(name, i), nullptr, nullptr);
+    p.WriteProfileString(summary, nullptr, nullptr);
+}
+
 BOOL CDockState::LoadState(LPCTSTR name) {
     const CProfile& p = AfxGetProfile();
     CString summary = Section(name, "Summary");

@@ -50,6 +50,8 @@ public:
     // Sections "<name>-Summary" and "<name>-Bar<n>" of the application profile.
     BOOL SaveState(LPCTSTR profileName) const;
     BOOL LoadState(LPCTSTR profileName);
+    // Removes the sections SaveState writes under that name.
+    static void DeleteState(LPCTSTR profileName);
     // The archive form; a damaged one throws the archive's exception and leaves the state as it was.
     void Serialize(CArchive& ar) override;
     // Places kept on a screen of another size are scaled to this screen's.

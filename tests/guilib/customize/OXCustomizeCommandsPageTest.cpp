@@ -261,6 +261,19 @@ TEST_F(CommandsPageTest, SetupSharesOneImageListAndCollectsEachCommandOnce) {
     EXPECT_TRUE(page.GetBitmapMenuOrganizer()->GetImageInfo(ID_OPEN));
 }
 
+TEST_F(CommandsPageTest, ABarWithoutImagesOfItsOwnTakesTheSharedListSoItsCommandsShowTheirImages) {
+    // A bar the user made: no image list, its saved button "Open" with the shared list's image of Open.
+    COXCoolToolBar user;
+    ASSERT_TRUE(user.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC, 0xE802));
+    ASSERT_EQ((HIMAGELIST)user.SendMessage(TB_GETIMAGELIST), nullptr);
+    TBBUTTON open{6, (int)ID_OPEN, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0};
+    user.SendMessage(TB_ADDBUTTONS, 1, (LPARAM)&open);
+    SetUpPage();
+    EXPECT_EQ((HIMAGELIST)user.SendMessage(TB_GETIMAGELIST), page.GetImageList());
+    EXPECT_EQ(Image(user, 0), page.GetCommandImage(ID_OPEN));
+    user.DestroyWindow();
+}
+
 TEST_F(CommandsPageTest, TreeMergesGroupsCutsTextsAndEndsWithNewMenuAndSeparator) {
     Show();
     std::vector<std::string> lines;

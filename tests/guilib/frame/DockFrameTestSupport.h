@@ -4,11 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "guilib/frame/OXFrameWndDock.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/app/WinThread.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
+
+// A user's drag with the left button: pressed at `from`, moved through `path` and released at its last
+// point (screen). All of it is queued before the press is handled, as input that arrives faster than a
+// modal drag takes the capture: the moves and the release go to the windows under the pointer, with the
+// non-client codes of captions and borders.
+inline void UserDrag(POINT from, const std::vector<POINT>& path) {
+    PostMouseInput(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    for (const POINT& p : path)
+        PostMouseInput(WM_MOUSEMOVE, p, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, path.empty() ? from : path.back(), 0);
+    Pump();
+}
+// `steps` points on the straight way from `from` to `to`, the last one `to`.
+inline std::vector<POINT> Way(POINT from, POINT to, int steps = 6) {
+    std::vector<POINT> path;
+    for (int i = 1; i <= steps; ++i)
+        path.push_back(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    return path;
+}
 
 class DockFrameTest : public ::testing::Test {
 protected:

@@ -38,6 +38,11 @@ protected:
         return bar;
     }
     COXSizeDockBar* Side(UINT id) { return dynamic_cast<COXSizeDockBar*>(frame->GetControlBar(id)); }
+    static RECT Rect(CWnd* w) {
+        RECT r;
+        GetWindowRect(w->m_hWnd, &r);
+        return r;
+    }
     // A point on the dock bar's tab band: `x` in from its left edge, 20 up from its bottom.
     POINT OnBand(COXSizeDockBar* dock, int x = 10) {
         RECT r;
@@ -115,6 +120,65 @@ TEST_F(DockTabTest, ABarDroppedOnTheBandStacksAndAThirdTakesTheTabUnderTheCursor
     EXPECT_EQ(Tabs(left), (std::vector<CControlBar*>{b, c, a}));
     EXPECT_EQ(left->m_wndDockTabCtrl.GetCurSel(), 1);
     EXPECT_EQ(Shown({a, b, c}), (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(DockTabTest, ABarDraggedByTheMouseOntoTheBandOfAnyEdgeStacksThere) {
+    struct Case {
+        const char* name;
+        UINT edge, from;
+    } cases[] = {
+        {"left", AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT},
+        {"right", AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_LEFT},
+        {"top", AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM},
+        {"bottom", AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_TOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a = AddBar(kBarA, c.edge, "A");
+        b = AddBar(kBarB, c.from, "B");
+        Pump();
+        COXSizeDockBar* edge = Side(c.edge);
+        RECT barA, barB;
+        GetWindowRect(a->m_hWnd, &barA);
+        GetWindowRect(b->m_hWnd, &barB);
+        // Grabbed in its middle, let go on the band over A.
+        POINT grab{(barB.left + barB.right) / 2, (barB.top + barB.bottom) / 2};
+        POINT drop = OnBand(edge, (barA.right - barA.left) / 2 + barA.left - Rect(edge).left);
+        UserDrag(grab, Way(grab, drop));
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(b->m_pDockBar, edge);
+        EXPECT_EQ(Tabs(edge), (std::vector<CControlBar*>{b, a}));
+        frame->RecalcLayout();
+        EXPECT_EQ(Shown({a, b}), (std::vector<bool>{false, true}));
+        EXPECT_EQ(edge->GetTabAreaHeight(), 28);
+        frame->DestroyWindow();
+        Pump();
+        bars.clear();
+        SetUp();
+    }
+}
+
+TEST_F(DockTabTest, ABarInASecondColumnDraggedOntoTheBandStacksAndTheDocumentsKeepTheirRoom) {
+    a = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, "A");
+    b = AddBar(kBarB, AFX_IDW_DOCKBAR_LEFT, "B");  // a second column
+    left = Side(AFX_IDW_DOCKBAR_LEFT);
+    b->m_VertDockSize.cx = 330;
+    frame->RecalcLayout();
+    Pump();
+    RECT barB = Rect(b);
+    ASSERT_GT(barB.left, Rect(a).right - 2) << "not a second column";
+    POINT grab{(barB.left + barB.right) / 2, barB.top + 6};
+    UserDrag(grab, Way(grab, OnBand(left, 40)));
+    EXPECT_EQ(Tabs(left).size(), 2u);
+    frame->RecalcLayout();
+    Pump();
+    EXPECT_EQ(Shown({a, b}), (std::vector<bool>{false, true}));
+    RECT docs;
+    GetWindowRect(frame->m_hWndMDIClient, &docs);
+    EXPECT_GE(docs.right - docs.left, COXMDIFrameWndSizeDock::kMinClientRoom);
+    EXPECT_TRUE(IsWindowVisible(frame->m_hWndMDIClient));
+    RECT dock = Rect(left);
+    EXPECT_LE(dock.right - dock.left, Rect(b).right - Rect(b).left + 16);
 }
 
 TEST_F(DockTabTest, ATopDockBarIsTallerByTheTabAreaAndATabClickSwitchesBarsKeepingTheWidth) {

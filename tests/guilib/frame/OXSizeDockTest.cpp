@@ -13,10 +13,12 @@
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
+#include "guilib/frame/OXWorkspaceState.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/app/WinThread.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/guilib/frame/DockFrameTestSupport.h"
 
 namespace {
 constexpr UINT kBarA = 59522, kBarB = 59523, kBarC = 59524;
@@ -213,6 +215,63 @@ TEST_F(SizeDockTest, MaximizingInARowShrinksTheOthersAndRestoringGivesTheSizesBa
     top->MaximizeInRow(row[1], FALSE);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Width(row[i]->m_hWnd), before[i]) << i;
+}
+
+namespace {
+// A sizing bar that counts the updates of its command user interface.
+class CountingBar : public COXSizeControlBar {
+public:
+    CountingBar() : COXSizeControlBar(0x214) {}
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disable) override {
+        ++updates;
+        COXSizeControlBar::OnUpdateCmdUI(target, disable);
+    }
+    int updates = 0;
+};
+}  // namespace
+
+TEST_F(SizeDockTest, ALaterLayoutEndsTheMaximizedStateAndEveryLayoutUpdatesTheBars) {
+    MakeFrame();
+    RECT r{0, 0, 200, 100};
+    COXSizeControlBar* a = AddBar(kBarA, AFX_IDW_DOCKBAR_TOP, &r);
+    auto counting = std::make_unique<CountingBar>();
+    ASSERT_TRUE(counting->Create(nullptr, "Counting", WS_CHILD | WS_VISIBLE | CBRS_TOP, r, frame, kBarB));
+    counting->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(counting.get(), AFX_IDW_DOCKBAR_TOP);
+    COXSizeDockBar* top = Side(AFX_IDW_DOCKBAR_TOP);
+    OneRow(top, {a, counting.get()});
+    frame->RecalcLayout();
+    top->MaximizeInRow(a, TRUE);
+    ASSERT_TRUE(a->IsMaximized());
+    // The frame made narrower: the row is shared anew and the bar is no longer maximized in it.
+    counting->updates = 0;
+    RECT w;
+    GetWindowRect(frame->m_hWnd, &w);
+    frame->SetWindowPos(nullptr, 0, 0, w.right - w.left - 200, w.bottom - w.top, SWP_NOMOVE | SWP_NOZORDER);
+    frame->RecalcLayout();
+    EXPECT_FALSE(a->IsMaximized());
+    EXPECT_GT(counting->updates, 0);
+    frame->DestroyWindow();
+    frame = nullptr;
+}
+
+TEST_F(SizeDockTest, HidingABarFloatingAsAnMdiWindowActivatesTheNextChild) {
+    MakeFrame();
+    RECT r{0, 0, 160, 120};
+    COXSizeControlBar* bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, CFrameWnd::rectDefault, frame));
+    RECT mdi;
+    GetWindowRect(frame->m_hWndMDIClient, &mdi);
+    frame->FloatControlBarInMDIChild(bar, POINT{mdi.left + 40, mdi.top + 30}, CBRS_ALIGN_TOP, TRUE);
+    ASSERT_TRUE(frame->IsInMDIFloat(bar));
+    HWND floatWnd = bar->m_pDockBar->GetParent()->m_hWnd;
+    SendMessage(frame->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)floatWnd, 0);
+    ASSERT_EQ((HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), floatWnd);
+    SendMessage(bar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_HIDE, 0);
+    Pump();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ((HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), child->m_hWnd);
 }
 
 TEST_F(SizeDockTest, TheCloseButtonHidesOnlyWhenReleasedOverIt) {
@@ -413,6 +472,87 @@ TEST_F(SizeDockTest, TheBarStateComesBackInANewFrame) {
     EXPECT_EQ(mini.top, 250);
 }
 
+namespace {
+// The MDI client's size, the room the documents have.
+SIZE DocumentRoom(COXMDIFrameWndSizeDock* frame) {
+    RECT r;
+    GetWindowRect(frame->m_hWndMDIClient, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+}  // namespace
+
+TEST_F(SizeDockTest, NoDropLeavesTheDocumentsWithoutRoom) {
+    // A bar as thick as the frame is wide, dropped by the mouse as a second column beside the left bar,
+    // and one as high as the frame dropped above the bottom bar.
+    struct Case {
+        const char* name;
+        UINT side;
+        SIZE docked;  // the dragged bar's vertical or horizontal docked size
+    } cases[] = {{"left", AFX_IDW_DOCKBAR_LEFT, SIZE{900, 300}}, {"bottom", AFX_IDW_DOCKBAR_BOTTOM, SIZE{400, 560}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFrame();
+        RECT r{0, 0, 150, 120};
+        COXSizeControlBar* still = AddBar(kBarA, c.side, &r);
+        COXSizeControlBar* moved = AddBar(kBarB, AFX_IDW_DOCKBAR_RIGHT, &r);
+        frame->RecalcLayout();
+        Pump();
+        (c.side == AFX_IDW_DOCKBAR_LEFT ? moved->m_VertDockSize : moved->m_HorzDockSize) = c.docked;
+        RECT from, to;
+        GetWindowRect(moved->m_hWnd, &from);
+        GetWindowRect(Side(c.side)->m_hWnd, &to);
+        POINT grab{from.left + 40, from.top + 60};
+        POINT drop = c.side == AFX_IDW_DOCKBAR_LEFT ? POINT{to.left + 3, to.top + 150} : POINT{to.left + 300, to.top + 3};
+        UserDrag(grab, Way(grab, drop));
+        ASSERT_EQ(moved->m_pDockBar, Side(c.side));
+        frame->RecalcLayout();
+        SIZE room = DocumentRoom(frame);
+        EXPECT_GE(room.cx, COXMDIFrameWndSizeDock::kMinClientRoom);
+        EXPECT_GE(room.cy, COXMDIFrameWndSizeDock::kMinClientRoom);
+        EXPECT_TRUE(still->IsWindowVisible());
+        EXPECT_TRUE(moved->IsWindowVisible());
+        DestroyFrame();
+    }
+}
+
+TEST_F(SizeDockTest, ASavedLayoutThatLeavesNoRoomIsNotAppliedAndTheBarsKeepTheirPlaces) {
+    struct Case {
+        const char* name;
+        int padWidth;  // of the pad docked as a second column on the left
+        bool applied;
+    } cases[] = {{"room left", 250, true}, {"no room", 900, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Saved from a hidden frame, where nothing keeps the room.
+        MakeFrame();
+        frame->ShowWindow(SW_HIDE);
+        RECT r{0, 0, 160, 120};
+        COXSizeControlBar* tree = AddBar(kBarB, AFX_IDW_DOCKBAR_LEFT, &r);
+        COXSizeControlBar* pad = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
+        pad->m_VertDockSize = SIZE{c.padWidth, 400};
+        pad->SetWindowPos(nullptr, 0, 0, c.padWidth, 400, SWP_NOMOVE | SWP_NOZORDER);
+        frame->RecalcLayout();
+        (void)tree;
+        frame->SaveSizeBarState("SizeBarState");
+        DestroyFrame();
+
+        MakeFrame();
+        COXSizeControlBar* tree2 = AddBar(kBarB, AFX_IDW_DOCKBAR_LEFT, &r);
+        COXSizeControlBar* pad2 = AddBar(kBarA, AFX_IDW_DOCKBAR_BOTTOM, &r);
+        frame->LoadSizeBarState("SizeBarState");
+        frame->RecalcLayout();
+        EXPECT_EQ(tree2->m_pDockBar, Side(AFX_IDW_DOCKBAR_LEFT));
+        EXPECT_EQ(pad2->m_pDockBar, Side(c.applied ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_BOTTOM));
+        if (c.applied) {
+            EXPECT_EQ(Width(pad2->m_hWnd), c.padWidth);
+        }
+        SIZE room = DocumentRoom(frame);
+        EXPECT_GE(room.cx, COXMDIFrameWndSizeDock::kMinClientRoom);
+        EXPECT_GE(room.cy, COXMDIFrameWndSizeDock::kMinClientRoom);
+        DestroyFrame();
+    }
+}
+
 TEST_F(SizeDockTest, BarsSavedFloatingAsMdiWindowsComeBackAsThemHiddenIfTheyWere) {
     MakeFrame();
     RECT r{0, 0, 160, 120};
@@ -435,12 +575,28 @@ TEST_F(SizeDockTest, BarsSavedFloatingAsMdiWindowsComeBackAsThemHiddenIfTheyWere
     };
     const POINT treeAt = corner(tree), padAt = corner(pad);
     frame->SaveSizeBarState("SizeBarState");
+    // The workspace kept at the same time, with the bars' dock state.
+    CByteArray workspace;
+    {
+        COXWorkspaceState state;
+        state.m_bIncludeMainWindow = FALSE;
+        state.ComputeState();
+        ASSERT_TRUE(state.StoreToByteArray(workspace));
+    }
 
     DestroyFrame();
     MakeFrame();
     COXSizeControlBar* tree2 = AddBar(kBarB, AFX_IDW_DOCKBAR_LEFT, &r);
     COXSizeControlBar* pad2 = AddBar(kBarA, AFX_IDW_DOCKBAR_BOTTOM, &r);
     frame->LoadSizeBarState("SizeBarState");
+    frame->RecalcLayout();
+    // The workspace applied after the bar state, as at a start, leaves them MDI windows.
+    {
+        COXWorkspaceState state;
+        ASSERT_TRUE(state.LoadFromByteArray(workspace));
+        state.m_bIncludeMainWindow = FALSE;
+        state.ApplyState();
+    }
     frame->RecalcLayout();
     Pump();
     struct Case {

@@ -316,3 +316,25 @@ TEST_F(FloatingBarTest, AllowingDockingAgainGivesBackTheSidesTheBarHad) {
     EXPECT_FALSE(bar->IsFloating());
     EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
 }
+
+TEST_F(FloatingBarTest, ADoubleClickOnTheCaptionDocksTheBarBackAndLeavesNoDragBehind) {
+    COXSizableMiniDockFrameWnd* mini = FloatBar();
+    ASSERT_NE(mini, nullptr);
+    POINT caption = mini_frame_test::FindHit(mini->m_hWnd, HTCAPTION);
+    ASSERT_GE(caption.x, 0);
+    // Both clicks arrive before the first press is handled, as from a quick hand.
+    PostMouseInput(WM_LBUTTONDOWN, caption, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, caption, 0);
+    PostMouseInput(WM_LBUTTONDBLCLK, caption, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, caption, 0);
+    Pump();
+    EXPECT_FALSE(bar->IsFloating());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The pointer moving on with no button held changes nothing.
+    CDockBar* docked = bar->m_pDockBar;
+    PostMouseInput(WM_MOUSEMOVE, POINT{caption.x + 200, caption.y + 150}, 0);
+    Pump();
+    EXPECT_EQ(bar->m_pDockBar, docked);
+    EXPECT_EQ(GetCapture(), nullptr);
+}

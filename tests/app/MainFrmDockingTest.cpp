@@ -1,0 +1,154 @@
+// The main frame's bars moved with the mouse as a user moves them: whatever the drops, the documents keep
+// their room, and a layout that would leave them none is not brought back at the next start.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/ChildFrame.h"
+#include "app/MainFrm.h"
+#include "app/MyPadView.h"
+#include "app/MyTreeView.h"
+#include "app/VeltrinApp.h"
+#include "app/VeltrinDoc.h"
+#include "app/VeltrinView.h"
+#include "guilib/frame/OXSizeDockBar.h"
+#include "platform/base/Profile.h"
+#include "platform/framework/docview/DocTemplate.h"
+#include "res/veltrin/VeltrinResources.h"
+#include "res/veltrin/resource.h"
+#include "tests/guilib/frame/DockFrameTestSupport.h"
+#include "tests/support/Gui.h"
+#include "tests/support/TempRegistry.h"
+
+namespace main_frame_docking {
+const ResourceModule* const kModules[] = {&VeltrinResources(), &VeltrinFrameResources(), &VeltrinTreeResources(),
+                                          &VeltrinPadResources()};
+
+RECT Rect(CWnd* w) {
+    RECT r;
+    GetWindowRect(w->m_hWnd, &r);
+    return r;
+}
+
+class MainFrmDockingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const ResourceModule* m : kModules)
+            AddResourceModule(m);
+        AfxSetCurrentThread(&app);
+        app.SetRegistryKey("VeltrinEx");
+        app.AddDocTemplate(new CMultiDocTemplate(IDR_VELTRINTYPE, RUNTIME_CLASS(CVeltrinDoc),
+                                                 RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CVeltrinView)));
+        m_previousEnd = g_endVeltrinProcess;
+        g_endVeltrinProcess = [](int) {};
+    }
+    void TearDown() override {
+        if (frame && IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        g_endVeltrinProcess = m_previousEnd;
+        for (const ResourceModule* m : kModules)
+            RemoveResourceModule(m);
+    }
+    // A started frame, shown at 800 x 660 as the user left it.
+    void Start() {
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_VELTRINTYPE, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = frame;
+        frame->LoadWorkspace();
+        frame->SetWindowPos(nullptr, 20, 30, 800, 660, SWP_NOZORDER);
+        frame->ShowWindow(SW_SHOW);
+        frame->RecalcLayout();
+        Pump();
+    }
+    void Close() {
+        frame->SendMessage(WM_CLOSE, 0, 0);
+        Pump();
+        frame = nullptr;
+        app.m_pMainWnd = nullptr;
+    }
+    // The room the documents have.
+    RECT Documents() {
+        RECT r{};
+        if (IsWindowVisible(frame->m_hWndMDIClient))
+            GetWindowRect(frame->m_hWndMDIClient, &r);
+        return r;
+    }
+    void ExpectRoom(const char* step) {
+        SCOPED_TRACE(step);
+        frame->RecalcLayout();
+        Pump();
+        RECT docs = Documents();
+        EXPECT_GE(docs.right - docs.left, COXMDIFrameWndSizeDock::kMinClientRoom);
+        EXPECT_GE(docs.bottom - docs.top, COXMDIFrameWndSizeDock::kMinClientRoom);
+    }
+    // A press on a bar's caption: the top strip of a bar docked on a side, the left strip of one docked at
+    // the top or bottom, the caption of a floating frame.
+    POINT Caption(COXSizeControlBar* bar) {
+        if (bar->IsFloating()) {
+            RECT r = Rect(bar->GetParentFrame());
+            return POINT{(r.left + r.right) / 2, r.top + 8};
+        }
+        RECT r = Rect(bar);
+        return (bar->m_dwStyle & CBRS_ORIENT_HORZ) ? POINT{r.left + 8, (r.top + r.bottom) / 2}
+                                                  : POINT{(r.left + r.right) / 2, r.top + 6};
+    }
+    void Drag(COXSizeControlBar* bar, POINT to) {
+        POINT from = Caption(bar);
+        UserDrag(from, Way(from, to));
+    }
+
+    TempRegistry registry;
+    CWinApp app{"Veltrin"};
+    CMainFrame* frame = nullptr;
+    std::function<void(int)> m_previousEnd;
+};
+}  // namespace main_frame_docking
+
+using main_frame_docking::MainFrmDockingTest;
+
+TEST_F(MainFrmDockingTest, TheLayoutOfManyDropsKeepsTheDocumentsTheirRoomAndComesBackWithIt) {
+    Start();
+    using main_frame_docking::Rect;
+    CMyTreeView* tree = frame->GetTreeView();
+    CMyPadView* pad = frame->GetPadView();
+    auto side = [&](UINT id) { return dynamic_cast<COXSizeDockBar*>(frame->GetControlBar(id)); };
+    RECT client;
+    GetClientRect(frame->m_hWnd, &client);
+    MapWindowPoints(frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ExpectRoom("at the start");
+
+    // The tree docked on the right, floated, and docked back on the left.
+    Drag(tree, POINT{client.right - 5, (client.top + client.bottom) / 2});
+    EXPECT_EQ(tree->m_pDockBar, side(AFX_IDW_DOCKBAR_RIGHT));
+    ExpectRoom("the tree on the right");
+    RECT docs = Documents();
+    Drag(tree, POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2});
+    EXPECT_TRUE(tree->IsFloating());
+    Drag(tree, POINT{client.left + 3, (client.top + client.bottom) / 2});
+    EXPECT_EQ(tree->m_pDockBar, side(AFX_IDW_DOCKBAR_LEFT));
+    ExpectRoom("the tree back on the left");
+
+    // The pad onto the tree, onto the tree's lower part, and onto the left dock bar's tab band.
+    RECT t = Rect(tree);
+    Drag(pad, POINT{(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+    EXPECT_EQ(pad->m_pDockBar, side(AFX_IDW_DOCKBAR_LEFT));
+    ExpectRoom("the pad onto the tree");
+    t = Rect(tree);
+    Drag(pad, POINT{t.left + 40, t.bottom - 10});
+    ExpectRoom("the pad onto the tree's lower part");
+    RECT band = Rect(side(AFX_IDW_DOCKBAR_LEFT));
+    Drag(pad, POINT{band.left + 40, band.bottom - 20});
+    ExpectRoom("the pad on the tab band");
+    COXDockTabCtrl& tabs = side(AFX_IDW_DOCKBAR_LEFT)->m_wndDockTabCtrl;
+    EXPECT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_GE(tabs.FindTab(pad), 0);
+    EXPECT_GE(tabs.FindTab(tree), 0);
+
+    // The next start: the same stack, the documents with their room.
+    Close();
+    Start();
+    ExpectRoom("at the next start");
+    EXPECT_EQ(frame->GetPadView()->m_pDockBar, side(AFX_IDW_DOCKBAR_LEFT));
+}
