@@ -36,43 +36,57 @@ void DrawGlyph(GlyphPainter& p, Glyph g, int x, int y, int s, COLORREF c) {
         s = 3;
     switch (g) {
         case Glyph::Close: {
-            int n = s - 1;
-            for (int i = 0; i < n; ++i) {
-                p.Fill(x + i, y + i, x + i + 2, y + i + 1, c);
-                p.Fill(x + n - 1 - i, y + i, x + n + 1 - i, y + i + 1, c);
+            // An X of two strokes, two pixels thick from a side of 8 on; each row moves a pixel across.
+            int t = s >= 8 ? 2 : 1;
+            int rows = s - t + 1;
+            int top = y + (s - rows) / 2;
+            for (int i = 0; i < rows; ++i) {
+                p.Fill(x + i, top + i, x + i + t, top + i + 1, c);
+                p.Fill(x + s - t - i, top + i, x + s - i, top + i + 1, c);
             }
             break;
         }
-        case Glyph::Min:
-            p.Fill(x + 1, y + s - 2, x + s - 1, y + s, c);
+        case Glyph::Min: {
+            // A bar along the bottom.
+            int t = s >= 8 ? 2 : 1;
+            p.Fill(x + (s >= 8 ? 1 : 0), y + s - t, x + s - (s >= 8 ? 2 : 1), y + s, c);
             break;
-        case Glyph::Max:
-            p.Fill(x, y, x + s, y + 2, c);
+        }
+        case Glyph::Max: {
+            // A window: a box with a thick top.
+            int t = s >= 7 ? 2 : 1;
+            p.Fill(x, y, x + s, y + t, c);
             p.Fill(x, y, x + 1, y + s, c);
             p.Fill(x + s - 1, y, x + s, y + s, c);
             p.Fill(x, y + s - 1, x + s, y + s, c);
             break;
+        }
         case Glyph::Restore: {
-            int b = std::max(3, s * 2 / 3);
+            // Two windows: the back one up and right, the front one over it down and left.
+            int b = std::max(3, (s * 2 + 2) / 3);
             int o = s - b;
-            // The back box (top right), then the front box (bottom left) over it.
-            p.Fill(x + o, y, x + s, y + 2, c);
+            int t = s >= 9 ? 2 : 1;
+            p.Fill(x + o, y, x + s, y + t, c);
             p.Fill(x + s - 1, y, x + s, y + b, c);
             p.Fill(x + o, y, x + o + 1, y + o, c);
-            p.Fill(x + s - o, y + b - 1, x + s, y + b, c);
-            p.Fill(x, y + o, x + b, y + o + 2, c);
+            p.Fill(x + b, y + b - 1, x + s, y + b, c);
+            p.Fill(x, y + o, x + b, y + o + t, c);
             p.Fill(x, y + o, x + 1, y + s, c);
             p.Fill(x + b - 1, y + o, x + b, y + s, c);
             p.Fill(x, y + s - 1, x + b, y + s, c);
             break;
         }
         case Glyph::Help: {
-            // A question mark on a 5 x 8 grid scaled into the square.
-            static const char* const rows[] = {".###.", "#...#", "....#", "...#.", "..#..", "..#..", ".....", "..#.."};
-            int cell = std::max(1, s / 8);
-            int ox = x + (s - 5 * cell) / 2, oy = y + (s - 8 * cell) / 2;
-            for (int r = 0; r < 8; ++r)
-                for (int k = 0; k < 5; ++k)
+            // A question mark: 5 x 8 cells from a side of 8 on, 3 x 5 below.
+            static const char* const big[] = {".###.", "#...#", "....#", "...#.", "..#..", "..#..", ".....", "..#.."};
+            static const char* const small[] = {"##.", "..#", ".#.", "...", ".#."};
+            bool large = s >= 8;
+            const char* const* rows = large ? big : small;
+            int cols = large ? 5 : 3, count = large ? 8 : 5;
+            int cell = std::max(1, s / (large ? 8 : 5));
+            int ox = x + (s - cols * cell) / 2, oy = y + (s - count * cell) / 2;
+            for (int r = 0; r < count; ++r)
+                for (int k = 0; k < cols; ++k)
                     if (rows[r][k] == '#')
                         p.Fill(ox + k * cell, oy + r * cell, ox + (k + 1) * cell, oy + (r + 1) * cell, c);
             break;
@@ -130,6 +144,32 @@ void DrawGlyph(GlyphPainter& p, Glyph g, int x, int y, int s, COLORREF c) {
     }
 }
 
+// A push button's two-pixel edge as Windows draws it: raised, white outside and light inside along the
+// top and left, the darkest outside and shadow inside along the bottom and right; pushed, the darkest and
+// the shadow outside-in at the top-left, white and light at the bottom-right. Returns the interior.
+RECT DrawPushButtonFace(HDC hdc, RECT rc, UINT state, bool pushed) {
+    struct Ring {
+        int topLeft, bottomRight;
+    };
+    const Ring outer = pushed ? Ring{COLOR_3DDKSHADOW, COLOR_3DHIGHLIGHT} : Ring{COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW};
+    const Ring inner = pushed ? Ring{COLOR_3DSHADOW, COLOR_3DLIGHT} : Ring{COLOR_3DLIGHT, COLOR_3DSHADOW};
+    RECT r = rc;
+    for (const Ring& ring : {outer, inner}) {
+        if (r.right - r.left < 2 || r.bottom - r.top < 2)
+            break;
+        RECT lines[4] = {{r.left, r.top, r.right - 1, r.top + 1},
+                         {r.left, r.top, r.left + 1, r.bottom - 1},
+                         {r.left, r.bottom - 1, r.right, r.bottom},
+                         {r.right - 1, r.top, r.right, r.bottom}};
+        for (int i = 0; i < 4; ++i)
+            FillRect(hdc, &lines[i], GetSysColorBrush(i < 2 ? ring.topLeft : ring.bottomRight));
+        InflateRect(&r, -1, -1);
+    }
+    if (!(state & DFCS_TRANSPARENT) && r.right > r.left && r.bottom > r.top)
+        FillRect(hdc, &r, GetSysColorBrush(COLOR_3DFACE));
+    return r;
+}
+
 // The edge of a Classic button; returns the interior.
 RECT DrawButtonFace(HDC hdc, DeviceContext& dc, RECT rc, UINT state, bool sunken) {
     UINT flags = BF_RECT | BF_MIDDLE | BF_ADJUST;
@@ -181,8 +221,11 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
             UINT kind = state & 0xFF;
             if (kind > DFCS_CAPTIONHELP)
                 return FALSE;
-            RECT in = DrawButtonFace(hdc, *dc, r, state, pushed);
-            GlyphInSquare(*dc, in, glyphs[kind], state, pushed, 2);
+            RECT in = (state & (DFCS_FLAT | DFCS_MONO)) ? DrawButtonFace(hdc, *dc, r, state, pushed)
+                                                        : DrawPushButtonFace(hdc, r, state, pushed);
+            // The glyph fills the face but for a pixel (two on larger buttons) each side.
+            int side = std::min(in.right - in.left, in.bottom - in.top);
+            GlyphInSquare(*dc, in, glyphs[kind], state, pushed, side > 12 ? 2 : 1);
             if (state & DFCS_ADJUSTRECT)
                 *rc = in;
             return TRUE;
@@ -227,7 +270,9 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
         }
         case DFC_BUTTON: {
             if (state & DFCS_BUTTONPUSH) {
-                RECT in = DrawButtonFace(hdc, *dc, r, state, pushed || (state & DFCS_CHECKED));
+                bool down = pushed || (state & DFCS_CHECKED);
+                RECT in = (state & (DFCS_FLAT | DFCS_MONO)) ? DrawButtonFace(hdc, *dc, r, state, down)
+                                                            : DrawPushButtonFace(hdc, r, state, down);
                 if (state & DFCS_ADJUSTRECT)
                     *rc = in;
                 return TRUE;

@@ -10,6 +10,7 @@
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Resources.h"
+#include "platform/user/UserInternal.h"
 
 namespace {
 const char* const kCellClass = "VeltrinColorCell";
@@ -161,6 +162,7 @@ INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             SetWindowLongPtr(dialog, DWLP_USER, lParam);
             Init(dialog, s);
+            user::CentreOnOwner(dialog);
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -210,7 +212,7 @@ INT_PTR DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 DialogTemplate MakeTemplate(bool fullOpen) {
     DialogTemplate t{0,
-                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                      0,
                      0,
                      0,

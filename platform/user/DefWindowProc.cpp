@@ -130,8 +130,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
             if (!wp || (wp->flags & SWP_NOSIZE) || !HasMinMaxInfo((DWORD)GetWindowLongPtr(hwnd, GWL_STYLE)))
                 return 0;
-            MINMAXINFO info{};
-            info.ptMaxTrackSize = POINT{1 << 15, 1 << 15};
+            MINMAXINFO info = DefaultMinMaxInfo(hwnd);
             SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
             int maxX = std::max((int)info.ptMinTrackSize.x, (int)info.ptMaxTrackSize.x);
             int maxY = std::max((int)info.ptMinTrackSize.y, (int)info.ptMaxTrackSize.y);

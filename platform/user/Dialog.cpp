@@ -352,6 +352,34 @@ int LoadString(HINSTANCE instance, UINT id, LPTSTR buffer, int size) {
     return n;
 }
 
+RECT user::WorkAreaOf(HWND hwnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = hwnd ? MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY)
+                            : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfo(monitor, &info))
+        return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return info.rcWork;
+}
+
+void user::CentreOnOwner(HWND hwnd) {
+    RECT me;
+    if (!GetWindowRect(hwnd, &me))
+        return;
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    RECT work = WorkAreaOf(owner ? owner : hwnd);
+    RECT around = work;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &around);
+    int w = me.right - me.left, h = me.bottom - me.top;
+    int x = around.left + (around.right - around.left - w) / 2;
+    int y = around.top + (around.bottom - around.top - h) / 2;
+    // Kept on the work area, its top-left first when it is larger.
+    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT CreateDialogFont(const DialogTemplate* tmpl) {
     if (!tmpl || !(tmpl->style & DS_SETFONT) || !tmpl->fontFace)
         return (HFONT)GetStockObject(SYSTEM_FONT);
@@ -382,17 +410,17 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
         x = dx(tmpl->x);
         y = dy(tmpl->y);
     } else if (style & DS_CENTER) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (owner)
-            GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
+        // The middle of the work area of the owner's monitor.
+        RECT area = user::WorkAreaOf(owner ? GetAncestor(owner, GA_ROOT) : nullptr);
         x = area.left + (area.right - area.left - width) / 2;
         y = area.top + (area.bottom - area.top - height) / 2;
     } else {
+        // The template places the dialog's client area against the owner's; the frame lies up and left.
         POINT o{0, 0};
         if (owner)
             ClientToScreen(GetAncestor(owner, GA_ROOT), &o);
-        x = o.x + dx(tmpl->x);
-        y = o.y + dy(tmpl->y);
+        x = o.x + dx(tmpl->x) + rc.left;
+        y = o.y + dy(tmpl->y) + rc.top;
     }
     t_creating = st;
     DWORD exStyle = tmpl->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;

@@ -18,6 +18,7 @@
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/ListView.h"
 #include "platform/user/Resources.h"
+#include "platform/user/UserInternal.h"
 #include "platform/user/Toolbar.h"
 
 namespace {
@@ -481,6 +482,7 @@ INT_PTR FileProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             SetWindowLongPtr(dialog, DWLP_USER, lParam);
             Init(dialog, reinterpret_cast<State*>(lParam));
+            user::CentreOnOwner(dialog);
             return FALSE;
         case WM_SIZE: {
             State* s = Get(dialog);
@@ -553,7 +555,7 @@ INT_PTR FileProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 DialogTemplate BuildTemplate(const State& s) {
     bool multi = (s.ofn->Flags & OFN_ALLOWMULTISELECT) && !s.save;
     DialogTemplate t{0,
-                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                      0,
                      0,
                      0,

@@ -18,6 +18,7 @@
 #include "platform/base/DirWalk.h"
 #include "platform/base/JoinPath.h"
 #include "platform/user/Resources.h"
+#include "platform/user/UserInternal.h"
 #include "platform/user/TreeView.h"
 
 namespace {
@@ -205,6 +206,7 @@ INT_PTR PickerProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             SetWindowLongPtr(dialog, DWLP_USER, lParam);
             Init(dialog, reinterpret_cast<Picker*>(lParam));
+            user::CentreOnOwner(dialog);
             return FALSE;  // the tree has the focus
         case WM_NOTIFY: {
             auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
@@ -251,7 +253,7 @@ BOOL BrowseForFolder(HWND owner, LPCTSTR title, LPCTSTR start, CString& chosen) 
     if (picker.start.empty())
         picker.start = picker.home;
     DialogTemplate t{0,
-                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                      0,
                      0,
                      0,

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/user/Resources.h"
+#include "platform/user/UserInternal.h"
 
 namespace {
 INT_PTR MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
+        user::CentreOnOwner(hwnd);
         // The default button has the focus, so Enter answers with it.
         if (HWND def = GetDlgItem(hwnd, (int)lParam)) {
             SetFocus(def);
@@ -72,7 +74,7 @@ int ShowMessageBoxDialog(const MessageBoxCall& call) {
 
     // Measure the text in the dialog font, then lay out in dialog units.
     DialogTemplate t{0,
-                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                      0,
                      0,
                      0,

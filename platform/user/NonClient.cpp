@@ -427,9 +427,7 @@ void MoveSizeLoop(HWND hwnd, UINT command, LRESULT hit, POINT start) {
         SetWindowPos(hwnd, nullptr, tl.x, tl.y, screenRect.right - screenRect.left,
                      screenRect.bottom - screenRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    MINMAXINFO info{};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-    info.ptMaxTrackSize = POINT{1 << 15, 1 << 15};
+    MINMAXINFO info = DefaultMinMaxInfo(hwnd);
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);

@@ -15,6 +15,7 @@
 #include "platform/user/ComboBox.h"
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/Resources.h"
+#include "platform/user/UserInternal.h"
 
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -233,6 +234,7 @@ INT_PTR PrintProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             SetWindowLongPtr(dialog, DWLP_USER, lParam);
             Init(dialog, reinterpret_cast<Dialog*>(lParam));
+            user::CentreOnOwner(dialog);
             return FALSE;
         case WM_COMMAND: {
             Dialog* d = Get(dialog);
@@ -261,7 +263,7 @@ INT_PTR PrintProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 DialogTemplate BuildTemplate(DWORD flags) {
     bool setup = flags & PD_PRINTSETUP;
     DialogTemplate t{0,
-                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                      0,
                      0,
                      0,

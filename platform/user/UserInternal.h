@@ -109,6 +109,15 @@ void RunPendingCloseSignal();
 
 // AdjustWindowRectEx for a window of a known owner (a display frames only unowned windows itself).
 BOOL AdjustWindowRectForOwner(LPRECT rc, DWORD style, DWORD exStyle, HWND owner);
+// Fills in the CW_USEDEFAULT place (x, y) and size (width, height) of an overlapped window.
+void DefaultPlace(int& x, int& y, int& width, int& height);
+// What WM_GETMINMAXINFO arrives filled with: the maximised size and place, the tracking sizes.
+MINMAXINFO DefaultMinMaxInfo(HWND hwnd);
+// The work area of the monitor holding the window (the primary one for none).
+RECT WorkAreaOf(HWND hwnd);
+// Centres a top-level window on its owner (on the work area when it has none, or the owner is hidden or
+// minimised), kept within the work area: message boxes and the common dialogs.
+void CentreOnOwner(HWND hwnd);
 
 // Windows of other running copies (OtherCopies.cpp). Their handles lie in a range of their own; the
 // window calls that other copies' windows answer (IsWindow, IsWindowVisible, IsWindowEnabled, IsIconic,

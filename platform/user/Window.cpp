@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/base/HandleTable.h"
@@ -304,8 +305,7 @@ void FinalDestroy(HWND hwnd) {
 
 namespace {
 MINMAXINFO QueryMinMaxInfo(HWND hwnd) {
-    MINMAXINFO info{};
-    info.ptMaxTrackSize = POINT{1 << 15, 1 << 15};
+    MINMAXINFO info = DefaultMinMaxInfo(hwnd);
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
     return info;
 }
@@ -370,6 +370,53 @@ int ZIndex(HWND hwnd) {
 }
 }  // namespace
 
+MINMAXINFO user::DefaultMinMaxInfo(HWND hwnd) {
+    DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
+    DWORD exStyle = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        border = 1;
+    // Maximised, the frame lies just off the work area (a child's: off its parent's client area).
+    RECT area{};
+    if (HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr)
+        GetClientRect(parent, &area);
+    else
+        area = WorkAreaOf(hwnd);
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{area.right - area.left + 2 * border, area.bottom - area.top + 2 * border};
+    info.ptMaxPosition = POINT{area.left - border, area.top - border};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    return info;
+}
+
+namespace {
+std::atomic<int> g_defaultPlaces{0};
+}
+
+// The place and size an overlapped window asking CW_USEDEFAULT gets: three quarters of the work area,
+// each new one a caption lower and further right than the one before, starting over before the cascade
+// leaves that quarter.
+void user::DefaultPlace(int& x, int& y, int& width, int& height) {
+    RECT work = WorkAreaOf(nullptr);
+    int w = work.right - work.left, h = work.bottom - work.top;
+    if (x == CW_USEDEFAULT) {
+        int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+        int steps = std::max(1, std::min(w, h) / 4 / step);
+        int offset = step * (g_defaultPlaces++ % steps);
+        x = work.left + offset;
+        y = work.top + offset;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = w * 3 / 4;
+        height = h * 3 / 4;
+    }
+}
+
 bool user::HasMinMaxInfo(DWORD style) {
     return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD));
 }
@@ -402,6 +449,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     HWND owner = nullptr;
     HWND hwnd;
     auto display = GetDisplayBackendShared();
+    if (!(style & (WS_POPUP | WS_CHILD)) && (x == CW_USEDEFAULT || width == CW_USEDEFAULT))
+        DefaultPlace(x, y, width, height);
     // A top-level window's menu bar takes rows of its own (measured before the window table is locked).
     int menuBarHeight = (!child && menu) ? MenuBarHeight(menu, width == CW_USEDEFAULT ? 640 : width) : 0;
     {
@@ -1253,9 +1302,13 @@ BOOL user::AdjustWindowRectForOwner(LPRECT rc, DWORD style, DWORD exStyle, HWND 
     return TRUE;
 }
 
-// Without an owner to go by, as for the main window of a program.
-BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL, DWORD exStyle) {
-    return AdjustWindowRectForOwner(rc, style, exStyle, nullptr);
+// Without an owner to go by, as for the main window of a program; a menu takes one row of the menu bar.
+BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!AdjustWindowRectForOwner(rc, style, exStyle, nullptr))
+        return FALSE;
+    if (menu && !(style & WS_CHILD))
+        rc->top -= GetSystemMetrics(SM_CYMENU);
+    return TRUE;
 }
 
 static HWND ChildAt(HWND parent, POINT screen, bool skipDisabled) {
@@ -1567,9 +1620,19 @@ int GetSystemMetrics(int index) {
         case SM_CYSIZE:
             return 18;
         case SM_CXMIN:
+        case SM_CXMINTRACK:
             return 112;
         case SM_CYMIN:
+        case SM_CYMINTRACK:
             return 27;
+        case SM_CXMAXTRACK:
+            return GetDisplayBackend()->ScreenSize().cx + 12;
+        case SM_CYMAXTRACK:
+            return GetDisplayBackend()->ScreenSize().cy + 12;
+        case SM_CXSMSIZE:
+            return 12;
+        case SM_CYSMSIZE:
+            return GetSystemMetrics(SM_CYSMCAPTION) - 1;
         case SM_CXDOUBLECLK:
         case SM_CYDOUBLECLK:
             return 4;

@@ -206,11 +206,15 @@ LRESULT WindowScrollHitTest(HWND hwnd, POINT screen) {
         return HTNOWHERE;
     POINT origin = WindowOriginOnScreen(hwnd);
     POINT p{screen.x - origin.x, screen.y - origin.y};
-    for (int bar : {SB_VERT, SB_HORZ}) {
-        RECT r = WindowScrollBarRect(*w, bar);
-        if (PtInRect(&r, p))
-            return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
-    }
+    RECT v = WindowScrollBarRect(*w, SB_VERT), h = WindowScrollBarRect(*w, SB_HORZ);
+    if (PtInRect(&v, p))
+        return HTVSCROLL;
+    if (PtInRect(&h, p))
+        return HTHSCROLL;
+    // The square between the two bars is the size box.
+    RECT box{v.left, h.top, v.right, h.bottom};
+    if (!Region::RectEmpty(v) && !Region::RectEmpty(h) && PtInRect(&box, p))
+        return HTGROWBOX;
     return HTNOWHERE;
 }
 

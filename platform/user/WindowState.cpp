@@ -62,8 +62,8 @@ RECT MaximizedRect(HWND hwnd) {
     info.ptMaxSize =
         POINT{area.right - area.left + in.left + in.right, area.bottom - area.top + in.top + in.bottom};
     info.ptMaxPosition = POINT{area.left - in.left, area.top - in.top};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-    info.ptMaxTrackSize = POINT{1 << 15, 1 << 15};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
     return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
                 info.ptMaxPosition.y + info.ptMaxSize.y};

@@ -11,7 +11,20 @@ INT_PTR AfxDlgProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
     if (msg != WM_INITDIALOG)
         return FALSE;
     auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
-    return dlg ? dlg->OnInitDialog() : TRUE;
+    if (!dlg)
+        return TRUE;
+    RECT before{};
+    ::GetWindowRect(hwnd, &before);
+    BOOL result = dlg->OnInitDialog();
+    // A hidden top-level dialog that did not place itself while it started opens centred on its owner
+    // (DS_CENTER has placed it on the work area already).
+    RECT after{};
+    if (::IsWindow(hwnd) && ::GetWindowRect(hwnd, &after) && EqualRect(&before, &after)) {
+        DWORD style = (DWORD)::GetWindowLongPtr(hwnd, GWL_STYLE);
+        if (!(style & (WS_CHILD | WS_VISIBLE | DS_CENTER)))
+            dlg->CenterWindow();
+    }
+    return result;
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent)

@@ -2,6 +2,7 @@
 
 #include "platform/user/ToolTip.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -517,16 +518,25 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
 }
 
 void CWnd::CenterWindow(CWnd* alternate) {
-    RECT me, area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT me, work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     GetWindowRect(&me);
+    bool child = (GetStyle() & WS_CHILD) != 0;
     HWND around = alternate ? alternate->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-    if (GetStyle() & WS_CHILD)
+    if (child)
         around = ::GetParent(m_hWnd);
-    if (around && ::IsWindowVisible(around))
+    else
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    RECT area = work;
+    if (around && ::IsWindowVisible(around) && !::IsIconic(around))
         ::GetWindowRect(around, &area);
     int w = me.right - me.left, h = me.bottom - me.top;
     POINT p{area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2};
-    if (GetStyle() & WS_CHILD)
+    if (child) {
         ::ScreenToClient(::GetParent(m_hWnd), &p);
+    } else {
+        // A top-level window stays on the work area.
+        p.x = std::max<LONG>(work.left, std::min<LONG>(p.x, work.right - w));
+        p.y = std::max<LONG>(work.top, std::min<LONG>(p.y, work.bottom - h));
+    }
     ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

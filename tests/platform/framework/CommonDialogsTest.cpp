@@ -58,8 +58,8 @@ protected:
     void SetUp() override {
         display = std::make_shared<HeadlessDisplay>();
         SetDisplayBackend(display);
-        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
-                               nullptr, nullptr, nullptr, nullptr);
+        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
+                               nullptr, nullptr, nullptr);
         for (const char* name : {"QBroker_01.log", "qbroker-old.txt", "QServer.log", "notes", "QBROKER"})
             tmp.Write(name, "x");
         mkdir((tmp / "Archive").c_str(), 0755);
@@ -84,8 +84,7 @@ protected:
 };
 
 TEST_F(FileDialogTest, TheFilterListsOnlyMatchingNamesCaseBlindWithFoldersFirst) {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
-                       "Brokers (*QBroker*.*)|*QBroker*.*|All (*.*)|*.*||");
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Brokers (*QBroker*.*)|*QBroker*.*|All (*.*)|*.*||");
     std::vector<std::string> shown, all;
     std::string shot;
     EXPECT_EQ(Run(dialog, {[&](HWND d) {
@@ -95,8 +94,7 @@ TEST_F(FileDialogTest, TheFilterListsOnlyMatchingNamesCaseBlindWithFoldersFirst)
                            [&](HWND d) {
                                HWND types = GetDlgItem(d, IDC_FILE_TYPES);
                                SendMessage(types, CB_SETCURSEL, 1, 0);
-                               SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPES, CBN_SELCHANGE),
-                                           (LPARAM)types);
+                               SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPES, CBN_SELCHANGE), (LPARAM)types);
                                all = Rows(d);
                            },
                            ModalSteps::Key(VK_ESCAPE)}),
@@ -137,12 +135,10 @@ TEST_F(FileDialogTest, TypedNamesOpenFoldersFilterOrChooseAFile) {
 TEST_F(FileDialogTest, AMissingFileIsRefusedWhenItMustExist) {
     MessageBoxRecorder boxes;
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
-    EXPECT_EQ(Run(dialog, {Type(IDC_FILE_NAME, "missing.log"), ModalSteps::ClickItem(IDOK),
-                           ModalSteps::Key(VK_ESCAPE)}),
+    EXPECT_EQ(Run(dialog, {Type(IDC_FILE_NAME, "missing.log"), ModalSteps::ClickItem(IDOK), ModalSteps::Key(VK_ESCAPE)}),
               IDCANCEL);
     ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text,
-              CString("missing.log\nFile not found.\nPlease verify the correct file name was given."));
+    EXPECT_EQ(boxes.Calls()[0].text, CString("missing.log\nFile not found.\nPlease verify the correct file name was given."));
 }
 
 TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
@@ -160,8 +156,7 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
                                ModalSteps::Key(VK_ESCAPE)}),
                   c.result);
         ASSERT_EQ((int)boxes.Calls().size(), c.asked);
-        EXPECT_EQ(boxes.Calls()[0].text,
-                  CString((tmp / "QServer.log" + " already exists.\nDo you want to replace it?").c_str()));
+        EXPECT_EQ(boxes.Calls()[0].text, CString((tmp / "QServer.log" + " already exists.\nDo you want to replace it?").c_str()));
         EXPECT_EQ(boxes.Calls()[0].type, (UINT)(MB_YESNO | MB_ICONEXCLAMATION));
         if (c.result == IDOK) {
             EXPECT_EQ(dialog.GetPathName(), CString((tmp / "QServer.log").c_str()));
@@ -199,8 +194,8 @@ protected:
     void SetUp() override {
         display = std::make_shared<HeadlessDisplay>();
         SetDisplayBackend(display);
-        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
-                               nullptr, nullptr, nullptr, nullptr);
+        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
+                               nullptr, nullptr, nullptr);
         mkdir((tmp / "bin").c_str(), 0755);
         path.emplace("PATH", tmp / "bin");
         home.emplace("HOME", tmp.Path());
@@ -212,8 +207,7 @@ protected:
     }
     void WithCups() {
         WriteScript(tmp / "bin/lpstat",
-                    "case \"$1\" in -e) printf 'Office\\nLab\\n';; -d) echo 'no system default "
-                    "destination';; esac\n");
+                    "case \"$1\" in -e) printf 'Office\\nLab\\n';; -d) echo 'no system default destination';; esac\n");
     }
     INT_PTR Run(CPrintDialog& dialog, std::vector<ModalSteps::Step> steps) {
         dialog.m_pd.hwndOwner = owner;
@@ -295,8 +289,7 @@ TEST_F(PrintDialogTest, SetupsDropDownsListTheirItemsInWholeRowsAndKeepNoScrollB
 
 TEST_F(PrintDialogTest, SetupReturnsTheChoiceInBlocksAndReadsThemBack) {
     WithCups();
-    CPrintDialog setup(TRUE,
-                       PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
+    CPrintDialog setup(TRUE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
     std::vector<std::string> names;
     ASSERT_EQ(Run(setup, {[&](HWND d) {
                               names = Names(d);
@@ -350,15 +343,14 @@ TEST_F(PrintDialogTest, BlocksTooShortOrDamagedReadAsNoPrinterChosen) {
         return h;
     };
     DEVMODE shortSize = full;
-    shortSize.dmSize = 68;                                            // an older, shorter layout
+    shortSize.dmSize = 68;  // an older, shorter layout
     const BYTE badNames[] = {8, 0, 200, 0, 9, 0, 0, 0, 'l', 'p', 0};  // the device offset is past the end
     struct Case {
         const char* what;
         HGLOBAL mode, names;
     } cases[] = {
         {"a device mode cut short", block(&full, 60), CreateDevNames("lp", "Lab", "", FALSE)},
-        {"a device mode saying it is short", block(&shortSize, sizeof shortSize),
-         CreateDevNames("lp", "Lab", "", FALSE)},
+        {"a device mode saying it is short", block(&shortSize, sizeof shortSize), CreateDevNames("lp", "Lab", "", FALSE)},
         {"names pointing past their block", block(&full, sizeof full), block(badNames, sizeof badNames)},
         {"names shorter than their header", block(&full, sizeof full), block(badNames, 4)},
     };
@@ -388,10 +380,9 @@ TEST_F(PrintDialogTest, ThePrintDialogChecksThePageRangeAndCopies) {
     CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_NOSELECTION);
     dialog.m_pd.nMinPage = 1;
     dialog.m_pd.nMaxPage = 3;
-    ASSERT_EQ(Run(dialog,
-                  {ModalSteps::ClickItem(IDC_PRINT_PAGES), Type(IDC_PRINT_FROM, "2"), Type(IDC_PRINT_TO, "4"),
-                   ModalSteps::ClickItem(IDOK),  // refused: page 4 is past the last
-                   Type(IDC_PRINT_TO, "3"), Type(IDC_PRINT_COPIES, "2"), ModalSteps::ClickItem(IDOK)}),
+    ASSERT_EQ(Run(dialog, {ModalSteps::ClickItem(IDC_PRINT_PAGES), Type(IDC_PRINT_FROM, "2"), Type(IDC_PRINT_TO, "4"),
+                           ModalSteps::ClickItem(IDOK),  // refused: page 4 is past the last
+                           Type(IDC_PRINT_TO, "3"), Type(IDC_PRINT_COPIES, "2"), ModalSteps::ClickItem(IDOK)}),
               IDOK);
     EXPECT_TRUE(dialog.PrintRange());
     EXPECT_EQ(dialog.GetFromPage(), 2);

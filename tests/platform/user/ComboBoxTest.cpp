@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         RegisterTestWindowClass("ComboTestParent", ParentProc, COLOR_3DFACE);
         g_codes = &codes;
-        top = CreateWindowEx(0, "ComboTestParent", "combo", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
-                             nullptr, nullptr, nullptr, nullptr);
+        top = CreateWindowEx(0, "ComboTestParent", "combo", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
         SetActiveWindow(top);
     }
     void TearDown() override {
@@ -35,8 +35,8 @@ protected:
         Pump();
     }
     HWND Make(DWORD kind, std::vector<const char*> items = {"Alpha", "beta", "Gamma", "Betamax"}) {
-        HWND c = CreateWindowEx(0, WC_COMBOBOX, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 10, 10,
-                                150, 120, top, (HMENU)100, nullptr, nullptr);
+        HWND c = CreateWindowEx(0, WC_COMBOBOX, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 10, 10, 150,
+                                120, top, (HMENU)100, nullptr, nullptr);
         for (const char* s : items)
             SendMessage(c, CB_ADDSTRING, 0, (LPARAM)s);
         return c;
@@ -61,20 +61,19 @@ TEST_F(ComboBoxTest, ItemsAreFoundCaseBlindByPrefixAndKeepTheirData) {
         UINT msg;
         int expected;
     } cases[] = {
-        {-1, "BETA", CB_FINDSTRING, 1},          {1, "beta", CB_FINDSTRING, 3},
+        {-1, "BETA", CB_FINDSTRING, 1},        {1, "beta", CB_FINDSTRING, 3},
         {3, "beta", CB_FINDSTRING, 1},  // wraps round
-        {-1, "gam", CB_FINDSTRING, 2},           {-1, "delta", CB_FINDSTRING, CB_ERR},
-        {-1, "betamax", CB_FINDSTRINGEXACT, 3},  {-1, "Beta", CB_FINDSTRINGEXACT, 1},
+        {-1, "gam", CB_FINDSTRING, 2},         {-1, "delta", CB_FINDSTRING, CB_ERR},
+        {-1, "betamax", CB_FINDSTRINGEXACT, 3}, {-1, "Beta", CB_FINDSTRINGEXACT, 1},
         {-1, "bet", CB_FINDSTRINGEXACT, CB_ERR}, {-1, "", CB_FINDSTRING, 0},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(SendMessage(c, k.msg, (WPARAM)k.start, (LPARAM)k.text), k.expected)
-            << k.text << " after " << k.start;
+        EXPECT_EQ(SendMessage(c, k.msg, (WPARAM)k.start, (LPARAM)k.text), k.expected) << k.text << " after " << k.start;
 
-    EXPECT_EQ(SendMessage(c, CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "g"), 2);
+    EXPECT_EQ(SendMessage(c, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)"g"), 2);
     EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Text(c), CString("Gamma"));
-    EXPECT_EQ(SendMessage(c, CB_INSERTSTRING, 0, (LPARAM) "First"), 0);
+    EXPECT_EQ(SendMessage(c, CB_INSERTSTRING, 0, (LPARAM)"First"), 0);
     EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 3) << "the selected item stays selected";
     EXPECT_EQ(SendMessage(c, CB_SETITEMDATA, 3, 77), CB_OKAY);
     EXPECT_EQ(SendMessage(c, CB_GETITEMDATA, 3, 0), 77);
@@ -91,7 +90,7 @@ TEST_F(ComboBoxTest, ItemsAreFoundCaseBlindByPrefixAndKeepTheirData) {
     char first[16];
     SendMessage(sorted, CB_GETLBTEXT, 1, (LPARAM)first);
     EXPECT_STREQ(first, "beta");
-    EXPECT_EQ(SendMessage(sorted, CB_ADDSTRING, 0, (LPARAM) "b"), 1);
+    EXPECT_EQ(SendMessage(sorted, CB_ADDSTRING, 0, (LPARAM)"b"), 1);
 }
 
 TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsFieldAndTheListTakesTheRest) {
@@ -99,8 +98,7 @@ TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsFieldAndTheListTakesTheRest) {
     RECT wr, dropped;
     GetWindowRect(c, &wr);
     EXPECT_LT(wr.bottom - wr.top, 40);
-    EXPECT_EQ(SendMessage(c, CB_GETITEMHEIGHT, (WPARAM)-1, 0) + 6, wr.bottom - wr.top)
-        << "the field and its frame";
+    EXPECT_EQ(SendMessage(c, CB_GETITEMHEIGHT, (WPARAM)-1, 0) + 6, wr.bottom - wr.top) << "the field and its frame";
     SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
     EXPECT_EQ(dropped.bottom - dropped.top, 120);
     MoveWindow(c, 10, 10, 150, 200, TRUE);
@@ -144,8 +142,7 @@ TEST_F(ComboBoxTest, OpensByClickF4AndAltDownAndAClickOnAnItemChoosesIt) {
     for (const Opener& o : openers) {
         SCOPED_TRACE(o.name);
         codes.clear();
-        PostKeyInput(o.msg, o.msg == WM_KEYDOWN ? VK_F4 : VK_DOWN,
-                     o.msg == WM_SYSKEYDOWN ? (1 << 29) | 1 : 1);
+        PostKeyInput(o.msg, o.msg == WM_KEYDOWN ? VK_F4 : VK_DOWN, o.msg == WM_SYSKEYDOWN ? (1 << 29) | 1 : 1);
         Pump();
         ASSERT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
         SimulateKey(VK_ESCAPE);
@@ -195,7 +192,7 @@ TEST_F(ComboBoxTest, ArrowsMoveTheSelectionOpenOrClosed) {
 TEST_F(ComboBoxTest, ADropDownHasAnEditWhoseTypingIsTold) {
     HWND c = Make(CBS_DROPDOWN);
     COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
+        info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(c, &info));
     HWND edit = info.hwndItem;
     ASSERT_TRUE(IsWindow(edit));
@@ -242,12 +239,11 @@ TEST_F(ComboBoxTest, AParentMayDestroyTheComboWhileItTells) {
     WNDPROC old = (WNDPROC)GetWindowLongPtr(top, GWLP_WNDPROC);
     static WNDPROC s_old;
     s_old = old;
-    SetWindowLongPtr(
-        top, GWLP_WNDPROC, (LONG_PTR) + [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            if (m == WM_COMMAND && HIWORD(w) == CBN_SELCHANGE && IsWindow(victim))
-                DestroyWindow(victim);
-            return CallWindowProc(s_old, h, m, w, l);
-        });
+    SetWindowLongPtr(top, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && HIWORD(w) == CBN_SELCHANGE && IsWindow(victim))
+            DestroyWindow(victim);
+        return CallWindowProc(s_old, h, m, w, l);
+    });
     SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
     HWND list = List(c);
     SimulateClick(list, 10, 3);
@@ -256,7 +252,6 @@ TEST_F(ComboBoxTest, AParentMayDestroyTheComboWhileItTells) {
     EXPECT_FALSE(IsWindow(list));
     SetWindowLongPtr(top, GWLP_WNDPROC, (LONG_PTR)old);
 }
-
 TEST_F(ComboBoxTest, TheListExistsFromCreationTakesTheScrollBarStyleAndAnswersAsAListBox) {
     HWND c = CreateWindowEx(0, WC_COMBOBOX, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
                             10, 10, 150, 120, top, (HMENU)100, nullptr, nullptr);

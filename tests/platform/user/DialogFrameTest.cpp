@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/Display.h"
+#include "platform/user/MessageBoxDialog.h"
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
@@ -136,3 +137,72 @@ TEST(DialogFrame, TheClientAreaHasTheTemplatesSizeWhoeverDrawsTheFrame) {
     DestroyWindow(plain);
 }
 }  // namespace
+
+// Where a dialog opens: a template's x/y place its client area against the owner's client area; DS_CENTER
+// the middle of the work area; a message box the middle of its owner.
+namespace {
+HWND g_boxSeen = nullptr;
+RECT g_boxRect{};
+LRESULT NoteBox(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_ACTIVATE && !g_boxSeen) {
+        g_boxSeen = (HWND)wp;
+        GetWindowRect(g_boxSeen, &g_boxRect);
+        PostMessage(g_boxSeen, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+POINT Centre(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+}  // namespace
+
+TEST(DialogFrame, ATemplatePlacesTheClientAreaOnTheOwnersAndDsCenterTheWorkAreasMiddle) {
+    HWND owner = CreateWindowEx(0, "Static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 50, 500, 400, nullptr,
+                                nullptr, nullptr, nullptr);
+    POINT ownerClient{0, 0};
+    ClientToScreen(owner, &ownerClient);
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    struct Case {
+        DWORD style;
+        short x, y;
+    } cases[] = {{0, 0, 0}, {0, 10, 20}, {DS_CENTER, 10, 20}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "DS_CENTER " << !!k.style << " at " << k.x << "," << k.y);
+        DialogTemplate t = kDialog;
+        t.style = (t.style & ~WS_VISIBLE) | k.style;
+        t.x = k.x;
+        t.y = k.y;
+        HWND d = CreateDialogIndirectParam(nullptr, &t, owner, nullptr, 0);
+        ASSERT_TRUE(d);
+        RECT r;
+        GetWindowRect(d, &r);
+        POINT client{0, 0};
+        ClientToScreen(d, &client);
+        if (k.style & DS_CENTER) {
+            EXPECT_NEAR(Centre(r).x, Centre(work).x, 1);
+            EXPECT_NEAR(Centre(r).y, Centre(work).y, 1);
+        } else {
+            HFONT font = CreateDialogFont(&t);
+            SIZE base = GetFontBaseUnits(font);
+            DeleteObject(font);
+            EXPECT_EQ(client.x - ownerClient.x, MulDiv(k.x, base.cx, 4));
+            EXPECT_EQ(client.y - ownerClient.y, MulDiv(k.y, base.cy, 8));
+            EXPECT_LT(r.top, client.y) << "the frame lies above";
+        }
+        DestroyWindow(d);
+    }
+
+    HHOOK hook = SetWindowsHookEx(WH_CBT, NoteBox, nullptr, GetCurrentThreadId());
+    MessageBoxPresenter before = SetMessageBoxPresenter(ShowMessageBoxDialog);
+    EXPECT_EQ(MessageBox(owner, "Question?", "Q", MB_OK), IDOK);
+    SetMessageBoxPresenter(before);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(g_boxSeen);
+    RECT o;
+    GetWindowRect(owner, &o);
+    EXPECT_NEAR(Centre(g_boxRect).x, Centre(o).x, 1);
+    EXPECT_NEAR(Centre(g_boxRect).y, Centre(o).y, 1);
+    DestroyWindow(owner);
+}
