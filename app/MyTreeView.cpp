@@ -15,6 +15,7 @@
 #include "app/QueryExistingReportDlg.h"
 #include "app/QueryExistingTop20Dlg.h"
 #include "app/ReportFrameLink.h"
+#include "app/VeltrinApp.h"
 #include "app/VeltrinDialogs.h"
 #include "app/WaitDlg.h"
 #include "core/PrivateMessages.h"
@@ -847,6 +848,17 @@ BOOL CMyTreeView::GetLogTimeStamp(LPCTSTR fileName, CString& stamp) {
     return FALSE;
 }
 
+BOOL CMyTreeView::HoldsQServerLine(LPCTSTR path) {
+    LogLineReader reader;
+    if (!reader.Open(path))
+        return FALSE;
+    std::string_view line;
+    while (reader.NextLine(line))
+        if (line.starts_with("-- ") || line.find(" | ") != std::string_view::npos)
+            return TRUE;
+    return FALSE;
+}
+
 int CMyTreeView::ChooseFoundFile(LPCTSTR name) const {
     int count = m_Finder.GetFileCount();
     if (count == 0)
@@ -897,6 +909,11 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         _csBaseFolder = rec.m_csFolder;
         fileName = path.Mid(slash + 1);
         m_csDatePrefix = fileName.Left(8);
+    }
+    // A missing or unreadable file is named as such; an empty one keeps its own text.
+    if (CString unreadable = UnreadableLogText(path); !unreadable.IsEmpty()) {
+        Box(unreadable, MB_ICONSTOP);
+        return;
     }
     ULONGLONG size = GetFileSizeByName(path);
     if (size == 0) {
@@ -954,6 +971,17 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     rec.m_hRootItem = (UINT_PTR)root;
     g_mapLoadedLogs.Add(fileName, rec);
 
+    // A file without a single line of its log family's shape (a binary file, another program's log)
+    // is said to be one before it is itemized into rows of garbage.
+    const CString family = _csLogType == "QBROKER" ? "QBroker" : "QServer";
+    auto refuseShapeless = [&]() {
+        wait->Close();
+        m_TreeCtrl.RemoveSelectedLog(root);
+        g_mapLoadedLogs.Remove(fileName);
+        CString text;
+        text.Format("No %s Log Line Found in this File !!!\n%s", family.GetString(), path.GetString());
+        Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
+    };
     if (_csLogType == "QSERVER") {
         wait->Close();
         m_TreeCtrl.Select(root, TVGN_CARET);
@@ -961,6 +989,8 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         if (GetLogTimeStamp(path, stamp)) {
             rec.m_csTimeStamp = stamp;
             g_mapLoadedLogs.Add(fileName, rec);
+        } else if (!HoldsQServerLine(path)) {
+            refuseShapeless();
         }
         return;
     }
@@ -982,6 +1012,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         return;
     }
     bool haveStamp = false;
+    bool brokerLine = false;  // a line only a QBroker log holds: its banner or a server's address
     long lines = 0;
     ULONGLONG done = 0;
     std::set<CString> sought;
@@ -1010,6 +1041,8 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
                 break;
             }
         }
+        if (!brokerLine && (line.starts_with("*** QBroker") || line.find("/pt_Q") != std::string_view::npos))
+            brokerLine = true;
         if (line.size() >= 29) {
             std::string upper(line);
             for (char& c : upper)
@@ -1056,6 +1089,11 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     }
     if (reader.GetStatus() == LogLineReader::ReadFailed) {
         fail("ReadFile");
+        return;
+    }
+    if (!haveStamp && !brokerLine) {
+        reader.Close();
+        refuseShapeless();
         return;
     }
     g_mapLoadedLogs.Add(fileName, rec);

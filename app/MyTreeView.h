@@ -109,6 +109,8 @@ public:
 
     // The log's first time stamp "YYYYMMDDHHMMSS"; FALSE when none was read.
     BOOL GetLogTimeStamp(LPCTSTR fileName, CString& stamp);
+    // TRUE when a line of the file has a QServer log's shape (a "-- " tag or a " | " stamp line).
+    static BOOL HoldsQServerLine(LPCTSTR path);
     // Looks for the server log in the log folder; the files found stay in the bar's finder.
     BOOL FindLogFile(LPCTSTR name);
 
