@@ -276,6 +276,12 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             if (oneTransaction && HasText(line(), "| End "))
                 break;
             const bool inMs = tags.end && HasText(line(), "**** SQL Milliseconds:");
+            // A server that does not put the gap on its START line gives it on a line of its own before.
+            if (kind == SqlCompile::XactImz && dashes && !tags.start) {
+                static constexpr std::string_view kSince = "-- SINCE LAST SQL: ";
+                if (size_t at = FindText(line(), kSince); at != std::string_view::npos)
+                    gap = FormatElapsedMs(MsFromText(CString(line().substr(at + kSince.size()))));
+            }
             if (tags.bind) {
                 bindRow = lineNumber;
             } else if (tags.start) {
