@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/AnalysisHost.h"
+#include "analysis/ReportKind.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 

@@ -1,3 +1,4 @@
+#include "analysis/ReportKind.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
@@ -64,71 +65,67 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     auto cell = [&](int column) { return list.GetItemText(row, column); };
     const CString& key = m_csListKey;
 
+    const ReportKind kind = KindOfList(key);
     CString name, type, exe, reportName, reportType, action;
     UINT message = 0;
-    if (key.Find("_SQLSUMMARY") >= 0 || key.Find("SQLSUMMARY_ALL") >= 0) {
+    // The report a row opens: its kind's row gives its key's prefix, action word and pass.
+    auto opens = [&](ReportKind report) {
+        const ReportKindInfo& info = KindInfo(report);
+        reportType = info.layout;
+        action = info.action;
+        message = info.pass;
+    };
+    if (IsSqlSummary(kind)) {
         name = m_csSqlSummaryLogName;
         type.Format("%s:%s", (LPCTSTR)cell(0), (LPCTSTR)cell(1));
         exe = cell(6);
-        reportName.Format("SQLHISTOGRAM_%s", (LPCTSTR)type);
-        reportType = "SQLHISTOGRAM";
-        action = "RUNSQLHISTOGRAMREPORT";
-        message = WM_RUNSQLHISTOGRAMREPORT;
-    } else if (key.Find("TOP20_SQL_ALL") >= 0 || key.Find("_T20Sql") >= 0) {
+        opens(ReportKind::SqlHistogram);
+        reportName = KindInfo(ReportKind::SqlHistogram).keyPart + type;
+    } else if (IsTop20Sql(kind)) {
         if (cell(0) == "TOP20LOG") {
             name = cell(1);
             type = _csItemKind;
             exe = m_csListKey;
-            if (key.Find("_ALL") >= 0)
-                reportName = "SQLSUMMARY_ALL";
+            opens(ReportKind::SqlSummary);
+            if (kind == ReportKind::TreeTop20Sql)
+                reportName = KindInfo(ReportKind::TreeSqlSummary).keyPart;
             else
-                reportName.Format("%s_SQLSUMMARY", (LPCTSTR)cell(1));
-            reportType = "SQLSUMMARY";
-            action = "RUNT20SQLSUMREPORT";
-            message = WM_RUNT20SQLSUMREPORT;
+                reportName = cell(1) + KindInfo(ReportKind::SqlSummary).keyPart;
         }
-    } else if (key.Find("TOP20_XACT_ALL") >= 0 || key.Find("_T20Xact") >= 0) {
+    } else if (IsTop20Transactions(kind)) {
         if (cell(0) != "TOP20LOG") {
             name = cell(1);
             type = _csItemKind;
             exe = cell(2);
-            reportName.Format("XACT_IMZ_TR%s", (LPCTSTR)cell(0));
-            reportType = "XACT_IMZ_TR";
-            action = "RUNXACTIMZREPORT";
-            message = WM_RUNXACTIMZREPORT;
+            opens(ReportKind::XactItemize);
+            reportName.Format("%sTR%s", KindInfo(ReportKind::XactItemize).keyPart, (LPCTSTR)cell(0));
+            reportType += "_TR";
         }
-    } else {
-        bool statsCM = key.Find("STATS_CM") >= 0;
-        bool statsHS = !statsCM && key.Find("STATS_HS") >= 0;
-        bool ta =
-            !statsCM && !statsHS &&
-            ((key.Find("_TA") >= 0 && key.Find("QBroker") >= 0) || key.Find("SQL_ANALYSIS_ALL_TA") >= 0);
-        if (statsCM || statsHS || ta) {
-            if (statsCM || statsHS) {
-                int nameCol = statsCM ? 7 : 8;
-                int lineCol = statsCM ? 8 : 9;
-                name = cell(nameCol);
-                exe = cell(lineCol);
-                if (exe.IsEmpty()) {
-                    int32_t line = statsCM ? GetLineNumber(name, cell(2), cell(9), cell(4))
-                                           : GetLineNumber(name, cell(2), cell(10), cell(5));
-                    if (line != 0) {
-                        exe.Format("%ld", (long)line);
-                        list.AddItem(row, lineCol, exe);
-                    }
+    } else if (IsStats(kind) || kind == ReportKind::BrokerTimeAnalysis || kind == ReportKind::TreeTimeAnalysis) {
+        if (IsStats(kind)) {
+            const bool statsCM = kind == ReportKind::StatsClientMachines;
+            int nameCol = statsCM ? 7 : 8;
+            int lineCol = statsCM ? 8 : 9;
+            name = cell(nameCol);
+            exe = cell(lineCol);
+            if (exe.IsEmpty()) {
+                int32_t line = statsCM ? GetLineNumber(name, cell(2), cell(9), cell(4))
+                                       : GetLineNumber(name, cell(2), cell(10), cell(5));
+                if (line != 0) {
+                    exe.Format("%ld", (long)line);
+                    list.AddItem(row, lineCol, exe);
                 }
-            } else {
-                name = cell(2);
-                exe = cell(1);
             }
-            type = _csItemKind;
-            int underscore = key.Find('_');
-            CString afterKey = underscore >= 0 ? key.Mid(underscore + 1) : CString();
-            reportName.Format("XACT_IMZ_%s_%s", (LPCTSTR)afterKey, (LPCTSTR)cell(0));
-            reportType = "XACT_IMZ";
-            action = "RUNXACTIMZREPORT";
-            message = WM_RUNXACTIMZREPORT;
+        } else {
+            name = cell(2);
+            exe = cell(1);
         }
+        type = _csItemKind;
+        int underscore = key.Find('_');
+        CString afterKey = underscore >= 0 ? key.Mid(underscore + 1) : CString();
+        opens(ReportKind::XactItemize);
+        reportName.Format("%s%s_%s", KindInfo(ReportKind::XactItemize).keyPart, (LPCTSTR)afterKey,
+                          (LPCTSTR)cell(0));
     }
 
     if (message) {

@@ -195,8 +195,9 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
     int started = 0;
     int closed = 0;
 
-    const bool cm = m_csListKey.Find("STATS_CM") >= 0;
-    const bool hs = !cm && m_csListKey.Find("STATS_HS") >= 0;
+    const ReportKind kind = KindOfList(m_csListKey);
+    const bool cm = kind == ReportKind::StatsClientMachines;
+    const bool hs = kind == ReportKind::StatsHostServers;
     // Columns: QServer log, elapsed, records, transaction, date, time, TID.
     const int cmColumns[] = {7, 5, 0, 2, 3, 4, 9};
     const int hsColumns[] = {8, 6, 0, 2, 4, 5, 10};
@@ -320,8 +321,9 @@ LRESULT CVeltrinAnalysis::OnThreadElapsedResult(WPARAM wParam, LPARAM lParam) {
             line = elapsed.Mid(bar + 1);
             elapsed = elapsed.Left(bar);
         }
-        const bool cm = m_csListKey.Find("STATS_CM") >= 0;
-        const bool hs = !cm && m_csListKey.Find("STATS_HS") >= 0;
+        const ReportKind kind = KindOfList(m_csListKey);
+        const bool cm = kind == ReportKind::StatsClientMachines;
+        const bool hs = kind == ReportKind::StatsHostServers;
         if (number >= 0 && (cm || hs)) {
             CString key;
             key.Format("%ld", number);

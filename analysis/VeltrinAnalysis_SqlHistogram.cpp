@@ -190,7 +190,7 @@ LRESULT CVeltrinAnalysis::OnRunSqlHistogramReport(WPARAM, LPARAM) {
 
 LRESULT CVeltrinAnalysis::OnReorderHistogram(WPARAM, LPARAM) {
     Host().BeginWaitCursor();
-    if (m_csListKey.Find("HISTOGRAM") >= 0) {
+    if (KindOfList(m_csListKey) == ReportKind::SqlHistogram) {
         ReorderHistogramDataset();
         Host().PostToView(WM_POPULATESQLHISTOGRAMREPORT, 0, 0);
     }

@@ -305,7 +305,7 @@ LRESULT CVeltrinAnalysis::OnRunStatsReport(WPARAM, LPARAM) {
     m_csCurListKey = m_csListKey;
     m_csCurItemKind = ExtractAfter(_csCommand, REQ_TYPE, '|').value_or(CString());
     m_csListKind = _csReportName;
-    if (m_csListKind.Find("STATS_CM") >= 0)
+    if (KindOfList(m_csListKind) == ReportKind::StatsClientMachines)
         return OnRunCMStatsReport();
     return OnRunHSStatsReport();
 }

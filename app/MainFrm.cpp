@@ -54,7 +54,7 @@ ON_WM_PAINT()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_EDIT_FIND, OnFindInTree)
 ON_COMMAND(ID_FIND_IN_LIST, OnFindInList)
-ON_COMMAND(0xE128 /* Find Next */, OnFindNext)
+ON_COMMAND(ID_EDIT_REPEAT, OnFindNext)
 ON_COMMAND(ID_OPTIONS, OnOptions)
 ON_COMMAND(ID_TOGGLE_OUTPUT_PAD, OnToggleOutputPad)
 ON_COMMAND(ID_HIDE_OUTPUT_PAD, OnHideOutputPad)
@@ -67,7 +67,7 @@ ON_COMMAND(ID_EDIT_COPY, OnCopyPad)
 ON_COMMAND(ID_RUN_T20_ENTIRE_TREE, OnRunT20OnEntireTree)
 ON_COMMAND(ID_RUN_TA_ENTIRE_TREE, OnRunTAOnEntireTree)
 ON_COMMAND(ID_RUN_TIC_ENTIRE_TREE, OnRunTICOnEntireTree)
-ON_COMMAND_EX_RANGE(59392, 59492, OnToggleControlBar)
+ON_COMMAND_EX_RANGE(ID_VIEW_BARS_FIRST, ID_VIEW_BARS_LAST, OnToggleControlBar)
 ON_COMMAND_EX(ID_VIEW_PADBAR, OnToggleControlBar)
 ON_COMMAND_EX(ID_VIEW_TREEBAR, OnToggleControlBar)
 ON_UPDATE_COMMAND_UI(ID_INDICATOR_LOGNAME, OnUpdateLogNamePane)
@@ -189,7 +189,7 @@ int CMainFrame::CreateFrame(LPCREATESTRUCT cs) {
 
 namespace {
 // Commands that never count as recently used: they stay behind the expand item until chosen.
-const UINT kNotRecentlyUsed[] = {57606, 57601, 58118, 58114};
+const UINT kNotRecentlyUsed[] = {ID_FILE_PRINT_SETUP, ID_FILE_OPEN, AFX_ID_PREVIEW_ZOOMOUT, AFX_ID_PREVIEW_NEXT};
 }  // namespace
 
 void CMainFrame::SetupCustomizePages() {

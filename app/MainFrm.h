@@ -11,8 +11,8 @@
 #include "guilib/frame/OXShortkeysOrganizer.h"
 #include "guilib/frame/OXMenuBarFrame.h"
 #include "guilib/frame/OXSizeDockBar.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
-#include "guilib/skins/OXCoolToolBar.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
+#include "guilib/frame/OXCoolToolBar.h"
 #include "platform/framework/bars/StatusBar.h"
 
 class CMyPadView;

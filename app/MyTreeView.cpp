@@ -10,6 +10,7 @@
 
 #include "analysis/AppMaps.h"
 #include "analysis/LogLineReader.h"
+#include "analysis/ReportKind.h"
 #include "analysis/ReportLog.h"
 #include "app/EditorLaunch.h"
 #include "app/QueryExistingReportDlg.h"
@@ -130,24 +131,24 @@ int Scaled(ULONGLONG value, ULONGLONG scale) {
 BEGIN_MESSAGE_MAP(CMyTreeCtrl, CTreeCtrl)
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
-ON_COMMAND(4001, CMyTreeCtrl::OnItemize)
-ON_COMMAND(4007, CMyTreeCtrl::OnItemize)
+ON_COMMAND(ID_BROKER_ITEMIZE, CMyTreeCtrl::OnItemize)
+ON_COMMAND(ID_SERVER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_WM_LBUTTONDBLCLK()
-ON_COMMAND(4008, CMyTreeCtrl::OnRunTABroker)
-ON_COMMAND(4006, CMyTreeCtrl::OnRunTAServer)
-ON_COMMAND(198, CMyTreeCtrl::OnOpenInEditor)
-ON_COMMAND(4004, CMyTreeCtrl::OnOpenInEditor)
-ON_COMMAND(32785, CMyTreeCtrl::OnRemove)
-ON_COMMAND(32792, CMyTreeCtrl::OnRemove)
-ON_COMMAND(4000, CMyTreeCtrl::OnFindInFile)
-ON_COMMAND(4003, CMyTreeCtrl::OnFindInFile)
-ON_COMMAND(4012, CMyTreeCtrl::OnGotoLineInList)
-ON_COMMAND(4011, CMyTreeCtrl::OnGotoLineInList)
-ON_COMMAND(32802, CMyTreeCtrl::OnRunTICBroker)
-ON_COMMAND(32805, CMyTreeCtrl::OnRunTICServer)
-ON_COMMAND(32799, CMyTreeCtrl::OnRunTICServerNow)
-ON_COMMAND(32788, CMyTreeCtrl::OnRunT20Broker)
-ON_COMMAND(32790, CMyTreeCtrl::OnRunT20Server)
+ON_COMMAND(ID_BROKER_RUN_TA, CMyTreeCtrl::OnRunTABroker)
+ON_COMMAND(ID_SERVER_RUN_TA, CMyTreeCtrl::OnRunTAServer)
+ON_COMMAND(ID_BROKER_OPEN, CMyTreeCtrl::OnOpenInEditor)
+ON_COMMAND(ID_SERVER_OPEN, CMyTreeCtrl::OnOpenInEditor)
+ON_COMMAND(ID_BROKER_REMOVE, CMyTreeCtrl::OnRemove)
+ON_COMMAND(ID_SERVER_REMOVE, CMyTreeCtrl::OnRemove)
+ON_COMMAND(ID_BROKER_FIND_IN_FILE, CMyTreeCtrl::OnFindInFile)
+ON_COMMAND(ID_SERVER_FIND_IN_FILE, CMyTreeCtrl::OnFindInFile)
+ON_COMMAND(ID_BROKER_GOTO_LINE, CMyTreeCtrl::OnGotoLineInList)
+ON_COMMAND(ID_SERVER_GOTO_LINE, CMyTreeCtrl::OnGotoLineInList)
+ON_COMMAND(ID_BROKER_RUN_TIC, CMyTreeCtrl::OnRunTICBroker)
+ON_COMMAND(ID_SERVER_RUN_TIC, CMyTreeCtrl::OnRunTICServer)
+ON_COMMAND(ID_SERVER_RUN_TIC_NOW, CMyTreeCtrl::OnRunTICServerNow)
+ON_COMMAND(ID_BROKER_RUN_T20, CMyTreeCtrl::OnRunT20Broker)
+ON_COMMAND(ID_SERVER_RUN_T20, CMyTreeCtrl::OnRunT20Server)
 END_MESSAGE_MAP()
 
 int CMyTreeCtrl::ItemImage(HTREEITEM item) const {
@@ -242,10 +243,10 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
     UINT menuId = 0;
     switch (ItemImage(item)) {
         case kImageServer:
-            menuId = 150;
+            menuId = IDR_QSERVER_MENU;
             break;
         case kImageRoot:
-            menuId = _csLogType == "QBROKER" ? 190 : 150;
+            menuId = _csLogType == "QBROKER" ? IDR_QBROKER_MENU : IDR_QSERVER_MENU;
             break;
         default:
             return;
@@ -303,24 +304,32 @@ struct TreeAnalysisKind {
 };
 
 namespace {
-const TreeAnalysisKind kTimeAnalysis{"_TA",           "ANALYZETA",          "ANALYZETAALL",
-                                     true,            WM_IMPORTANALYZEDLOG, WM_IMPORTTALOG,
-                                     WM_IMPORTTAALLLOG, "SQLTimeAnalysisAllTreeview", "SQL_ANALYSIS_ALL_TA"};
-const TreeAnalysisKind kIntegrityCheck{"_TIC",          "ANALYZETIC",          "ANALYZETICALL",
-                                       false,           WM_IMPORTTICREPORTLOG, WM_IMPORTTICLOG,
-                                       WM_IMPORTTICALLLOG, "TICAnalysisAllTreeview", "SQL_ANALYSIS_ALL_TIC"};
+// The tree's facts of a kind come from the engine's table of report kinds.
+TreeAnalysisKind MakeTreeAnalysisKind(ReportKind server, ReportKind broker, ReportKind tree, bool keyFromName) {
+    const ReportKindInfo &s = KindInfo(server), &b = KindInfo(broker), &t = KindInfo(tree);
+    return {s.keyPart, s.action, b.action, keyFromName, s.importLog, b.importLog, t.importLog, t.treeDoc, t.keyPart};
+}
+const TreeAnalysisKind kTimeAnalysis = MakeTreeAnalysisKind(
+    ReportKind::ServerTimeAnalysis, ReportKind::BrokerTimeAnalysis, ReportKind::TreeTimeAnalysis, true);
+const TreeAnalysisKind kIntegrityCheck = MakeTreeAnalysisKind(
+    ReportKind::ServerIntegrityCheck, ReportKind::BrokerIntegrityCheck, ReportKind::TreeIntegrityCheck, false);
 
 // One half of a top-20 run: its action word, list-key suffixes, report logs and messages.
 struct Top20Half {
     const char* action;       // "TOP20XACT", "TOP20SQL"
-    const char* suffix;       // list key and report log of one log: name or title + suffix
+    const char* suffix;       // list key of one log: name or title + suffix
+    const char* reportLog;    // report log of one log: title + this
     const char* treeKey;      // list key of the whole-tree run
     const char* treeDoc;      // _csDocToOpen of the whole-tree run, also its report log's title
     UINT compile, populate;
 };
+Top20Half MakeTop20Half(ReportKind one, ReportKind tree) {
+    const ReportKindInfo &o = KindInfo(one), &t = KindInfo(tree);
+    return {o.action, o.keyPart, o.reportLog, t.keyPart, t.treeDoc, o.pass, o.populate};
+}
 const Top20Half kTop20Halves[] = {
-    {"TOP20XACT", "_T20Xact", "TOP20_XACT_ALL", "Top20Transactions", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT},
-    {"TOP20SQL", "_T20Sql", "TOP20_SQL_ALL", "Top20SqlStatements", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL},
+    MakeTop20Half(ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions),
+    MakeTop20Half(ReportKind::Top20Sql, ReportKind::TreeTop20Sql),
 };
 }  // namespace
 
@@ -364,14 +373,17 @@ BOOL CMyTreeCtrl::UseExistingTop20(LPCTSTR folder, LPCTSTR title) {
         CString key, log;
         const char* type;
         UINT message;
-    } steps[] = {
-        {wholeTree ? CString("TOP20_XACT_ALL") : t + "_T20Xact",
-         wholeTree ? CString("Top20Transactions.log") : t + "_T20Xact.log", "TOP20XACT", WM_IMPORTTOP20XACTLOG},
-        {wholeTree ? CString("TOP20_SQL_ALL") : t + "_T20Sql",
-         wholeTree ? CString("Top20SqlStatements.log") : t + "_T20Sql.log", "TOP20SQL", WM_IMPORTTOP20SQLLOG},
-        {wholeTree ? CString("SQLSUMMARY_ALL") : t + "_T20Sql.log_SQLSUMMARY",
-         wholeTree ? CString("SQLSUMMARY_ALL.log") : t + "_T20Sql.log_SQLSUMMARY.log", "SQLSUMMARY",
-         WM_IMPORTSQLSUMMARYLOG},
+    };
+    // A step loads the report log of one kind: the log's own or the whole tree's.
+    auto step = [&](ReportKind one, ReportKind tree, const CString& logTitle) {
+        const ReportKindInfo &o = KindInfo(one), &w = KindInfo(tree);
+        return wholeTree ? Step{w.keyPart, CString(w.treeDoc) + ".log", w.layout, w.importLog}
+                         : Step{logTitle + o.keyPart, logTitle + o.reportLog, o.layout, o.importLog};
+    };
+    const Step steps[] = {
+        step(ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions, t),
+        step(ReportKind::Top20Sql, ReportKind::TreeTop20Sql, t),
+        step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, t + KindInfo(ReportKind::Top20Sql).reportLog),
     };
     CWinApp* app = AfxGetApp();
     const bool withSummary = app && app->GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1;
@@ -446,10 +458,10 @@ void CMyTreeCtrl::OnRunTICServerNow() {
     if (!m_hCurrentItem)
         return;
     SetRequestFromItem(m_hCurrentItem);
-    CString listKey = _csReportName + "_TIC";
+    CString listKey = _csReportName + kIntegrityCheck.suffix;
     _csListKey = listKey;
-    _csAction = "ANALYZETIC";
-    _csReportType = "ANALYZETIC";
+    _csAction = kIntegrityCheck.serverAction;
+    _csReportType = kIntegrityCheck.serverAction;
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(listKey))
         return;
@@ -593,8 +605,8 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         if (link.IsPadPage(_csListKey))
             return;
         if (transactions && brokerMenu) {
-            int choice = QueryExistingTop20(JoinPath(folder, title + "_T20Xact.log"),
-                                            JoinPath(folder, title + "_T20Sql.log"));
+            int choice = QueryExistingTop20(JoinPath(folder, title + kTop20Halves[0].reportLog),
+                                            JoinPath(folder, title + kTop20Halves[1].reportLog));
             if (choice < 0)
                 return;
             if (choice == 1) {
@@ -642,8 +654,8 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         if (link.IsPadPage(_csListKey))
             return;
         if (transactions) {
-            int choice = QueryExistingTop20(JoinPath(_csBaseFolder, "Top20Transactions.log"),
-                                            JoinPath(_csBaseFolder, "Top20SqlStatements.log"));
+            int choice = QueryExistingTop20(JoinPath(_csBaseFolder, CString(kTop20Halves[0].treeDoc) + ".log"),
+                                            JoinPath(_csBaseFolder, CString(kTop20Halves[1].treeDoc) + ".log"));
             if (choice < 0)
                 return;
             if (choice == 1) {

@@ -1,6 +1,7 @@
 #include "app/StatsDlg.h"
 
 #include "analysis/AppMaps.h"
+#include "analysis/ReportKind.h"
 #include "app/ReportFrameLink.h"
 #include "app/WaitDlg.h"
 #include "core/PrivateMessages.h"
@@ -242,7 +243,8 @@ void CStatsDlg::OnOK() {
     for (const CString& t : transactions)
         g_mapStatsTransactions.Add(t, TObj());
 
-    const char* type = m_bSelectClientMachines ? "STATS_CM" : "STATS_HS";
+    const char* type =
+        KindInfo(m_bSelectClientMachines ? ReportKind::StatsClientMachines : ReportKind::StatsHostServers).keyPart;
     CReportFrameLink& link = CReportFrameLink::Get();
     int n = 1;
     for (;; ++n) {

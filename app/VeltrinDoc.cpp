@@ -3,11 +3,12 @@
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "platform/framework/app/WinThread.h"
+#include "res/veltrin/resource_frame.h"
 
 IMPLEMENT_DYNCREATE(CVeltrinDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CVeltrinDoc, CDocument)
-ON_COMMAND(1100, CVeltrinDoc::OnReopenStoredPath)
+ON_COMMAND(ID_REOPEN_STORED_PATH, CVeltrinDoc::OnReopenStoredPath)
 ON_COMMAND(ID_FILE_SAVE_AS, CVeltrinDoc::OnSaveEditPadAs)
 END_MESSAGE_MAP()
 

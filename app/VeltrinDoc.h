@@ -15,7 +15,7 @@ public:
     BOOL OnOpenDocument(LPCTSTR path) override;
 
 protected:
-    // 1100: opens the stored path again.
+    // ID_REOPEN_STORED_PATH: opens the stored path again.
     void OnReopenStoredPath();
     // ID_FILE_SAVE_AS: the main window saves the active pad page.
     void OnSaveEditPadAs();

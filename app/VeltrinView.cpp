@@ -1,5 +1,6 @@
 #include "app/VeltrinView.h"
 
+#include "analysis/ReportKind.h"
 #include "app/QueryTruncateHistogramDlg.h"
 #include "app/ReportFrameLink.h"
 #include "app/VeltrinDoc.h"
@@ -16,6 +17,7 @@
 #include "platform/framework/window/AfxRes.h"
 #include "platform/framework/window/Menu.h"
 #include "platform/user/Shell.h"
+#include "res/veltrin/resource_frame.h"
 
 namespace {
 constexpr UINT kListId = 1018;
@@ -75,18 +77,18 @@ ON_MESSAGE(WM_SAVECOLUMNLAYOUT, CVeltrinView::OnSaveColumnLayout)
 ON_MESSAGE(WM_GOTOLOG, CVeltrinView::OnGotoLogMessage)
 ON_MESSAGE(WM_OPENINEDITOR, CVeltrinView::OnOpenInEditorMessage)
 ON_MESSAGE(WM_SHOWLISTITEM, CVeltrinView::OnShowListItemMessage)
-ON_COMMAND(32787, CVeltrinView::OnGotoLog)
-ON_COMMAND(4009, CVeltrinView::OnCmdOpenLog)
-ON_COMMAND(4013, CVeltrinView::OnCmdOpenQBrokerLog)
-ON_COMMAND(4014, CVeltrinView::OnCmdOpenServerLog)
-ON_COMMAND(32786, CVeltrinView::OnCopyToClipboard)
-ON_COMMAND(32793, CVeltrinView::OnCmdRunSubitemT20)
-ON_COMMAND(32795, CVeltrinView::OnCmdRunSubitemSQLSum)
-ON_COMMAND(32794, CVeltrinView::OnCmdRunSubitemItemize)
-ON_COMMAND(32796, CVeltrinView::OnCmdRunSubitemItemize)
-ON_COMMAND(1101, CVeltrinView::OnCmdRunSubitemItemize)
-ON_UPDATE_COMMAND_UI(57636, CVeltrinView::OnUpdateAlwaysEnabled)
-ON_UPDATE_COMMAND_UI(32780, CVeltrinView::OnUpdateAlwaysEnabled)
+ON_COMMAND(ID_GOTO_LOG, CVeltrinView::OnGotoLog)
+ON_COMMAND(ID_OPEN_LOG, CVeltrinView::OnCmdOpenLog)
+ON_COMMAND(ID_OPEN_QBROKER_LOG, CVeltrinView::OnCmdOpenQBrokerLog)
+ON_COMMAND(ID_OPEN_QSERVER_LOG, CVeltrinView::OnCmdOpenServerLog)
+ON_COMMAND(ID_COPY_TO_CLIPBOARD, CVeltrinView::OnCopyToClipboard)
+ON_COMMAND(ID_RUN_SUBITEM_T20, CVeltrinView::OnCmdRunSubitemT20)
+ON_COMMAND(ID_RUN_SUBITEM_SQLSUM, CVeltrinView::OnCmdRunSubitemSQLSum)
+ON_COMMAND(ID_RUN_SUBITEM_ITEMIZE, CVeltrinView::OnCmdRunSubitemItemize)
+ON_COMMAND(ID_RUN_SQL_SUMMARY, CVeltrinView::OnCmdRunSubitemItemize)
+ON_COMMAND(ID_RUN_SQL_HISTOGRAM, CVeltrinView::OnCmdRunSubitemItemize)
+ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, CVeltrinView::OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(ID_FIND_IN_FILES, CVeltrinView::OnUpdateAlwaysEnabled)
 ON_MESSAGE(WM_PRINTLIST, CVeltrinView::OnPrintList)
 ON_COMMAND(ID_FILE_PRINT_SETUP, CVeltrinView::OnFilePrintSetup)
 ON_COMMAND_EX(ID_FILE_PRINT, CVeltrinView::OnPrintReport)
@@ -127,7 +129,7 @@ BOOL CVeltrinView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, co
     if (m_csLayout.IsEmpty())
         m_csLayout = m_csListKey;
     if (CWnd* frame = GetParent()) {
-        if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(131)))
+        if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_VELTRIN)))
             frame->SendMessage(WM_SETICON, ICON_BIG, (LPARAM)icon);
         frame->ShowWindow(SW_SHOWMAXIMIZED);
     }
@@ -296,65 +298,60 @@ int CVeltrinView::GetFocusedItem() const {
     return m_List.GetFocusedItem();
 }
 
+namespace {
+using K = ReportKind;
+
+// The list's context menu by the list's kind: the menu and the items it enables, the menu of a top-20
+// list's marker row (the row naming its report log), and the items a selection adds.
+struct ContextMenuRow {
+    bool (*serves)(ReportKind);
+    bool needsRow;  // no menu while no row is focused
+    UINT menu;
+    std::vector<UINT> enabled;
+    UINT markerMenu;  // 0: the marker row has the others' menu
+    std::vector<UINT> markerEnabled;
+    std::vector<UINT> withSelection;
+};
+
+const std::vector<UINT> kRowReports{ID_RUN_SUBITEM_T20, ID_RUN_SUBITEM_ITEMIZE, ID_RUN_SUBITEM_SQLSUM};
+
+const ContextMenuRow kContextMenus[] = {
+    {[](K k) { return k == K::BrokerItemize; }, false, IDR_ITEMIZE_MENU, {ID_GOTO_LOG}, 0, {}, {}},
+    {IsTop20Transactions, true, IDR_T20XACT_MENU, {ID_OPEN_LOG}, IDR_LIST_MENU, {ID_OPEN_LOG}, kRowReports},
+    {[](K k) { return k == K::SqlHistogram; }, true, IDR_LIST_MENU, {ID_OPEN_LOG}, 0, {}, {}},
+    {IsSqlSummary, true, IDR_SQLSUMMARY_MENU, {ID_RUN_SQL_HISTOGRAM}, 0, {}, {}},
+    {IsTop20Sql, true, IDR_LIST_MENU, {ID_OPEN_LOG}, IDR_T20SQL_MENU, {ID_OPEN_LOG, ID_RUN_SQL_SUMMARY}, {}},
+    {IsStats, false, IDR_STATS_MENU, {ID_OPEN_QBROKER_LOG, ID_OPEN_QSERVER_LOG}, 0, {}, {ID_RUN_SUBITEM_ITEMIZE}},
+    {[](K k) { return k == K::Import; }, false, IDR_IMPORT_MENU, {ID_OPEN_LOG}, 0, {}, {}},
+    {[](K k) { return k == K::BrokerTimeAnalysis || k == K::TreeTimeAnalysis; }, true, IDR_T20XACT_MENU,
+     {ID_OPEN_LOG}, 0, {}, kRowReports},
+    {[](K) { return true; }, false, IDR_LIST_MENU, {ID_OPEN_LOG}, 0, {}, {}},
+};
+}  // namespace
+
 UINT CVeltrinView::ChooseContextMenu(int row, std::vector<UINT>& enabled) const {
     enabled.clear();
-    const CString& key = m_csListKey;
-    auto has = [&](const char* text) { return key.Find(text) >= 0; };
-    bool selected = m_List.GetNextSelected(-1) >= 0;
-    bool marker = row >= 0 && m_List.GetItemText(row, 0) == "TOP20LOG";
-    UINT menu = 0;
-    if (has("QBroker") && m_csExe == "ITEMIZE") {
-        menu = 162;
-        enabled = {32787};
-    } else if (has("TOP20_XACT_ALL") || has("_T20Xact")) {
-        if (row < 0)
+    const ReportKind kind = KindOfList(m_csListKey);
+    const bool selected = m_List.GetNextSelected(-1) >= 0;
+    const bool marker = row >= 0 && m_List.GetItemText(row, 0) == "TOP20LOG";
+    for (const ContextMenuRow& choice : kContextMenus) {
+        if (!choice.serves(kind))
+            continue;
+        if (choice.needsRow && row < 0)
             return 0;
-        if (marker) {
-            menu = 151;
-            enabled = {4009};
-        } else {
-            menu = 163;
-            enabled = {4009};
-            if (selected)
-                enabled.insert(enabled.end(), {32793, 32794, 32795});
+        UINT menu = choice.menu;
+        enabled = choice.enabled;
+        if (marker && choice.markerMenu) {
+            menu = choice.markerMenu;
+            enabled = choice.markerEnabled;
+        } else if (selected) {
+            enabled.insert(enabled.end(), choice.withSelection.begin(), choice.withSelection.end());
         }
-    } else if (has("SQLHISTOGRAM")) {
-        if (row < 0)
-            return 0;
-        menu = 151;
-        enabled = {4009};
-    } else if (has("SQLSUMMARY")) {
-        if (row < 0)
-            return 0;
-        menu = 191;
-        enabled = {1101};
-    } else if (has("TOP20_SQL_ALL") || has("_T20Sql")) {
-        if (row < 0)
-            return 0;
-        menu = marker ? 166 : 151;
-        enabled = marker ? std::vector<UINT>{4009, 32796} : std::vector<UINT>{4009};
-    } else if (has("STATS_")) {
-        menu = 164;
-        enabled = {4013, 4014};
         if (selected)
-            enabled.push_back(32794);
-    } else if (has("Import_")) {
-        menu = 165;
-        enabled = {4009};
-    } else if ((has("_TA") && has("QBroker")) || has("SQL_ANALYSIS_ALL_TA")) {
-        if (row < 0)
-            return 0;
-        menu = 163;
-        enabled = {4009};
-        if (selected)
-            enabled.insert(enabled.end(), {32793, 32794, 32795});
-    } else {
-        menu = 151;
-        enabled = {4009};
+            enabled.push_back(ID_COPY_TO_CLIPBOARD);
+        return menu;
     }
-    if (selected)
-        enabled.push_back(32786);
-    return menu;
+    return 0;
 }
 
 void CVeltrinView::OnContextMenu(CWnd*, POINT point) {
@@ -381,30 +378,29 @@ void CVeltrinView::OnContextMenu(CWnd*, POINT point) {
 
 namespace {
 void RunSubitemReport(CVeltrinView& view, int row, bool sqlSum) {
-    const CString& key = view.m_csListKey;
-    bool top20 = key.Find("TOP20_XACT_ALL") >= 0 || key.Find("_T20Xact") >= 0;
-    bool timeAnalysis = (key.Find("_TA") >= 0 && key.Find("QBroker") >= 0) || key.Find("SQL_ANALYSIS_ALL_TA") >= 0;
+    const ReportKind kind = KindOfList(view.m_csListKey);
     CString record = view.m_List.GetItemText(row, 0);
-    CString prefix;
-    if (top20) {
+    ReportKind report;
+    if (IsTop20Transactions(kind)) {
         if (record == "TOP20LOG")
             return;
         _csCommand = MakeRequestLine(view.m_List.GetItemText(row, 1), _csItemKind, view.m_List.GetItemText(row, 2));
-        prefix = sqlSum ? "XACT_SUM" : "XACT_T20SQL";
-    } else if (timeAnalysis) {
+        report = sqlSum ? K::XactSqlSum : K::XactSql;
+    } else if (kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis) {
         _csCommand = MakeRequestLine(view.m_List.GetItemText(row, 2), _csItemKind, view.m_List.GetItemText(row, 1));
-        prefix = sqlSum ? "XACT_TA_SUM" : "XACT_TA_T20SQL";
+        report = sqlSum ? K::TaXactSqlSum : K::TaXactSql;
     } else {
         return;
     }
-    _csReportName = prefix + record;
+    const ReportKindInfo& info = KindInfo(report);
+    _csReportName = info.keyPart + record;
     _csDocToOpen = _csReportName;
     _csListKey = _csReportName;
     // The new view takes its layout from the report type; this list keeps its own, so its widths are
     // neither saved over the new report's nor replaced by them when it is active again.
-    _csReportType = prefix;
-    _csAction = sqlSum ? "RUNXACTSQLSUMREPORT" : "RUNXACTREPORT";
-    view.PostToMainWindow(sqlSum ? WM_RUNXACTSQLSUMREPORT : WM_RUNXACTREPORT, 0, 0);
+    _csReportType = info.layout;
+    _csAction = info.action;
+    view.PostToMainWindow(info.pass, 0, 0);
 }
 }  // namespace
 

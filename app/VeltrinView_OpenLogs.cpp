@@ -5,6 +5,7 @@
 
 #include "analysis/AppMaps.h"
 #include "analysis/LogLineReader.h"
+#include "analysis/ReportKind.h"
 #include "app/EditorLaunch.h"
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
@@ -141,7 +142,7 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
     t.folder = m_csBaseFolder;
     auto cell = [&](int col) { return m_List.GetItemText(row, col); };
     const CString key = m_csListKey;
-    const CString caption = m_List.GetCaption();
+    const ReportKind kind = KindOfList(key);
     const CString c0 = cell(0);
     // A marker row opens its report log whole; other rows the log of fileCol at lineCol.
     auto rowOrMarker = [&](bool isMarker, int fileCol, int lineCol) {
@@ -154,65 +155,77 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
             t.value = cell(lineCol);
         }
     };
-    const bool top20Marker = Has(c0, "TOP20LOG");
-    if (Has(key, "Import_")) {
-        IMPObj rec;
-        if (g_mapImportedLists.Lookup(key, rec)) {
-            t.kind = RowTarget::WholeFile;
-            t.folder = rec.m_csFolder;
-            t.file = rec.m_csFile;
-        }
-    } else if (Has(key, "XACT_IMZ_")) {
-        rowOrMarker(Has(c0, "XACTIMZ"), 10, 3);
-    } else if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
-        CString server, type, machine, time;
-        if (BrokerLineTarget(row, server, type, machine, time) && !type.IsEmpty() && !machine.IsEmpty() &&
-            !time.IsEmpty()) {
-            t.kind = RowTarget::AtText;
-            t.file = server;
-            t.value.Format("%s   /pt_QClient:%s", type.GetString(), machine.GetString());
-        } else {
-            t.kind = RowTarget::NotAvailable;
-        }
-    } else if ((m_csType == "SUBITEM" || m_csType == "ROOTITEM") && m_csExe == "QSVRITEMIZE") {
-        t.kind = RowTarget::AtLine;
-        t.file = m_csReportName.Find('.') < 0 ? m_csReportName + ".log" : m_csReportName;
-        t.value = cell(1);
-    } else if ((Has(key, "_TA") && Has(key, "QBroker") && caption == "ANALYZETAALL") ||
-               Has(key, "SQL_ANALYSIS_ALL_TA") || m_csLayout == "ANALYZETAALL" || m_csLayout == "ANALYZETICALL") {
-        rowOrMarker(false, 2, 1);
-        t.bare = true;
-    } else if (m_csLayout == "ANALYZETA" || m_csLayout == "ANALYZETIC") {
-        t.kind = RowTarget::AtLine;
-        t.file = Before(key, "_") + ".log";
-        t.value = cell(1);
-    } else if (Has(key, "TOP20_XACT_ALL")) {
-        rowOrMarker(top20Marker, 1, 2);
-    } else if (Has(key, "TOP20_SQL_ALL")) {
-        rowOrMarker(top20Marker, 1, 4);
-    } else if (caption == "TOP20XACT" || Has(key, "_T20Xact")) {
-        rowOrMarker(c0 == "TOP20LOG", 1, 2);
-    } else if (caption == "TOP20SQL") {
-        rowOrMarker(c0 == "TOP20LOG", 1, 4);
-    } else if (Has(key, "XACT_T20SQL")) {
-        rowOrMarker(Has(c0, "XACT_T20SQL"), 1, 2);
-    } else if (Has(key, "_T20Sql")) {
-        rowOrMarker(c0 == "TOP20LOG", 1, 4);
-    } else if (Has(key, "SQLHISTOGRAM")) {
-        rowOrMarker(false, 1, 4);
-    } else if (Has(key, "_TIC")) {
-        t.kind = RowTarget::AtLine;
-        t.file = Before(key, "_TIC");
-        t.value = cell(1);
-    } else {
+    // The text search of a list that names no line: the log the key names at the text of a column.
+    auto byText = [&]() {
         t.kind = RowTarget::AtText;
-        if (Has(key, "_TA")) {
-            t.file = Before(key, "_TA");
-            t.value = cell(3);
-        } else {
-            t.file = Has(key, ".log") ? key : key + ".log";
-            t.value = cell(2);
+        t.file = Has(key, ".log") ? key : key + ".log";
+        t.value = cell(2);
+    };
+    switch (kind) {
+        case ReportKind::Import: {
+            IMPObj rec;
+            if (g_mapImportedLists.Lookup(key, rec)) {
+                t.kind = RowTarget::WholeFile;
+                t.folder = rec.m_csFolder;
+                t.file = rec.m_csFile;
+            }
+            break;
         }
+        case ReportKind::XactItemize:
+            rowOrMarker(Has(c0, "XACTIMZ"), 10, 3);
+            break;
+        case ReportKind::BrokerItemize:
+        case ReportKind::ServerItemize:
+            if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
+                CString server, type, machine, time;
+                if (BrokerLineTarget(row, server, type, machine, time) && !type.IsEmpty() && !machine.IsEmpty() &&
+                    !time.IsEmpty()) {
+                    t.kind = RowTarget::AtText;
+                    t.file = server;
+                    t.value.Format("%s   /pt_QClient:%s", type.GetString(), machine.GetString());
+                } else {
+                    t.kind = RowTarget::NotAvailable;
+                }
+            } else if ((m_csType == "SUBITEM" || m_csType == "ROOTITEM") && m_csExe == "QSVRITEMIZE") {
+                t.kind = RowTarget::AtLine;
+                t.file = m_csReportName.Find('.') < 0 ? m_csReportName + ".log" : m_csReportName;
+                t.value = cell(1);
+            } else {
+                byText();
+            }
+            break;
+        case ReportKind::BrokerTimeAnalysis:
+        case ReportKind::TreeTimeAnalysis:
+        case ReportKind::BrokerIntegrityCheck:
+        case ReportKind::TreeIntegrityCheck:
+            rowOrMarker(false, 2, 1);
+            t.bare = true;
+            break;
+        case ReportKind::ServerTimeAnalysis:
+        case ReportKind::ServerIntegrityCheck:
+            // One log's rows: the log the key names, at the row's line.
+            t.kind = RowTarget::AtLine;
+            t.file = LogOfList(key);
+            t.value = cell(1);
+            break;
+        case ReportKind::Top20Transactions:
+        case ReportKind::TreeTop20Transactions:
+            rowOrMarker(c0 == "TOP20LOG", 1, 2);
+            break;
+        case ReportKind::Top20Sql:
+        case ReportKind::TreeTop20Sql:
+            rowOrMarker(c0 == "TOP20LOG", 1, 4);
+            break;
+        case ReportKind::XactSql:
+        case ReportKind::TaXactSql:
+            rowOrMarker(Has(c0, KindInfo(kind).keyPart), 1, 2);
+            break;
+        case ReportKind::SqlHistogram:
+            rowOrMarker(false, 1, 4);
+            break;
+        default:
+            byText();
+            break;
     }
     // A file column that holds a path stands alone; a bare name lies in the view's folder.
     if (t.file.Find('/') >= 0)
@@ -243,9 +256,10 @@ void CVeltrinView::OpenLog(int row) {
 }
 
 BOOL CVeltrinView::OpenStatsServerLine(int row) {
-    const bool cm = Has(m_csListKey, "STATS_CM");
-    if (!cm && !Has(m_csListKey, "STATS_HS"))
+    const ReportKind kind = KindOfList(m_csListKey);
+    if (!IsStats(kind))
         return FALSE;
+    const bool cm = kind == ReportKind::StatsClientMachines;
     const int fileCol = cm ? 7 : 8, lineCol = cm ? 8 : 9;
     CString file = m_List.GetItemText(row, fileCol);
     CString line = m_List.GetItemText(row, lineCol);
@@ -283,9 +297,10 @@ void CVeltrinView::OnGotoLog() {
         return;
     }
     if (m_csExe == "ANALYZETAALL" || m_csExe == "ANALYZETICALL") {
-        const bool ta = m_csExe == "ANALYZETAALL";
-        if (Has(m_csListKey, ta ? "_TA" : "_TIC") && Has(m_csListKey, "QBroker") &&
-            m_List.GetCaption() == m_csExe)
+        const ReportKind kind = KindOfList(m_csListKey);
+        const ReportKind broker = m_csExe == "ANALYZETAALL" ? ReportKind::BrokerTimeAnalysis
+                                                            : ReportKind::BrokerIntegrityCheck;
+        if (kind == broker && m_List.GetCaption() == m_csExe)
             OpenInEditor(m_hWnd, cell(2).Find('/') >= 0 ? "" : m_csBaseFolder.GetString(), cell(2), "GOTOLINE",
                          cell(1));
         return;
@@ -306,15 +321,15 @@ void CVeltrinView::OnGotoLog() {
         return;
     CString file = m_csListKey;
     CString text = cell(2);
-    if (Has(file, "_TA")) {
-        file = Before(file, "_TA");
+    if (IsTimeAnalysis(KindOfList(m_csListKey))) {
+        file = LogOfList(m_csListKey);
         text = cell(3);
     }
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "SEARCH_ETX", text);
 }
 
 int32_t CVeltrinView::FindStatsTransactionLine(int row) {
-    const bool cm = Has(m_csListKey, "STATS_CM");
+    const bool cm = KindOfList(m_csListKey) == ReportKind::StatsClientMachines;
     const int fileCol = cm ? 7 : 8, tidCol = cm ? 9 : 10, timeCol = cm ? 4 : 5;
     auto cell = [&](int col) { return m_List.GetItemText(row, col); };
     const StatsKeys keys = StatsRowKeys(cell(2), cell(tidCol));
@@ -326,9 +341,10 @@ int32_t CVeltrinView::FindStatsTransactionLine(int row) {
 }
 
 void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
-    const bool cm = Has(m_csListKey, "STATS_CM");
-    if ((!cm && !Has(m_csListKey, "STATS_HS")) || row < 0 || row >= m_List.GetItemCount())
+    const ReportKind kind = KindOfList(m_csListKey);
+    if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
+    const bool cm = kind == ReportKind::StatsClientMachines;
     // "file: line"
     CString text = m_List.GetItemText(row, cm ? 6 : 7);
     int colon = text.Find(':');
@@ -341,9 +357,10 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
 }
 
 void CVeltrinView::OpenServerLog(int row) {
-    const bool cm = Has(m_csListKey, "STATS_CM");
-    if ((!cm && !Has(m_csListKey, "STATS_HS")) || row < 0 || row >= m_List.GetItemCount())
+    const ReportKind kind = KindOfList(m_csListKey);
+    if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
+    const bool cm = kind == ReportKind::StatsClientMachines;
     CString file = m_List.GetItemText(row, cm ? 7 : 8);
     int32_t found = FindStatsTransactionLine(row);
     CString line;
@@ -357,7 +374,7 @@ void CVeltrinView::OnOpenInEditor(int row) {
     if (OpenStatsServerLine(row))
         return;
     RowTarget t = ResolveRow(row);
-    if (t.kind == RowTarget::AtLine && (t.bare || Has(m_csListKey, "QBroker"))) {
+    if (t.kind == RowTarget::AtLine && (t.bare || NamesQBroker(LogOfList(m_csListKey)))) {
         // The keyword form: the path in double quotes only when it holds a blank.
         if (!IsFileAvailable(m_hWnd, t.folder, t.file))
             return;
@@ -376,10 +393,10 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
         return;
     CWaitCursor wait;
     auto cell = [&](int col) { return m_List.GetItemText(row, col); };
-    const CString& key = m_csListKey;
+    const ReportKind kind = KindOfList(m_csListKey);
     m_csLastLine = cell(1);
-    if (Has(key, "STATS_CM") || Has(key, "STATS_HS")) {
-        const bool cm = Has(key, "STATS_CM");
+    if (IsStats(kind)) {
+        const bool cm = kind == ReportKind::StatsClientMachines;
         const int elapsedCol = cm ? 5 : 6, fileCol = cm ? 7 : 8, lineCol = cm ? 8 : 9, tidCol = cm ? 9 : 10;
         const int dateCol = cm ? 3 : 4, timeCol = cm ? 4 : 5;
         if (cell(elapsedCol).IsEmpty()) {
@@ -395,7 +412,7 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
         const StatsKeys keys = StatsRowKeys(cell(2), cell(tidCol));
         SearchLogToPad(cell(fileCol), keys.transaction, keys.clientId, cell(timeCol));
         m_List.SetItemText(row, lineCol, _csLastGotoLine);
-    } else if (Has(key, "XACT_SUM")) {
+    } else if (kind == ReportKind::XactSqlSum || kind == ReportKind::TaXactSqlSum) {
         if (cell(0) != "XACTSQLSUM") {
             CString sql = cell(2);
             NormalizeSql(sql);

@@ -1,7 +1,9 @@
 // Searching a generated tree (about 20,000 files, 500 MB) for one term and for "a&&b", and /usr/share for
 // one term, beside the same searches by grep (and rg when installed, with its threads and with one) on
-// the same tree, with a ratio table at the end and a check that the finder and grep list the same files
-// (VELTRIN_BENCH_SHARE=<folder> searches another folder than /usr/share).
+// the same tree, with a ratio table at the end and a check that the finder, grep and rg list the same
+// files (VELTRIN_BENCH_SHARE=<folder> searches another folder than /usr/share, such as a copy of it or of
+// /usr/include). rg runs with -uuu: hidden, ignored and binary files are searched too, as grep and the
+// finder do.
 // The tree is made on first use by tools/make_search_tree under the build tree, or in $VELTRIN_BENCH_TREE.
 #include <benchmark/benchmark.h>
 
@@ -122,10 +124,10 @@ void BM_Grep_OneTerm(benchmark::State& s) {
     Tool(s, "LC_ALL=C grep -r -l -i -F -e " + Q(kOneTerm) + " " + Q(Tree()), "grep");
 }
 void BM_Rg_OneTerm(benchmark::State& s) {
-    Tool(s, "rg -uu -l -i -F -e " + Q(kOneTerm) + " " + Q(Tree()), "rg");
+    Tool(s, "rg -uuu -l -i -F -e " + Q(kOneTerm) + " " + Q(Tree()), "rg");
 }
 void BM_Rg1_OneTerm(benchmark::State& s) {
-    Tool(s, "rg -j1 -uu -l -i -F -e " + Q(kOneTerm) + " " + Q(Tree()), "rg");
+    Tool(s, "rg -j1 -uuu -l -i -F -e " + Q(kOneTerm) + " " + Q(Tree()), "rg");
 }
 
 void BM_Finder_Share(benchmark::State& s) {
@@ -135,7 +137,7 @@ void BM_Grep_Share(benchmark::State& s) {
     Tool(s, "LC_ALL=C grep -r -l -i -F -e " + Q(kShareTerm) + " " + Q(Share()) + " 2>/dev/null", "grep");
 }
 void BM_Rg_Share(benchmark::State& s) {
-    Tool(s, "rg -uu -l -i -F -e " + Q(kShareTerm) + " " + Q(Share()) + " 2>/dev/null", "rg");
+    Tool(s, "rg -uuu -l -i -F -e " + Q(kShareTerm) + " " + Q(Share()) + " 2>/dev/null", "rg");
 }
 
 // "a&&b": the right operand first, then the left in the files that hold it, as the finder does.
@@ -151,7 +153,7 @@ void BM_Grep_AndTerms(benchmark::State& s) {
 }
 void BM_Rg_AndTerms(benchmark::State& s) {
     Tool(s,
-         "rg -uu -l -i -F -e " + Q(kRight) + " " + Q(Tree()) + " | xargs -r -d '\\n' rg -l -i -F -e " +
+         "rg -uuu -l -i -F -e " + Q(kRight) + " " + Q(Tree()) + " | xargs -r -d '\\n' rg -uuu -l -i -F -e " +
              Q(kLeft),
          "rg");
 }
@@ -230,6 +232,11 @@ int main(int argc, char** argv) {
             onlyGrep += ours.count(f) == 0;
         std::printf("hit set on %s: finder %zu, grep %zu, finder only %zu, grep only %zu\n", folder.c_str(),
                     ours.size(), greps.size(), onlyOurs, onlyGrep);
+        if (Have("rg")) {
+            std::set<std::string> rgs =
+                ListedFiles("rg -uuu -l -i -F -e " + Q(term) + " " + Q(base) + " 2>/dev/null");
+            std::printf("  rg %zu, the same as grep: %s\n", rgs.size(), rgs == greps ? "yes" : "no");
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -14,94 +15,260 @@
 #include "platform/base/SearchNoCase.h"
 #include "platform/base/Wildcard.h"
 
+namespace {
+// Moves the bytes of [from, end) that are not NUL down to `from`; returns the end of those kept. Eight
+// bytes without a NUL move at once and the rest without a branch per byte: binary files are full of them.
+char* DropNuls(char* from, const char* end) {
+    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    char* out = from;
+    const char* in = from;
+    for (; end - in >= 8; in += 8) {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        if (((word - kLow) & ~word & kHigh) == 0) {  // no zero byte
+            std::memcpy(out, &word, 8);
+            out += 8;
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) {
+            const char c = in[i];
+            *out = c;
+            out += c != '\0';
+        }
+    }
+    for (; in < end; ++in) {
+        const char c = *in;
+        *out = c;
+        out += c != '\0';
+    }
+    return out;
+}
+}  // namespace
+
 // A file's text test run ahead on a reader thread: the needles it searched, in order, with their results.
 struct CFileFinder::TextJob {
     int dirFd;
-    CString name;
-    CString path;
-    CString text;
+    LPCTSTR name;  // the folder's entry
     std::vector<TextResult> results;
-    bool done = false;
+    std::atomic<bool> done{false};
 };
 
-// Reader threads that take text jobs in the order given. Jobs not started when cancelled are skipped;
-// Wait returns once a job is done or skipped.
-class CFileFinder::ReadAhead {
-public:
-    explicit ReadAhead(unsigned threads) {
-        for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { Run(); });
+// One folder walked ahead: its entries, and its files' tests in the order they are reported (each mask in
+// turn over the entries), with the text jobs of those that pass the tests needing no reading.
+struct CFileFinder::Folder {
+    struct Test {
+        size_t entry;
+        bool passes;   // the tests but the text's
+        TextJob* job;  // the text test, when one is made
+    };
+    CString path;  // with its trailing '/'
+    int dirFd = -1;
+    std::vector<DirEntry> entries;
+    std::vector<Test> tests;
+    std::deque<TextJob> jobs;  // a deque: the readers hold pointers while more are added
+
+    Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        if (dirFd >= 0)
+            ::close(dirFd);
     }
-    ~ReadAhead() {
+};
+
+// The search's helpers: a walker thread that reads folders ahead in the order they are reported
+// (sub-folders first, depth first, in name order) and hands them over one by one, and reader threads
+// that run the text jobs in that order. Work is handed over in batches and a thread is woken only when
+// it sleeps; the thread that reports waits only for the job or folder it reports next.
+class CFileFinder::Pipeline {
+public:
+    Pipeline(const CFindOptions& options, std::vector<CString> masks, int baseFd, unsigned readers)
+        : m_options(options),
+          m_masks(std::move(masks)),
+          m_text(options.dwOptionsFlags & FIND_TEXT),
+          // A text search opens its files anyway; sizes and times are only read when a test uses them.
+          m_detail(m_text && !(options.dwOptionsFlags &
+                               (FIND_SIZE | FIND_DATEMODIFIED | FIND_DATECREATED | FIND_DATEACCESSED))
+                       ? EntryDetail::KindOnly
+                       : EntryDetail::All),
+          m_readerCount(m_text ? readers : 0) {
+        for (unsigned i = 0; i < m_readerCount; ++i)
+            m_readers.emplace_back([this] { Read(); });
+        m_walker = std::thread([this, baseFd] {
+            Walk(baseFd, m_options.sBaseFolder);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_walked = true;
+            if (m_reporterSleeps)
+                m_reporterWakes.notify_one();
+        });
+    }
+    // Ends the walk and the text jobs not yet done (those running end at their next block); the
+    // folders, whose descriptors the jobs use, are closed after every thread has ended.
+    ~Pipeline() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
+            m_stop = true;
+            m_jobs.clear();
         }
-        m_changed.notify_all();
-        for (std::thread& t : m_threads)
+        m_walkerWakes.notify_one();
+        m_readerWakes.notify_all();
+        m_walker.join();
+        for (std::thread& t : m_readers)
             t.join();
     }
 
-    void Add(TextJob* job) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(job);
-        }
-        m_changed.notify_one();
-    }
-    void Wait(TextJob& job) {
+    // The next folder to report, or null when the walk is over. The folder before it is done with.
+    Folder* NextFolder() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return job.done; });
+        if (m_current) {
+            m_current.reset();  // its jobs were all waited for
+            if (m_walkerSleeps)
+                m_walkerWakes.notify_one();
+        }
+        while (m_ready.empty() && !m_walked) {
+            m_reporterSleeps = true;
+            m_reporterWakes.wait(lock);
+            m_reporterSleeps = false;
+        }
+        if (m_ready.empty())
+            return nullptr;
+        m_current = std::move(m_ready.front());
+        m_ready.pop_front();
+        return m_current.get();
     }
-    // Drops the jobs not started and lets those running end at their next block.
-    void Cancel() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (TextJob* job : m_queue)
-            job->done = true;
-        m_queue.clear();
-        m_cancel = true;
-        m_changed.notify_all();
-    }
-    // After Cancel, once the jobs running are done: the next jobs run again.
-    void Resume() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_cancel = false;
+
+    // Returns once the job is done. The reader that ends it wakes this thread only if it waits for it.
+    void Wait(TextJob& job) {
+        if (job.done.load())
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_awaited.store(&job);
+        m_reporterWakes.wait(lock, [&] { return job.done.load(); });
+        m_awaited.store(nullptr);
     }
 
 private:
-    void Run() {
+    void Walk(int dirFd, const CString& path) {
+        auto folder = std::make_unique<Folder>();
+        folder->dirFd = dirFd;  // closed with the folder from here on
+        folder->path = path;
+        // An unreadable folder contributes nothing and the search goes on.
+        if (dirFd >= 0)
+            ReadFolderAt(dirFd, folder->entries, m_detail);
+        if (m_options.bSubfolders) {
+            for (const DirEntry& entry : folder->entries) {
+                if (!entry.isFolder)
+                    continue;
+                if (m_stop.load())
+                    return;
+                Walk(OpenSubFolder(dirFd, entry.name), AppendPathSeparator(path + entry.name));
+            }
+        }
+        // Each mask in turn; a file that matches several masks is tested and reported once for each.
+        for (const CString& mask : m_masks) {
+            for (size_t i = 0; i < folder->entries.size(); ++i) {
+                const DirEntry& entry = folder->entries[i];
+                if (entry.isFolder || !MatchWildcard(mask.str(), entry.name.str()))
+                    continue;
+                Folder::Test test{i, PassesPlainTests(m_options, entry), nullptr};
+                if (test.passes && m_text)
+                    test.job = &folder->jobs.emplace_back(dirFd, entry.name.GetString());
+                folder->tests.push_back(test);
+            }
+        }
+        Hand(std::move(folder));
+    }
+
+    // Gives a walked folder to the reporting thread and its jobs to the readers; waits while too many
+    // folders are ahead.
+    void Hand(std::unique_ptr<Folder> folder) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop && m_ready.size() >= kFoldersAhead) {
+            m_walkerSleeps = true;
+            m_walkerWakes.wait(lock);
+            m_walkerSleeps = false;
+        }
+        if (m_stop)
+            return;
+        for (TextJob& job : folder->jobs)
+            m_jobs.push_back(&job);
+        if (m_readersAsleep > 0 && !folder->jobs.empty()) {
+            if (folder->jobs.size() >= m_readersAsleep)
+                m_readerWakes.notify_all();
+            else
+                for (size_t i = 0; i < folder->jobs.size(); ++i)
+                    m_readerWakes.notify_one();
+        }
+        m_ready.push_back(std::move(folder));
+        if (m_reporterSleeps)
+            m_reporterWakes.notify_one();
+    }
+
+    void Read() {
         std::vector<char> buffer;
+        std::vector<TextJob*> batch;
+        const std::function<bool()> cancelled = [this] { return m_stop.load(); };
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_quit || !m_queue.empty(); });
-            if (m_quit)
+            while (!m_stop && m_jobs.empty()) {
+                ++m_readersAsleep;
+                m_readerWakes.wait(lock);
+                --m_readersAsleep;
+            }
+            if (m_stop)
                 return;
-            TextJob* job = m_queue.front();
-            m_queue.pop_front();
+            // A share of what waits, so that each reader has some and the next jobs are not all on one.
+            const size_t take = std::clamp<size_t>(m_jobs.size() / (2 * m_readerCount), 1, kBatch);
+            batch.assign(m_jobs.begin(), m_jobs.begin() + (std::ptrdiff_t)take);
+            m_jobs.erase(m_jobs.begin(), m_jobs.begin() + (std::ptrdiff_t)take);
             lock.unlock();
-            const FileRef file{job->dirFd, job->name, job->path};
-            std::vector<TextResult> results;
-            CString matched;
-            MatchTextWith(
-                [&](LPCTSTR needle) {
-                    TextResult r = ScanFile(file, needle, buffer, [this] { return m_cancel.load(); });
-                    results.push_back(r);
-                    return r.found;
-                },
-                job->text, matched);
+            for (TextJob* job : batch) {
+                if (m_stop.load())
+                    break;  // no one waits for the rest
+                const FileRef file{job->dirFd, job->name, job->name};
+                CString matched;
+                MatchTextWith(
+                    [&](LPCTSTR needle) {
+                        TextResult r = ScanFile(file, needle, buffer, cancelled);
+                        job->results.push_back(r);
+                        return r.found;
+                    },
+                    m_options.sFindText, matched);
+                job->done.store(true);
+                if (m_awaited.load() == job) {
+                    std::lock_guard<std::mutex> wake(m_mutex);
+                    m_reporterWakes.notify_one();
+                }
+            }
             lock.lock();
-            job->results = std::move(results);
-            job->done = true;
-            m_changed.notify_all();
         }
     }
 
+    static constexpr size_t kBatch = 16;
+
+    const CFindOptions& m_options;
+    const std::vector<CString> m_masks;
+    const bool m_text;
+    const EntryDetail m_detail;
+    const unsigned m_readerCount;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<TextJob*> m_queue;
-    std::atomic<bool> m_cancel{false};
-    bool m_quit = false;
-    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_stop{false};
+    // The walker's side.
+    std::thread m_walker;
+    std::condition_variable m_walkerWakes;
+    bool m_walkerSleeps = false;
+    bool m_walked = false;
+    // The folders walked and not yet reported, and the one being reported.
+    std::deque<std::unique_ptr<Folder>> m_ready;
+    std::unique_ptr<Folder> m_current;
+    std::condition_variable m_reporterWakes;
+    bool m_reporterSleeps = false;
+    std::atomic<TextJob*> m_awaited{nullptr};
+    // The readers' side: the jobs not yet taken, in report order.
+    std::vector<std::thread> m_readers;
+    std::deque<TextJob*> m_jobs;
+    std::condition_variable m_readerWakes;
+    size_t m_readersAsleep = 0;
 };
 
 CFileFinder::CFileFinder() = default;
@@ -117,109 +284,54 @@ int CFileFinder::Search(CFindOptions* options) {
     if (!options)
         return GetFileCount();
     options->sBaseFolder = AppendPathSeparator(options->sBaseFolder);
-    const int baseFd = OpenFolder(options->sBaseFolder);
-    if (options->dwOptionsFlags & FIND_TEXT)
-        m_readAhead = std::make_unique<ReadAhead>(kReaders);
-    SearchFolder(*options, baseFd, options->sBaseFolder);
-    m_readAhead.reset();
-    if (baseFd >= 0)
-        ::close(baseFd);
-    return GetFileCount();
-}
 
-void CFileFinder::SearchFolder(const CFindOptions& options, int dirFd, const CString& folder) {
-    // An unreadable folder contributes nothing and the search goes on.
-    std::vector<DirEntry> entries;
-    if (dirFd >= 0)
-        ReadFolderAt(dirFd, entries);
-
-    // Sub-folders first, depth first, in name order.
-    if (options.bSubfolders) {
-        for (const DirEntry& entry : entries) {
-            if (m_bStopSearch)
-                return;
-            if (!entry.isFolder)
-                continue;
-            const int subFd = OpenSubFolder(dirFd, entry.name);
-            SearchFolder(options, subFd, AppendPathSeparator(folder + entry.name));
-            if (subFd >= 0)
-                ::close(subFd);
-        }
-        if (m_bStopSearch)
-            return;
-    }
-
-    // Each mask in turn; a file that matches several masks is tested and reported once for each.
-    std::vector<CString> tokens;
-    const CString& masks = options.sFileMask;
+    std::vector<CString> masks;
     int pos = 0;
-    for (int tokenIndex = 0;; ++tokenIndex) {
-        CString token = masks.Tokenize(" ,;", pos);
+    for (int index = 0;; ++index) {
+        CString mask = options->sFileMask.Tokenize(" ,;", pos);
         if (pos < 0)
             break;
         // After the first, ".txt" stands for "*.txt"; the first is taken as written.
-        if (tokenIndex > 0 && token[0] == '.')
-            token = "*" + token;
-        tokens.push_back(token);
+        if (index > 0 && mask[0] == '.')
+            mask = "*" + mask;
+        masks.push_back(mask);
     }
 
-    // The files whose text is to be searched go to the reader threads now, in the order they are
-    // tested below; each is reported when its turn comes, as if searched then.
-    std::deque<TextJob> jobs;
-    if (m_readAhead) {
-        for (const CString& token : tokens)
-            for (const DirEntry& entry : entries)
-                if (!entry.isFolder && MatchWildcard(token.str(), entry.name.str()) &&
-                    PassesPlainTests(options, entry))
-                    jobs.push_back(
-                        TextJob{dirFd, entry.name, folder + entry.name, options.sFindText, {}, false});
-        for (TextJob& job : jobs)
-            m_readAhead->Add(&job);
+    m_pipeline =
+        std::make_unique<Pipeline>(*options, std::move(masks), OpenFolder(options->sBaseFolder), kReaders);
+    while (!m_bStopSearch) {
+        Folder* folder = m_pipeline->NextFolder();
+        if (!folder)
+            break;
+        ReportFolder(*options, *folder);
     }
-    size_t nextJob = 0;
-    // The jobs refer to the open folder: none may run once this returns.
-    struct Settle {
-        ReadAhead* readAhead;
-        std::deque<TextJob>& jobs;
-        ~Settle() {
-            if (!readAhead || jobs.empty())
-                return;
-            readAhead->Cancel();
-            for (TextJob& job : jobs)
-                readAhead->Wait(job);
-            readAhead->Resume();
-        }
-    } settle{m_readAhead.get(), jobs};
+    m_pipeline.reset();
+    return GetFileCount();
+}
 
-    m_sCurrentFolder = folder;
+void CFileFinder::ReportFolder(const CFindOptions& options, Folder& folder) {
+    m_sCurrentFolder = folder.path;
     Notify(FF_FOLDER);
-
-    for (const CString& token : tokens) {
-        for (const DirEntry& entry : entries) {
-            if (entry.isFolder || !MatchWildcard(token.str(), entry.name.str()))
-                continue;
-            if (m_bStopSearch)
-                return;
-            CString path = folder + entry.name;
-            bool passes = PassesPlainTests(options, entry);
-            if (passes && (options.dwOptionsFlags & FIND_TEXT)) {
-                const FileRef file{dirFd, entry.name, path};
-                passes = m_readAhead
-                             ? ReplayTextTest(jobs[nextJob++], file, options.sFindText, m_sMatchedText)
-                             : MatchTextIn(file, options.sFindText, m_sMatchedText);
-            }
-            if (passes) {
-                m_aFilesFound.push_back(path);
-                Notify(FF_FOUND);
-            } else {
-                Notify(FF_DISCARDED);
-            }
+    for (const Folder::Test& test : folder.tests) {
+        if (m_bStopSearch)
+            return;
+        const DirEntry& entry = folder.entries[test.entry];
+        CString path = folder.path + entry.name;
+        bool passes = test.passes;
+        if (passes && test.job)
+            passes = ReplayTextTest(*test.job, FileRef{folder.dirFd, entry.name, path}, options.sFindText,
+                                    m_sMatchedText);
+        if (passes) {
+            m_aFilesFound.push_back(path);
+            Notify(FF_FOUND);
+        } else {
+            Notify(FF_DISCARDED);
         }
     }
 }
 
 bool CFileFinder::ReplayTextTest(TextJob& job, const FileRef& file, LPCTSTR text, CString& matched) {
-    m_readAhead->Wait(job);
+    m_pipeline->Wait(job);
     size_t next = 0;
     return MatchTextWith(
         [&](LPCTSTR needle) {
@@ -357,21 +469,20 @@ CFileFinder::TextResult CFileFinder::ScanFile(const FileRef& ref, LPCTSTR needle
     char* window = buffer.data();
     size_t carried = 0;  // bytes of the file kept in front of the block, ending at window + carry
     bool found = false;
+    // A file shorter than a block is read in one call, without a second one to meet its end.
+    const ULONGLONG known = file.SizeAtOpen();
+    size_t want = known > 0 && known < kReadBlock ? (size_t)known : kReadBlock;
     for (;;) {
-        const size_t got = file.Read(window + carry, kReadBlock);
+        const size_t got = file.Read(window + carry, want);
+        want = kReadBlock;
         if (file.ReadFailed()) {
             result.found = false;  // unreadable, as a file that cannot be opened; never waited on
             return result;
         }
         // NUL bytes take no part in the comparison ("E\0R\0R" holds "ERR").
         size_t kept = got;
-        if (char* nul = (char*)std::memchr(window + carry, '\0', got)) {
-            char* out = nul;
-            for (const char* in = nul; in < window + carry + got; ++in)
-                if (*in != '\0')
-                    *out++ = *in;
-            kept = (size_t)(out - (window + carry));
-        }
+        if (char* nul = (char*)std::memchr(window + carry, '\0', got))
+            kept = (size_t)(DropNuls(nul, window + carry + got) - (window + carry));
         const char* begin = window + carry - carried;
         const size_t size = carried + kept;
         found = blanksOnly || FindNoCase(begin, size, upper) != kNotFound;

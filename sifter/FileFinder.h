@@ -26,8 +26,10 @@ class CFileFinder {
 public:
     // Bytes read from a file per round of the text search.
     static constexpr size_t kReadBlock = 64 * 1024;
-    // Threads that read a folder's files ahead of the search while it reports them in order.
+    // Threads that search files ahead of the reports, which keep their order.
     static constexpr unsigned kReaders = 4;
+    // Folders walked ahead of the reports at most (each holds an open descriptor).
+    static constexpr size_t kFoldersAhead = 64;
 
     CFileFinder();
     ~CFileFinder();
@@ -74,12 +76,13 @@ private:
         size_t blocks = 0;
         bool found = false;
     };
-    class ReadAhead;
+    class Pipeline;
+    struct Folder;
     struct TextJob;
     using FindFn = std::function<bool(LPCTSTR needle)>;
 
-    // Searches the open folder `dirFd` (-1 when it could not be opened), whose path is `folder`.
-    void SearchFolder(const CFindOptions& options, int dirFd, const CString& folder);
+    // Reports one walked folder: its progress report, then each file's tests in mask order.
+    void ReportFolder(const CFindOptions& options, Folder& folder);
     // The tests but the text's, which need no reading.
     static bool PassesPlainTests(const CFindOptions& options, const DirEntry& entry);
     // The text test splits the text and runs `find` on its operands in the order the test needs them.
@@ -105,6 +108,6 @@ private:
     CString m_sCurrentFile;
     CString m_sCurrentFolder;
     CString m_sMatchedText;
-    std::vector<char> m_readBuffer;          // reused by every text search
-    std::unique_ptr<ReadAhead> m_readAhead;  // while a search with a text test runs
+    std::vector<char> m_readBuffer;        // reused by every text search
+    std::unique_ptr<Pipeline> m_pipeline;  // while a search runs
 };

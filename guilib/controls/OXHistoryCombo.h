@@ -3,8 +3,8 @@
 // Delete, Browse and two reserved buttons).
 #pragma once
 
+#include "guilib/controls/MFCToolBar.h"
 #include "guilib/controls/OXLibraryResources.h"
-#include "guilib/skins/MFCToolBar.h"
 #include "platform/base/Registry.h"
 #include "platform/framework/controls/ComboBox.h"
 

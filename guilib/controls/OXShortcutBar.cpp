@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "guilib/controls/OXSHBListCtrl.h"
-#include "guilib/skins/OXSkin.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkin.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Sync.h"
 #include "platform/framework/app/WinThread.h"

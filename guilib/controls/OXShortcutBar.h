@@ -9,7 +9,7 @@
 #include "guilib/controls/OXSHBDropHelpers.h"
 #include "guilib/controls/OXSHBEdit.h"
 #include "guilib/controls/OXSHBTypes.h"
-#include "guilib/skins/OXShortcutBarSkin.h"
+#include "guilib/looks/OXShortcutBarSkin.h"
 #include "platform/user/ImageList.h"
 
 class COXSHBListCtrl;

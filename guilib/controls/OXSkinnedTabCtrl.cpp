@@ -1,6 +1,6 @@
 #include "guilib/controls/OXSkinnedTabCtrl.h"
 
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 
 HHOOK COXSkinnedSpinCtrl::s_hMouseHook = nullptr;
 HWND COXSkinnedSpinCtrl::s_hLastWindow = nullptr;

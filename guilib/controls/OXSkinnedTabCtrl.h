@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "guilib/skins/OXTabSkin.h"
+#include "guilib/looks/OXTabSkin.h"
 
 class COXSkinnedSpinCtrl : public CSpinButtonCtrl {
     DECLARE_DYNCREATE(COXSkinnedSpinCtrl)
@@ -32,7 +32,7 @@ private:
     static int s_nLiveSpins;
 };
 
-class COXSkinnedTabCtrl : public CTabCtrl {
+class COXSkinnedTabCtrl : public CTabCtrl, public COXTabCtrlView {
     DECLARE_DYNAMIC(COXSkinnedTabCtrl)
 public:
     COXSkinnedTabCtrl();
@@ -41,8 +41,9 @@ public:
     COXTabSkin* GetTabSkin();
     // The embedded spin control of a skinned tab control; null for any other window.
     static COXSkinnedSpinCtrl* GetEmbeddedSpin(CWnd* window);
+    CSpinButtonCtrl* GetSkinnedSpin() override { return &m_spin; }
     // The page rectangle a tab view container frames; FALSE for a plain tab control.
-    virtual BOOL GetPageRect(RECT*) const { return FALSE; }
+    BOOL GetPageRect(RECT*) const override { return FALSE; }
 
 protected:
     void OnPaint();

@@ -13,8 +13,8 @@
 #include "guilib/controls/OXBitmapButton.h"
 #include "guilib/controls/OXSeparator.h"
 #include "guilib/customize/OXCustomizePage.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
 #include "guilib/frame/OXMenuBar.h"  // OXMENUBARPOPUP, ID_OXCUSTTB_MENU_REQUESTED
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
 #include "platform/framework/controls/TreeCtrl.h"
 #include "platform/framework/ole/OleDataSource.h"
 

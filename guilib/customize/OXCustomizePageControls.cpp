@@ -1,6 +1,6 @@
 #include "guilib/customize/OXCustomizePageControls.h"
 
-#include "guilib/skins/MFCToolBar.h"
+#include "guilib/controls/MFCToolBar.h"
 #include "platform/user/Toolbar.h"
 
 void OXInitPageFilePicker(COXBMPFilePickerCombo& combo, LPCTSTR historyName) {

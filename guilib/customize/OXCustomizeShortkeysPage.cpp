@@ -1,8 +1,8 @@
 #include "guilib/customize/OXCustomizeShortkeysPage.h"
 
+#include "guilib/controls/MFCToolBar.h"
 #include "guilib/customize/OXCustomizePagesResources.h"
-#include "guilib/skins/MFCToolBar.h"
-#include "guilib/skins/OXBitmapMenu.h"
+#include "guilib/frame/OXBitmapMenu.h"
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/controls/ComboBox.h"
 #include "platform/framework/docview/DocTemplate.h"

@@ -2,9 +2,9 @@
 
 #include "guilib/customize/OXCustomizeManager.h"
 #include "guilib/customize/OXCustomizePagesResources.h"
+#include "guilib/frame/OXCoolToolBar.h"
 #include "guilib/frame/OXMenuBar.h"
-#include "guilib/skins/OXCoolToolBar.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/window/DataExchange.h"
 #include "platform/user/TreeView.h"
 

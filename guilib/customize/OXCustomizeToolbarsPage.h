@@ -5,10 +5,10 @@
 // set-up creates those toolbars again.
 #pragma once
 
+#include "guilib/controls/MFCToolBar.h"
 #include "guilib/controls/OXOptionTreeCtrl.h"
 #include "guilib/controls/OXSeparator.h"
 #include "guilib/customize/OXCustomizePage.h"
-#include "guilib/skins/MFCToolBar.h"
 #include "platform/base/Collections.h"
 #include "platform/framework/controls/SpinButtonCtrl.h"
 

@@ -1,8 +1,8 @@
 #include "guilib/customize/OXCustomizeTrayIconPage.h"
 
+#include "guilib/controls/MFCToolBar.h"
 #include "guilib/customize/OXCustomizePagesResources.h"
-#include "guilib/skins/MFCToolBar.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
 #include "platform/base/Process.h"
 #include "platform/framework/window/DataExchange.h"
 #include "platform/user/ComboBox.h"

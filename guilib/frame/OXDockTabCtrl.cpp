@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "guilib/frame/OXCoolToolBar.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
-#include "guilib/skins/OXCoolToolBar.h"
 #include "platform/framework/frames/FrameWnd.h"
 
 IMPLEMENT_DYNAMIC(COXDockTabCtrl, COXSkinnedTabCtrl)

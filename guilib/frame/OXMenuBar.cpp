@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "guilib/skins/OXBitmapMenu.h"
-#include "guilib/skins/OXBlockReader.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
-#include "guilib/skins/OXToolbarSkin.h"
+#include "guilib/frame/OXBitmapMenu.h"
+#include "guilib/frame/OXBlockReader.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
+#include "guilib/looks/OXToolbarSkin.h"
 #include "platform/framework/gdi/DC.h"
 #include "platform/base/Archive.h"
 #include "platform/base/MemFile.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "guilib/customize/OXDragDropCommands.h"
-#include "guilib/skins/OXCoolToolBar.h"
+#include "guilib/frame/OXCoolToolBar.h"
+#include "guilib/frame/OXDragDropCommands.h"
 
 class CDocTemplate;
 

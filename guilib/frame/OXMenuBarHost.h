@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
 #include "guilib/frame/OXMenuBar.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
 #include "platform/user/Keyboard.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "guilib/controls/OXLibraryResources.h"
+#include "guilib/frame/OXBitmapMenu.h"
 #include "guilib/frame/OXMenuBar.h"
-#include "guilib/skins/OXBitmapMenu.h"
 #include "platform/user/Resources.h"
 
 namespace {

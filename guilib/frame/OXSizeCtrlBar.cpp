@@ -6,8 +6,8 @@
 #include "guilib/frame/OXDragDockContext.h"
 #include "guilib/frame/OXFrameWndDock.h"
 #include "guilib/frame/OXSizeDockBar.h"
-#include "guilib/skins/OXDockbarSkin.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXDockbarSkin.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
 #include "platform/framework/bars/RectTracker.h"
 

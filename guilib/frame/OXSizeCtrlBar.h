@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "guilib/skins/OXSkinViews.h"
+#include "guilib/looks/OXSkinViews.h"
 #include "platform/framework/bars/ControlBar.h"
 
 class COXDockbarSkin;

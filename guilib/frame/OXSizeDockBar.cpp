@@ -4,8 +4,8 @@
 
 #include "guilib/frame/OXRectTracker.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
-#include "guilib/skins/OXDockbarSkin.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXDockbarSkin.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/bars/DockContext.h"
 #include "platform/framework/bars/RectTracker.h"
 

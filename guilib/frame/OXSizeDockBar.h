@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "guilib/frame/OXDockTabCtrl.h"
-#include "guilib/skins/OXSkinViews.h"
+#include "guilib/looks/OXSkinViews.h"
 #include "platform/framework/bars/DockBar.h"
 
 class COXSizeControlBar;

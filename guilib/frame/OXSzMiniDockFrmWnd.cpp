@@ -3,7 +3,7 @@
 #include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeViewBar.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/bars/DockContext.h"
 #include "platform/framework/bars/RectTracker.h"
 #include "platform/framework/window/Menu.h"

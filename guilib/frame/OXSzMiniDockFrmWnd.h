@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "guilib/skins/OXMiniFrameSkin.h"
+#include "guilib/looks/OXMiniFrameSkin.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
 
 class COXMDIChildWndSizeDock;

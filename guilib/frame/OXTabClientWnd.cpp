@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
 

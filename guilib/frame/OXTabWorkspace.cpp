@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "guilib/frame/OXTabClientWnd.h"
-#include "guilib/skins/OXSkin.h"
+#include "guilib/looks/OXSkin.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
 #include "platform/user/ImageList.h"
 

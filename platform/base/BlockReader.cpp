@@ -30,8 +30,11 @@ BOOL CBlockReader::OpenAt(int dirFd, const char* path) {
         return FALSE;
     }
     // O_NONBLOCK stays: a file that would block a read (a kernel message file, say) is not waited on.
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The kernel reads 128 KiB ahead by itself; only a longer file gains from the hint.
+    if (st.st_size > 128 * 1024)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
+    m_size = st.st_size > 0 ? (ULONGLONG)st.st_size : 0;
     m_failed = false;
     return TRUE;
 }

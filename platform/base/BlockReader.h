@@ -19,10 +19,13 @@ public:
     // read error, which ends the file early and is remembered (a read that would block is one).
     size_t Read(void* buffer, size_t count);
     BOOL ReadFailed() const { return m_failed; }
+    // The file's size when it was opened (0 for a file that gives none, such as many kernel files).
+    ULONGLONG SizeAtOpen() const { return m_size; }
     void Close();
     BOOL IsOpen() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
     bool m_failed = false;
+    ULONGLONG m_size = 0;
 };

@@ -48,7 +48,7 @@ BOOL ReadFolder(LPCTSTR folder, std::vector<DirEntry>& entries) {
     return read;
 }
 
-BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries) {
+BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries, EntryDetail detail) {
     entries.clear();
     // The directory stream takes its own descriptor; it shares the position, so it starts from the top.
     int fd = dirFd >= 0 ? fcntl(dirFd, F_DUPFD_CLOEXEC, 0) : -1;
@@ -74,7 +74,9 @@ BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries) {
                 break;
         }
         DirEntry entry;
-        if (!StatEntry(dirFd, name, entry))
+        if (detail == EntryDetail::KindOnly && (d->d_type == DT_REG || d->d_type == DT_DIR))
+            entry.isFolder = d->d_type == DT_DIR;
+        else if (!StatEntry(dirFd, name, entry))
             continue;  // vanished, unreadable or of another kind
         entry.name = name;
         entries.push_back(std::move(entry));

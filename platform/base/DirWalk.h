@@ -21,8 +21,16 @@ struct DirEntry {
 // out, so nothing listed can block when opened. FALSE, with the last error set and the list empty, when
 // the folder cannot be read.
 BOOL ReadFolder(LPCTSTR folder, std::vector<DirEntry>& entries);
+// What a folder's reading fills in besides an entry's name and kind.
+enum class EntryDetail {
+    All,
+    // Size and times left 0; only the entries whose kind the folder does not tell (links, unknown kinds)
+    // are asked about, which saves a call per entry on a large tree. An entry that vanishes meanwhile may
+    // be listed.
+    KindOnly,
+};
 // The same for a folder already open; the descriptor stays the caller's and may be read again.
-BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries);
+BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries, EntryDetail detail = EntryDetail::All);
 
 // A walk holds the descriptor of each folder on its way down and opens the next one from it, so no path
 // ever grows past the system's limit. Both give a descriptor to close, or -1 with the last error set.

@@ -99,6 +99,11 @@
 #define ID_SERVER_REMOVE 32792
 #define ID_BROKER_RUN_TIC 32802
 #define ID_SERVER_RUN_TIC 32805
+// A QServer log's integrity check under the log's own name, asking nothing first (in no menu).
+#define ID_SERVER_RUN_TIC_NOW 32799
+
+// The document's command that opens its stored path again.
+#define ID_REOPEN_STORED_PATH 1100
 
 // Commands of the report view's menus.
 #define ID_RUN_SQL_HISTOGRAM 1101
@@ -116,3 +121,6 @@
 #define ID_VIEW_WINDOWBAR_CMD 59402
 #define ID_VIEW_PADBAR_CMD 59522
 #define ID_VIEW_TREEBAR_CMD 59523
+// The control bars whose show/hide commands the frame takes: the first 100 control-bar identifiers.
+#define ID_VIEW_BARS_FIRST 59392
+#define ID_VIEW_BARS_LAST 59492

@@ -17,7 +17,7 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "platform/base/MessageBox.h"
-#include "guilib/skins/OXBitmapMenuPopupWnd.h"
+#include "guilib/frame/OXBitmapMenuPopupWnd.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/user/Resources.h"

@@ -13,7 +13,7 @@
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/user/DesktopDC.h"

@@ -125,7 +125,7 @@ TEST_F(VeltrinViewOpenLogsTest, OpenLogByListKind) {
          Quoted("20230502QServer7001.log") + " GOTOLINE=9"},
         {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", "", "", "", {"5", "11", "a.log", "tag", ""},
          Quoted("a.log") + " GOTOLINE=11"},
-        {"a_TA", "other", "", "", "", {"6", "1", "two", "three words", ""}, Quoted("a") + ""},
+        {"a_TA", "other", "", "", "", {"6", "1", "two", "three words", ""}, Quoted("a.log") + " GOTOLINE=1"},
         {"a", "other", "", "", "", {"7", "1", "two words", "three", ""}, Quoted("a.log") + " SEARCH_ETX=two words"},
     };
     for (const Case& c : cases) {
@@ -134,15 +134,61 @@ TEST_F(VeltrinViewOpenLogsTest, OpenLogByListKind) {
         launched.clear();
         boxes.Clear();
         view->OpenLog(0);
-        if (std::string(c.key) == "a_TA") {
-            // The log the key names ("a") is not there: the message, no editor.
-            EXPECT_TRUE(launched.empty());
-            ASSERT_EQ(boxes.Calls().size(), 1u);
-            EXPECT_EQ(boxes.Calls()[0].text, CString("a file not available!!!"));
-            continue;
-        }
         EXPECT_EQ(launched, std::vector<std::string>{c.command}) << c.key << " " << c.row[0];
         EXPECT_TRUE(boxes.Calls().empty()) << c.key;
+    }
+}
+
+TEST_F(VeltrinViewOpenLogsTest, EveryReportsRowsReachTheirLogAndLine) {
+    const std::string log = "20230502QServer7003.log";
+    dir.Write(log,
+              "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X\n"
+              "-- CLIENT //X\n"
+              "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X\n"
+              "2023/05/02 08:00:01 000 | Start OTHER /pt_QClient://Y\n");
+    const CString excerpt = "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X\r\n-- CLIENT //X\r\n"
+                            "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X\r\n";
+    const char* f = log.c_str();
+    // Each list key as the tree or the row that opens the report makes it, with a row as its pass fills it:
+    // the log and its line 1 in the columns of that report.
+    struct Case {
+        const char* key;
+        const char* layout;
+        std::vector<const char*> row;
+    } cases[] = {
+        {"20230502QServer7003.log_TA", "ANALYZETA", {"1", "1", "LOGIN", "c"}},
+        {"20230502QServer7003_TA", "ANALYZETA", {"1", "1", "LOGIN", "c"}},
+        {"20230502QServer7003.log_TIC", "ANALYZETIC", {"1", "1", "LOGIN", "c"}},
+        {"20230502QServer7003_TIC", "ANALYZETIC", {"1", "1", "LOGIN", "c"}},
+        {"20230502QBroker.log_TA", "ANALYZETAALL", {"1", "1", f, "c"}},
+        {"SQL_ANALYSIS_ALL_TA", "ANALYZETAALL", {"1", "1", f, "c"}},
+        {"20230502QBroker.log_TIC", "ANALYZETICALL", {"1", "1", f, "c"}},
+        {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", {"1", "1", f, "c"}},
+        {"20230502QBroker.log_T20Xact", "TOP20XACT", {"1", f, "1", "1"}},
+        {"TOP20_XACT_ALL", "TOP20XACT", {"1", f, "1", "1"}},
+        {"20230502QServer7003.log_T20Sql", "TOP20SQL", {"1", f, "", "", "1"}},
+        {"TOP20_SQL_ALL", "TOP20SQL", {"1", f, "", "", "1"}},
+        {"SQLHISTOGRAM_1:4", "SQLHISTOGRAM", {"1", f, "", "", "1"}},
+        {"XACT_T20SQL3", "XACT_T20SQL", {"1", f, "1", "1"}},
+        {"XACT_TA_T20SQL3", "XACT_TA_T20SQL", {"1", f, "1", "1"}},
+        {"XACT_IMZ_TR3", "XACT_IMZ_TR", {"1", "", "", "1", "", "", "", "", "", "", f}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Make(c.key, c.key, c.layout));
+        Fill(11, {c.row}, c.layout);
+        launched.clear();
+        boxes.Clear();
+        // A click: the transaction from the row's line on the pad.
+        view->OnShowListItem(0, TRUE);
+        EXPECT_EQ(view->m_csPadText, excerpt) << c.key;
+        // Open Log and the double click: the editor at the row's line.
+        view->OpenLog(0);
+        view->OnOpenInEditor(0);
+        ASSERT_EQ(launched.size(), 2u) << c.key;
+        EXPECT_EQ(launched[0], Quoted(log) + " GOTOLINE=1") << c.key;
+        EXPECT_NE(launched[1].find(folder + "/" + log), std::string::npos) << c.key << ": " << launched[1];
+        EXPECT_EQ(launched[1].substr(launched[1].size() - 11), " GOTOLINE=1") << c.key;
+        EXPECT_TRUE(boxes.Calls().empty()) << c.key << ": " << (boxes.Calls().empty() ? "" : boxes.Calls()[0].text.GetString());
     }
 }
 

@@ -224,6 +224,9 @@ TEST_F(FinderTree, NoMatchBeginsBeforeTheFirstByte) {
         {nuls + "ab", " ab", false},
         {nuls + " ab", " ab", true},
         {std::string(CFileFinder::kReadBlock - 1, 'x') + " ab", " ab", true},  // across the block end
+        // NUL bytes are dropped in runs of eight with and without them: the bytes around them close up.
+        {std::string("abcdefgh\0E\0R\0R\0\0xxxxxxxxx", 25), "hERRx", true},
+        {std::string("abcdefgh\0E\0R\0R\0\0xxxxxxxxx", 25), "h E", false},
         // A needle of blanks only is found in every file that can be opened.
         {"ab", "  ", true},
         {"", "   ", true},
@@ -446,5 +449,91 @@ TEST_F(FinderTree, FindsTheSameFilesAsFindAndGrep) {
             "' && find . -xtype f -print0 2>/dev/null | LC_ALL=C xargs -0 -r grep -l -i -F -e '" + term +
             "' -- 2>/dev/null";
         EXPECT_EQ(mine, Lines(cmd));
+    }
+}
+
+namespace {
+int OpenDescriptors() {
+    int count = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (::readdir(d))
+            ++count;
+        ::closedir(d);
+    }
+    return count;
+}
+}  // namespace
+
+// A tree large enough for the walk and the readers to run far ahead of the reports, with long files among
+// short ones so that searches end out of order: the hits and the folder reports come in the walk's order,
+// and a stop at any hit leaves exactly the hits before it and no folder open.
+TEST(FileFinder, ReportsInWalkOrderWhateverTheReadersFinishFirst) {
+    TempFolder tmp("veltrin_finder_big");
+    const std::string root = tmp.Path() + "/";
+    std::vector<std::string> hits, folders;
+    std::string longFile(2 * CFileFinder::kReadBlock, '.');
+    longFile.append("Hit");  // found in the third block
+    auto files = [&](const std::string& folder, int count, int seed) {
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.txt", i);
+            const bool hit = (i + seed) % 3 == 0;
+            const bool big = (i + seed) % 7 == 0;
+            tmp.Write(folder + name, big ? (hit ? longFile : std::string(longFile.size(), '.'))
+                                         : (hit ? "a hit here\n" : "nothing\n"));
+            if (hit)
+                hits.push_back(folder + name);
+        }
+        folders.push_back(folder);
+    };
+    for (int d = 0; d < 12; ++d) {
+        const std::string top = (d < 10 ? "d0" : "d") + std::to_string(d) + "/";  // in name order
+        for (int s = 0; s < 3; ++s)
+            files(top + "s" + std::to_string(s) + "/", 20, d + s);
+        files(top, 15, d);
+    }
+    files("", 10, 1);
+
+    CFileFinder finder;
+    struct Seen {
+        std::vector<std::string> folders;
+        int stopAt = -1;  // the hit that stops the search
+        int found = 0;
+    } seen;
+    finder.SetCallback(
+        [](CFileFinder* f, DWORD code, void* user) {
+            auto* s = static_cast<Seen*>(user);
+            if (code == FF_FOLDER)
+                s->folders.push_back(f->GetCurrentFolder().str());
+            if (code == FF_FOUND && ++s->found == s->stopAt)
+                f->StopSearch();
+        },
+        &seen);
+    auto run = [&](int stopAt) {
+        seen = Seen{{}, stopAt, 0};
+        CFindOptions options;
+        options.sBaseFolder = root.c_str();
+        options.sFileMask = "*.txt";
+        options.bSubfolders = TRUE;
+        options.dwOptionsFlags = FIND_TEXT;
+        options.sFindText = "HIT";
+        finder.RemoveAll();
+        finder.Search(&options);
+        std::vector<std::string> names;
+        for (int i = 0; i < finder.GetFileCount(); ++i)
+            names.push_back(finder.GetFilePath(i).GetFullPath().str().substr(root.size()));
+        return names;
+    };
+
+    const int descriptors = OpenDescriptors();
+    EXPECT_EQ(run(-1), hits);
+    std::vector<std::string> expectedFolders;
+    for (const std::string& f : folders)
+        expectedFolders.push_back(root + f);
+    EXPECT_EQ(seen.folders, expectedFolders);
+    for (int stopAt : {1, 2, 40, 150, (int)hits.size()}) {
+        SCOPED_TRACE(stopAt);
+        EXPECT_EQ(run(stopAt), std::vector<std::string>(hits.begin(), hits.begin() + stopAt));
+        EXPECT_EQ(OpenDescriptors(), descriptors);
     }
 }

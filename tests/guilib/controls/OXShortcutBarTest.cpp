@@ -6,7 +6,7 @@
 
 #include "guilib/controls/OXSHBListCtrl.h"
 #include "guilib/controls/OXShortcutBar.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/ole/OleDataObject.h"
 #include "platform/framework/ole/OleDataSource.h"
 #include "platform/user/Clipboard.h"

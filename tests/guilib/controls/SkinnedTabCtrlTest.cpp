@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "guilib/controls/OXSkinnedTabCtrl.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "tests/support/Gui.h"
 
 namespace {

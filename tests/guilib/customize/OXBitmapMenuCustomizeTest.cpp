@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "guilib/customize/OXDragDropCommands.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
-#include "guilib/skins/OXBitmapMenuPopupWnd.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
+#include "guilib/frame/OXBitmapMenuPopupWnd.h"
+#include "guilib/frame/OXDragDropCommands.h"
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "guilib/customize/OXDragDropCommands.h"
-#include "guilib/skins/OXBlockReader.h"
-#include "guilib/skins/OXCoolToolBar.h"
+#include "guilib/frame/OXBlockReader.h"
+#include "guilib/frame/OXCoolToolBar.h"
+#include "guilib/frame/OXDragDropCommands.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Profile.h"
 #include "platform/user/Resources.h"

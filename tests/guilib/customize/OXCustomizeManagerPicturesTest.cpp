@@ -10,7 +10,7 @@
 #include "guilib/controls/OXSHBListCtrl.h"
 #include "guilib/customize/OXCommandsPageResources.h"
 #include "guilib/customize/OXCustomizeManager.h"
-#include "guilib/skins/OXCoolToolBar.h"
+#include "guilib/frame/OXCoolToolBar.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"

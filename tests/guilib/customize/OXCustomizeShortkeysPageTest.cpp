@@ -9,7 +9,7 @@
 
 #include "guilib/customize/OXCustomizePagesResources.h"
 #include "guilib/customize/OXCustomizeShortkeysPage.h"
-#include "guilib/skins/MFCToolBar.h"
+#include "guilib/controls/MFCToolBar.h"
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/frames/MDIChildWnd.h"

@@ -9,10 +9,10 @@
 
 #include "guilib/customize/OXCustomizePagesResources.h"
 #include "guilib/customize/OXCustomizeToolbarsPage.h"
-#include "guilib/customize/OXDragDropCommands.h"
+#include "guilib/frame/OXCoolToolBar.h"
+#include "guilib/frame/OXDragDropCommands.h"
 #include "guilib/frame/OXMenuBar.h"
-#include "guilib/skins/OXCoolToolBar.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/user/Resources.h"

@@ -7,7 +7,7 @@
 
 #include "guilib/customize/OXCustomizePagesResources.h"
 #include "guilib/customize/OXCustomizeTrayIconPage.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
 #include "platform/base/Process.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/user/Menu.h"

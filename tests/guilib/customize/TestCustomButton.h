@@ -2,8 +2,8 @@
 // objects, and its clones delete themselves when released.
 #pragma once
 
-#include "guilib/skins/OXBlockReader.h"
-#include "guilib/skins/OXCoolToolBar.h"
+#include "guilib/frame/OXBlockReader.h"
+#include "guilib/frame/OXCoolToolBar.h"
 #include "platform/base/Archive.h"
 
 namespace custom_button_test {

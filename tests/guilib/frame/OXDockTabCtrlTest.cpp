@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "guilib/frame/OXCoolToolBar.h"
 #include "guilib/frame/OXDockTabCtrl.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/frame/OXWorkspaceState.h"
-#include "guilib/skins/OXCoolToolBar.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
 
 namespace {

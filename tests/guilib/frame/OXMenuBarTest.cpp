@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
 #include "guilib/frame/OXMenuBar.h"
-#include "guilib/skins/OXBitmapMenuOrganizer.h"
 #include "platform/base/Profile.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"

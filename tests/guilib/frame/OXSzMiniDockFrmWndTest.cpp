@@ -10,8 +10,8 @@
 
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
-#include "guilib/skins/OXMiniFrameSkin.h"
-#include "guilib/skins/OXSkinnedApp.h"
+#include "guilib/looks/OXMiniFrameSkin.h"
+#include "guilib/looks/OXSkinnedApp.h"
 #include "platform/user/Menu.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
 

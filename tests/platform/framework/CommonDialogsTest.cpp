@@ -13,6 +13,7 @@
 #include "platform/framework/dialogs/PrintDialog.h"
 #include "platform/user/ComboBox.h"
 #include "platform/user/CommonDialogs.h"
+#include "platform/user/ListBox.h"
 #include "platform/user/ListView.h"
 #include "tests/support/Gui.h"
 #include "tests/support/ScopedEnv.h"
@@ -57,8 +58,8 @@ protected:
     void SetUp() override {
         display = std::make_shared<HeadlessDisplay>();
         SetDisplayBackend(display);
-        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
-                               nullptr, nullptr, nullptr);
+        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
+                               nullptr, nullptr, nullptr, nullptr);
         for (const char* name : {"QBroker_01.log", "qbroker-old.txt", "QServer.log", "notes", "QBROKER"})
             tmp.Write(name, "x");
         mkdir((tmp / "Archive").c_str(), 0755);
@@ -83,7 +84,8 @@ protected:
 };
 
 TEST_F(FileDialogTest, TheFilterListsOnlyMatchingNamesCaseBlindWithFoldersFirst) {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Brokers (*QBroker*.*)|*QBroker*.*|All (*.*)|*.*||");
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                       "Brokers (*QBroker*.*)|*QBroker*.*|All (*.*)|*.*||");
     std::vector<std::string> shown, all;
     std::string shot;
     EXPECT_EQ(Run(dialog, {[&](HWND d) {
@@ -93,7 +95,8 @@ TEST_F(FileDialogTest, TheFilterListsOnlyMatchingNamesCaseBlindWithFoldersFirst)
                            [&](HWND d) {
                                HWND types = GetDlgItem(d, IDC_FILE_TYPES);
                                SendMessage(types, CB_SETCURSEL, 1, 0);
-                               SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPES, CBN_SELCHANGE), (LPARAM)types);
+                               SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPES, CBN_SELCHANGE),
+                                           (LPARAM)types);
                                all = Rows(d);
                            },
                            ModalSteps::Key(VK_ESCAPE)}),
@@ -134,10 +137,12 @@ TEST_F(FileDialogTest, TypedNamesOpenFoldersFilterOrChooseAFile) {
 TEST_F(FileDialogTest, AMissingFileIsRefusedWhenItMustExist) {
     MessageBoxRecorder boxes;
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
-    EXPECT_EQ(Run(dialog, {Type(IDC_FILE_NAME, "missing.log"), ModalSteps::ClickItem(IDOK), ModalSteps::Key(VK_ESCAPE)}),
+    EXPECT_EQ(Run(dialog, {Type(IDC_FILE_NAME, "missing.log"), ModalSteps::ClickItem(IDOK),
+                           ModalSteps::Key(VK_ESCAPE)}),
               IDCANCEL);
     ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text, CString("missing.log\nFile not found.\nPlease verify the correct file name was given."));
+    EXPECT_EQ(boxes.Calls()[0].text,
+              CString("missing.log\nFile not found.\nPlease verify the correct file name was given."));
 }
 
 TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
@@ -155,7 +160,8 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
                                ModalSteps::Key(VK_ESCAPE)}),
                   c.result);
         ASSERT_EQ((int)boxes.Calls().size(), c.asked);
-        EXPECT_EQ(boxes.Calls()[0].text, CString((tmp / "QServer.log" + " already exists.\nDo you want to replace it?").c_str()));
+        EXPECT_EQ(boxes.Calls()[0].text,
+                  CString((tmp / "QServer.log" + " already exists.\nDo you want to replace it?").c_str()));
         EXPECT_EQ(boxes.Calls()[0].type, (UINT)(MB_YESNO | MB_ICONEXCLAMATION));
         if (c.result == IDOK) {
             EXPECT_EQ(dialog.GetPathName(), CString((tmp / "QServer.log").c_str()));
@@ -193,8 +199,8 @@ protected:
     void SetUp() override {
         display = std::make_shared<HeadlessDisplay>();
         SetDisplayBackend(display);
-        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
-                               nullptr, nullptr, nullptr);
+        owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
+                               nullptr, nullptr, nullptr, nullptr);
         mkdir((tmp / "bin").c_str(), 0755);
         path.emplace("PATH", tmp / "bin");
         home.emplace("HOME", tmp.Path());
@@ -206,7 +212,8 @@ protected:
     }
     void WithCups() {
         WriteScript(tmp / "bin/lpstat",
-                    "case \"$1\" in -e) printf 'Office\\nLab\\n';; -d) echo 'no system default destination';; esac\n");
+                    "case \"$1\" in -e) printf 'Office\\nLab\\n';; -d) echo 'no system default "
+                    "destination';; esac\n");
     }
     INT_PTR Run(CPrintDialog& dialog, std::vector<ModalSteps::Step> steps) {
         dialog.m_pd.hwndOwner = owner;
@@ -242,9 +249,54 @@ TEST_F(PrintDialogTest, WithoutCupsOnlyThePdfFileIsListed) {
     GlobalFree(dialog.m_pd.hDevNames);
 }
 
+TEST_F(PrintDialogTest, SetupsDropDownsListTheirItemsInWholeRowsAndKeepNoScrollBar) {
+    WithCups();
+    CPrintDialog setup(TRUE);
+    struct Seen {
+        int count = 0, listed = 0, rowHeight = 0, clientHeight = 0, windowHeight = 0;
+        bool comboBar = true, visible = false;
+    } seen[2];
+    const int ids[] = {IDC_PRINT_NAME, IDC_PRINT_PAPER};
+    ASSERT_EQ(Run(setup, {[&](HWND d) {
+                              for (int k = 0; k < 2; ++k) {
+                                  HWND combo = GetDlgItem(d, ids[k]);
+                                  Seen& s = seen[k];
+                                  s.comboBar = (GetWindowLongPtr(combo, GWL_STYLE) & WS_VSCROLL) != 0;
+                                  s.count = (int)SendMessage(combo, CB_GETCOUNT, 0, 0);
+                                  s.rowHeight = (int)SendMessage(combo, CB_GETITEMHEIGHT, 0, 0);
+                                  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+                                  COMBOBOXINFO info{};
+                                  info.cbSize = sizeof info;
+                                  GetComboBoxInfo(combo, &info);
+                                  RECT lw{}, lc{};
+                                  GetWindowRect(info.hwndList, &lw);
+                                  GetClientRect(info.hwndList, &lc);
+                                  s.visible = IsWindowVisible(info.hwndList);
+                                  s.listed = (int)SendMessage(info.hwndList, LB_GETCOUNT, 0, 0);
+                                  s.clientHeight = lc.bottom;
+                                  s.windowHeight = lw.bottom - lw.top;
+                                  SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+                              }
+                          },
+                          ModalSteps::ClickItem(IDCANCEL)}),
+              IDCANCEL);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "printer" : "paper");
+        const Seen& s = seen[k];
+        EXPECT_FALSE(s.comboBar);
+        EXPECT_TRUE(s.visible);
+        EXPECT_GE(s.count, 3);
+        EXPECT_EQ(s.listed, s.count);
+        EXPECT_GE(s.clientHeight, 3 * s.rowHeight) << "rows of items, not a sliver";
+        EXPECT_EQ(s.clientHeight % s.rowHeight, 0);
+        EXPECT_EQ(s.windowHeight, s.clientHeight + 2);
+    }
+}
+
 TEST_F(PrintDialogTest, SetupReturnsTheChoiceInBlocksAndReadsThemBack) {
     WithCups();
-    CPrintDialog setup(TRUE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
+    CPrintDialog setup(TRUE,
+                       PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
     std::vector<std::string> names;
     ASSERT_EQ(Run(setup, {[&](HWND d) {
                               names = Names(d);
@@ -298,14 +350,15 @@ TEST_F(PrintDialogTest, BlocksTooShortOrDamagedReadAsNoPrinterChosen) {
         return h;
     };
     DEVMODE shortSize = full;
-    shortSize.dmSize = 68;  // an older, shorter layout
+    shortSize.dmSize = 68;                                            // an older, shorter layout
     const BYTE badNames[] = {8, 0, 200, 0, 9, 0, 0, 0, 'l', 'p', 0};  // the device offset is past the end
     struct Case {
         const char* what;
         HGLOBAL mode, names;
     } cases[] = {
         {"a device mode cut short", block(&full, 60), CreateDevNames("lp", "Lab", "", FALSE)},
-        {"a device mode saying it is short", block(&shortSize, sizeof shortSize), CreateDevNames("lp", "Lab", "", FALSE)},
+        {"a device mode saying it is short", block(&shortSize, sizeof shortSize),
+         CreateDevNames("lp", "Lab", "", FALSE)},
         {"names pointing past their block", block(&full, sizeof full), block(badNames, sizeof badNames)},
         {"names shorter than their header", block(&full, sizeof full), block(badNames, 4)},
     };
@@ -335,9 +388,10 @@ TEST_F(PrintDialogTest, ThePrintDialogChecksThePageRangeAndCopies) {
     CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_NOSELECTION);
     dialog.m_pd.nMinPage = 1;
     dialog.m_pd.nMaxPage = 3;
-    ASSERT_EQ(Run(dialog, {ModalSteps::ClickItem(IDC_PRINT_PAGES), Type(IDC_PRINT_FROM, "2"), Type(IDC_PRINT_TO, "4"),
-                           ModalSteps::ClickItem(IDOK),  // refused: page 4 is past the last
-                           Type(IDC_PRINT_TO, "3"), Type(IDC_PRINT_COPIES, "2"), ModalSteps::ClickItem(IDOK)}),
+    ASSERT_EQ(Run(dialog,
+                  {ModalSteps::ClickItem(IDC_PRINT_PAGES), Type(IDC_PRINT_FROM, "2"), Type(IDC_PRINT_TO, "4"),
+                   ModalSteps::ClickItem(IDOK),  // refused: page 4 is past the last
+                   Type(IDC_PRINT_TO, "3"), Type(IDC_PRINT_COPIES, "2"), ModalSteps::ClickItem(IDOK)}),
               IDOK);
     EXPECT_TRUE(dialog.PrintRange());
     EXPECT_EQ(dialog.GetFromPage(), 2);

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/user/ComboBox.h"
+#include "platform/user/ListBox.h"
 #include "tests/support/Gui.h"
 
 namespace {
 std::vector<int>* g_codes = nullptr;
+std::vector<std::pair<UINT, HWND>>* g_colours = nullptr;  // WM_CTLCOLOR* and who asked
 
 LRESULT ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND && g_codes && LOWORD(wp) == 100)
         g_codes->push_back(HIWORD(wp));
+    if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC && g_colours)
+        g_colours->push_back({msg, (HWND)lp});
     return DefWindowProc(h, msg, wp, lp);
 }
 
@@ -19,8 +25,8 @@ protected:
     void SetUp() override {
         RegisterTestWindowClass("ComboTestParent", ParentProc, COLOR_3DFACE);
         g_codes = &codes;
-        top = CreateWindowEx(0, "ComboTestParent", "combo", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
+        top = CreateWindowEx(0, "ComboTestParent", "combo", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
         SetActiveWindow(top);
     }
     void TearDown() override {
@@ -29,8 +35,8 @@ protected:
         Pump();
     }
     HWND Make(DWORD kind, std::vector<const char*> items = {"Alpha", "beta", "Gamma", "Betamax"}) {
-        HWND c = CreateWindowEx(0, WC_COMBOBOX, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 10, 10, 150,
-                                120, top, (HMENU)100, nullptr, nullptr);
+        HWND c = CreateWindowEx(0, WC_COMBOBOX, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 10, 10,
+                                150, 120, top, (HMENU)100, nullptr, nullptr);
         for (const char* s : items)
             SendMessage(c, CB_ADDSTRING, 0, (LPARAM)s);
         return c;
@@ -55,19 +61,20 @@ TEST_F(ComboBoxTest, ItemsAreFoundCaseBlindByPrefixAndKeepTheirData) {
         UINT msg;
         int expected;
     } cases[] = {
-        {-1, "BETA", CB_FINDSTRING, 1},        {1, "beta", CB_FINDSTRING, 3},
+        {-1, "BETA", CB_FINDSTRING, 1},          {1, "beta", CB_FINDSTRING, 3},
         {3, "beta", CB_FINDSTRING, 1},  // wraps round
-        {-1, "gam", CB_FINDSTRING, 2},         {-1, "delta", CB_FINDSTRING, CB_ERR},
-        {-1, "betamax", CB_FINDSTRINGEXACT, 3}, {-1, "Beta", CB_FINDSTRINGEXACT, 1},
+        {-1, "gam", CB_FINDSTRING, 2},           {-1, "delta", CB_FINDSTRING, CB_ERR},
+        {-1, "betamax", CB_FINDSTRINGEXACT, 3},  {-1, "Beta", CB_FINDSTRINGEXACT, 1},
         {-1, "bet", CB_FINDSTRINGEXACT, CB_ERR}, {-1, "", CB_FINDSTRING, 0},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(SendMessage(c, k.msg, (WPARAM)k.start, (LPARAM)k.text), k.expected) << k.text << " after " << k.start;
+        EXPECT_EQ(SendMessage(c, k.msg, (WPARAM)k.start, (LPARAM)k.text), k.expected)
+            << k.text << " after " << k.start;
 
-    EXPECT_EQ(SendMessage(c, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)"g"), 2);
+    EXPECT_EQ(SendMessage(c, CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "g"), 2);
     EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Text(c), CString("Gamma"));
-    EXPECT_EQ(SendMessage(c, CB_INSERTSTRING, 0, (LPARAM)"First"), 0);
+    EXPECT_EQ(SendMessage(c, CB_INSERTSTRING, 0, (LPARAM) "First"), 0);
     EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 3) << "the selected item stays selected";
     EXPECT_EQ(SendMessage(c, CB_SETITEMDATA, 3, 77), CB_OKAY);
     EXPECT_EQ(SendMessage(c, CB_GETITEMDATA, 3, 0), 77);
@@ -84,7 +91,7 @@ TEST_F(ComboBoxTest, ItemsAreFoundCaseBlindByPrefixAndKeepTheirData) {
     char first[16];
     SendMessage(sorted, CB_GETLBTEXT, 1, (LPARAM)first);
     EXPECT_STREQ(first, "beta");
-    EXPECT_EQ(SendMessage(sorted, CB_ADDSTRING, 0, (LPARAM)"b"), 1);
+    EXPECT_EQ(SendMessage(sorted, CB_ADDSTRING, 0, (LPARAM) "b"), 1);
 }
 
 TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsFieldAndTheListTakesTheRest) {
@@ -92,7 +99,8 @@ TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsFieldAndTheListTakesTheRest) {
     RECT wr, dropped;
     GetWindowRect(c, &wr);
     EXPECT_LT(wr.bottom - wr.top, 40);
-    EXPECT_EQ(SendMessage(c, CB_GETITEMHEIGHT, (WPARAM)-1, 0) + 8, wr.bottom - wr.top);
+    EXPECT_EQ(SendMessage(c, CB_GETITEMHEIGHT, (WPARAM)-1, 0) + 6, wr.bottom - wr.top)
+        << "the field and its frame";
     SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
     EXPECT_EQ(dropped.bottom - dropped.top, 120);
     MoveWindow(c, 10, 10, 150, 200, TRUE);
@@ -136,7 +144,8 @@ TEST_F(ComboBoxTest, OpensByClickF4AndAltDownAndAClickOnAnItemChoosesIt) {
     for (const Opener& o : openers) {
         SCOPED_TRACE(o.name);
         codes.clear();
-        PostKeyInput(o.msg, o.msg == WM_KEYDOWN ? VK_F4 : VK_DOWN, o.msg == WM_SYSKEYDOWN ? (1 << 29) | 1 : 1);
+        PostKeyInput(o.msg, o.msg == WM_KEYDOWN ? VK_F4 : VK_DOWN,
+                     o.msg == WM_SYSKEYDOWN ? (1 << 29) | 1 : 1);
         Pump();
         ASSERT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
         SimulateKey(VK_ESCAPE);
@@ -186,7 +195,7 @@ TEST_F(ComboBoxTest, ArrowsMoveTheSelectionOpenOrClosed) {
 TEST_F(ComboBoxTest, ADropDownHasAnEditWhoseTypingIsTold) {
     HWND c = Make(CBS_DROPDOWN);
     COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
+    info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(c, &info));
     HWND edit = info.hwndItem;
     ASSERT_TRUE(IsWindow(edit));
@@ -233,11 +242,12 @@ TEST_F(ComboBoxTest, AParentMayDestroyTheComboWhileItTells) {
     WNDPROC old = (WNDPROC)GetWindowLongPtr(top, GWLP_WNDPROC);
     static WNDPROC s_old;
     s_old = old;
-    SetWindowLongPtr(top, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_COMMAND && HIWORD(w) == CBN_SELCHANGE && IsWindow(victim))
-            DestroyWindow(victim);
-        return CallWindowProc(s_old, h, m, w, l);
-    });
+    SetWindowLongPtr(
+        top, GWLP_WNDPROC, (LONG_PTR) + [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_COMMAND && HIWORD(w) == CBN_SELCHANGE && IsWindow(victim))
+                DestroyWindow(victim);
+            return CallWindowProc(s_old, h, m, w, l);
+        });
     SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
     HWND list = List(c);
     SimulateClick(list, 10, 3);
@@ -245,5 +255,94 @@ TEST_F(ComboBoxTest, AParentMayDestroyTheComboWhileItTells) {
     EXPECT_FALSE(IsWindow(c));
     EXPECT_FALSE(IsWindow(list));
     SetWindowLongPtr(top, GWLP_WNDPROC, (LONG_PTR)old);
+}
+
+TEST_F(ComboBoxTest, TheListExistsFromCreationTakesTheScrollBarStyleAndAnswersAsAListBox) {
+    HWND c = CreateWindowEx(0, WC_COMBOBOX, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+                            10, 10, 150, 120, top, (HMENU)100, nullptr, nullptr);
+    const char* names[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon",
+                           "Zeta",  "Eta",  "Theta", "Iota",  "Kappa"};
+    for (int i = 0; i < 10; ++i) {
+        SendMessage(c, CB_ADDSTRING, 0, (LPARAM)names[i]);
+        SendMessage(c, CB_SETITEMDATA, i, 50 + i);
+    }
+    SendMessage(c, CB_SETCURSEL, 3, 0);
+    EXPECT_FALSE(GetWindowLongPtr(c, GWL_STYLE) & WS_VSCROLL) << "the combo keeps no bar";
+    RECT wr, cr;
+    GetWindowRect(c, &wr);
+    GetClientRect(c, &cr);
+    EXPECT_EQ(cr.right, wr.right - wr.left) << "nor a strip for one";
+
+    HWND list = List(c);
+    ASSERT_TRUE(IsWindow(list)) << "made with the combo, before any drop";
+    char cls[32] = "";
+    GetClassName(list, cls, sizeof cls);
+    EXPECT_STREQ(cls, WC_COMBOLBOX);
+    EXPECT_EQ(GetDlgCtrlID(list), 1000);
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 10);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    char text[16] = "";
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 1, (LPARAM)text), 4);
+    EXPECT_STREQ(text, "Beta");
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 4, 0), 7);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 2, 0), 52);
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 10, (LPARAM)text), LB_ERR);
+
+    // Dropped: whole rows within the height asked for, the selection first, and the bar the items need.
+    int h = (int)SendMessage(c, CB_GETITEMHEIGHT, 0, 0);
+    int rows = (120 - (wr.bottom - wr.top) - 2) / h;
+    ASSERT_LT(rows, 10);
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT lw, lc;
+    GetWindowRect(list, &lw);
+    GetClientRect(list, &lc);
+    EXPECT_EQ(lc.bottom, rows * h) << "the client is the window less its border";
+    EXPECT_EQ(lw.bottom - lw.top, rows * h + 2);
+    EXPECT_TRUE(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(lc.right, lw.right - lw.left - 2 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
+    RECT ir{};
+    EXPECT_EQ(SendMessage(list, LB_GETITEMRECT, 4, (LPARAM)&ir), LB_OKAY);
+    EXPECT_EQ(ir.top, h);
+    EXPECT_EQ(ir.bottom, 2 * h);
+    EXPECT_EQ(ir.right, lc.right);
+    // The bar scrolls the list, which stays open.
+    SendMessage(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 4);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 4);
+    EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+    SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+
+    // Items that fit leave no bar.
+    for (int i = 9; i >= 3; --i)
+        SendMessage(c, CB_DELETESTRING, i, 0);
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    GetClientRect(list, &lc);
+    EXPECT_FALSE(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(lc.bottom, 3 * h);
+    SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(ComboBoxTest, TheFieldAndTheEditAskTheParentForTheEditColour) {
+    std::vector<std::pair<UINT, HWND>> colours;
+    g_colours = &colours;
+    for (DWORD kind : {(DWORD)CBS_DROPDOWNLIST, (DWORD)CBS_DROPDOWN}) {
+        SCOPED_TRACE(kind);
+        HWND c = Make(kind);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(c, &info);
+        Pump();
+        colours.clear();
+        RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        std::vector<std::pair<UINT, HWND>> expected{{WM_CTLCOLOREDIT, c}};
+        if (info.hwndItem)
+            expected.push_back({WM_CTLCOLOREDIT, info.hwndItem});
+        colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+        EXPECT_EQ(colours, expected);
+        DestroyWindow(c);
+    }
+    g_colours = nullptr;
 }
 }  // namespace

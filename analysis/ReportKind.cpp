@@ -1,0 +1,191 @@
+#include "analysis/ReportKind.h"
+
+#include <string_view>
+
+#include "core/PrivateMessages.h"
+
+namespace {
+using K = ReportKind;
+using F = KeyForm;
+
+// Matched in this order: whole keys, then prefixes, then suffixes; a key matching none is a log's name.
+// Among prefixes the longer of two that share a start comes first ("XACT_TA_SUM" before "XACT_").
+const ReportKindInfo kKinds[] = {
+    // kind, name, form, key part, action, layout, report log, tree key, tree document, pass, populate, import
+    {K::TreeTimeAnalysis, "TreeTimeAnalysis", F::Exact, "SQL_ANALYSIS_ALL_TA", "ANALYZETAALL", "ANALYZETAALL",
+     "_TA.log", "SQL_ANALYSIS_ALL_TA", "SQLTimeAnalysisAllTreeview", WM_VIEWDATA, 0, WM_IMPORTTAALLLOG},
+    {K::TreeIntegrityCheck, "TreeIntegrityCheck", F::Exact, "SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL",
+     "ANALYZETICALL", "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "TICAnalysisAllTreeview", WM_VIEWDATA, 0,
+     WM_IMPORTTICALLLOG},
+    {K::TreeTop20Transactions, "TreeTop20Transactions", F::Exact, "TOP20_XACT_ALL", "TOP20XACT", "TOP20XACT",
+     "_T20Xact.log", "TOP20_XACT_ALL", "Top20Transactions", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT,
+     WM_IMPORTTOP20XACTLOG},
+    {K::TreeTop20Sql, "TreeTop20Sql", F::Exact, "TOP20_SQL_ALL", "TOP20SQL", "TOP20SQL", "_T20Sql.log",
+     "TOP20_SQL_ALL", "Top20SqlStatements", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG},
+    {K::TreeSqlSummary, "TreeSqlSummary", F::Exact, "SQLSUMMARY_ALL", "RUNT20SQLSUMREPORT", "SQLSUMMARY",
+     "_SQLSUMMARY.log", "SQLSUMMARY_ALL", "SQLSUMMARY_ALL", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT,
+     WM_IMPORTSQLSUMMARYLOG},
+
+    {K::SqlHistogram, "SqlHistogram", F::Prefix, "SQLHISTOGRAM_", "RUNSQLHISTOGRAMREPORT", "SQLHISTOGRAM", "",
+     "", "", WM_RUNSQLHISTOGRAMREPORT, WM_POPULATESQLHISTOGRAMREPORT, 0},
+    {K::TaXactSql, "TaXactSql", F::Prefix, "XACT_TA_T20SQL", "RUNXACTREPORT", "XACT_TA_T20SQL", "", "", "",
+     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0},
+    {K::TaXactSqlSum, "TaXactSqlSum", F::Prefix, "XACT_TA_SUM", "RUNXACTSQLSUMREPORT", "XACT_TA_SUM", "", "", "",
+     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0},
+    {K::XactItemize, "XactItemize", F::Prefix, "XACT_IMZ_", "RUNXACTIMZREPORT", "XACT_IMZ", "", "", "",
+     WM_RUNXACTIMZREPORT, WM_POPULATEXACTIMZSQLREPORT, 0},
+    {K::XactSql, "XactSql", F::Prefix, "XACT_T20SQL", "RUNXACTREPORT", "XACT_T20SQL", "", "", "",
+     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0},
+    {K::XactSqlSum, "XactSqlSum", F::Prefix, "XACT_SUM", "RUNXACTSQLSUMREPORT", "XACT_SUM", "", "", "",
+     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0},
+    {K::StatsClientMachines, "StatsClientMachines", F::Prefix, "STATS_CM", "", "", "", "", "", WM_RUNSTATSREPORT,
+     0, 0},
+    {K::StatsHostServers, "StatsHostServers", F::Prefix, "STATS_HS", "", "", "", "", "", WM_RUNSTATSREPORT, 0, 0},
+    {K::Import, "Import", F::Prefix, "Import_", "", "", "", "", "", WM_IMPORTCSV, 0, 0},
+
+    {K::SqlSummary, "SqlSummary", F::Suffix, "_SQLSUMMARY", "RUNT20SQLSUMREPORT", "SQLSUMMARY", "_SQLSUMMARY.log",
+     "SQLSUMMARY_ALL", "", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT, WM_IMPORTSQLSUMMARYLOG},
+    {K::Top20Transactions, "Top20Transactions", F::Suffix, "_T20Xact", "TOP20XACT", "TOP20XACT", "_T20Xact.log",
+     "TOP20_XACT_ALL", "", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, WM_IMPORTTOP20XACTLOG},
+    {K::Top20Sql, "Top20Sql", F::Suffix, "_T20Sql", "TOP20SQL", "TOP20SQL", "_T20Sql.log", "TOP20_SQL_ALL", "",
+     WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG},
+    // A broker's reports carry the suffix of a server's: the log before it tells them apart.
+    {K::BrokerTimeAnalysis, "BrokerTimeAnalysis", F::Suffix, "_TA", "ANALYZETAALL", "ANALYZETAALL", "_TA.log",
+     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTTALOG},
+    {K::ServerTimeAnalysis, "ServerTimeAnalysis", F::Suffix, "_TA", "ANALYZETA", "ANALYZETA", "_TA.log",
+     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTANALYZEDLOG},
+    {K::BrokerIntegrityCheck, "BrokerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETICALL", "ANALYZETICALL",
+     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICLOG},
+    {K::ServerIntegrityCheck, "ServerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETIC", "ANALYZETIC", "_TIC.log",
+     "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICREPORTLOG},
+
+    {K::BrokerItemize, "BrokerItemize", F::LogName, "", "ITEMIZE", "QBROKERITEMIZE", "", "", "", WM_VIEWDATA, 0, 0},
+    {K::ServerItemize, "ServerItemize", F::LogName, "", "QSVRITEMIZE", "QSVRITEMIZE", "", "", "", WM_VIEWDATA, 0,
+     0},
+};
+
+const ReportKindInfo kUnknown{K::Unknown, "Unknown", F::LogName, "", "", "", "", "", "", 0, 0, 0};
+
+std::string_view View(const CString& text) {
+    return std::string_view(text.GetString(), (size_t)text.GetLength());
+}
+
+bool NamesBroker(std::string_view log) {
+    for (size_t i = 0; i + 7 <= log.size(); ++i) {
+        bool same = true;
+        for (size_t j = 0; j < 7 && same; ++j) {
+            char c = log[i + j];
+            if (c >= 'a' && c <= 'z')
+                c = (char)(c - 'a' + 'A');
+            same = c == "QBROKER"[j];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool IsBrokerKind(ReportKind kind) {
+    return kind == K::BrokerTimeAnalysis || kind == K::BrokerIntegrityCheck || kind == K::BrokerItemize;
+}
+
+// The kinds that come in a QBroker and a QServer form with one key form: the log tells them apart.
+bool SplitByLog(ReportKind kind) {
+    return IsBrokerKind(kind) || kind == K::ServerTimeAnalysis || kind == K::ServerIntegrityCheck ||
+           kind == K::ServerItemize;
+}
+}  // namespace
+
+const ReportKindInfo& KindInfo(ReportKind kind) {
+    for (const ReportKindInfo& row : kKinds)
+        if (row.kind == kind)
+            return row;
+    return kUnknown;
+}
+
+const ReportKindInfo* KindTable(int& count) {
+    count = (int)(sizeof kKinds / sizeof kKinds[0]);
+    return kKinds;
+}
+
+namespace {
+// The matching row and the log part of the key (before a suffix).
+const ReportKindInfo* Match(std::string_view key, std::string_view& log) {
+    log = {};
+    if (key.empty())
+        return &kUnknown;
+    for (const ReportKindInfo& row : kKinds) {
+        const std::string_view part(row.keyPart);
+        switch (row.form) {
+            case F::Exact:
+                if (key == part)
+                    return &row;
+                break;
+            case F::Prefix:
+                if (key.size() > part.size() && key.substr(0, part.size()) == part)
+                    return &row;
+                break;
+            case F::Suffix:
+                if (key.size() > part.size() && key.substr(key.size() - part.size()) == part) {
+                    std::string_view before = key.substr(0, key.size() - part.size());
+                    if (SplitByLog(row.kind) && NamesBroker(before) != IsBrokerKind(row.kind))
+                        break;
+                    log = before;
+                    return &row;
+                }
+                break;
+            case F::LogName:
+                if (NamesBroker(key) == IsBrokerKind(row.kind)) {
+                    log = key;
+                    return &row;
+                }
+                break;
+        }
+    }
+    return &kUnknown;
+}
+}  // namespace
+
+ReportKind KindOfList(const CString& listKey) {
+    std::string_view log;
+    return Match(View(listKey), log)->kind;
+}
+
+CString LogOfList(const CString& listKey) {
+    std::string_view log;
+    Match(View(listKey), log);
+    CString name(std::string(log).c_str());
+    if (!name.IsEmpty() && name.Find('.') < 0)
+        name += ".log";
+    return name;
+}
+
+bool NamesQBroker(const CString& logName) {
+    return NamesBroker(View(logName));
+}
+
+bool IsTimeAnalysis(ReportKind kind) {
+    return kind == K::ServerTimeAnalysis || kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis;
+}
+bool IsIntegrityCheck(ReportKind kind) {
+    return kind == K::ServerIntegrityCheck || kind == K::BrokerIntegrityCheck || kind == K::TreeIntegrityCheck;
+}
+bool IsBatchAnalysis(ReportKind kind) {
+    return kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis || kind == K::BrokerIntegrityCheck ||
+           kind == K::TreeIntegrityCheck;
+}
+bool IsTop20Transactions(ReportKind kind) {
+    return kind == K::Top20Transactions || kind == K::TreeTop20Transactions;
+}
+bool IsTop20Sql(ReportKind kind) {
+    return kind == K::Top20Sql || kind == K::TreeTop20Sql;
+}
+bool IsSqlSummary(ReportKind kind) {
+    return kind == K::SqlSummary || kind == K::TreeSqlSummary;
+}
+bool IsStats(ReportKind kind) {
+    return kind == K::StatsClientMachines || kind == K::StatsHostServers;
+}
+bool IsWholeTree(ReportKind kind) {
+    return KindInfo(kind).form == F::Exact;
+}

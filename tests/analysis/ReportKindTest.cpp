@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "analysis/ReportKind.h"
+
+namespace {
+TEST(ReportKindTest, EveryKindIsKnownByItsKeyAndNamesItsLog) {
+    using K = ReportKind;
+    struct Case {
+        const char* key;
+        ReportKind kind;
+        const char* log;
+    } cases[] = {
+        {"20230502QBroker.log", K::BrokerItemize, "20230502QBroker.log"},
+        {"20230502QServer7003.log", K::ServerItemize, "20230502QServer7003.log"},
+        {"20230502QServer7003.log_TA", K::ServerTimeAnalysis, "20230502QServer7003.log"},
+        {"20230502QServer7003_TA", K::ServerTimeAnalysis, "20230502QServer7003.log"},
+        {"20230502QBroker.log_TA", K::BrokerTimeAnalysis, "20230502QBroker.log"},
+        {"20230502qbroker_TA", K::BrokerTimeAnalysis, "20230502qbroker.log"},
+        {"SQL_ANALYSIS_ALL_TA", K::TreeTimeAnalysis, ""},
+        {"20230502QServer7003_TIC", K::ServerIntegrityCheck, "20230502QServer7003.log"},
+        {"20230502QServer7003.log_TIC", K::ServerIntegrityCheck, "20230502QServer7003.log"},
+        {"20230502QBroker.log_TIC", K::BrokerIntegrityCheck, "20230502QBroker.log"},
+        {"SQL_ANALYSIS_ALL_TIC", K::TreeIntegrityCheck, ""},
+        {"20230502QBroker.log_T20Xact", K::Top20Transactions, "20230502QBroker.log"},
+        {"TOP20_XACT_ALL", K::TreeTop20Transactions, ""},
+        {"20230502QServer7001.log_T20Sql", K::Top20Sql, "20230502QServer7001.log"},
+        {"TOP20_SQL_ALL", K::TreeTop20Sql, ""},
+        {"20230502QBroker_T20Sql.log_SQLSUMMARY", K::SqlSummary, "20230502QBroker_T20Sql.log"},
+        {"SQLSUMMARY_ALL", K::TreeSqlSummary, ""},
+        {"SQLHISTOGRAM_3:48", K::SqlHistogram, ""},
+        {"XACT_T20SQL7", K::XactSql, ""},
+        {"XACT_SUM7", K::XactSqlSum, ""},
+        {"XACT_TA_T20SQL7", K::TaXactSql, ""},
+        {"XACT_TA_SUM7", K::TaXactSqlSum, ""},
+        {"XACT_IMZ_TR7", K::XactItemize, ""},
+        {"STATS_CM1", K::StatsClientMachines, ""},
+        {"STATS_HS12", K::StatsHostServers, ""},
+        {"Import_1", K::Import, ""},
+        // Names holding another kind's words keep their own kind.
+        {"20230502QBroker_TA.log", K::BrokerItemize, "20230502QBroker_TA.log"},
+        {"20230502QServer7003_TIC.log", K::ServerItemize, "20230502QServer7003_TIC.log"},
+        {"20230502QServerSTATS_CM1.log", K::ServerItemize, "20230502QServerSTATS_CM1.log"},
+        {"20230502QBroker.log_T20Xact_TA", K::BrokerTimeAnalysis, "20230502QBroker.log_T20Xact"},
+        {"20230502QServer_T20Sql.log_TA", K::ServerTimeAnalysis, "20230502QServer_T20Sql.log"},
+        {"20230502QBroker_TA.log_TIC", K::BrokerIntegrityCheck, "20230502QBroker_TA.log"},
+        {"XACT_IMZ_ANALYSIS_ALL_TA_5", K::XactItemize, ""},
+        {"XACT_IMZ_CM1_5", K::XactItemize, ""},
+        {"SQL_ANALYSIS_ALL_TA.log", K::ServerItemize, "SQL_ANALYSIS_ALL_TA.log"},
+        // A key that is nothing but a kind's word.
+        {"_TA", K::ServerItemize, "_TA.log"},
+        {"STATS_CM", K::ServerItemize, "STATS_CM.log"},
+        {"", K::Unknown, ""},
+    };
+    std::set<ReportKind> seen;
+    for (const Case& c : cases) {
+        EXPECT_EQ(KindOfList(c.key), c.kind) << c.key << " is " << KindInfo(KindOfList(c.key)).name;
+        EXPECT_EQ(LogOfList(c.key), CString(c.log)) << c.key;
+        seen.insert(c.kind);
+    }
+    int count = 0;
+    const ReportKindInfo* table = KindTable(count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(seen.count(table[i].kind)) << table[i].name << " has no case";
+}
+
+TEST(ReportKindTest, FamiliesAndRowsAgree) {
+    int count = 0;
+    const ReportKindInfo* table = KindTable(count);
+    std::set<ReportKind> kinds;
+    for (int i = 0; i < count; ++i) {
+        const ReportKindInfo& row = table[i];
+        EXPECT_TRUE(kinds.insert(row.kind).second) << row.name << " twice";
+        EXPECT_EQ(&KindInfo(row.kind), &row);
+        // A whole-tree kind's key is its own tree key; a kind with a tree key is matched back to it.
+        if (IsWholeTree(row.kind)) {
+            EXPECT_STREQ(row.treeKey, row.keyPart) << row.name;
+        }
+        if (*row.treeKey) {
+            EXPECT_TRUE(IsWholeTree(KindOfList(row.treeKey))) << row.name;
+        }
+        // A one-log report key made of a log and the kind's suffix comes back as this kind.
+        if (row.form == KeyForm::Suffix) {
+            const bool broker = IsBatchAnalysis(row.kind);
+            CString key = CString(broker ? "20230502QBroker.log" : "20230502QServer7001.log") + row.keyPart;
+            if (row.kind == ReportKind::SqlSummary)
+                key = CString("20230502QServer7001_T20Sql.log") + row.keyPart;
+            EXPECT_EQ(KindOfList(key), row.kind) << key;
+        }
+    }
+    EXPECT_EQ(KindInfo(ReportKind::Unknown).kind, ReportKind::Unknown);
+    EXPECT_TRUE(IsTimeAnalysis(ReportKind::BrokerTimeAnalysis));
+    EXPECT_FALSE(IsTimeAnalysis(ReportKind::TaXactSql));
+    EXPECT_TRUE(IsBatchAnalysis(ReportKind::TreeIntegrityCheck));
+    EXPECT_FALSE(IsBatchAnalysis(ReportKind::ServerTimeAnalysis));
+}
+}  // namespace
