@@ -137,6 +137,17 @@ std::optional<CString> ServerLineClock(std::string_view line) {
     return clock;
 }
 
+bool HoldsQServerLine(LPCTSTR path) {
+    LogLineReader reader;
+    if (!reader.Open(path))
+        return false;
+    std::string_view line;
+    while (reader.NextLine(line))
+        if (line.starts_with("-- ") || line.find(" | ") != std::string_view::npos)
+            return true;
+    return false;
+}
+
 BrokerLogScan ScanBrokerLog(LPCTSTR path, const BOOL* go, const std::function<void(long, ULONGLONG)>& line,
                             const std::function<void(const CString&)>& server) {
     BrokerLogScan scan;
@@ -168,6 +179,8 @@ BrokerLogScan ScanBrokerLog(LPCTSTR path, const BOOL* go, const std::function<vo
                 break;
             }
         }
+        if (!scan.brokerLine && (text.starts_with("*** QBroker") || text.find("/pt_Q") != std::string_view::npos))
+            scan.brokerLine = true;
         if (text.size() >= sizeof kSentTo - 1) {
             upper.assign(text);
             for (char& c : upper)

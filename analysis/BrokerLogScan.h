@@ -48,7 +48,12 @@ struct BrokerLogScan {
     long lines = 0;
     bool openFailed = false;  // the log could not be opened
     bool readFailed = false;  // a read failed before the end
+    bool brokerLine = false;  // a line only a QBroker log holds was met: its banner or a server's address
 };
+// Whether a file holds a line of a QServer log's shape (a "-- " tag line or a " | " line); FALSE when
+// it cannot be read.
+bool HoldsQServerLine(LPCTSTR path);
+
 // Reads the whole log while *go stays TRUE; `line` is called after each line with the count of lines and
 // bytes read so far, `server` with each port met (every time it is met).
 BrokerLogScan ScanBrokerLog(LPCTSTR path, const BOOL* go, const std::function<void(long, ULONGLONG)>& line,

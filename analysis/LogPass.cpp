@@ -189,8 +189,18 @@ void CLogPass::Complete(int32_t rows) {
         m_wait->SetProgress(m_total);
     }
     CloseWait();
-    m_view.ShowStatusText("Ready");
+    m_view.ShowStatusText(Cancelled() ? kCancelledStatus : "Ready");
     m_view.ShowRecordCount(rows);
+}
+
+CString CLogPass::CancelNote(bool reportLogRemoved) const {
+    CString note;
+    note.Format("\r\n\r\nCancelled at line %ld of %s: the list holds only the rows before it.",
+                m_reader.GetLineNumber(), (LPCTSTR)m_path);
+    if (reportLogRemoved)
+        note += "\r\nThe incomplete report log was removed.";
+    note += "\r\n";
+    return note;
 }
 
 void CLogPass::TraceEnd() {
@@ -225,7 +235,7 @@ int32_t CLogPass::FinishOwn(int32_t rows, int32_t records) {
     }
     m_wait->SetProgress(m_total);
     CloseWait();
-    m_view.ShowStatusText("Ready");
+    m_view.ShowStatusText(Cancelled() ? kCancelledStatus : "Ready");
     m_view.ShowRecordCount(records);
     m_view.Trace(CString("End ") + m_method);
     return rows;

@@ -98,6 +98,14 @@ public:
     int32_t Run(const std::function<int32_t()>& body);
 
     BOOL ReadFailed() const { return m_reader.GetStatus() == LogLineReader::ReadFailed; }
+    // TRUE when the user's Cancel stopped the reading before the end of the log: the rows are only
+    // those of the lines before. The pass's last status text then says so instead of "Ready".
+    BOOL Cancelled() const { return m_reader.GetStatus() == LogLineReader::Stopped; }
+    // The pad's note on a cancelled pass: where it stopped, that the list is partial, and (when the pass
+    // writes one) that its report log was removed.
+    CString CancelNote(bool reportLogRemoved) const;
+    // The status text a cancelled pass ends with.
+    static constexpr const char* kCancelledStatus = "Cancelled - the list is incomplete";
     const CString& Path() const { return m_path; }
     int32_t Total() const { return m_total; }
     BOOL* ContinueFlag() { return &m_bContinue; }

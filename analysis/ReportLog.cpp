@@ -27,16 +27,31 @@ CReportLog& CReportLog::operator=(CReportLog&& other) noexcept {
 BOOL CReportLog::Open() {
     if (m_file)
         return TRUE;
+    m_openFailed = false;
+    m_openError.Empty();
     auto file = std::make_unique<CStdioFile>();
-    if (!file->Open(m_path,
-                    CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeText))
+    CFileException error;
+    auto fail = [&](const CFileException& e) {
+        char text[1024] = "";
+        e.GetErrorMessage(text, sizeof text);
+        m_openError = text;
+        m_openFailed = true;
         return FALSE;
+    };
+    if (!file->Open(m_path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeText,
+                    &error))
+        return fail(error);
     try {
         file->SeekToEnd();
+    } catch (CFileException* e) {
+        CFileException copy = *e;
+        e->Delete();
+        file->Abort();
+        return fail(copy);
     } catch (CException* e) {
         e->Delete();
         file->Abort();
-        return FALSE;
+        return fail(CFileException(CFileException::genericException, -1, m_path));
     }
     m_file = std::move(file);
     m_writer = std::make_unique<CFileWriterThread>(*m_file);
@@ -103,6 +118,8 @@ BOOL CReportLog::WriteOpen(std::string_view text) const {
 }
 
 BOOL CReportLog::AppendText(std::string_view text) const {
+    if (m_openFailed)
+        return FALSE;
     if (m_file)
         return WriteOpen(text);
     return Append(std::string(text).c_str());
@@ -132,6 +149,8 @@ BOOL CReportLog::AppendLine(std::span<const Field> fields, std::string_view last
         *p++ = '\n';
         return p;
     };
+    if (m_openFailed)
+        return FALSE;
     if (m_file)
         return m_writer->Commit(layOut(m_writer->Claim(size, true))) ? TRUE : FALSE;
     std::string line(size, '\0');
@@ -140,6 +159,8 @@ BOOL CReportLog::AppendLine(std::span<const Field> fields, std::string_view last
 }
 
 BOOL CReportLog::Append(LPCTSTR text) const {
+    if (m_openFailed)
+        return FALSE;
     if (m_file)
         return WriteOpen(text ? std::string_view(text) : std::string_view());
     CStdioFile file;

@@ -25,8 +25,16 @@ public:
 
     // A pass that writes a line per row keeps the file open from Open to Close (created when missing,
     // never truncated, positioned at its end); Append then writes into the open file. FALSE when it
-    // cannot be opened.
+    // cannot be opened: OpenError then says why, and every append does nothing (FALSE) until an Open
+    // succeeds, so a pass can go on listing its rows without its report log.
     BOOL Open();
+    BOOL OpenFailed() const { return m_openFailed; }
+    // Marks the log as one that cannot be written (for the reason given), as a failed Open does.
+    void SetNotWritable(LPCTSTR reason) {
+        m_openFailed = true;
+        m_openError = reason;
+    }
+    const CString& OpenError() const { return m_openError; }
     // Flushes and closes; FALSE when the buffered lines could not be written. Safe to call twice.
     BOOL Close();
     BOOL IsOpen() const { return m_file != nullptr; }
@@ -68,6 +76,8 @@ private:
     BOOL WriteOpen(std::string_view text) const;
 
     CString m_path;
+    bool m_openFailed = false;
+    CString m_openError;
     std::unique_ptr<CStdioFile> m_file;
     std::unique_ptr<CFileWriterThread> m_writer;  // writes the open file's filled buffers on its own thread
 };

@@ -28,6 +28,8 @@ struct SqlState;
 // The number of elapsed-time workers started in the current run.
 extern int g_nRunningWorkers;
 
+class CReportLog;
+
 class CVeltrinAnalysis {
 public:
     explicit CVeltrinAnalysis(IAnalysisHost* host = nullptr) : m_pHost(host) {}
@@ -256,8 +258,20 @@ public:
     // The "%.0f" text of a millisecond count from ElapsedMs.
     static CString FormatMsText(double ms);
     // Opens a report log to append (created when missing, never truncated, text mode) at its end;
-    // FALSE after the file-error message when it cannot be opened.
+    // FALSE when it cannot be opened, after NoteReportLogNotWritten.
     BOOL OpenReportLog(CStdioFile& file, LPCTSTR path);
+    // Tells the user that a report log cannot be written, where, and why; the pass goes on listing its
+    // rows without it. Said once per folder until ForgetReportLogNotices (the application calls it when
+    // a command is done), so a run over many logs or with several report logs says it once.
+    void NoteReportLogNotWritten(LPCTSTR path, LPCTSTR reason);
+    static void ForgetReportLogNotices();
+    // Starts writing a report log: removed first when `fresh` (a report that starts now), then opened,
+    // with the header line when the file is empty and a header is given. FALSE, after
+    // NoteReportLogNotWritten, when it cannot be: its appends then do nothing.
+    BOOL StartReportLog(CReportLog& report, bool fresh, LPCTSTR header = nullptr);
+    // Set when the user cancels a pass of a run over several logs: the run's later logs are not read.
+    // A run's first log clears it.
+    bool m_bRunCancelled = false;
     // Closes it; FALSE after the file-error message when what was buffered cannot be written.
     BOOL CloseReportLog(CStdioFile& file);
     // The framework's standard message for a file exception.

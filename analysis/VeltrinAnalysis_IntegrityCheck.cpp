@@ -125,9 +125,8 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
 
     return pass.Run([&]() -> int32_t {
         CReportLog report(JoinPath(m_csBaseFolder, SingleReportLogName(name, "_TIC.log")));
-        report.Delete();
-        if (!report.Open())
-            return 0;
+        // A report log that cannot be written is said once; the rows are listed all the same.
+        StartReportLog(report, true);
         report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "ErrorType");
         if (!pass.Open(path))
             return 0;  // the report log keeps its header line
@@ -156,9 +155,13 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
         report.Close();
         if (pass.ReadFailed())
             return pass.FinishOwn(errors, errors);
-        if (errors == 0)
+        // A cancelled report is no report: its log goes, so that "Use Existing" never offers it.
+        const bool cancelled = pass.Cancelled();
+        if (errors == 0 || cancelled)
             report.Delete();
         m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts);
+        if (cancelled)
+            m_csPadText += pass.CancelNote(!report.OpenFailed());
         ShowPadText(m_csPadText);
         Host().PostToMainWindow(WM_HIGHLIGHTROW, 0, 0);
         return pass.FinishOwn(errors, errors);
@@ -166,6 +169,10 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
 }
 
 int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
+    if (g_bWaitForUpdate)
+        m_bRunCancelled = false;
+    else if (m_bRunCancelled)
+        return 0;  // the user cancelled this run at an earlier log
     CLogPass pass(*this, "CVeltrinView::PerformTICAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
     const bool fresh = g_bWaitForUpdate != 0;
@@ -188,10 +195,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
     return pass.Run([&]() -> int32_t {
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Tag", "ErrorType");
         CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TIC.log")));
-        if (fresh)
-            report.Delete();
-        if (!report.OpenWithHeader(header))
-            return 0;
+        StartReportLog(report, fresh, header);
         if (!pass.Open(path)) {
             report.CloseDeletingHeaderOnly(header);
             return 0;
@@ -221,6 +225,11 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
         m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts);
+        if (pass.Cancelled()) {
+            m_bRunCancelled = true;
+            report.Delete();
+            m_csPadText += pass.CancelNote(!report.OpenFailed());
+        }
         ShowPadText(m_csPadText);
         ActivatePadTab();
         g_nBatchRecordCount += errors;

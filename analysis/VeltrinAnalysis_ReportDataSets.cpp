@@ -1,14 +1,18 @@
 // The view's report data sets: counting, the top-20 rule, the rankings and the fixed-width sections that
 // the report logs are made of.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "analysis/ReportFormat.h"
+#include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
@@ -363,19 +367,60 @@ void CVeltrinAnalysis::ReportFileError(const CFileException& error) {
     Host().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+namespace {
+// The folders whose report logs the user was told cannot be written, since the last command.
+std::set<std::string>& ToldFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
+CString FileErrorText(const CFileException& error) {
+    char text[1024] = "";
+    error.GetErrorMessage(text, sizeof text);
+    return text;
+}
+}  // namespace
+
+void CVeltrinAnalysis::NoteReportLogNotWritten(LPCTSTR path, LPCTSTR reason) {
+    const std::string full(path ? path : "");
+    const size_t slash = full.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash);
+    TraceF("Report log not written: %s: %s", full.c_str(), reason ? reason : "");
+    if (!ToldFolders().insert(folder).second)
+        return;
+    Host().MessageBox(FormatString("The report log cannot be written:\r\n%s\r\n%s\r\n\r\nThe rows are listed, "
+                                   "but no report log is kept.",
+                                   full.c_str(), reason ? reason : "")
+                          .c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CVeltrinAnalysis::ForgetReportLogNotices() {
+    ToldFolders().clear();
+}
+
+BOOL CVeltrinAnalysis::StartReportLog(CReportLog& report, bool fresh, LPCTSTR header) {
+    if (fresh && !report.Delete())  // an earlier report that stays must not get the new rows appended
+        report.SetNotWritable(std::strerror(errno));
+    else if (header ? report.OpenWithHeader(header) : report.Open())
+        return TRUE;
+    NoteReportLogNotWritten(report.Path(), report.OpenError());
+    return FALSE;
+}
+
 BOOL CVeltrinAnalysis::OpenReportLog(CStdioFile& file, LPCTSTR path) {
     CFileException error;
     if (!file.Open(path,
                    CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareExclusive |
                        CFile::typeText,
                    &error)) {
-        ReportFileError(error);
+        NoteReportLogNotWritten(path, FileErrorText(error));
         return FALSE;
     }
     try {
         file.SeekToEnd();
     } catch (CFileException* e) {
-        ReportFileError(*e);
+        NoteReportLogNotWritten(path, FileErrorText(*e));
         e->Delete();
         file.Abort();
         return FALSE;

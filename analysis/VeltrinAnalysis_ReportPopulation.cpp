@@ -180,19 +180,19 @@ void CVeltrinAnalysis::SetUpReportList(LPCTSTR title, LPCTSTR captions, LPCTSTR 
 // Closes the SQL report log of a top-20 or transaction report: the count line, the ranking, and the
 // count summary and top-20 sections.
 BOOL CVeltrinAnalysis::FinishSqlReportLog() {
-    CStdioFile report;
-    if (!OpenReportLog(report, m_csSqlReportLog))
-        return FALSE;
-    try {
-        report.WriteString(FormatString("There were %d SQL statements.\n\n", m_nSqlCount).c_str());
-        report.WriteString(" \n");
-        report.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        report.Abort();
-        Host().MessageBox(
-            FormatString("Unable to write to the file: \n %s", (LPCTSTR)m_csSqlReportLog).c_str(),
-            MB_OK | MB_ICONEXCLAMATION);
+    // A report log that cannot be written was said to be so: the list is filled all the same.
+    if (CStdioFile report; OpenReportLog(report, m_csSqlReportLog)) {
+        try {
+            report.WriteString(FormatString("There were %d SQL statements.\n\n", m_nSqlCount).c_str());
+            report.WriteString(" \n");
+            report.Close();
+        } catch (CFileException* e) {
+            e->Delete();
+            report.Abort();
+            Host().MessageBox(
+                FormatString("Unable to write to the file: \n %s", (LPCTSTR)m_csSqlReportLog).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
+        }
     }
     ReorderTop20SqlList();
     WriteSqlCountSummary();

@@ -141,6 +141,13 @@ SqlStep SqlState::Read(std::string_view raw, long lineNumber) {
     if (m_oneTransaction && HasText(Line(), "| End "))
         return SqlStep::TransactionEnd;
     const bool inMs = tags.end && HasText(Line(), "**** SQL Milliseconds:");
+    // A server that does not put the gap on its START line gives it on a line of its own before.
+    if (m_withGap && dashes && !tags.start) {
+        static constexpr std::string_view kSince = "-- SINCE LAST SQL: ";
+        if (size_t at = FindText(Line(), kSince); at != std::string_view::npos)
+            gap = CVeltrinAnalysis::FormatElapsedMs(
+                CVeltrinAnalysis::MsFromText(CString(Line().substr(at + kSince.size()))));
+    }
     if (tags.bind) {
         Bind(lineNumber);
         return SqlStep::Pass;
@@ -268,11 +275,15 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     std::unique_ptr<CFileWriterThread> writer;
     // A write that failed ends the pass as a failing write of the file itself does.
     auto write = [&](std::string_view text, bool textMode) {
+        if (!writer)
+            return;  // the report log cannot be written: the rows are still compiled
         if (!(textMode ? writer->Add(text) : writer->AddRaw(text)))
             throw new CFileException(writer->Failure());
     };
     // Everything written, then the file closed; a failed write gets the file-error message.
     auto closeReport = [&]() {
+        if (!writer)
+            return FALSE;
         const bool written = writer->Drain();
         const CFileException failure = writer->Failure();
         writer.reset();
@@ -299,11 +310,12 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
                 m_aTop20Sql.DeleteAll();
             }
         }
-        if (!OpenReportLog(report, m_csSqlReportLog))
-            return 0;
-        writer = std::make_unique<CFileWriterThread>(report);
-        if (g_bWaitForUpdate) {
+        // A report log that cannot be written is said once; the statements are still compiled.
+        if (OpenReportLog(report, m_csSqlReportLog))
+            writer = std::make_unique<CFileWriterThread>(report);
+        if (g_bWaitForUpdate)
             m_nSqlCount = 0;
+        if (g_bWaitForUpdate && writer) {
             std::string header =
                 kind == SqlCompile::XactImz
                     ? FormatString(kFormatB, "SQL #", "StartRow", "EndRow", "BindRow", "Date", "StartTime",

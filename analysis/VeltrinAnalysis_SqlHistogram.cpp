@@ -32,8 +32,14 @@ bool HasDigit(std::string_view s) {
     return false;
 }
 
+bool AllDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // One statement line of a SQL report log, in either layout: the eighth field is the milliseconds, or
-// an "HH:MM:SS" time followed by "(N msec)". A time followed by a word such as "PM" is one time.
+// an "HH:MM:SS" time followed by "(N msec)". A time is one field in every layout the log readers
+// accept: "HH:MM:SS.mmm", "HH:MM:SS mmm" (the milliseconds a word of their own), and a time followed by
+// a word such as "PM".
 struct StatementLine {
     CString file, startRow, endRow, bindRow, date, startTime, endTime, ms;
     std::string_view statement;
@@ -43,8 +49,15 @@ struct StatementLine {
         const int n = t.Split(line, " ", CLineTokens::kMaxTokens);
         int i = 0;
         auto next = [&]() { return i < n ? t.Text(i++) : CString(); };
-        auto time = [&]() {
+        // The start time's milliseconds are a word of their own when the end time follows them; the
+        // end time then has them too (a number after it is otherwise the eighth field).
+        bool spacedMs = false;
+        auto time = [&](bool start) {
             CString value = next();
+            if (start)
+                spacedMs = i + 1 < n && AllDigits(t[i]) && t[i + 1].find(':') != std::string_view::npos;
+            if (spacedMs && i < n && AllDigits(t[i]))
+                value += ' ' + next();
             if (i < n && t[i].find(':') == std::string_view::npos && !HasDigit(t[i]))
                 value += ' ' + next();
             return value;
@@ -56,8 +69,8 @@ struct StatementLine {
         endRow = next();
         bindRow = next();
         date = next();
-        startTime = time();
-        endTime = time();
+        startTime = time(true);
+        endTime = time(false);
         if (i >= n)
             return false;
         const int eighth = i++;

@@ -285,9 +285,8 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
 
     return pass.Run([&]() -> int32_t {
         CReportLog report(JoinPath(m_csBaseFolder, SingleReportLogName(name, "_TA.log")));
-        report.Delete();
-        if (!report.Open())
-            return 0;
+        // A report log that cannot be written is said once; the rows are listed all the same.
+        StartReportLog(report, true);
         report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "Analyzed Time Latency Content",
                             "Elapsed (CT)", "Gap");
 
@@ -359,9 +358,13 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         report.Close();
         if (pass.ReadFailed())
             return pass.FinishOwn(rows, rows);
-        if (rows == 0)
+        // A cancelled report is no report: its log goes, so that "Use Existing" never offers it.
+        const bool cancelled = pass.Cancelled();
+        if (rows == 0 || cancelled)
             report.Delete();
         AppendSummary(m_csPadText, st, false);
+        if (cancelled)
+            m_csPadText += pass.CancelNote(!report.OpenFailed());
         ShowPadText(m_csPadText);
         Host().PostToMainWindow(WM_HIGHLIGHTROW, 0, 0);
         return pass.FinishOwn(rows, rows);
@@ -369,6 +372,10 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
 }
 
 int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
+    if (g_bWaitForUpdate)
+        m_bRunCancelled = false;
+    else if (m_bRunCancelled)
+        return 0;  // the user cancelled this run at an earlier log
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
@@ -395,10 +402,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Transaction", "Client",
                                       "Port", "Start Date", "End Date", "Elapsed (CT)", "Gap");
         CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TA.log")));
-        if (fresh)
-            report.Delete();
-        if (!report.OpenWithHeader(header))
-            return 0;
+        StartReportLog(report, fresh, header);
 
         TimeState st;
         st.minDigits = minDigits;
@@ -488,6 +492,11 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
         AppendSummary(m_csPadText, st, true);
+        if (pass.Cancelled()) {
+            m_bRunCancelled = true;
+            report.Delete();
+            m_csPadText += pass.CancelNote(!report.OpenFailed());
+        }
         ShowPadText(m_csPadText);
         ActivatePadTab();
         // The records pane shows the list's rows: a transaction without a time has none.

@@ -68,10 +68,11 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         m_aTop20Xact.DeleteAll();
     }
     CStdioFile report;
-    if (!OpenReportLog(report, m_csXactReportLog))
-        return 0;
-    if (g_bWaitForUpdate) {
+    // A report log that cannot be written is said once; the transactions are still counted and listed.
+    bool writing = OpenReportLog(report, m_csXactReportLog);
+    if (g_bWaitForUpdate)
         m_nXactCount = 0;
+    if (g_bWaitForUpdate && writing) {
         try {
             report.WriteString(FormatString(kDetailFormat, "Filename", "StartRow", "EndRow", "Date",
                                             "StartTime", "EndTime", "ElapsedTime", "TransactionName",
@@ -84,6 +85,11 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             return 0;
         }
     }
+    auto closeReport = [&]() {
+        if (writing)
+            CloseReportLog(report);
+        writing = false;
+    };
 
     CLogPass pass(*this, "CVeltrinView::OnCompileTop20Transx", "Compiling Top20 Transaction Report...",
                   name + "...", FALSE);
@@ -93,7 +99,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     pass.SetMarkers({"|"});
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
-            CloseReportLog(report);
+            closeReport();
             return 0;
         }
         CExpandedLine expander;
@@ -152,7 +158,8 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                                  {name.str(), std::to_string(startRow), std::to_string(lineNumber),
                                   date.str(), startTime.str(), endTime.str(), elapsed.str(),
                                   transaction.str(), clientType.str(), machine.str()});
-                report.Write(detail.data(), (UINT)detail.size());  // the line ends in CR LF already
+                if (writing)
+                    report.Write(detail.data(), (UINT)detail.size());  // the line ends in CR LF already
                 date.Empty();
                 startTime.Empty();
                 transaction.Empty();
@@ -162,7 +169,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             }
             pass.Step(m_nXactCount);
         }
-        CloseReportLog(report);
+        closeReport();
         const long lines = pass.LineNumber();
         if (pass.Finish(m_nXactCount, found == 0) == 0 && pass.ReadFailed())
             return 0;
@@ -174,10 +181,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
     TraceF("CVeltrinView::OnPopulateTop20TransxSummary: _csCommand=%s", (LPCTSTR)_csCommand);
     const CString exe = TakeCurrentRequest();
 
-    {
-        CStdioFile report;
-        if (!OpenReportLog(report, m_csXactReportLog))
-            return 0;
+    if (CStdioFile report; OpenReportLog(report, m_csXactReportLog)) {
         try {
             report.WriteString(FormatString("There were %d transactions.\n\n", m_nXactCount).c_str());
             report.Close();

@@ -296,7 +296,7 @@ BOOL CMainFrame::ShowWithSavedPlacement(int showCmd) {
     } values[] = {{"MinMilliseconds", 4},
                   {"StartSqlSumRptOnT20", 1},
                   {"LinkLowerTabWithUpperTabOnActivate", 1},
-                  {"TreeViewUseSearchOption", 1}};
+                  {"TreeViewUseSearchOption", kTreeViewUseSearchOptionDefault}};
     for (auto& v : values)
         app->WriteProfileInt(kSettings, v.entry, (int)app->GetProfileInt(kSettings, v.entry, v.defaultValue));
     return TRUE;
@@ -852,7 +852,8 @@ void CMainFrame::OnFindInTree() {
     _csLastFindText = dlg.m_csFindText;
     CWaitCursor wait;
     // Sifter's line is cut at '|': such a text goes to the internal search.
-    BOOL sifter = AfxGetApp()->GetProfileInt(kSettings, "TreeViewUseSearchOption", 0) == 1 &&
+    BOOL sifter = AfxGetApp()->GetProfileInt(kSettings, "TreeViewUseSearchOption",
+                                              kTreeViewUseSearchOptionDefault) == 1 &&
                   _csLastFindText.Find('|') < 0;
     if (sifter) {
         if (SearchWithSifter(_csLastFindText))

@@ -17,6 +17,7 @@
 #include "app/QueryExistingReportDlg.h"
 #include "app/QueryExistingTop20Dlg.h"
 #include "app/ReportFrameLink.h"
+#include "app/VeltrinApp.h"
 #include "app/VeltrinDialogs.h"
 #include "app/WaitDlg.h"
 #include "core/PrivateMessages.h"
@@ -905,6 +906,11 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         fileName = path.Mid(slash + 1);
         m_csDatePrefix = fileName.Left(8);
     }
+    // A missing or unreadable file is named as such; an empty one keeps its own text.
+    if (CString unreadable = UnreadableLogText(path); !unreadable.IsEmpty()) {
+        Box(unreadable, MB_ICONSTOP);
+        return;
+    }
     ULONGLONG size = GetFileSizeByName(path);
     if (size == 0) {
         CString text;
@@ -961,6 +967,17 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     rec.m_hRootItem = (UINT_PTR)root;
     g_mapLoadedLogs.Add(fileName, rec);
 
+    // A file without a single line of its log family's shape (a binary file, another program's log)
+    // is said to be one before it is itemized into rows of garbage.
+    const CString family = _csLogType == "QBROKER" ? "QBroker" : "QServer";
+    auto refuseShapeless = [&]() {
+        wait->Close();
+        m_TreeCtrl.RemoveSelectedLog(root);
+        g_mapLoadedLogs.Remove(fileName);
+        CString text;
+        text.Format("No %s Log Line Found in this File !!!\n%s", family.GetString(), path.GetString());
+        Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
+    };
     if (_csLogType == "QSERVER") {
         wait->Close();
         m_TreeCtrl.Select(root, TVGN_CARET);
@@ -968,6 +985,8 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         if (GetLogTimeStamp(path, stamp)) {
             rec.m_csTimeStamp = stamp;
             g_mapLoadedLogs.Add(fileName, rec);
+        } else if (!HoldsQServerLine(path)) {
+            refuseShapeless();
         }
         return;
     }
@@ -1043,6 +1062,10 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     }
     if (scan.readFailed) {
         fail("ReadFile");
+        return;
+    }
+    if (scan.clock.IsEmpty() && !scan.brokerLine) {
+        refuseShapeless();
         return;
     }
     if (!scan.clock.IsEmpty())

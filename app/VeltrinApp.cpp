@@ -1,12 +1,16 @@
 #include "app/VeltrinApp.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstring>
 
 #include "analysis/AppMaps.h"
+#include "analysis/VeltrinAnalysis.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrm.h"
 #include "app/SplashWnd.h"
@@ -137,17 +141,40 @@ BOOL CVeltrinApp::InitInstance() {
         _csFileOpenName = info.m_strFileName;
     if (_csFileOpenName.IsEmpty() && !ProcessShellCommand(info))
         return FALSE;
+    ShowFrameAndOpenStartLog(frame, info.m_strFileName);
+    return TRUE;
+}
+
+void CVeltrinApp::ShowFrameAndOpenStartLog(CMainFrame* frame, const CString& commandLineFile) {
+    // Reopening the saved documents records each one's name in _csFileOpenName and the recent files;
+    // none of them decides which log the tree loads.
+    const CString lastTreeLog =
+        m_pRecentFileList && m_pRecentFileList->GetSize() > 0 ? (*m_pRecentFileList)[0] : CString();
     frame->LoadWorkspace();
     frame->ShowWithSavedPlacement(m_nCmdShow);
     frame->UpdateWindow();
     if (HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(IDI_VELTRIN_SMALL)))
         frame->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)icon);
-    TraceLog("_csFileOpenName=%s", (LPCTSTR)_csFileOpenName);
-    CString upper = _csFileOpenName;
+    // A damaged settings file was set aside when the settings were first read: said once, here.
+    if (const std::string notice = RegistryTakeNotice(); !notice.empty())
+        AfxMessageBox(notice.c_str(), MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    CString startLog = commandLineFile;
+    // Without a file argument the tree loads the last session's: the QBroker log loaded last.
+    if (startLog.IsEmpty() && !lastTreeLog.IsEmpty() && IsOpenableLog(lastTreeLog))
+        startLog = lastTreeLog;
+    if (!startLog.IsEmpty())
+        _csFileOpenName = startLog;
+    TraceLog("_csFileOpenName=%s", (LPCTSTR)startLog);
+    CString upper = startLog;
     upper.MakeUpper();
-    if (!_csFileOpenName.IsEmpty() && upper.Find(".LOG") >= 0)
-        MyShellFileOpen(_csFileOpenName);
-    return TRUE;
+    if (!startLog.IsEmpty() && upper.Find(".LOG") >= 0)
+        MyShellFileOpen(startLog);
+}
+
+BOOL CVeltrinApp::OnIdle(LONG count) {
+    if (count == 0)
+        CVeltrinAnalysis::ForgetReportLogNotices();
+    return CWinApp::OnIdle(count);
 }
 
 int CVeltrinApp::ExitInstance() {
@@ -165,6 +192,13 @@ int CVeltrinApp::ExitInstance() {
 
 void CVeltrinApp::AddToRecentFileList(LPCTSTR path) {
     if (!m_pRecentFileList || !path)
+        return;
+    // Only a QBroker log that opens enters (the logs File Open offers): not the documents' names (report
+    // list keys), not a missing file, not a QServer log reopened as a report.
+    CString name = path;
+    name = name.Mid(name.ReverseFind('/') + 1);
+    name.MakeUpper();
+    if (path[0] != '/' || name.Find("QBROKER") < 0 || !IsOpenableLog(path))
         return;
     CRecentFileList& list = *m_pRecentFileList;
     int size = list.GetSize(), found = size - 1;
@@ -262,17 +296,47 @@ BOOL MyShellFileOpen(LPCTSTR path) {
     CString name = file.Mid(slash + 1);
     name.MakeUpper();
     BOOL broker = name.Find("QBROKER") >= 0, server = name.Find("QSERVER") >= 0;
-    if (broker)
-        AfxGetApp()->AddToRecentFileList(file);
     if (!broker && !server) {
         Refuse("This Studio can only work with QBroker or QServer logs!");
         PumpWaitingMessages();
         return FALSE;
     }
+    // A missing or unreadable log is named as such, and is no recent file.
+    const CString unreadable = UnreadableLogText(file);
+    if (!unreadable.IsEmpty()) {
+        AfxMessageBox(unreadable, MB_ICONSTOP | MB_SETFOREGROUND);
+        PumpWaitingMessages();
+        return FALSE;
+    }
+    if (broker)
+        AfxGetApp()->AddToRecentFileList(file);
     _csReportName = file;
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
         main->SendMessage(WM_LOADLOG, 0, 0);
     return TRUE;
+}
+
+CString UnreadableLogText(LPCTSTR path) {
+    CString text;
+    struct stat st {};
+    if (!path || ::stat(path, &st) != 0) {
+        if (path && errno == EACCES)
+            text.Format("Unable to Read File !!!\n%s\n%s", path ? path : "", std::strerror(errno));
+        else
+            text.Format("File not Found !!!\n%s", path ? path : "");
+        return text;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        text.Format("Not a File !!!\n%s", path);
+        return text;
+    }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        text.Format("Unable to Read File !!!\n%s\n%s", path, std::strerror(errno));
+        return text;
+    }
+    ::close(fd);
+    return text;
 }
 
 int StopVeltrin() {

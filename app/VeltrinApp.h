@@ -12,14 +12,19 @@
 // The key of the "Version" value and of every stored setting.
 #define VELTRIN_PROFILE_KEY "VeltrinEx"
 
+class CMainFrame;
+
 class CVeltrinApp : public CWinApp {
 public:
     CVeltrinApp();
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // A command is done: the next one may say again that a folder's report logs cannot be written.
+    BOOL OnIdle(LONG count) override;
 
-    // Recent files: a matching entry (case-blind) moves to the top, else everything moves down one.
+    // Recent files: a matching entry (case-blind) moves to the top, else everything moves down one. Only
+    // a QBroker log that can be read enters.
     void AddToRecentFileList(LPCTSTR path) override;
     // Removes the generated report logs (names holding "_") from the recent-file list.
     void PruneRecentFileList();
@@ -37,6 +42,10 @@ public:
     CString m_csTitle;
     // How long the splash stays at start, in milliseconds.
     DWORD m_nSplashMilliseconds = 2000;
+
+    // The end of the start: the frame loads its workspace and shows itself, then the tree loads the log
+    // named on the command line or, without one, the last session's (the top recent file).
+    void ShowFrameAndOpenStartLog(CMainFrame* frame, const CString& commandLineFile);
 
 protected:
     // Print Setup without a report view: the application's printer.
@@ -56,6 +65,11 @@ extern std::function<void(int)> g_endVeltrinProcess;
 extern std::function<std::vector<CString>(LPCTSTR initialFolder)> g_chooseLogsToOpen;
 
 CVeltrinApp* GetTheApp();
+
+// Empty when the path names a regular file that can be read; else the message that says why not
+// ("File not Found !!!", "Unable to Read File !!!", "Not a File !!!" and the path).
+CString UnreadableLogText(LPCTSTR path);
+inline BOOL IsOpenableLog(LPCTSTR path) { return UnreadableLogText(path).IsEmpty(); }
 
 // The working directory at start.
 extern CString _csStartDir;

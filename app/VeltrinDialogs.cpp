@@ -46,7 +46,7 @@ BOOL COptionsDlg::OnInitDialog() {
     for (const CheckSetting& c : kChecks)
         ::CheckDlgButton(m_hWnd, c.id, app->GetProfileInt(kSettings, c.entry, c.defaultValue) ? BST_CHECKED : 0);
     ::SetDlgItemText(m_hWnd, IDC_IMPORT_DELIMITER, app->GetProfileString(kSettings, "ImportDelimiter", ","));
-    BOOL sifter = app->GetProfileInt(kSettings, "TreeViewUseSearchOption", 1) == 1;
+    BOOL sifter = app->GetProfileInt(kSettings, "TreeViewUseSearchOption", kTreeViewUseSearchOptionDefault) == 1;
     ::CheckDlgButton(m_hWnd, IDC_SEARCH_WITH_SIFTER, sifter ? BST_CHECKED : 0);
     ::CheckDlgButton(m_hWnd, IDC_SEARCH_INTERNAL, sifter ? 0 : BST_CHECKED);
     return TRUE;

@@ -3,6 +3,10 @@
 
 #include "platform/framework/window/Dialog.h"
 
+// "TreeViewUseSearchOption" when none is stored: 1, Sifter. The options dialog shows it, Find in Tree
+// acts on it and the start writes it back, so the three always agree.
+constexpr int kTreeViewUseSearchOptionDefault = 1;
+
 // Reads and writes the "Settings" values of the application's profile.
 class COptionsDlg : public CDialog {
 public:

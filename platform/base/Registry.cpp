@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <set>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -262,15 +263,29 @@ Snapshot ReadFile(const std::string& path) {
     return s;
 }
 
+// What the user is to be told about the file (a damaged file set aside or stuck), until a program takes it.
+std::mutex g_noticeMutex;
+std::string g_notice;
+
+void AddNotice(const char* text) {
+    std::lock_guard<std::mutex> guard(g_noticeMutex);
+    if (!g_notice.empty())
+        g_notice += "\n";
+    g_notice += text;
+}
+
 // Says once per file that a damaged file stays where it is.
 void ReportStuck(const Files& f, const Snapshot& s, int err) {
     std::lock_guard<std::mutex> guard(g_storeMutex);
-    if (g_reportedStuck.insert(f.path).second)
-        fprintf(stderr,
-                "%s: the registry file %s is damaged (%s) and could not be moved to %s (%s); the settings "
-                "start from defaults and are not saved\n",
-                program_invocation_short_name, f.path.c_str(), s.reason.c_str(), f.bad.c_str(),
-                strerror(err));
+    if (g_reportedStuck.insert(f.path).second) {
+        char text[4096];
+        snprintf(text, sizeof text,
+                 "The settings file %s is damaged (%s) and could not be moved to %s (%s); the settings "
+                 "start from defaults and are not saved.",
+                 f.path.c_str(), s.reason.c_str(), f.bad.c_str(), strerror(err));
+        fprintf(stderr, "%s: %s\n", program_invocation_short_name, text);
+        AddNotice(text);
+    }
 }
 
 // Moves a damaged file aside (called with the exclusive lock held). FALSE when it could not be moved:
@@ -285,10 +300,12 @@ bool SetAside(const Files& f, const Snapshot& s) {
         ReportStuck(f, s, errno);
         return false;
     }
-    fprintf(
-        stderr,
-        "%s: the registry file %s is damaged (%s); it was moved to %s and the settings start from defaults\n",
-        program_invocation_short_name, f.path.c_str(), s.reason.c_str(), bad.c_str());
+    char text[4096];
+    snprintf(text, sizeof text,
+             "The settings file %s is damaged (%s); it was moved to %s and the settings start from defaults.",
+             f.path.c_str(), s.reason.c_str(), bad.c_str());
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, text);
+    AddNotice(text);
     return true;
 }
 
@@ -958,4 +975,9 @@ LONG RegConnectRegistry(LPCSTR lpMachineName, HKEY hKey, PHKEY phkResult) {
         return ERROR_INVALID_HANDLE;
     *phkResult = hKey;
     return ERROR_SUCCESS;
+}
+
+std::string RegistryTakeNotice() {
+    std::lock_guard<std::mutex> guard(g_noticeMutex);
+    return std::exchange(g_notice, std::string());
 }

@@ -15,6 +15,8 @@
 // (zero). There is no remote registry.
 #pragma once
 
+#include <string>
+
 #include "platform/base/String.h"
 #include "platform/base/Time.h"
 #include "platform/base/Types.h"
@@ -136,6 +138,9 @@ private:
 
 // The file the registry calls use now (empty when no home folder can be found).
 CString RegistryFilePath();
+// What the user is to be told about the registry file since the last call (a damaged file set aside, or
+// one that could not be), each note once; empty when there is nothing.
+std::string RegistryTakeNotice();
 // Test hook: called at each step of writing the file: 'c' after each 64 KB chunk of the temporary file,
 // 's' when it is synced, 'r' when it has replaced the registry file. Null removes it.
 void RegistrySetWriteObserverForTesting(void (*observer)(char step));

@@ -122,13 +122,15 @@ TEST_F(IntegrityCheck, SinglePassFailures) {
     EXPECT_EQ(ReadBytes(InDir("missing_TIC.log")),
               "Records     Line        Tag                       ErrorType\r\n");
 
+    // The report log cannot be written: said once with its path; the errors are listed all the same.
     host_.ClearRecords();
-    int opened = host_.WaitDialogsOpened();
     Copy("qserver_tic.log");
     ASSERT_EQ(mkdir(InDir("qserver_tic_TIC.log").c_str(), 0755), 0);
-    EXPECT_EQ(Single("qserver_tic.log"), 0);
-    EXPECT_EQ(host_.WaitDialogsOpened(), opened);
-    EXPECT_TRUE(host_.Boxes().empty());
+    EXPECT_GT(Single("qserver_tic.log"), 0);
+    EXPECT_GT(host_.GetList().GetItemCount(), 0);
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text.Find(("The report log cannot be written:\r\n" + InDir("qserver_tic_TIC.log")).c_str()),
+              0);
 }
 
 TEST_F(IntegrityCheck, BatchOverTwoLogs) {

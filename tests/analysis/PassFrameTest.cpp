@@ -146,5 +146,5 @@ TEST_F(PassFrame, CancelStopsReadingAndKeepsTheRows) {
     host_.CancelAtProgress(2);
     EXPECT_EQ(view_.Run("long.log"), 1000);  // rows of the first 2,000 lines
     EXPECT_EQ(host_.Traces().back(), "End CTest::Run");
-    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
 }

@@ -231,7 +231,11 @@ TEST_F(ReportDataSets, AWriterThatCannotOpenItsFileSaysSoAndTheReportGoesOn) {
     view_.WriteTransactionCountSummary();
     view_.WriteSqlCountSummary();
     ASSERT_EQ(host_.Boxes().size(), 1u);
-    EXPECT_EQ(host_.Boxes()[0].text, InDir("missing folder/x.log: The file was not found.").c_str());
+    EXPECT_EQ(host_.Boxes()[0].text, ("The report log cannot be written:\r\n" + InDir("missing folder/x.log") +
+                                      "\r\n" + InDir("missing folder/x.log") +
+                                      ": The file was not found.\r\n\r\nThe rows are listed, but no report log "
+                                      "is kept.")
+                                         .c_str());
     EXPECT_EQ(view_.m_aXact.GetCount(), 1);
     EXPECT_EQ(ReadFile(InDir("s.log")),
               "SQL Statement Count Summary:\r\nCount       TotalMillis  MinMillis   "

@@ -195,3 +195,71 @@ TEST_F(SqlHistogram, PopulateEdges) {
     EXPECT_EQ(host_.GetList().GetItemCount(), 0);
     EXPECT_FALSE(Traced("End CVeltrinView::OnPopulateT20SqlSumReport"));
 }
+
+// On the sample logs, whose servers stamp their times in different layouts ("HH:MM:SS.mmm" and
+// "HH:MM:SS mmm"): for every statement of the top-20 SQL report's count summary, the histogram finds as
+// many executions as the summary counted.
+TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
+    TempFolder tmp("veltrin_samples");
+    const std::string dir = tmp.Path();
+    const char* logs[] = {"20230502QServer7001.log", "20230502QServer7002.log", "20230502QServer7003.log",
+                          "20230502QServer7004.log"};
+    for (const char* log : logs)
+        WriteFile(dir + "/" + log, ReadFile(std::string(VELTRIN_SAMPLES) + "/" + log));
+    CRecordingHost host;
+    CVeltrinAnalysis top20(&host), summary(&host), histogram(&host);
+    for (CVeltrinAnalysis* view : {&top20, &summary, &histogram})
+        view->m_csBaseFolder = dir.c_str();
+    CVeltrinAnalysis* deliverTo = &top20;
+    host.SetDeliverer([&](const CRecordingHost::Posted& p) {
+        bool handled = false;
+        if (!p.toMainWindow)
+            deliverTo->HandleViewMessage(p.message, p.wParam, p.lParam, handled);
+    });
+    auto send = [&](CVeltrinAnalysis& view, UINT message, const char* name, const char* exe, bool first) {
+        _csCommand = MakeRequestLine(name, "SUBITEM", exe);
+        g_bWaitForUpdate = first ? 1 : 0;
+        bool handled = false;
+        view.HandleViewMessage(message, 0, 0, handled);
+        g_bWaitForUpdate = 0;
+    };
+
+    top20.m_csListKey = "TOP20_SQL_ALL";
+    _csDocToOpen = "TOP20_SQL_ALL";
+    for (const char* log : logs)
+        send(top20, WM_COMPILETOP20SQL, log, "TOP20SQL", log == logs[0]);
+    send(top20, WM_POPULATETOP20SQL, logs[3], "TOP20_SQL_ALL", false);
+
+    summary.m_csListKey = "SQLSUMMARY_ALL";
+    summary.m_csReportType = "SQLSUMMARY";
+    deliverTo = &summary;
+    host.ClearRecords();
+    _csDocToOpen = "SQLSUMMARY_ALL";
+    _csCommand = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+    ASSERT_GT(summary.OnRunT20SqlSumReport(0, 0), 0);
+    host.DeliverAll();
+    const Rows counted = host.Rows();  // number, count, total, minimum, maximum, average, statement
+    ASSERT_FALSE(counted.empty());
+
+    deliverTo = &histogram;
+    histogram.m_csListKey = "SQLHISTOGRAM";
+    int executions = 0;
+    bool sawSpacedMs = false;
+    for (const auto& row : counted) {
+        const std::string& statement = row[6];
+        _csCommand = MakeRequestLine((dir + "/TOP20_SQL_ALL.log").c_str(), "1:100000", statement.c_str());
+        histogram.OnRunSqlHistogramReport(0, 0);
+        EXPECT_EQ(histogram.m_aSqlDetail.GetCount(), std::atoi(row[1].c_str())) << statement;
+        executions += histogram.m_aSqlDetail.GetCount();
+        histogram.m_aSqlDetail.ForEach([&](const CString&, const CSqlDetail& r) {
+            sawSpacedMs = sawSpacedMs || (r.m_csFile == logs[2] && r.m_csStartTime.Find(' ') > 0);
+        });
+        if (statement.starts_with("UPDATE STOCK SET S_QUANTITY")) {
+            EXPECT_EQ(row[1], "48");  // 12, 12, 14 and 10 in the four logs
+        }
+    }
+    EXPECT_TRUE(sawSpacedMs);
+    EXPECT_GT(executions, 100);
+    _csCommand.Empty();
+    _csDocToOpen.Empty();
+}

@@ -352,3 +352,34 @@ TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
     const std::string log = ReadFile(InDir("T20.log"));
     EXPECT_NE(log.find("08:00:23.815   00:00:19 (19815 msec) SELECT 2 FROM DUAL"), std::string::npos) << log;
 }
+
+// The Gap column of the transaction itemize SQL report holds the time since the last statement,
+// whether the server writes it on the START line or on a "-- SINCE LAST SQL:" line of its own.
+TEST_F(SqlReports, TransactionItemizeSqlGapInEitherLayout) {
+    const struct {
+        const char* log;
+        const char* startLine;
+        std::vector<std::string> gaps;
+    } cases[] = {
+        {"20230502QServer7001.log", "5", {"00:00:09 (9015 msec)", "00:00:00 (1 msec)"}},
+        {"20230502QServer7003.log", "5", {"00:00:03 (3285 msec)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        WriteFile(InDir(c.log), ReadFile(std::string(VELTRIN_SAMPLES) + "/" + c.log));
+        host_.ClearRecords();
+        view_.m_csListKey = "XACT_IMZ_TR1";
+        view_.m_csReportType = "XACT_IMZ_TR";
+        _csDocToOpen = "XACT_IMZ_TR1";
+        Send(WM_RUNXACTIMZREPORT, c.log, c.startLine, true);
+        host_.DeliverAll();
+        const Rows rows = host_.Rows();
+        ASSERT_GE(rows.size(), c.gaps.size() + 1);
+        for (size_t r = 0; r + 1 < rows.size(); ++r)
+            EXPECT_NE(rows[r][8], "") << "row " << r;
+        for (size_t r = 0; r < c.gaps.size(); ++r)
+            EXPECT_EQ(rows[r][8], c.gaps[r]) << "row " << r;
+        // The report log holds the same gap.
+        EXPECT_NE(ReadFile(InDir("XACT_IMZ_TR1.log")).find(c.gaps[0]), std::string::npos);
+    }
+}

@@ -120,16 +120,43 @@ TEST_F(TimeAnalysis, ProgressFollowsTheLinesAndShowsTheRowCount) {
     EXPECT_EQ(host_.ProgressCalls()[1].text, "Analyzing Time Latency (TA)...\n100");
 }
 
-TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFar) {
+// A cancelled analysis keeps the rows so far, says that the list is incomplete (status and pad), and
+// leaves no partial report log that "Use Existing" could later offer as a finished report.
+TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFarAndNoReportLog) {
     Write("long.log", EveryOtherLine(2500, "x -- START: y"));
     host_.CancelAtProgress(1);
     EXPECT_EQ(Single("long.log"), 500);
     EXPECT_EQ(host_.GetList().GetItemCount(), 500);
-    std::string report = ReadBytes(InDir("long_TA.log"));
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 501);
+    EXPECT_FALSE(Exists(InDir("long_TA.log")));
     EXPECT_EQ(host_.LastPadText().Find("\r\nLog Summary:"), (int)strlen("long.log"));
+    EXPECT_GT(host_.LastPadText().Find(("Cancelled at line 1000 of " + dir_ + "/long.log").c_str()), 0);
+    EXPECT_GT(host_.LastPadText().Find("The incomplete report log was removed."), 0);
     EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::PerformTimeAnalysis (TA)");
-    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+
+    // In a run over several logs the cancel ends the run: the later logs are not read, and the run's
+    // report log goes too.
+    Copy("qserver_ta.log");
+    Copy("qserver_ta2.log");
+    host_.ClearRecords();
+    StartWholeTreeBatch();
+    EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    ASSERT_TRUE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+    g_bWaitForUpdate = 0;
+    host_.ClearRecords();
+    host_.CancelAtProgress(1);
+    Batch("long.log");
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+    EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+    const int rows = host_.GetList().GetItemCount();
+    EXPECT_EQ(Batch("qserver_ta2.log"), 0);
+    EXPECT_EQ(host_.GetList().GetItemCount(), rows);
+    EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+    // The next run starts afresh.
+    host_.CancelAtProgress(0);
+    StartWholeTreeBatch();
+    EXPECT_EQ(Batch("qserver_ta2.log"), 2);
+    EXPECT_TRUE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
 }
 
 TEST_F(TimeAnalysis, SinglePassFailures) {
@@ -151,16 +178,35 @@ TEST_F(TimeAnalysis, SinglePassFailures) {
               "Records     Line        Tag           Analyzed Time Latency Content" + std::string(61, ' ') +
                   "  Elapsed (CT)              Gap\r\n");
 
-    // The report log cannot be opened: nothing more happens.
-    host_.ClearRecords();
-    int opened = host_.WaitDialogsOpened();
+    EXPECT_TRUE(unexpected.Calls().empty());
+}
+
+// A report log that cannot be written (here a folder stands in its place): the user is told once, with
+// its path, and the rows the pass computed are listed all the same.
+TEST_F(TimeAnalysis, ReportLogThatCannotBeWrittenIsSaidOnceAndTheRowsAreListed) {
     Copy("qserver_ta.log");
     ASSERT_EQ(mkdir(InDir("qserver_ta_TA.log").c_str(), 0755), 0);
-    EXPECT_EQ(Single("qserver_ta.log"), 0);
-    EXPECT_TRUE(host_.Boxes().empty());
-    EXPECT_EQ(host_.WaitDialogsOpened(), opened);
-    EXPECT_EQ(host_.GetList().GetItemCount(), 0);
-    EXPECT_TRUE(unexpected.Calls().empty());
+    EXPECT_EQ(Single("qserver_ta.log"), 21);
+    EXPECT_EQ(host_.Rows(), ExpectedRows("qserver_ta.rows"));
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text.Find(("The report log cannot be written:\r\n" + dir_ + "/qserver_ta_TA.log\r\n").c_str()),
+              0);
+    EXPECT_EQ(host_.LastPadText(), Expected("qserver_ta.pad"));
+    EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::PerformTimeAnalysis (TA)");
+    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+
+    // A run over two logs says it once for both, and lists both logs' rows.
+    CVeltrinAnalysis::ForgetReportLogNotices();
+    Copy("qserver_ta2.log");
+    ASSERT_EQ(mkdir(InDir("SQLTimeAnalysisAllTreeview_TA.log").c_str(), 0755), 0);
+    host_.ClearRecords();
+    StartWholeTreeBatch();
+    EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    g_bWaitForUpdate = 0;
+    EXPECT_EQ(Batch("qserver_ta2.log"), 2);
+    EXPECT_EQ(host_.Rows(), ExpectedRows("batch_ta.rows"));
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_GE(host_.Boxes()[0].text.Find("SQLTimeAnalysisAllTreeview_TA.log"), 0);
 }
 
 TEST_F(TimeAnalysis, BatchOverTwoLogsFillsOneListOneReportLogAndOnePad) {

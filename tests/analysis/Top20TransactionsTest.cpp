@@ -1,5 +1,9 @@
 #include "tests/analysis/ReportTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "controls/model/gxListModel.h"
 #include "platform/base/MessageBox.h"
 
@@ -94,17 +98,19 @@ TEST_F(Top20Transactions, FailuresAndWaitForUpdate) {
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
 
-    // The report log cannot be opened: the file-error message, and the log is not read.
+    // The report log cannot be written (a folder stands in its place): said once, with its path, for
+    // the whole series; the logs are read and the transactions listed all the same.
     host_.ClearRecords();
-    const int opened = host_.WaitDialogsOpened();
-    view_.m_csBaseFolder = (dir_ + "/no such folder").c_str();
-    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 0);
+    const std::string reportLog = InDir("20230501QServer1_T20Xact.log");
+    std::remove(reportLog.c_str());
+    ASSERT_EQ(mkdir(reportLog.c_str(), 0755), 0);
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
+    EXPECT_EQ(Send(WM_POPULATETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 7);
     ASSERT_EQ(host_.Boxes().size(), 1u);
-    EXPECT_EQ(host_.Boxes()[0].text,
-              (dir_ + "/no such folder/20230501QServer1_T20Xact.log: The file was not found.").c_str());
-    EXPECT_EQ(host_.WaitDialogsOpened(), opened);
-    EXPECT_EQ(Send(WM_POPULATETOP20XACT, "20230501QServer1.log", "TOP20XACT"), 0);
-    EXPECT_EQ(host_.GetList().GetColumnCount(), 0);  // the list is not touched
+    EXPECT_EQ(host_.Boxes()[0].text.Find(("The report log cannot be written:\r\n" + reportLog + "\r\n").c_str()), 0);
+    EXPECT_EQ(host_.GetList().GetItemCount(), 8);  // seven transactions and the marker row
+    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
 }
 
 TEST_F(Top20Transactions, CancelKeepsWhatWasRead) {
@@ -120,7 +126,7 @@ TEST_F(Top20Transactions, CancelKeepsWhatWasRead) {
     EXPECT_TRUE(Traced("End CVeltrinView::OnCompileTop20Transx"));
     ASSERT_FALSE(host_.ProgressCalls().empty());
     EXPECT_EQ(host_.ProgressCalls()[0].text, "big.log...\n1000 lines processed");
-    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
 }
 
 // Short Start lines read their missing fields as empty; client fields split with empty parts dropped.

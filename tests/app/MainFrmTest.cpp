@@ -503,8 +503,17 @@ TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     for (const auto& call : boxes.Calls())
         EXPECT_NE(call.text, CString("End of TreeView Search."));
 
-    // Without the setting the search is the internal one; found nowhere: said once, and no report more.
+    // Without the setting Sifter runs, as the options dialog shows it.
     app.WriteProfileString("Settings", "TreeViewUseSearchOption", nullptr);
+    boxes.Clear();
+    find("nowhere at all");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].Find("FINDTEXT=nowhere at all|"), started[0].Find("FINDTEXT="));
+    EXPECT_GT(started[0].Find("FINDTEXT="), 0);
+    started.clear();
+
+    // The internal search chosen; found nowhere: said once, and no report more.
+    app.WriteProfileInt("Settings", "TreeViewUseSearchOption", 0);
     boxes.Clear();
     find("nowhere at all");
     ASSERT_FALSE(boxes.Calls().empty());

@@ -13,10 +13,13 @@
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
+#include "core/RequestStrings.h"
 #include "guilib/frame/OXInstanceManager.h"
 #include "guilib/frame/OXTabViewContainer.h"
 #include "platform/base/Process.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
+#include "platform/base/Registry.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/frames/MDIChildWnd.h"
 #include "platform/user/Accelerators.h"
@@ -277,4 +280,88 @@ TEST_F(MainFrmWorkspaceTest, ThePadsOutputPageIsAnEmptyHistory) {
     EXPECT_EQ(history.GetLineDeviceSize().cy, ch.cy);
     EXPECT_EQ(history.GetPageDeviceSize().cy % ch.cy, 0);
     EXPECT_GT(history.GetPageDeviceSize().cy, 0);
+}
+
+// A restart after a session with itemized logs: reopening the saved reports never decides which log the
+// tree loads. With a file argument the tree loads that log; without one, the last session's (the QBroker
+// log loaded last), never the report reopened last.
+TEST_F(MainFrmWorkspaceTest, ARestartLoadsTheCommandLinesLogNotTheLastReopenedReport) {
+    const std::string broker = CopySample("20230502QBroker.log");
+    const char* servers[] = {"20230502QServer7001.log", "20230502QServer7002.log", "20230502QServer7003.log",
+                             "20230502QServer7004.log"};
+    for (const char* server : servers)
+        CopySample(server);
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    auto rootAndServers = [this] {
+        CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+        std::vector<CString> names;
+        for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
+            names.push_back(tree.GetItemText(root));
+            for (HTREEITEM child = tree.GetChildItem(root); child; child = tree.GetNextSiblingItem(child))
+                names.push_back("  " + tree.GetItemText(child));
+        }
+        return names;
+    };
+    // The servers in the order the QBroker log first sends to them.
+    const std::vector<CString> brokerTree = {"20230502QBroker.log", "  20230502QServer7003",
+                                             "  20230502QServer7002", "  20230502QServer7001",
+                                             "  20230502QServer7004"};
+
+    // The session: the QBroker log opened by path, then it and every server log itemized, 7004 last.
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    ASSERT_TRUE(MyShellFileOpen(broker.c_str()));
+    Pump();
+    ASSERT_EQ(rootAndServers(), brokerTree);
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    for (const char* name : {"20230502QBroker.log", "20230502QServer7001", "20230502QServer7002",
+                             "20230502QServer7003", "20230502QServer7004"}) {
+        tree.SetCurrentItem(tree.FindItemByText(name));
+        tree.OnItemize();
+        Pump();
+    }
+    ASSERT_EQ(Children(frame).size(), 5u);
+    Close();
+
+    for (const bool withArgument : {true, false}) {
+        SCOPED_TRACE(withArgument ? "with the QBroker log on the command line" : "without a file argument");
+        std::filesystem::current_path(startFolder);
+        g_mapLoadedLogs.RemoveAll();
+        _csFileOpenName.Empty();
+        NewFrame();
+        app.ShowFrameAndOpenStartLog(frame, withArgument ? CString(broker.c_str()) : CString());
+        Pump();
+        EXPECT_EQ(Children(frame).size(), 5u);  // the reports came back
+        EXPECT_EQ(rootAndServers(), brokerTree);
+        EXPECT_EQ(_csFileOpenName, CString(broker.c_str()));
+        Close();
+    }
+}
+
+// A damaged settings file is set aside when the settings are first read; the user hears of it once, in a
+// message when the main window comes up, and not again at the next start of the window.
+TEST_F(MainFrmWorkspaceTest, ADamagedSettingsFileIsSaidOnceAtStart) {
+    RegistryTakeNotice();  // what earlier tests of this process left
+    TempRegistry::Write(registry.Path(), "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"A\"=hex:zz\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.GetProfileInt("Settings", "MinMilliseconds", 4), 4u);
+    testing::internal::GetCapturedStderr();
+    boxes.Clear();
+    NewFrame();
+    app.ShowFrameAndOpenStartLog(frame, CString());
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.Find(("The settings file " + registry.Path() + " is damaged").c_str()), 0);
+    EXPECT_GE(boxes.Calls()[0].text.Find((registry.Path() + ".bad").c_str()), 0);
+    EXPECT_EQ(boxes.Calls()[0].type & MB_ICONEXCLAMATION, (UINT)MB_ICONEXCLAMATION);
+    Close();
+
+    boxes.Clear();
+    NewFrame();
+    app.ShowFrameAndOpenStartLog(frame, CString());
+    EXPECT_TRUE(boxes.Calls().empty());
 }

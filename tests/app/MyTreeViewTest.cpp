@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -121,17 +123,28 @@ TEST_F(MyTreeViewTest, BrokerGetsOneChildPerNamedServer) {
 }
 
 TEST_F(MyTreeViewTest, RefusedAndEmptyLogsChangeNothing) {
+    std::string binary;  // bytes of every value, in lines of garbage
+    for (int i = 0; i < 8192; ++i)
+        binary += (char)((i * 37 + 11) & 0xff);
     struct Case {
         const char* name;
-        const char* bytes;
+        std::optional<std::string> bytes;  // none: the file is missing
         const char* message;
     } cases[] = {
         {"notes.log", "text\n", "This application can only read QBroker or QServer logs !!!\nnotes.log"},
         {"20230502QServer3.log", "", "File is Empty !!!\n%s"},
+        {"20230502QServer4.log", std::nullopt, "File not Found !!!\n%s"},
+        {"20230502QServer5.log/inside", "x", "Not a File !!!\n%s"},
+        // Neither a binary file nor another program's log is itemized into rows of garbage.
+        {"20230502QBroker.log", binary, "No QBroker Log Line Found in this File !!!\n%s"},
+        {"20230502QServer6.log", binary, "No QServer Log Line Found in this File !!!\n%s"},
+        {"20230503QBroker.log", "Listening on port 5000\nready\n", "No QBroker Log Line Found in this File !!!\n%s"},
     };
     for (const Case& c : cases) {
         boxes.Clear();
-        std::string path = dir.Write(c.name, c.bytes);
+        std::string path = c.bytes ? dir.Write(c.name, *c.bytes) : dir / c.name;
+        if (path.ends_with("/inside"))
+            path.resize(path.size() - 7);
         bar.PopulateTreeEx(path.c_str());
         ASSERT_EQ(boxes.Calls().size(), 1u) << c.name;
         CString expected;
@@ -186,7 +199,7 @@ TEST_F(MyTreeViewTest, RebuildOrdersRootsAndServersByStamp) {
     std::string broker =
         dir.Write("20230502QBroker.log", std::string(kBrokerHead) + SentTo("9") + SentTo("2") + SentTo("3"));
     std::string lone = dir.Write("20230501QServer4.log", ServerLog("06:00:00"));
-    std::string undated = dir.Write("20230502QServer5.log", "no time here\n");
+    std::string undated = dir.Write("20230502QServer5.log", "-- SQLAlloc Stmt 0x1\nno time here\n");
     bar.PopulateTreeEx(broker.c_str());
     bar.PopulateTreeEx(lone.c_str());
     bar.PopulateTreeEx(undated.c_str());

@@ -117,34 +117,66 @@ TEST_F(VeltrinAppTest, VersionCheckOfAnEarlierVersion) {
 }
 
 TEST_F(VeltrinAppTest, RecentFilesMoveToTheTopKeepEightAndArePruned) {
-    for (int i = 1; i <= 9; ++i) {
-        CString path;
-        path.Format("/logs/%dQBroker.log", i);
-        app.AddToRecentFileList(path);
-    }
+    const std::string logs = dir / "logs";
+    for (int i = 1; i <= 9; ++i)
+        dir.Write("logs/" + std::to_string(i) + "QBroker.log", "x");
+    auto at = [&](const char* name) { return CString((logs + "/" + name).c_str()); };
+    for (int i = 1; i <= 9; ++i)
+        app.AddToRecentFileList(at((std::to_string(i) + "QBroker.log").c_str()));
     std::vector<CString> list = Recent();
     ASSERT_EQ(list.size(), 8u);
-    EXPECT_EQ(list[0], CString("/logs/9QBroker.log"));
-    EXPECT_EQ(list[7], CString("/logs/2QBroker.log"));
+    EXPECT_EQ(list[0], at("9QBroker.log"));
+    EXPECT_EQ(list[7], at("2QBroker.log"));
     // A match, without regard to case, moves up; the entries above it move down one.
-    app.AddToRecentFileList("/LOGS/5qbroker.log");
+    dir.Write("logs/5qbroker.log", "x");
+    app.AddToRecentFileList(at("5qbroker.log"));
     list = Recent();
     ASSERT_EQ(list.size(), 8u);
-    EXPECT_EQ(list[0], CString("/LOGS/5qbroker.log"));
-    EXPECT_EQ(list[1], CString("/logs/9QBroker.log"));
-    EXPECT_EQ(list[5], CString("/logs/4QBroker.log"));
-    EXPECT_EQ(list[7], CString("/logs/2QBroker.log"));
+    EXPECT_EQ(list[0], at("5qbroker.log"));
+    EXPECT_EQ(list[1], at("9QBroker.log"));
+    EXPECT_EQ(list[5], at("4QBroker.log"));
+    EXPECT_EQ(list[7], at("2QBroker.log"));
 
     // Report logs go; a folder holding "_" does not count.
-    app.AddToRecentFileList("/home/j_doe/1QBroker.log");
-    app.AddToRecentFileList("/logs/1QBroker_TA.log");
-    app.AddToRecentFileList("/logs/2QBroker_T20.log");
+    dir.Write("j_doe/1QBroker.log", "x");
+    dir.Write("logs/1QBroker_TA.log", "x");
+    dir.Write("logs/2QBroker_T20.log", "x");
+    app.AddToRecentFileList((dir / "j_doe/1QBroker.log").c_str());
+    app.AddToRecentFileList(at("1QBroker_TA.log"));
+    app.AddToRecentFileList(at("2QBroker_T20.log"));
     app.PruneRecentFileList();
     list = Recent();
     ASSERT_GE(list.size(), 1u);
-    EXPECT_EQ(list[0], CString("/home/j_doe/1QBroker.log"));
+    EXPECT_EQ(list[0], CString((dir / "j_doe/1QBroker.log").c_str()));
     for (const CString& e : list)
         EXPECT_LT(e.Mid(e.ReverseFind('/')).Find('_'), 0) << (LPCTSTR)e;
+}
+
+// Only a log that opens enters the recent files: not a report's name, not a missing file, not a folder,
+// not another kind of file; a chosen entry whose log has gone is named as missing and dropped.
+TEST_F(VeltrinAppTest, OnlyOpenableLogsAreRecentFilesAndAMissingOneIsDropped) {
+    const std::string broker = dir.Write("logs/20230502QBroker.log", "x");
+    app.AddToRecentFileList(broker.c_str());
+    dir.Write("logs/20230502QServer9001.log/x", "");
+    for (const std::string& refused :
+         {std::string("20230502QServer9001.log_TA"), dir / "logs/20230502QServer9001.log",
+          dir / "logs/gone/20230502QBroker.log", dir / "logs/notes.txt",
+          dir.Write("logs/20230502QServer7001.log", "x"), dir.Write("QBroker_area/20230502QServer7002.log", "x")}) {
+        app.AddToRecentFileList(refused.c_str());
+        EXPECT_EQ(Recent(), std::vector<CString>{CString(broker.c_str())}) << refused;
+    }
+
+    // Its log removed, the entry chosen: said missing, dropped, and nothing is loaded.
+    const std::string other = dir.Write("logs/20230503QBroker.log", "x");
+    app.AddToRecentFileList(other.c_str());
+    ASSERT_EQ(Recent().size(), 2u);
+    ASSERT_EQ(unlink(other.c_str()), 0);
+    _csReportName.Empty();
+    EXPECT_TRUE(app.OnOpenRecentFile(ID_FILE_MRU_FILE1));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, CString(("File not Found !!!\n" + other).c_str()));
+    EXPECT_EQ(Recent(), std::vector<CString>{CString(broker.c_str())});
+    EXPECT_TRUE(_csReportName.IsEmpty());
 }
 
 TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
@@ -161,6 +193,8 @@ TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
     };
     dir.Write("q_logs/x", "");
     dir.Write("QBROKER_area/x", "");
+    for (const char* name : {"20230502QServer7001.log", "20230502QBroker.log", "20230502QServer7002.log"})
+        dir.Write(std::string("q_logs/") + name, "x");
     for (const Case& c : cases) {
         boxes.Clear();
         _csReportName.Empty();
@@ -189,17 +223,26 @@ TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
     boxes.Clear();
     EXPECT_FALSE(MyShellFileOpen(""));
     EXPECT_TRUE(boxes.Calls().empty());
+
+    // A log that is missing, or a folder, is named as such and not opened.
+    dir.Write("q_logs/20230510QServer1.log/x", "");
+    const struct {
+        std::string path;
+        std::string text;
+    } unopenable[] = {
+        {logs + "/20230509QBroker.log", "File not Found !!!\n" + logs + "/20230509QBroker.log"},
+        {logs + "/20230510QServer1.log", "Not a File !!!\n" + logs + "/20230510QServer1.log"},
+    };
+    for (const auto& c : unopenable) {
+        boxes.Clear();
+        _csReportName.Empty();
+        EXPECT_FALSE(MyShellFileOpen(c.path.c_str())) << c.path;
+        ASSERT_EQ(boxes.Calls().size(), 1u) << c.path;
+        EXPECT_EQ(boxes.Calls()[0].text, CString(c.text.c_str()));
+        EXPECT_TRUE(_csReportName.IsEmpty());
+    }
 }
 
-TEST_F(VeltrinAppTest, ARefusedRecentEntryIsRemoved) {
-    app.AddToRecentFileList("/logs/1QBroker.log");
-    app.AddToRecentFileList("/logs/notes.txt");
-    EXPECT_TRUE(app.OnOpenRecentFile(ID_FILE_MRU_FILE1));
-    ASSERT_EQ(boxes.Calls().size(), 1u);
-    std::vector<CString> list = Recent();
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0], CString("/logs/1QBroker.log"));
-}
 
 TEST_F(VeltrinAppTest, StoppingEndsTheProcessWithStatusZero) {
     std::vector<int> ended;
