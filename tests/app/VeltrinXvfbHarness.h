@@ -498,8 +498,9 @@ protected:
         }
         return {};
     }
-    // Waits for the program to end; its status, or -1 after the deadline.
-    int WaitForExit(int seconds = 30) {
+    // Waits for the program to end; its status, or -1 after the deadline (generous: a loaded machine
+    // may take long to save the settings and tear down, and a second start must not race that close).
+    int WaitForExit(int seconds = 120) {
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < deadline) {
             int status = 0;

@@ -3,6 +3,8 @@
 // and against what the recording host gives for the same logs.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "tests/app/VeltrinXvfbHarness.h"
 
 using namespace veltrin_xvfb;
@@ -14,8 +16,21 @@ TEST_F(VeltrinXvfb, AUsersSessionFromTheSplashToARestart) {
     ASSERT_FALSE(ref.taReportLog.empty());
     StartVeltrin({logs + "/" + kBroker});
 
-    // The splash: the bitmap, centred, with the title in dark blue.
-    std::string splashId = WaitForWindow("^Veltrin$");
+    // The splash: the bitmap, centred, with the title in dark blue. It stays two seconds of the program's
+    // time, which a loaded machine can spend before a screen is grabbed: the program is held (SIGSTOP)
+    // while it is looked at, and let run a moment at a time until the splash is on the screen, painted.
+    auto runAMoment = [&] {
+        kill(app.pid, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(app.pid, SIGSTOP);
+    };
+    std::string splashId;
+    bool held = kill(app.pid, SIGSTOP) == 0;
+    for (auto until = Clock::now() + std::chrono::seconds(60); splashId.empty() && Clock::now() < until;) {
+        splashId = VisibleWindow("^Veltrin$");
+        if (splashId.empty())
+            runAMoment();
+    }
     ASSERT_FALSE(splashId.empty()) << "no splash";
     Geometry splash = WindowGeometry(x, splashId);
     HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_SPLASH));
@@ -27,15 +42,19 @@ TEST_F(VeltrinXvfb, AUsersSessionFromTheSplashToARestart) {
     EXPECT_EQ(splash.y, (768 - info.bmHeight) / 2);
     int darkBlue = 0;
     COLORREF corner = CLR_INVALID;
-    for (auto until = Clock::now() + std::chrono::seconds(10); darkBlue < 40 && Clock::now() < until;) {
-        if (!screen.Grab(x, tmp / "screen.xwd"))
-            continue;
-        darkBlue = 0;
-        for (int y = splash.y; y < splash.y + 60; ++y)
-            for (int x0 = splash.x; x0 < splash.x + std::min(260, splash.width); ++x0)
-                darkBlue += screen.At(x0, y) == RGB(0, 0, 100);
-        corner = screen.At(splash.x + 1, splash.y + 1);
+    for (auto until = Clock::now() + std::chrono::seconds(60); darkBlue < 40 && Clock::now() < until;) {
+        if (screen.Grab(x, tmp / "screen.xwd")) {
+            darkBlue = 0;
+            for (int y = splash.y; y < splash.y + 60; ++y)
+                for (int x0 = splash.x; x0 < splash.x + std::min(260, splash.width); ++x0)
+                    darkBlue += screen.At(x0, y) == RGB(0, 0, 100);
+            corner = screen.At(splash.x + 1, splash.y + 1);
+        }
+        if (darkBlue < 40)
+            runAMoment();
     }
+    if (held)
+        kill(app.pid, SIGCONT);
     screen.Save("veltrin_splash.png");
     EXPECT_GE(darkBlue, 40) << "no dark blue title on the splash";
     {
@@ -210,7 +229,7 @@ TEST_F(VeltrinXvfb, StatisticsFromTheDialogToTwoReports) {
     StartVeltrin({logs + "/" + kBroker});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+    EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     // Room for the message pane beside the measured indicator panes.
     x.Run({"xdotool", "windowsize", "--sync", mainId, "800", "600"});
@@ -253,7 +272,7 @@ TEST_F(VeltrinXvfb, TheBarsAreResizedAndFloatedWithTheMouseAndComeBackSoAtTheNex
     StartVeltrin({});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+    EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     x.Run({"xdotool", "windowsize", mainId, "800", "600"});
     x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
@@ -342,7 +361,7 @@ TEST_F(VeltrinXvfb, TheOpenLogsComeBackAtARestart) {
     StartVeltrin({logs + "/" + kBroker});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+    EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     x.Run({"xdotool", "windowsize", mainId, "800", "660"});
     x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
@@ -414,7 +433,7 @@ TEST_F(VeltrinXvfb, OneInstanceChosenInCustomizeMakesASecondCopyBringTheFirstFor
     StartVeltrinAs(first, {});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+    EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
 
     // The user allows one copy in Customize.
     std::string dialog = OpenCustomize();
@@ -888,7 +907,7 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     StartVeltrin({});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+    EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     RECT frame = MainRect();
     RECT menuRow{frame.left, frame.top, frame.right, frame.top + 40};
@@ -896,9 +915,24 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     RECT edit = WaitForText(Glyphs(guiFont, "&Edit"), menuRow);
     ASSERT_TRUE(Found(file) && Found(edit)) << "the menu bar shows no texts";
     auto below = [](const RECT& button) { return RECT{button.left - 4, button.bottom, button.left + 400, button.bottom + 300}; };
+    // The popup is gone and the area has settled: the same pixels on three grabs in a row.
     auto gone = [&](const Glyphs& text, const RECT& area) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return screen.Grab(x, tmp / "screen.xwd") && !Found(text.FindIn(screen, area));
+        std::vector<COLORREF> last;
+        int same = 0;
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            if (!screen.Grab(x, tmp / "screen.xwd"))
+                continue;
+            std::vector<COLORREF> now;
+            for (int y = area.top; y < area.bottom; y += 2)
+                for (int x0 = area.left; x0 < area.right; x0 += 2)
+                    now.push_back(screen.At(x0, y));
+            same = now == last ? same + 1 : 0;
+            last = std::move(now);
+            if (same >= 2 && !Found(text.FindIn(screen, area)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     };
     // Popups draw their items in the menu font.
     NONCLIENTMETRICS metrics{};
@@ -956,7 +990,7 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     StartVeltrin({});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window after the restart";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+    EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     frame = MainRect();
     menuRow = RECT{frame.left, frame.top, frame.right, frame.top + 40};
@@ -1023,7 +1057,22 @@ TEST_F(VeltrinCustomizeXvfb, CommandsDraggedOntoTheBarsAndIntoFileStayAndGoAgain
     const RECT open{previewBefore.left, previewBefore.top - 26, previewBefore.right, previewBefore.top - 10};
     item = TreeCommand("Edit", "Save Column Layout");
     ASSERT_TRUE(Found(item)) << "no Save Column Layout in the tree";
-    DragWithMouse(POINT{item.left + 4, Centre(item).y}, POINT{open.left + 10, open.bottom - 4});
+    // Released only once the program has begun the drag: its insert mark (a black line across the
+    // item) shows by Open.
+    bool markedInFile = false;
+    DragWithMouse(POINT{item.left + 4, Centre(item).y}, POINT{open.left + 10, open.bottom - 4}, [&] {
+        for (auto until = Clock::now() + std::chrono::seconds(20); !markedInFile && Clock::now() < until;) {
+            if (!screen.Grab(x, tmp / "screen.xwd"))
+                continue;
+            for (int y = open.top - 4; y < open.bottom + 14 && !markedInFile; ++y)
+                for (int x0 = open.left - 40, run = 0; x0 < open.left + 300 && !markedInFile; ++x0) {
+                    run = screen.At(x0, y) == RGB(0, 0, 0) ? run + 1 : 0;
+                    markedInFile = run >= 40;
+                }
+        }
+        screen.Save("veltrin_customize_file_insert_mark.png");
+    });
+    EXPECT_TRUE(markedInFile) << "no insert mark while the command is held over Open";
     RECT saved = WaitForText(saveLayout, RECT{open.left - 30, open.top, open.left + 300, previewBefore.bottom + 10}, 10);
     screen.Save("veltrin_customize_file.png");
     ASSERT_TRUE(Found(saved)) << "Save Column Layout is not under Open";
