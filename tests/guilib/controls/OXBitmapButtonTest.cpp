@@ -168,7 +168,7 @@ TEST_F(BitmapButtonTest, GalleryShowsTheButtonRaisedAndChecked) {
     Pump();
     PixelProbe px(parent.GetSafeHwnd());
     EXPECT_EQ(px.At(10 + 5 + 8, 10 + 7 + 8), RGB(255, 0, 0)) << "the image at (5,7)";
-    EXPECT_EQ(px.At(10 + 1, 10 + 1), RGB(255, 255, 255)) << "a raised frame";
+    EXPECT_EQ(px.At(10, 10), RGB(255, 255, 255)) << "a raised frame: white outside";
     EXPECT_EQ(px.At(120 + 5 + 8 + 1, 10 + 7 + 8 + 1), RGB(255, 0, 0)) << "checked: one pixel further";
     EXPECT_EQ(px.At(120, 10) == RGB(255, 255, 255), false) << "a checked frame is sunken";
     EXPECT_TRUE(px.Any(RECT{10 + 26, 15, 10 + 90, 35}, [](COLORREF c) { return PixelProbe::Dark(c); }))
