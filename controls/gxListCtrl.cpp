@@ -106,26 +106,8 @@ void gxListCtrl::Sync() {
     m_bRowsKnown = false;
     int count = gxListModel::GetItemCount();
     // The rows shown were invalidated as they changed; the window repaints the rows it newly shows.
-    if (CListCtrl::GetItemCount() == count)
-        return;
-    SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    if (m_nProvisionalFit >= 0) {
-        if (count == 0 || GetColumnWidth(2) != m_nProvisionalFit) {
-            m_nProvisionalFit = -1;
-            return;
-        }
-        SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
-        m_nProvisionalFit = count > CListCtrl::GetCountPerPage() ? -1 : GetColumnWidth(2);
-    }
-}
-
-// A list sized to its view fits column 2 to its caption and rows; made or sized before the rows come, it
-// has only the caption to go by, so the fit is repeated while the first page fills.
-void gxListCtrl::NoteProvisionalFit() {
-    RECT rc{};
-    bool sized = HasWindow() && ::GetClientRect(m_hWnd, &rc) && rc.right > rc.left;
-    m_nProvisionalFit =
-        sized && GetColumnCount() > 2 && gxListModel::GetItemCount() == 0 ? GetColumnWidth(2) : -1;
+    if (CListCtrl::GetItemCount() != count)
+        SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 bool gxListCtrl::VisibleRows(int& first, int& last) {
@@ -184,7 +166,6 @@ void gxListCtrl::RebuildColumns() {
         SetTextBkColor(textBk);
     ::SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);
     --m_nSyncing;
-    NoteProvisionalFit();
 }
 
 void gxListCtrl::OnColumnsChanged() {
@@ -341,7 +322,6 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
     SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
-    NoteProvisionalFit();
 }
 
 BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {

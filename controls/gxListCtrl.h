@@ -82,7 +82,6 @@ private:
     // Repaints row nItem (with bBelow, every shown row from it down) when the window shows it.
     void InvalidateRows(int nItem, bool bBelow);
     void RebuildColumns();
-    void NoteProvisionalFit();
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
     // The window paints through its picture once its parent has a size.
@@ -100,9 +99,6 @@ private:
     int m_nLast = -1;
     int m_nInvalidFrom = INT_MAX;    // every shown row from this one down waits for a paint already
     int m_nWaitDepth = 0;
-    // Column 2 as the list fitted it while it had no rows yet (-1: none): it is fitted again to the rows of
-    // the first page as they come, unless a saved or dragged width replaced it meanwhile.
-    int m_nProvisionalFit = -1;
     HCURSOR m_hOldCursor = nullptr;
     // The off-screen picture of the window, made anew when the window's size changes.
     HDC m_hBufferDC = nullptr;

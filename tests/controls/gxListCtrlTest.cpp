@@ -227,14 +227,10 @@ TEST_F(gxListCtrlWindow, HeaderClicksSortAndToggle) {
 // with stray control bytes blanked, instead of as box glyphs.
 TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {
     Fill(2);
-    list.AddItem(0, 3,
-                 "a\tb\x01"
-                 "c");
+    list.AddItem(0, 3, "a\tb\x01" "c");
     list.AddItem(1, 3, "\tTimeout\t1");
     Pump();
-    EXPECT_EQ(list.GetItemText(0, 3),
-              "a\tb\x01"
-              "c");
+    EXPECT_EQ(list.GetItemText(0, 3), "a\tb\x01" "c");
     EXPECT_EQ(list.CListCtrl::GetItemText(0, 3), "a      b c");
     EXPECT_EQ(list.CListCtrl::GetItemText(1, 3), "       Timeout       1");
 }
@@ -250,36 +246,6 @@ TEST_F(gxListCtrlWindow, ResizeFillsTheViewAndFitsColumnTwo) {
     EXPECT_EQ(fitted, list.CListCtrl::GetColumnWidth(2));
     EXPECT_GE(fitted, list.GetStringWidth("    Tag           "));
     EXPECT_LT(fitted, (int)(std::string("     Tag           ").size() * 3 + 3) * 2);
-}
-
-// A report view sizes its list before the pass fills it: the content column is fitted to the rows that
-// come, not left at its caption's width with every cell cut; a saved width given after the columns stays.
-TEST_F(gxListCtrlWindow, ColumnTwoFitsTheRowsThatComeAfterTheResize) {
-    const std::string line =
-        "2026-12-12 07:40:19.123 QSERVER request 4711 started for client 42 on host alpha";
-    for (int saved : {-1, 120}) {
-        list.ResetList();
-        list.ResizeList(640, 360);
-        list.m_csTitle = "Itemize";
-        list.m_csNames =
-            " Records  | Line  |        Itemized One-Line Content               |   Elapsed  (CT)  |";
-        list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
-        list.SetColumns(4);
-        if (saved >= 0)
-            list.SetColumnWidth(2, saved);
-        Pump();
-        for (int r = 0; r < 3; ++r) {
-            list.AddItem(r, 0, std::to_string(r + 1).c_str());
-            list.AddItem(r, 1, std::to_string(r * 10).c_str());
-            list.AddItem(r, 2, line.c_str());
-            Pump();
-        }
-        if (saved >= 0)
-            EXPECT_EQ(list.GetColumnWidth(2), saved);
-        else
-            EXPECT_GE(list.GetColumnWidth(2), list.GetStringWidth(line.c_str()));
-        EXPECT_EQ(list.CListCtrl::GetColumnWidth(2), list.GetColumnWidth(2));
-    }
 }
 
 TEST_F(gxListCtrlWindow, FillingLaterShowsTheNewRowsAndScrolls) {
