@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-
-#include "core/TextHelpers.h"
 
 BEGIN_MESSAGE_MAP(gxListCtrl, CListCtrl)
 ON_WM_PAINT()
@@ -502,22 +499,10 @@ void gxListCtrl::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = TRUE;
 }
 
-namespace {
-// A cell as it is shown: log lines keep their tabs and stray control bytes, which the font would draw as
-// boxes; such a cell is shown with its tabs expanded and those bytes blanked. Other cells pass unchanged.
-std::string_view CellDisplayText(std::string_view text) {
-    if (std::none_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 32 || c == 127; }))
-        return text;
-    static std::string shown;  // user-interface thread only; read before the next cell is asked for
-    ExpandTabs(text, shown);
-    return shown;
-}
-}  // namespace
-
 void gxListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
     LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(pNMHDR)->item;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        std::string_view text = CellDisplayText(GetItemTextView(item.iItem, item.iSubItem));
+        std::string_view text = GetItemTextView(item.iItem, item.iSubItem);
         size_t n = std::min(text.size(), (size_t)item.cchTextMax - 1);
         if (n)
             std::memcpy(item.pszText, text.data(), n);

@@ -223,18 +223,6 @@ TEST_F(gxListCtrlWindow, HeaderClicksSortAndToggle) {
     EXPECT_EQ(list.CListCtrl::GetItemText(0, 1), list.GetItemText(0, 1));
 }
 
-// A log line keeps its tabs in the list (search and copy see them) but is shown with them expanded, and
-// with stray control bytes blanked, instead of as box glyphs.
-TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {
-    Fill(2);
-    list.AddItem(0, 3, "a\tb\x01" "c");
-    list.AddItem(1, 3, "\tTimeout\t1");
-    Pump();
-    EXPECT_EQ(list.GetItemText(0, 3), "a\tb\x01" "c");
-    EXPECT_EQ(list.CListCtrl::GetItemText(0, 3), "a      b c");
-    EXPECT_EQ(list.CListCtrl::GetItemText(1, 3), "       Timeout       1");
-}
-
 TEST_F(gxListCtrlWindow, ResizeFillsTheViewAndFitsColumnTwo) {
     Fill(10);
     list.ResizeList(500, 300);
