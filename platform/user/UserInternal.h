@@ -109,8 +109,6 @@ void RunPendingCloseSignal();
 
 // AdjustWindowRectEx for a window of a known owner (a display frames only unowned windows itself).
 BOOL AdjustWindowRectForOwner(LPRECT rc, DWORD style, DWORD exStyle, HWND owner);
-// Fills in the CW_USEDEFAULT place (x, y) and size (width, height) of an overlapped window.
-void DefaultPlace(int& x, int& y, int& width, int& height);
 // What WM_GETMINMAXINFO arrives filled with: the maximised size and place, the tracking sizes.
 MINMAXINFO DefaultMinMaxInfo(HWND hwnd);
 // The work area of the monitor holding the window (the primary one for none).

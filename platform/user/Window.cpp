@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "platform/base/HandleTable.h"
@@ -394,29 +393,6 @@ MINMAXINFO user::DefaultMinMaxInfo(HWND hwnd) {
     return info;
 }
 
-namespace {
-std::atomic<int> g_defaultPlaces{0};
-}
-
-// The place and size an overlapped window asking CW_USEDEFAULT gets: three quarters of the work area,
-// each new one a caption lower and further right than the one before, starting over before the cascade
-// leaves that quarter.
-void user::DefaultPlace(int& x, int& y, int& width, int& height) {
-    RECT work = WorkAreaOf(nullptr);
-    int w = work.right - work.left, h = work.bottom - work.top;
-    if (x == CW_USEDEFAULT) {
-        int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-        int steps = std::max(1, std::min(w, h) / 4 / step);
-        int offset = step * (g_defaultPlaces++ % steps);
-        x = work.left + offset;
-        y = work.top + offset;
-    }
-    if (width == CW_USEDEFAULT) {
-        width = w * 3 / 4;
-        height = h * 3 / 4;
-    }
-}
-
 bool user::HasMinMaxInfo(DWORD style) {
     return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD));
 }
@@ -449,8 +425,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     HWND owner = nullptr;
     HWND hwnd;
     auto display = GetDisplayBackendShared();
-    if (!(style & (WS_POPUP | WS_CHILD)) && (x == CW_USEDEFAULT || width == CW_USEDEFAULT))
-        DefaultPlace(x, y, width, height);
     // A top-level window's menu bar takes rows of its own (measured before the window table is locked).
     int menuBarHeight = (!child && menu) ? MenuBarHeight(menu, width == CW_USEDEFAULT ? 640 : width) : 0;
     {

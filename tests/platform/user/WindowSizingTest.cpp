@@ -1,6 +1,5 @@
 // Window sizing as Windows has it: a menu in AdjustWindowRectEx, the tracking and small-caption metrics,
-// WM_GETMINMAXINFO arriving filled with the defaults, the size box between two scroll bars, and the
-// default place and size of an overlapped window.
+// WM_GETMINMAXINFO arriving filled with the defaults, and the size box between two scroll bars.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -91,22 +90,4 @@ TEST(WindowSizing, MinMaxInfoArrivesFilledAtCreationSizingAndMaximising) {
     ClientToScreen(w, &onBar);
     EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(onBar.x, onBar.y)), HTVSCROLL);
     DestroyWindow(w);
-}
-
-TEST(WindowSizing, CwUseDefaultGivesThreeQuartersOfTheWorkAreaCascaded) {
-    HWND a = CreateWindowEx(0, "Static", "a", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
-                            nullptr, nullptr, nullptr);
-    HWND b = CreateWindowEx(0, "Static", "b", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
-                            nullptr, nullptr, nullptr);
-    RECT ra, rb, work = WorkArea();
-    GetWindowRect(a, &ra);
-    GetWindowRect(b, &rb);
-    EXPECT_EQ(ra.right - ra.left, (work.right - work.left) * 3 / 4);
-    EXPECT_EQ(ra.bottom - ra.top, (work.bottom - work.top) * 3 / 4);
-    EXPECT_EQ(rb.right - rb.left, ra.right - ra.left);
-    EXPECT_TRUE(PtInRect(&work, POINT{ra.left, ra.top}));
-    EXPECT_GT(rb.left, ra.left) << "cascaded";
-    EXPECT_GT(rb.top, ra.top);
-    DestroyWindow(a);
-    DestroyWindow(b);
 }
