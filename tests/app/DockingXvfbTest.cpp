@@ -17,16 +17,7 @@ protected:
         EXPECT_FALSE(mainId.empty()) << "no main window";
         WaitGone("^Veltrin$", 10);
         Activate(mainId);
-        x.Run({"xdotool", "windowsize", mainId, "800", "660"});
-        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-        RECT frame{};
-        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-            frame = MainRect();
-            if (frame.bottom - frame.top == 660 && frame.left == 20)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return frame;
+        return PlaceMain(660);
     }
 };
 }  // namespace

@@ -463,6 +463,20 @@ protected:
         x.Run(names);
     }
     void Activate(const std::string& id) { x.Run({"xdotool", "windowactivate", "--sync", id}); }
+    // The main window sized 800 x `height` at (20, 30), once the window manager has placed it there; its
+    // rectangle.
+    RECT PlaceMain(int height) {
+        x.Run({"xdotool", "windowsize", mainId, "800", std::to_string(height)});
+        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
+        RECT frame{};
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            frame = MainRect();
+            if (frame.bottom - frame.top == height && frame.left == 20)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return frame;
+    }
     RECT MainRect() {
         Geometry g = WindowGeometry(x, mainId);
         return RECT{g.x, g.y, g.x + g.width, g.y + g.height};

@@ -274,15 +274,7 @@ TEST_F(VeltrinXvfb, TheBarsAreResizedAndFloatedWithTheMouseAndComeBackSoAtTheNex
     ASSERT_FALSE(mainId.empty()) << "no main window";
     EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
-    x.Run({"xdotool", "windowsize", mainId, "800", "600"});
-    x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-    RECT frame{};
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-        frame = MainRect();
-        if (frame.bottom - frame.top == 600 && frame.left == 20)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    RECT frame = PlaceMain(600);
     // The splitter right of the tree, half-way down; the one above the pad, a third of the way in.
     const int midY = (frame.top + frame.bottom) / 2, padX = frame.left + (frame.right - frame.left) / 3;
     int treeSplitter = -1, padSplitter = -1;
