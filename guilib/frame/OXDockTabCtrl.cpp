@@ -74,6 +74,11 @@ void COXDockTabCtrl::ShowSelectedBar() {
     if (!m_hWnd || !m_pSizeDockBar)
         return;
     int selected = GetCurSel();
+    // The bar the selected one replaces: the one of the stack that shows now.
+    CControlBar* replaced = nullptr;
+    for (int i = 0; i < GetItemCount() && !replaced; ++i)
+        if (CControlBar* other = GetTabBar(i); i != selected && other && other->m_hWnd && other->IsWindowVisible())
+            replaced = other;
     for (int i = 0; i < GetItemCount(); ++i) {
         CControlBar* bar = GetTabBar(i);
         if (!bar || !bar->m_hWnd)
@@ -101,6 +106,12 @@ void COXDockTabCtrl::ShowSelectedBar() {
     else
         area.left += 4;
     int width = std::max<LONG>(0, area.right - area.left), height = std::max<LONG>(0, area.bottom - area.top);
+    // It keeps the thickness of the bar it replaces, so that switching tabs never widens the dock bar.
+    if (replaced && ::GetParent(replaced->m_hWnd) == m_pSizeDockBar->m_hWnd) {
+        RECT r;
+        ::GetWindowRect(replaced->m_hWnd, &r);
+        width = std::min<int>(width, r.right - r.left);
+    }
     if (::GetParent(bar->m_hWnd) == m_pSizeDockBar->m_hWnd)
         ::SetWindowPos(bar->m_hWnd, nullptr, area.left, area.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     bar->m_VertDockSize = SIZE{width, height + 5};

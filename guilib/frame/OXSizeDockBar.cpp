@@ -95,12 +95,16 @@ int COXSizeDockBar::RowEnd(int start) const {
     return i;
 }
 
+bool COXSizeDockBar::Counted(CControlBar* bar) const {
+    return Shown(bar) && std::find(m_setAside.begin(), m_setAside.end(), bar) == m_setAside.end();
+}
+
 COXSizeDockBar::RowStats COXSizeDockBar::GetRowStats(int start) const {
     RowStats st;
     bool prevSizing = false;
     for (int i = start; i < m_arrBars.GetSize() && m_arrBars[i]; ++i) {
         CControlBar* bar = GetBar(i);
-        if (!Shown(bar))
+        if (!Counted(bar))
             continue;
         RECT r;
         ::GetWindowRect(bar->m_hWnd, &r);
@@ -137,7 +141,7 @@ void COXSizeDockBar::SetRowSizes(int start, int available) {
     int given = 0, seen = 0;
     for (int i = start; i < m_arrBars.GetSize() && m_arrBars[i]; ++i) {
         auto* bar = dynamic_cast<COXSizeControlBar*>(GetBar(i));
-        if (!Shown(bar))
+        if (!Counted(bar))
             continue;
         ++seen;
         RECT r;
@@ -303,11 +307,11 @@ void COXSizeDockBar::OnSizeParentPass(AFX_SIZEPARENTPARAMS* layout) {
     m_LastHeight = height;
     int available = IsHorzDockBar() ? width : height - GetTabAreaHeight();
     DropStrayTabs();
-    // Bars shown since the last pass keep their length; the others of their row make room.
+    // Bars shown since the last pass keep their length; the others of their row share what is left.
     for (int start = 1; start < m_arrBars.GetSize();) {
         int end = RowEnd(start);
         int newLength = 0;
-        bool any = false;
+        m_setAside.clear();
         for (int k = start; k < end; ++k) {
             CControlBar* bar = GetBar(k);
             if (!Shown(bar))
@@ -317,12 +321,15 @@ void COXSizeDockBar::OnSizeParentPass(AFX_SIZEPARENTPARAMS* layout) {
                     RECT r;
                     ::GetWindowRect(bar->m_hWnd, &r);
                     newLength += Length(r);
-                    any = true;
+                    m_setAside.push_back(bar);
                 }
         }
-        if (any) {
-            RowStats st = GetRowStats(start);
-            SetRowSizes(start, std::max(0, st.totalLength - newLength));
+        if (!m_setAside.empty()) {
+            // The others give up the new bars' length, nearest to what they had.
+            RowStats others = GetRowStats(start);
+            if (others.sizingBars > 0)
+                SetRowSizes(start, std::max(0, others.totalLength - newLength));
+            m_setAside.clear();
         }
         start = end + 1;
     }

@@ -4,6 +4,8 @@
 // in its row.
 #pragma once
 
+#include <vector>
+
 #include <memory>
 
 #include "guilib/frame/OXDockTabCtrl.h"
@@ -85,6 +87,9 @@ public:
         SIZE minTrack{0, 0};
     };
     RowStats GetRowStats(int start) const;
+    // Bars that row statistics and sharing leave out (newly shown bars keeping their own length).
+    std::vector<CControlBar*> m_setAside;
+    bool Counted(CControlBar* bar) const;
 
 protected:
     COXDockbarSkin* GetDockbarSkin();

@@ -151,4 +151,35 @@ TEST_F(MainFrmDockingTest, TheLayoutOfManyDropsKeepsTheDocumentsTheirRoomAndCome
     Start();
     ExpectRoom("at the next start");
     EXPECT_EQ(frame->GetPadView()->m_pDockBar, side(AFX_IDW_DOCKBAR_LEFT));
+
+    // Each tab of the stack shows its own bar over the dock bar's room, and switching keeps the width.
+    COXSizeDockBar* left = side(AFX_IDW_DOCKBAR_LEFT);
+    const RECT leftBefore = Rect(left);
+    auto clickTab = [&](CControlBar* bar) {
+        COXDockTabCtrl& strip = left->m_wndDockTabCtrl;
+        RECT item{};
+        ASSERT_TRUE(strip.GetItemRect(strip.FindTab(bar), &item));
+        ::MapWindowPoints(strip.m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        PostMouseInput(WM_LBUTTONUP, at, 0);
+        Pump();
+        frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        Pump();
+    };
+    for (CControlBar* shown : {static_cast<CControlBar*>(frame->GetTreeView()),
+                               static_cast<CControlBar*>(frame->GetPadView()),
+                               static_cast<CControlBar*>(frame->GetTreeView())}) {
+        SCOPED_TRACE(shown == frame->GetTreeView() ? "the tree's tab" : "the pad's tab");
+        clickTab(shown);
+        CControlBar* hidden = shown == frame->GetTreeView() ? static_cast<CControlBar*>(frame->GetPadView())
+                                                            : static_cast<CControlBar*>(frame->GetTreeView());
+        EXPECT_TRUE(IsWindowVisible(shown->m_hWnd));
+        EXPECT_FALSE(IsWindowVisible(hidden->m_hWnd));
+        RECT r = Rect(shown), l = Rect(left);
+        EXPECT_GE(r.right - r.left, (l.right - l.left) - 12);
+        EXPECT_GE(r.bottom - r.top, (l.bottom - l.top) - 40);
+        EXPECT_EQ(l.right - l.left, leftBefore.right - leftBefore.left);
+        ExpectRoom("after a tab switch");
+    }
 }
