@@ -1,8 +1,10 @@
-// Real-program stories of dragging: a pass goes on while its wait dialog is dragged by its caption with
-// real input (pressed, moved in steps with pauses, held, released), and the drag ends on release.
+// Real-program stories of dragging with real input (pressed, moved in steps with pauses, held, released):
+// bars moved about a maximised window leave the documents their room, and the layout comes back after a
+// restart; a pass goes on while its wait dialog is dragged by its caption, and the drag ends on release.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
@@ -19,8 +21,208 @@ protected:
         Activate(mainId);
         return PlaceMain(660);
     }
+
+    // Presses at `from`, moves there in steps with pauses and lets go at `to`, as a hand does.
+    void HandDrag(POINT from, POINT to) {
+        auto at = [](int v) { return std::to_string(v); };
+        x.Run({"xdotool", "mousemove", "--sync", at(from.x), at(from.y), "mousedown", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 4), at(from.y)});
+        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8), at(from.y)});
+        for (int k = 1; k <= 10; ++k) {
+            x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8 + (to.x - from.x - 8) * k / 10),
+                   at(from.y + (to.y - from.y) * k / 10)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+        x.Run({"xdotool", "mousemove", "--sync", at(to.x), at(to.y + 1)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.Run({"xdotool", "mousemove", "--sync", at(to.x), at(to.y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.Run({"xdotool", "mouseup", "1"});
+    }
+    // The documents' area as the screen shows it: the box of the MDI client's background pattern (its
+    // dark diamonds, every 32 pixels), once two grabs in a row agree; an empty rectangle when none shows.
+    RECT Documents(const RECT& frame, int seconds = 20) {
+        const COLORREF diamond = RGB(70, 90, 140);
+        RECT last{-1, -1, -1, -1};
+        for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (!screen.Grab(x, tmp / "screen.xwd"))
+                continue;
+            RECT box = ColourBox(screen, frame, diamond);
+            if (EqualRect(&box, &last))
+                return Found(box) ? box : RECT{};
+            last = box;
+        }
+        return RECT{};
+    }
+    // The first block of the bars' caption grey (w x h pixels, all of it) in the area, scanning rows
+    // top down; an empty rectangle when none.
+    RECT GreyBlock(const RECT& area, int w, int h) {
+        const COLORREF grey = GetSysColor(COLOR_INACTIVECAPTION);
+        const int cols = area.right - area.left, rows = area.bottom - area.top;
+        if (cols < w || rows < h)
+            return RECT{};
+        std::vector<int> sum((size_t)(cols + 1) * (rows + 1), 0);
+        auto S = [&](int cx, int cy) -> int& { return sum[(size_t)cy * (cols + 1) + cx]; };
+        for (int cy = 1; cy <= rows; ++cy)
+            for (int cx = 1; cx <= cols; ++cx)
+                S(cx, cy) = (screen.At(area.left + cx - 1, area.top + cy - 1) == grey) + S(cx - 1, cy) +
+                            S(cx, cy - 1) - S(cx - 1, cy - 1);
+        for (int cy = 0; cy + h <= rows; ++cy)
+            for (int cx = 0; cx + w <= cols; ++cx)
+                if (S(cx + w, cy + h) - S(cx, cy + h) - S(cx + w, cy) + S(cx, cy) == w * h)
+                    return RECT{area.left + cx, area.top + cy, area.left + cx + w, area.top + cy + h};
+        return RECT{};
+    }
+    // Whether the documents keep the room the docking frame promises them (120 pixels each way; the
+    // pattern's box lies up to 16 pixels inside the client).
+    static bool HasRoom(const RECT& docs) {
+        return docs.right - docs.left >= 120 - 32 && docs.bottom - docs.top >= 120 - 32;
+    }
+    // Grabs screens until `done` holds for the documents' box; that box, or an empty rectangle.
+    RECT WaitForLayout(const RECT& frame, const std::function<bool(const RECT&)>& done, const char* shot) {
+        RECT docs{};
+        for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+            docs = Documents(frame);
+            if (done(docs)) {
+                screen.Save(shot);
+                return docs;
+            }
+        }
+        screen.Save(shot);
+        return RECT{};
+    }
+    // The root of the log tree where it shows in the area.
+    RECT TreeRoot(const RECT& area, int seconds = 20) {
+        return WaitForText(Glyphs(BoldOf(treeFont), kBroker), area, seconds);
+    }
+    static POINT Grip(const RECT& block) { return POINT{block.left + 10, (block.top + block.bottom) / 2}; }
 };
 }  // namespace
+
+TEST_F(DockingXvfb, BarsDraggedAboutAMaximisedWindowLeaveTheDocumentsTheirRoomAndComeBackAfterARestart) {
+    StartVeltrin({logs + "/" + kBroker});
+    mainId = WaitForWindow("^Veltrin V4\\.21b");
+    ASSERT_FALSE(mainId.empty()) << "no main window";
+    ASSERT_TRUE(WaitGone("^Veltrin$", 10));
+    Activate(mainId);
+    // Maximised by a double click on the window manager's title bar.
+    // (A double click that comes while the window manager still places the window is taken again.)
+    auto maximise = [&] {
+        RECT r = MainRect();
+        for (int attempt = 0; attempt < 3 && r.right - r.left < 1024; ++attempt) {
+            x.Run({"xdotool", "mousemove", "--sync", std::to_string((r.left + r.right) / 2),
+                   std::to_string(r.top - 9), "click", "--repeat", "2", "--delay", "80", "1"});
+            for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+                r = MainRect();
+                if (r.right - r.left >= 1024)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return r;
+    };
+    const RECT frame = maximise();
+    ASSERT_EQ(frame.right - frame.left, 1024) << "the window is not maximised";
+    const RECT leftHalf{frame.left, frame.top, frame.left + 512, frame.bottom};
+    ASSERT_TRUE(Found(TreeRoot(leftHalf))) << "no tree on the left";
+    RECT docs = Documents(frame);
+    ASSERT_TRUE(HasRoom(docs));
+    const int middleY = (frame.top + frame.bottom) / 2;
+
+    // The tree docked on the right.
+    RECT caption = GreyBlock(RECT{frame.left, frame.top + 40, docs.left, docs.top + 40}, 60, 8);
+    ASSERT_TRUE(Found(caption)) << "no caption on the tree";
+    HandDrag(Grip(caption), POINT{frame.right - 5, middleY});
+    docs = WaitForLayout(frame, [&](const RECT& d) { return d.left < frame.left + 40 && d.right < frame.right - 150; },
+                         "docking_1_tree_right.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the tree on the right";
+    ASSERT_TRUE(Found(TreeRoot(RECT{docs.right, frame.top, frame.right, frame.bottom})));
+
+    // Floated over the documents.
+    caption = GreyBlock(RECT{docs.right, frame.top + 40, frame.right, docs.top + 40}, 60, 8);
+    ASSERT_TRUE(Found(caption)) << "no caption on the tree on the right";
+    HandDrag(Grip(caption), Centre(docs));
+    docs = WaitForLayout(frame, [&](const RECT& d) { return d.right > frame.right - 40 && d.left < frame.left + 40; },
+                         "docking_2_tree_floating.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the tree floating";
+    std::string floating = WaitForWindow("^Logs TreeView$", 10);
+    ASSERT_FALSE(floating.empty()) << "no floating tree";
+
+    // Docked back on the left by its floating frame's caption.
+    const Geometry mini = WindowGeometry(x, floating);
+    HandDrag(POINT{mini.x + 60, mini.y + 8}, POINT{frame.left + 3, middleY});
+    docs = WaitForLayout(frame, [&](const RECT& d) { return d.left > frame.left + 150; }, "docking_3_tree_left.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the tree back on the left";
+    const RECT treeCaption = GreyBlock(RECT{frame.left, frame.top + 40, docs.left, docs.top + 40}, 60, 8);
+    ASSERT_TRUE(Found(treeCaption));
+
+    // The pad, docked at the bottom with its caption upright at its left, dropped onto the tree: it
+    // stacks below it, and the documents reach down to the status bar.
+    RECT padCaption = GreyBlock(RECT{frame.left, docs.bottom, frame.left + 30, frame.bottom - 24}, 3, 10);
+    ASSERT_TRUE(Found(padCaption)) << "no caption on the pad";
+    HandDrag(POINT{padCaption.left + 1, padCaption.top + 5}, POINT{frame.left + 150, middleY});
+    docs = WaitForLayout(frame, [&](const RECT& d) { return d.bottom > frame.bottom - 60; }, "docking_4_pad_on_tree.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the pad onto the tree";
+    padCaption = GreyBlock(RECT{frame.left, treeCaption.bottom + 60, docs.left, frame.bottom - 24}, 60, 8);
+    ASSERT_TRUE(Found(padCaption)) << "the pad does not stack below the tree";
+
+    // The pad onto the tree's "Files" tab: a second column in the left dock.
+    const RECT filesArea{frame.left, treeCaption.bottom, docs.left, treeCaption.bottom + 40};
+    RECT files = WaitForText(Glyphs(treeFont, "Files"), filesArea, 5);
+    if (!Found(files))
+        files = WaitForText(Glyphs(guiFont, "Files"), filesArea, 5);
+    ASSERT_TRUE(Found(files)) << "no Files tab";
+    const int docsLeft = docs.left;
+    HandDrag(Grip(padCaption), Centre(files));
+    docs = WaitForLayout(frame, [&](const RECT& d) { return d.left > docsLeft + 100; }, "docking_5_pad_on_files.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the pad onto the Files tab";
+
+    // Dropped on the left dock bar's bottom band: the two bars become tabs.
+    caption = GreyBlock(RECT{frame.left, frame.top + 40, docs.left, docs.top + 40}, 60, 8);
+    ASSERT_TRUE(Found(caption));
+    HandDrag(Grip(caption), POINT{frame.left + 100, frame.bottom - 45});
+    const RECT band{frame.left, frame.bottom - 80, frame.left + 400, frame.bottom - 18};
+    RECT treeTab = WaitForText(Glyphs(tabFont, "Logs TreeView"), band);
+    EXPECT_TRUE(Found(treeTab)) << "no tabs";
+    EXPECT_TRUE(Found(WaitForText(Glyphs(activeTabFont, "Edit Pad View"), band, 2)) ||
+                Found(WaitForText(Glyphs(tabFont, "Edit Pad View"), band, 2)));
+    docs = WaitForLayout(frame, HasRoom, "docking_6_tabs.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the pad on the tab band";
+    // The tree's tab shows the tree in the dock bar's room.
+    ASSERT_TRUE(Found(treeTab));
+    Click(Centre(treeTab));
+    EXPECT_TRUE(Found(TreeRoot(RECT{frame.left, frame.top, docs.left, frame.bottom}))) << "the tree's tab shows no tree";
+    const RECT tabbed = WaitForLayout(frame, HasRoom, "docking_7_tree_tab.png");
+    EXPECT_TRUE(HasRoom(tabbed));
+    EXPECT_EQ(tabbed.left, docs.left) << "a tab switch moved the documents' edge";
+
+    // Closed and started again on the same settings: maximised, the tabs and the documents as left.
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    ASSERT_EQ(WaitForExit(), 0);
+    StartVeltrin({logs + "/" + kBroker});
+    mainId = WaitForWindow("^Veltrin V4\\.21b");
+    ASSERT_FALSE(mainId.empty()) << "no main window after the restart";
+    ASSERT_TRUE(WaitGone("^Veltrin$", 10));
+    for (auto until = Clock::now() + std::chrono::seconds(10);
+         MainRect().right - MainRect().left < 1024 && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const RECT again = MainRect();
+    EXPECT_EQ(again.right - again.left, 1024) << "not maximised after the restart";
+    docs = WaitForLayout(again, HasRoom, "docking_8_restarted.png");
+    ASSERT_TRUE(HasRoom(docs)) << "no room for the documents after the restart";
+    const RECT bandAgain{again.left, again.bottom - 80, again.left + 400, again.bottom - 18};
+    treeTab = WaitForText(Glyphs(tabFont, "Logs TreeView"), bandAgain);
+    if (!Found(treeTab))
+        treeTab = WaitForText(Glyphs(activeTabFont, "Logs TreeView"), bandAgain, 5);
+    ASSERT_TRUE(Found(treeTab)) << "the tabs did not come back";
+    Click(Centre(treeTab));
+    EXPECT_TRUE(Found(TreeRoot(RECT{again.left, again.top, docs.left, again.bottom}))) << "no tree after the restart";
+    EXPECT_TRUE(HasRoom(WaitForLayout(again, HasRoom, "docking_9_restarted_tree.png")));
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
 
 TEST_F(DockingXvfb, ATimeAnalysisGoesOnWhileItsWaitDialogIsDraggedAndTheDragEndsOnRelease) {
     // Logs large enough for a pass that lasts while the dialog is dragged.
