@@ -175,10 +175,14 @@ BOOL CWaitDlg::TrackMove(const MSG& msg) {
         EndMove();
         return TRUE;
     }
+    // A release ends the move where the last move left the dialog: the display gives a release's point
+    // relative to the window, which lags behind the moves just made, so it may lie off by a step or two.
+    if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
+        EndMove();
+        return TRUE;
+    }
     // Where the pointer was on the screen (a client point of queued input is where the dialog was then).
     MoveTo(msg.pt);
-    if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP)
-        EndMove();
     return TRUE;
 }
 

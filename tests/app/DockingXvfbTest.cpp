@@ -13,15 +13,6 @@ using namespace veltrin_xvfb;
 namespace {
 class DockingXvfb : public VeltrinXvfb {
 protected:
-    // The main frame at a known place and size; its rectangle.
-    RECT PlaceFrame() {
-        mainId = WaitForWindow("^Veltrin V4\\.21b");
-        EXPECT_FALSE(mainId.empty()) << "no main window";
-        WaitGone("^Veltrin$", 10);
-        Activate(mainId);
-        return PlaceMain(660);
-    }
-
     // Presses at `from`, moves there in steps with pauses and lets go at `to`, as a hand does.
     void HandDrag(POINT from, POINT to) {
         auto at = [](int v) { return std::to_string(v); };
@@ -225,64 +216,83 @@ TEST_F(DockingXvfb, BarsDraggedAboutAMaximisedWindowLeaveTheDocumentsTheirRoomAn
 }
 
 TEST_F(DockingXvfb, ATimeAnalysisGoesOnWhileItsWaitDialogIsDraggedAndTheDragEndsOnRelease) {
-    // Logs large enough for a pass that lasts while the dialog is dragged.
-    for (const auto& e : std::filesystem::directory_iterator(logs))
-        std::filesystem::remove(e.path());
-    ASSERT_EQ(std::system((std::string(VELTRIN_BIN_DIR) + "/loggen set '" + logs + "' 100 7").c_str()), 0);
-    ASSERT_TRUE(std::filesystem::exists(logs + "/" + kBroker));
+    // One server log of 200 MB: a single pass with one dialog that lasts well beyond the drag.
+    const std::string server = std::string(kServers[0]) + ".log";
+    std::filesystem::remove(logs + "/" + server);
+    ASSERT_EQ(std::system((std::string(VELTRIN_BIN_DIR) + "/loggen qserver '" + logs + "/" + server + "' 200 7").c_str()), 0);
     StartVeltrin({logs + "/" + kBroker});
-    RECT frame = PlaceFrame();
-    ASSERT_FALSE(mainId.empty());
-    ASSERT_TRUE(ChooseFromMenu("&Tools", "Run (TA) SQL time analysis on entire Tree"));
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    RECT item = TreeItem(frame, root, kServers[0]);
+    ASSERT_TRUE(Found(item));
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Run (TA) SQL time analysis on this QServer.log"));
     std::string wait = WaitForWindow("^Please Wait", 60);
     ASSERT_FALSE(wait.empty()) << "no wait dialog";
     const Geometry before = WindowGeometry(x, wait);
 
-    // Pressed on the caption, moved 120 right and 60 down in steps, then held still.
+    // The progress bar's fill: the highlight pixels of the dialog where it shows now.
+    const COLORREF fill = GetSysColor(COLOR_HIGHLIGHT);
+    auto progress = [&](const Geometry& g) {
+        if (!screen.Grab(x, tmp / "screen.xwd"))
+            return -1;
+        int count = 0;
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x0 = g.x; x0 < g.x + g.width; ++x0)
+                count += screen.At(x0, y) == fill;
+        return count;
+    };
+    // Waits until the fill passes `from` while the dialog still shows at `where`; whether it did.
+    auto advances = [&](const Geometry& where, int from) {
+        for (auto until = Clock::now() + std::chrono::seconds(300); Clock::now() < until;) {
+            if (VisibleWindow("^Please Wait").empty())
+                return false;
+            const Geometry now = WindowGeometry(x, wait);
+            if (now.x != where.x || now.y != where.y)
+                return false;
+            if (progress(now) > from)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+
+    // Pressed on the caption, moved 120 right and 60 down in steps with pauses, then held still: the
+    // dialog follows the pointer.
     const POINT grab{before.x + 60, before.y + 8};
-    x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"});
+    auto at = [](int v) { return std::to_string(v); };
+    x.Run({"xdotool", "mousemove", "--sync", at(grab.x), at(grab.y), "mousedown", "1"});
     for (int i = 1; i <= 6; ++i) {
-        x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x + 20 * i), std::to_string(grab.y + 10 * i)});
+        x.Run({"xdotool", "mousemove", "--sync", at(grab.x + 20 * i), at(grab.y + 10 * i)});
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     Geometry held{};
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
         held = WindowGeometry(x, wait);
-        if (held.x == before.x + 120)
+        if ((held.x == before.x + 120 && held.y == before.y + 60) || VisibleWindow("^Please Wait").empty())
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (held.x == -1 && VisibleWindow("^Please Wait").empty()) {
-        x.Run({"xdotool", "mouseup", "1"});
-        GTEST_SKIP() << "the pass ended before its dialog could be dragged";
-    }
+    ASSERT_FALSE(VisibleWindow("^Please Wait").empty()) << "the pass ended before its dialog was dragged";
     EXPECT_EQ(held.x, before.x + 120) << "the dialog does not follow the pointer";
     EXPECT_EQ(held.y, before.y + 60);
-    // While the button is held the pass goes on: the dialog's counter changes.
-    const RECT dialog{held.x, held.y, held.x + held.width, held.y + held.height};
-    std::vector<COLORREF> first;
-    if (screen.Grab(x, tmp / "screen.xwd"))
-        first = Pixels(screen, dialog);
-    bool moving = false;
-    for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until && !moving;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (VisibleWindow("^Please Wait").empty())
-            break;  // ended: it went on
-        moving = screen.Grab(x, tmp / "screen.xwd") && Pixels(screen, dialog) != first;
-    }
-    x.Run({"xdotool", "mouseup", "1"});
-    EXPECT_TRUE(moving || VisibleWindow("^Please Wait").empty()) << "the pass stood still while the dialog was held";
 
-    // Released: the pointer moving on leaves the dialog where it was let go.
-    x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x + 300), std::to_string(grab.y + 200)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Held: the pass goes on, its progress bar fills further.
+    const int heldFill = progress(held);
+    ASSERT_GE(heldFill, 0);
+    EXPECT_TRUE(advances(held, heldFill)) << "the pass stood still while its dialog was held";
+
+    // Released, the pointer moving on: the dialog stays where it was let go while the pass goes on.
+    x.Run({"xdotool", "mouseup", "1"});
+    x.Run({"xdotool", "mousemove", "--sync", at(grab.x + 300), at(grab.y + 200)});
     if (!VisibleWindow("^Please Wait").empty()) {
-        Geometry after = WindowGeometry(x, wait);
-        EXPECT_FALSE(after.x == before.x + 300 && after.y == before.y + 200)
-            << "the dialog follows the pointer after the release";
+        EXPECT_TRUE(advances(held, progress(held)) || VisibleWindow("^Please Wait").empty())
+            << "the dialog follows the pointer after the release, or the pass stopped; it is at "
+            << WindowGeometry(x, wait).x << "," << WindowGeometry(x, wait).y << ", let go at " << held.x << ","
+            << held.y;
     }
-    EXPECT_TRUE(WaitForIdle(frame, 300)) << "the time analysis does not end";
-    EXPECT_TRUE(WaitForTitle("[SQL_ANALYSIS_ALL_TA]")) << WindowName(mainId);
+    // And the pass ends.
+    EXPECT_TRUE(WaitForIdle(frame, 600)) << "the time analysis does not end";
+    EXPECT_TRUE(WaitForTitle(server + "_TA")) << WindowName(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
