@@ -228,7 +228,8 @@ SIZE COXSizeDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
         }
         int firstInRow = (int)m_SplitArr.GetSize();
         int pos = 0, thickness = 0;
-        bool prevSizing = false, anySizing = st.sizingBars > 0, prevWasSizing = false;
+        bool prevSizing = false, anySizing = st.sizingBars > 0, prevWasSizing = false, placedAny = false;
+        const int border = alongX ? ::GetSystemMetrics(SM_CXBORDER) : ::GetSystemMetrics(SM_CYBORDER);
         for (int k = start; k < end; ++k) {
             CControlBar* bar = GetBar(k);
             if (!Shown(bar))
@@ -244,12 +245,20 @@ SIZE COXSizeDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
             SIZE size = bar->CalcDynamicLayout(-1, mode);
             int barLength = alongX ? size.cx : size.cy;
             if (!sizing) {
+                const int running = pos;
                 RECT now = BarRectInClient(bar);
                 int wanted = alongX ? now.left : now.top;
-                if (wanted > pos && !prevWasSizing && !anySizing)
+                if (wanted > pos && !prevWasSizing && !anySizing && !m_bFloating)
                     pos = wanted;
+                // Past the row's end it moves back to end there, but never over the bar before it.
                 if (pos + barLength > length)
-                    pos = std::max(pos - (pos + barLength - length), 0);
+                    pos = std::max(pos - (pos + barLength - length), running);
+                // A bar that would start at the row's end opens a new row.
+                if (placedAny && !m_bFloating && length > 0 && pos >= length - border) {
+                    m_arrBars.InsertAt(k, nullptr);
+                    end = k;
+                    break;
+                }
             }
             RECT place = alongX ? RECT{pos, cross, pos + size.cx, cross + size.cy}
                                 : RECT{cross, pos, cross + size.cx, cross + size.cy + pos - cross};
@@ -270,6 +279,7 @@ SIZE COXSizeDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
             thickness = std::max(thickness, (int)(alongX ? size.cy : size.cx));
             prevSizing = sizing;
             prevWasSizing = sizing;
+            placedAny = true;
         }
         // The in-row splitters span the row's thickness.
         for (INT_PTR s = firstInRow; s < m_SplitArr.GetSize(); ++s) {

@@ -276,6 +276,7 @@ SIZE CDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
     INT_PTR i = 1;
     while (i < m_arrBars.GetSize()) {
         int pos = 0, thickness = 0;
+        bool first = true;
         for (; i < m_arrBars.GetSize() && m_arrBars[i]; ++i) {
             CControlBar* bar = GetBar(i);
             if (!bar || !bar->IsVisible())
@@ -290,10 +291,16 @@ SIZE CDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
             ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&now));
             int wanted = alongX ? now.left : now.top;
             if (!m_bFloating) {
+                // A bar that does not fit after the ones before it in its row opens a new row.
+                if (!first && length > 0 && pos + barLength > length) {
+                    m_arrBars.InsertAt(i, nullptr);
+                    break;
+                }
+                const int running = pos;
                 if (wanted > pos)
                     pos = wanted;
                 if (pos + barLength > length)
-                    pos = std::max(pos - (pos + barLength - length), 0);
+                    pos = std::max(pos - (pos + barLength - length), running);
                 pos = std::max(pos, 0);
             }
             RECT place = alongX ? RECT{pos, cross, pos + size.cx, cross + size.cy}
@@ -312,6 +319,7 @@ SIZE CDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
                 }
             }
             pos += barLength;
+            first = false;
             thickness = std::max(thickness, (int)(alongX ? size.cy : size.cx));
             longest = std::max(longest, pos);
         }

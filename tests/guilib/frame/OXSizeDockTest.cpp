@@ -18,6 +18,7 @@
 #include "platform/framework/app/WinThread.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
+#include "platform/framework/bars/ToolBar.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
 
 namespace {
@@ -1138,5 +1139,62 @@ TEST_F(SizeDockTest, SplittersShowTheSystemSizingCursorsWithoutTheLibrarysCursor
         SetCursor(nullptr);
         SendMessage(top->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
         EXPECT_EQ(GetCursor(), LoadCursor(nullptr, s->m_type == 1 ? IDC_SIZEWE : IDC_SIZENS)) << s->m_type;
+    }
+}
+
+// Tool bars in one row of a sizing dock bar: in a frame too narrow for both, the second opens a new row
+// instead of being drawn over the first; while the second still starts inside the row it stays after the
+// first and is cut at the edge.
+TEST_F(DockFrameTest, AFixedBarPastItsRowsEndOpensANewRowAndNeverCoversTheBarBeforeIt) {
+    const UINT ids[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    CToolBar first, second;
+    for (CToolBar* bar : {&first, &second}) {
+        ASSERT_TRUE(bar->CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT{},
+                                  bar == &first ? 0xE820u : 0xE821u));
+        ASSERT_TRUE(bar->SetButtons(ids, 8));
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    frame->DockControlBar(&first, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    RECT one;
+    GetWindowRect(first.m_hWnd, &one);
+    RECT beside{one.right + 4, one.top, one.right + 4 + (one.right - one.left), one.bottom};
+    frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP, &beside);
+    frame->RecalcLayout();
+    auto inFrame = [&](CWnd& w) {
+        RECT r;
+        GetWindowRect(w.m_hWnd, &r);
+        MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    RECT a = inFrame(first), b = inFrame(second);
+    ASSERT_EQ(a.top, b.top) << "not one row";
+    const int barWidth = a.right - a.left;
+    RECT window, client;
+    GetWindowRect(frame->m_hWnd, &window);
+    GetClientRect(frame->m_hWnd, &client);
+    const int chrome = (window.right - window.left) - client.right;
+
+    struct Case {
+        const char* name;
+        int clientWidth;
+        bool newRow;
+    } cases[] = {{"the second starts inside the row", barWidth + barWidth / 2, false},
+                 {"the second would start at the row's end", barWidth, true},
+                 {"the row is narrower than the first", barWidth / 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetWindowPos(nullptr, 0, 0, c.clientWidth + chrome, 700, SWP_NOMOVE | SWP_NOZORDER);
+        frame->RecalcLayout();
+        a = inFrame(first);
+        b = inFrame(second);
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &a, &b));
+        if (c.newRow) {
+            EXPECT_GE(b.top, a.bottom);
+        } else {
+            EXPECT_EQ(b.top, a.top);
+            EXPECT_GE(b.left, a.right);
+        }
     }
 }

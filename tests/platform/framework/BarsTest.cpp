@@ -514,3 +514,35 @@ TEST_F(BarsTest, AToolBarButtonsTipShowsAfterTheDelayAndGoesWhenThePointerLeaves
     EXPECT_EQ(ShownTip(), nullptr);
 }
 }  // namespace
+
+TEST_F(BarsTest, AToolBarThatNoLongerFitsItsRowOpensANewRowInsteadOfCoveringTheOneBeforeIt) {
+    a.Make(false, false);
+    ASSERT_TRUE(a.extra.CreateEx(a.frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT{}, kExtraBar));
+    ASSERT_TRUE(a.extra.LoadToolBar(300));
+    a.extra.EnableDocking(CBRS_ALIGN_ANY);
+    RECT first;
+    GetWindowRect(a.toolbar.m_hWnd, &first);
+    RECT beside{first.right + 10, first.top, first.right + 10 + (first.right - first.left), first.bottom};
+    a.frame->DockControlBar(&a.extra, AFX_IDW_DOCKBAR_TOP, &beside);
+    a.frame->RecalcLayout();
+    RECT one = InParent(a.toolbar.m_hWnd), two = InParent(a.extra.m_hWnd);
+    ASSERT_EQ(one.top, two.top) << "not one row";
+    ASSERT_GE(two.left, one.right);
+
+    // The frame narrowed to the first bar and half the second: the second goes below the first.
+    RECT window, client;
+    GetWindowRect(a.frame->m_hWnd, &window);
+    GetClientRect(a.frame->m_hWnd, &client);
+    const int width = (one.right - one.left) + (two.right - two.left) / 2 + (window.right - window.left) - client.right;
+    a.frame->SetWindowPos(nullptr, 0, 0, width, 400, SWP_NOMOVE | SWP_NOZORDER);
+    a.frame->RecalcLayout();
+    one = InParent(a.toolbar.m_hWnd);
+    two = InParent(a.extra.m_hWnd);
+    RECT overlap;
+    EXPECT_FALSE(IntersectRect(&overlap, &one, &two)) << Str(one) << " " << Str(two);
+    EXPECT_GE(two.top, one.bottom);
+    GetClientRect(a.frame->m_hWnd, &client);
+    EXPECT_LE(two.right, client.right);
+    // The client lies below both rows.
+    EXPECT_GE(InParent(a.client.m_hWnd).top, two.bottom);
+}
