@@ -13,6 +13,8 @@
 #include "platform/framework/bars/DockContext.h"
 #include "platform/framework/bars/DockState.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
+#include "platform/framework/docview/DocTemplate.h"
+#include "platform/framework/docview/Document.h"
 
 IMPLEMENT_DYNCREATE(COXMDIFrameWndSizeDock, CMDIFrameWnd)
 
@@ -451,10 +453,69 @@ CFrameWnd* COXMDIFrameWndSizeDock::GetActiveFrame() {
     return child ? static_cast<CFrameWnd*>(child) : this;
 }
 
+BOOL COXMDIFrameWndSizeDock::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The docked child's window is hidden and outside the client's routing: it sees the command first.
+    if (m_pActiveDockChild && ::IsWindow(m_hActiveDockChild) && MDIGetActive() == m_pActiveDockChild &&
+        ::SendMessage(m_hActiveDockChild, WM_COMMAND, wParam, lParam) != 0)
+        return TRUE;
+    switch (LOWORD(wParam)) {
+        case ID_WINDOW_NEW:
+            if (!lParam || HIWORD(wParam) == 0) {
+                OnWindowNew();
+                return TRUE;
+            }
+            break;
+        case ID_VIEW_STATUS_BAR:
+            if (!lParam) {
+                OnStatusBarCheck();
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void COXMDIFrameWndSizeDock::OnWindowNew() {
+    CMDIChildWnd* active = MDIGetActive();
+    if (!active) {
+        CString text = AfxLoadString(AFX_IDP_COMMAND_FAILURE);
+        AfxMessageBox(text.IsEmpty() ? CString("Command failed.") : text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CDocument* doc = active->GetActiveDocument();
+    CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tmpl) {
+        CString text = AfxLoadString(AFX_IDP_COMMAND_FAILURE);
+        AfxMessageBox(text.IsEmpty() ? CString("Command failed.") : text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (CFrameWnd* frame = tmpl->CreateNewFrame(doc, active))
+        tmpl->InitialUpdateFrame(frame, doc);
+    RefreshActivation();
+}
+
+void COXMDIFrameWndSizeDock::OnStatusBarCheck() {
+    CControlBar* bar = GetControlBar(ID_VIEW_STATUS_BAR);
+    OnBarCheck(ID_VIEW_STATUS_BAR);
+    auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar);
+    auto* child = dynamic_cast<COXMDIChildWndSizeDock*>(MDIGetActive());
+    if (sizeBar && child && &child->m_wndViewBar == sizeBar && !sizeBar->IsWindowVisible())
+        ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0);
+    ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+}
+
 LRESULT COXMDIFrameWndSizeDock::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_OX_QUERYLIVEDRAG:
             return m_nLiveDragging;
+        case WM_HELPHITTEST:
+            // Offered to the active child first.
+            if (CMDIChildWnd* child = MDIGetActive(); child && child->m_hWnd)
+                if (LRESULT id = ::SendMessage(child->m_hWnd, WM_HELPHITTEST, wParam, lParam))
+                    return id;
+            break;
         case WM_DESTROY:
             if (!GetParent())
                 COXSizeControlBar::TidyUp(this);

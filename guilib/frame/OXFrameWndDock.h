@@ -74,6 +74,8 @@ public:
     BOOL DestroyWindow() override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A command goes to the active docked child's window procedure first.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     COXSizeControlBar* m_pActiveSizeBar = nullptr;
     COXMDIChildWndSizeDock* m_pActiveDockChild = nullptr;
@@ -92,4 +94,8 @@ protected:
     // Tells every dockable child whether it is the active one, makes the active child's view the frame's
     // and updates the title.
     void RefreshActivation();
+    // New Window: another frame on the active child's document, or "Command failed." without a child.
+    void OnWindowNew();
+    // The status-bar toggle: a sizing bar of the active child hidden by it passes the activation on.
+    void OnStatusBarCheck();
 };

@@ -40,6 +40,23 @@ public:
 };
 IMPLEMENT_DYNCREATE(PlainView, CView)
 
+// A dockable child that answers a command and the help hit test in its window procedure.
+class AnsweringChild : public COXMDIChildWndSizeDock {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND && LOWORD(wParam) == kChildCommand) {
+            ++commands;
+            return 1;
+        }
+        if (message == WM_HELPHITTEST)
+            return kHelpId;
+        return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
+    }
+    static constexpr UINT kChildCommand = 32950;
+    static constexpr LRESULT kHelpId = 0x20077;
+    int commands = 0;
+};
+
 std::string ClassOf(HWND h) {
     char name[64] = {};
     GetClassName(h, name, 63);
@@ -54,7 +71,7 @@ protected:
         CCreateContext context;
         context.m_pNewViewClass = RUNTIME_CLASS(PlainView);
         context.m_pCurrentDoc = &doc;
-        child = new COXMDIChildWndSizeDock;
+        child = new AnsweringChild;
         ASSERT_TRUE(child->Create(nullptr, "Report", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
                                   frame, &context));
         view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(child->m_hWnd, AFX_IDW_PANE_FIRST)));
@@ -293,4 +310,26 @@ TEST_F(DockChildTest, AFloatingViewBarsCaptionTurnsActiveOnlyWhileItsChildIsTheA
     ASSERT_NE(plainMini, frame->m_hWnd);
     EXPECT_TRUE(SendMessage(plainMini, WM_NCACTIVATE, TRUE, 0));
     ::DestroyWindow(plainMini);
+}
+
+TEST_F(DockChildTest, TheActiveDockedChildSeesTheFramesCommandsAndHelpHitTestsFirst) {
+    auto* answering = static_cast<AnsweringChild*>(child);
+    Toggle();
+    ASSERT_TRUE(child->IsDocked());
+    frame->ActivateChild(child);
+    ASSERT_EQ(frame->MDIGetActive(), child);
+    frame->SendMessage(WM_COMMAND, AnsweringChild::kChildCommand, 0);
+    EXPECT_EQ(answering->commands, 1);
+    EXPECT_EQ(frame->SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(5, 5)), AnsweringChild::kHelpId);
+    // A command the child does not take still reaches the document through the frame's routing.
+    frame->SendMessage(WM_COMMAND, RefusingDoc::kDocCommand, 0);
+    EXPECT_EQ(doc.commands, 1);
+}
+
+TEST_F(DockFrameTest, NewWindowWithoutAnActiveChildSaysTheCommandFailed) {
+    MessageBoxRecorder boxes;
+    ASSERT_EQ(frame->MDIGetActive(), nullptr);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW, 0);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, CString("Command failed."));
 }
