@@ -94,6 +94,30 @@ public:
                 COXTabViewContainer* container = Container();
                 if (!container || !m_bIsControlPage)
                     return T::WindowProc(message, wParam, lParam);
+                if (LOWORD(wParam) == SB_THUMBTRACK && IsListPage()) {
+                    // A list follows the container's thumb itself: by pixels across, by whole rows down.
+                    const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+                    // The message holds 16 bits of the thumb's place; the bar's track position holds it whole.
+                    int track = HIWORD(wParam);
+                    if (CScrollBar* control = GetScrollBarCtrl(bar); control && control->m_hWnd) {
+                        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+                        if (::GetScrollInfo(control->m_hWnd, SB_CTL, &info) && info.nTrackPos > 0xFFFF)
+                            track = info.nTrackPos;
+                    }
+                    int& last = bar == SB_HORZ ? m_nLastHorzPos : m_nLastVertPos;
+                    int dx = 0, dy = 0;
+                    if (bar == SB_HORZ) {
+                        dx = track - last;
+                    } else {
+                        RECT row{LVIR_BOUNDS, 0, 0, 0};
+                        ::SendMessage(this->m_hWnd, LVM_GETITEMRECT, 0, (LPARAM)&row);
+                        dy = (track - last) * (row.bottom - row.top);
+                    }
+                    if (dx || dy)
+                        ::SendMessage(this->m_hWnd, LVM_SCROLL, (WPARAM)dx, (LPARAM)dy);
+                    last = track;
+                    return 0;
+                }
                 T::WindowProc(message, wParam, lParam);
                 BOOL old = g_bOXTabViewPageNoSize;
                 if (!m_bIsSimpleControl)
@@ -147,6 +171,8 @@ protected:
     int m_nLastHorzPos = 0;
     int m_nLastVertPos = 0;
     BOOL m_bInSize = FALSE;
+
+    BOOL IsListPage() const { return this->IsKindOf(RUNTIME_CLASS(CListCtrl)) || this->IsKindOf(RUNTIME_CLASS(CListView)); }
 
     COXTabViewContainer* Container() const { return COXTabViewContainer::GetParentTabViewContainer(this, FALSE); }
 

@@ -244,3 +244,27 @@ TEST(TabViewContainer, TabsArePaintedWithTheActiveOneInTheWindowColour) {
     EXPECT_TRUE(probe.Any(RECT{origin.x + b.left + 2, origin.y + b.top + 2, origin.x + b.right - 2, origin.y + b.bottom - 2},
                           [](COLORREF c) { return c == ::GetSysColor(COLOR_WINDOWTEXT); }));
 }
+
+namespace {
+class ListPage : public COXTabViewPage<CListCtrl> {};
+}  // namespace
+
+TEST(TabViewContainer, DraggingTheThumbOfAListPageScrollsItByWholeRows) {
+    ContainerFixture f;
+    ListPage page;
+    ASSERT_TRUE(page.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 100, 100}, &f.owner, 41));
+    page.InsertColumn(0, "Row", LVCFMT_LEFT, 80);
+    for (int i = 0; i < 100; ++i)
+        page.InsertItem(i, ("row " + std::to_string(i)).c_str());
+    ASSERT_TRUE(f.container.InsertPage(0, &page, "list"));
+    f.container.UpdateScrollState();
+    f.container.UpdateScrollInfo();
+    const int top = page.GetTopIndex();
+    // The thumb dragged down by 7, then back by 3: the list follows row by row.
+    page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7), 0);
+    EXPECT_EQ(page.GetTopIndex(), top + 7);
+    page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 4), 0);
+    EXPECT_EQ(page.GetTopIndex(), top + 4);
+    page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    f.container.DeletePage(&page, FALSE);
+}
