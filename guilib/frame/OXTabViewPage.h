@@ -10,6 +10,7 @@
 #include "platform/framework/controls/ListBox.h"
 #include "platform/framework/controls/ListCtrl.h"
 #include "platform/framework/controls/RichEditCtrl.h"
+#include "platform/framework/controls/TreeCtrl.h"
 #include "platform/framework/docview/CtrlView.h"
 #include "platform/framework/docview/EditView.h"
 
@@ -147,13 +148,44 @@ public:
                     m_bInSize = FALSE;
                     return r;
                 }
+                if (!m_bIsControlPage) {
+                    // A view: the page and the container's bars are laid out unseen, so nothing of the
+                    // page's own bars shows between the base's size and their hiding.
+                    CWnd* bars[] = {this, container->GetHorzScrollBar(), container->GetVertScrollBar()};
+                    bool wasVisible[3] = {};
+                    for (int i = 0; i < 3; ++i)
+                        wasVisible[i] = bars[i]->m_hWnd && SetVisibleStyle(bars[i]->m_hWnd, false);
+                    LRESULT r = T::WindowProc(message, wParam, lParam);
+                    ::ShowScrollBar(this->m_hWnd, SB_BOTH, FALSE);
+                    for (int i = 0; i < 3; ++i)
+                        if (wasVisible[i])
+                            SetVisibleStyle(bars[i]->m_hWnd, true);
+                    return r;
+                }
+                const bool richEdit =
+                    this->IsKindOf(RUNTIME_CLASS(CRichEditCtrl)) || this->IsKindOf(RUNTIME_CLASS(CRichEditView));
+                if (richEdit && m_bIsInScroll)
+                    return 0;
+                const bool tree = this->IsKindOf(RUNTIME_CLASS(CTreeCtrl));
+                const int horz = container->GetHorzScrollBar()->m_hWnd ? container->GetHorzScrollBar()->GetScrollPos() : 0;
+                const int vert = container->GetVertScrollBar()->m_hWnd ? container->GetVertScrollBar()->GetScrollPos() : 0;
                 BOOL old = g_bOXTabViewPageNoSize;
                 g_bOXTabViewPageNoSize = TRUE;
-                if (m_bIsControlPage)
-                    Resync(container);
+                Resync(container);
+                // The base sizes the control unseen and its own bars are hidden before it shows again.
+                SetVisibleStyle(this->m_hWnd, false);
                 LRESULT r = T::WindowProc(message, wParam, lParam);
                 ::ShowScrollBar(this->m_hWnd, SB_BOTH, FALSE);
+                SetVisibleStyle(this->m_hWnd, true);
                 g_bOXTabViewPageNoSize = old;
+                if (richEdit) {
+                    ::InvalidateRect(this->m_hWnd, nullptr, TRUE);
+                } else if (tree) {
+                    const int horzNow = container->GetHorzScrollBar()->m_hWnd ? container->GetHorzScrollBar()->GetScrollPos() : 0;
+                    const int vertNow = container->GetVertScrollBar()->m_hWnd ? container->GetVertScrollBar()->GetScrollPos() : 0;
+                    if (horzNow != horz || vertNow != vert)
+                        ::RedrawWindow(this->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                }
                 return r;
             }
             default:
@@ -171,6 +203,13 @@ protected:
     int m_nLastHorzPos = 0;
     int m_nLastVertPos = 0;
     BOOL m_bInSize = FALSE;
+
+    // Sets or clears WS_VISIBLE without showing or hiding; whether the style was set.
+    static bool SetVisibleStyle(HWND hwnd, bool visible) {
+        LONG_PTR style = ::GetWindowLongPtr(hwnd, GWL_STYLE);
+        ::SetWindowLongPtr(hwnd, GWL_STYLE, visible ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE));
+        return (style & WS_VISIBLE) != 0;
+    }
 
     BOOL IsListPage() const { return this->IsKindOf(RUNTIME_CLASS(CListCtrl)) || this->IsKindOf(RUNTIME_CLASS(CListView)); }
 

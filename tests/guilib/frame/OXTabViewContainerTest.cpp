@@ -268,3 +268,46 @@ TEST(TabViewContainer, DraggingTheThumbOfAListPageScrollsItByWholeRows) {
     page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
     f.container.DeletePage(&page, FALSE);
 }
+
+namespace {
+// A view that notes, at its own WM_SIZE, whether it and the container's bars were shown.
+class SizeNotingView : public CView {
+    DECLARE_DYNCREATE(SizeNotingView)
+public:
+    void OnDraw(HDC) override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SIZE && m_hWnd) {
+            if (auto* c = COXTabViewContainer::GetParentTabViewContainer(this, FALSE)) {
+                ++sizes;
+                shownDuringSize = shownDuringSize || (GetStyle() & WS_VISIBLE) ||
+                                  (c->GetVertScrollBar()->m_hWnd && (c->GetVertScrollBar()->GetStyle() & WS_VISIBLE)) ||
+                                  (c->GetHorzScrollBar()->m_hWnd && (c->GetHorzScrollBar()->GetStyle() & WS_VISIBLE));
+            }
+        }
+        return CView::WindowProc(message, wParam, lParam);
+    }
+    int sizes = 0;
+    bool shownDuringSize = false;
+};
+IMPLEMENT_DYNCREATE(SizeNotingView, CView)
+class SizeNotingPage : public COXTabViewPage<SizeNotingView> {
+    DECLARE_DYNCREATE(SizeNotingPage)
+};
+IMPLEMENT_DYNCREATE(SizeNotingPage, SizeNotingView)
+}  // namespace
+
+TEST(TabViewContainer, AViewPageIsSizedWithItselfAndTheContainersBarsUnseenAndShowsAgainAfter) {
+    ContainerFixture f;
+    ASSERT_TRUE(f.container.AddViewPage(RUNTIME_CLASS(SizeNotingPage), nullptr, "view"));
+    auto* page = static_cast<SizeNotingPage*>(f.container.GetActivePage());
+    f.container.UpdateScrollState();
+    f.container.UpdateScrollInfo();
+    const bool vertShown = f.container.GetVertScrollBar()->m_hWnd && f.container.GetVertScrollBar()->IsWindowVisible();
+    page->sizes = 0;
+    page->shownDuringSize = false;
+    f.container.SetWindowPos(nullptr, 0, 0, 380, 190, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_GT(page->sizes, 0);
+    EXPECT_FALSE(page->shownDuringSize);
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_EQ(f.container.GetVertScrollBar()->m_hWnd && f.container.GetVertScrollBar()->IsWindowVisible(), vertShown);
+}
