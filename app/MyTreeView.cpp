@@ -20,6 +20,8 @@
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDialogs.h"
 #include "app/WaitDlg.h"
+#include "controls/model/GridStorage.h"
+#include "controls/model/SortTable.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -71,11 +73,6 @@ std::vector<ServerEntry> ParseServerList(const CString& list) {
         rest.remove_prefix(bar + 1);
     }
     return entries;
-}
-
-bool StampLess(const CString& a, const CString& b) {
-    return AsciiCompareNoCase(std::string_view(a.GetString(), (size_t)a.GetLength()),
-                              std::string_view(b.GetString(), (size_t)b.GetLength())) < 0;
 }
 
 CWnd* MainWindow() {
@@ -799,12 +796,8 @@ void CMyTreeView::OnSizedOrDocked(int, int, BOOL, int) {
     RECT client;
     GetClientRect(&client);
     int cx = client.right, cy = client.bottom;
+    // The container lays its page out itself.
     m_TabViewContainer.MoveWindow(0, 0, cx, cy);
-    if (m_TreeCtrl.m_hWnd) {
-        RECT rc{0, 0, cx, cy};
-        m_TabViewContainer.AdjustRect(FALSE, &rc);
-        m_TreeCtrl.MoveWindow(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    }
 }
 
 void CMyTreeView::OnSize(UINT, int cx, int cy) {
@@ -947,14 +940,10 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         return;
     }
     if (!m_bFilesPageAdded && m_TabViewContainer.m_hWnd) {
-        m_TabViewContainer.InsertItem(0, "Files", 2);
-        m_TabViewContainer.SetCurSel(0);
+        // The tree becomes the container's page, shown and laid out by it.
+        m_TabViewContainer.AddPage(&m_TreeCtrl, "Files", 2, 0, FALSE);
+        m_TabViewContainer.SetActivePage(0);
         m_bFilesPageAdded = TRUE;
-        // The tree is the page of the tab: shown, and placed below the tab now that there is one.
-        RECT client;
-        GetClientRect(&client);
-        OnSizedOrDocked(client.right, client.bottom, IsFloating(), 0);
-        m_TreeCtrl.ShowWindow(SW_SHOW);
     }
     HTREEITEM root = m_TreeCtrl.InsertItem(fileName, kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
     if (!root) {
@@ -1076,20 +1065,24 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
 }
 
 void CMyTreeView::RebuildTree() {
-    std::vector<std::pair<CString, CString>> rows;
+    // The grid's sort table orders the logs by stamp: key and stamp per row, sorted by the stamp.
+    CGridStorage table(0, 2, 0, 0);
     g_mapLoadedLogs.ForEach([&](const CString& key, const HObj& rec) {
-        rows.emplace_back(key, rec.m_csTimeStamp);
+        const int row = table.GetRowCount();
+        table.SetRowCount(row + 1);
+        table.SetItemText(row, 0, key);
+        table.SetItemText(row, 1, rec.m_csTimeStamp);
     });
-    for (const auto& row : rows)
-        if (HTREEITEM item = m_TreeCtrl.FindItemByText(row.first))
+    for (int row = 0; row < table.GetRowCount(); ++row)
+        if (HTREEITEM item = m_TreeCtrl.FindItemByText(table.GetItemText(row, 0)))
             m_TreeCtrl.DeleteItem(item);
     PumpWaitingMessages();
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return StampLess(a.second, b.second); });
+    table.SortTextItems(1, true);
     HTREEITEM first = nullptr;
-    for (const auto& row : rows) {
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+        const CString key = table.GetItemText(row, 0);
         HObj rec;
-        if (!g_mapLoadedLogs.Lookup(row.first, rec))
+        if (!g_mapLoadedLogs.Lookup(key, rec))
             continue;
         HTREEITEM root = m_TreeCtrl.InsertItem(rec.m_csName, kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
         if (!root)
@@ -1099,17 +1092,14 @@ void CMyTreeView::RebuildTree() {
             first = root;
         rec.m_hRootItem = (UINT_PTR)root;
         if (rec.m_csLogType == "QBROKER" && rec.m_nServerCount > 0) {
-            std::vector<ServerEntry> entries = ParseServerList(rec.m_csServerList);
-            std::stable_sort(entries.begin(), entries.end(),
-                             [](const ServerEntry& a, const ServerEntry& b) { return StampLess(a.stamp, b.stamp); });
-            rec.m_csServerList = "";
-            for (const ServerEntry& e : entries) {
-                rec.m_csServerList += e.name + ">" + e.stamp + "|";
+            // The servers the same way, the list kept in that order.
+            rec.m_csServerList = SortPairsByStamp(rec.m_csServerList);
+            for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
                 int image = e.name.Find("- N/A") >= 0 ? kImageMissing : kImageServer;
                 m_TreeCtrl.InsertItem(e.name, image, image, root, TVI_LAST);
             }
         }
-        g_mapLoadedLogs.Add(row.first, rec);
+        g_mapLoadedLogs.Add(key, rec);
     }
     if (first)
         m_TreeCtrl.Expand(first, TVE_EXPAND);

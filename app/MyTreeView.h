@@ -5,6 +5,7 @@
 
 #include "core/RequestStrings.h"
 
+#include "guilib/frame/OX3DTabViewContainer.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "platform/framework/controls/TabCtrl.h"
 #include "platform/framework/controls/TreeCtrl.h"
@@ -124,7 +125,7 @@ public:
     void OnSizedOrDocked(int cx, int cy, BOOL floating, int flags) override;
 
     // State.
-    CTabCtrl m_TabViewContainer;
+    COX3DTabViewContainer m_TabViewContainer;
     HIMAGELIST m_hTabImages = nullptr;
     CMyTreeCtrl m_TreeCtrl;
     HIMAGELIST m_hTreeImages = nullptr;

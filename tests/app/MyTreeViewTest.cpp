@@ -250,3 +250,38 @@ TEST_F(MyTreeViewTest, OnlyTheLabelOrIconMakesAnItemCurrent) {
     EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
 }
 }  // namespace
+
+TEST_F(MyTreeViewTest, TheTreeIsTheContainersFilesPageLaidOutByItFromTheFirstLoad) {
+    COX3DTabViewContainer& container = bar.m_TabViewContainer;
+    EXPECT_EQ(container.GetPageCount(), 0);
+    EXPECT_FALSE(Tree().IsWindowVisible());
+    const std::string path = dir.Write("20230502QServer7001.log", ServerLog("08:00:05"));
+    bar.PopulateTreeEx(path.c_str());
+    ASSERT_EQ(container.GetPageCount(), 1);
+    EXPECT_EQ(container.GetPage(0), &Tree());
+    EXPECT_EQ(container.GetActivePageIndex(), 0);
+    char title[32] = {};
+    TCITEM item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = title;
+    item.cchTextMax = 31;
+    ASSERT_TRUE(container.GetItem(0, &item));
+    EXPECT_STREQ(title, "Files");
+    EXPECT_EQ(item.iImage, 2);
+    EXPECT_TRUE(Tree().IsWindowVisible());
+    // The bar resized: the container covers it and puts the tree on its page rectangle.
+    for (SIZE size : {SIZE{300, 260}, SIZE{180, 400}}) {
+        bar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        RECT client, holder, tree;
+        bar.GetClientRect(&client);
+        container.GetWindowRect(&holder);
+        EXPECT_EQ(holder.right - holder.left, client.right);
+        EXPECT_EQ(holder.bottom - holder.top, client.bottom);
+        Tree().GetWindowRect(&tree);
+        MapWindowPoints(nullptr, container.m_hWnd, reinterpret_cast<POINT*>(&tree), 2);
+        const RECT page = container.GetPageRect();
+        EXPECT_TRUE(EqualRect(&tree, &page)) << tree.left << "," << tree.top << "," << tree.right << "," << tree.bottom
+                                             << " / " << page.left << "," << page.top << "," << page.right << ","
+                                             << page.bottom;
+    }
+}
