@@ -440,7 +440,7 @@ LRESULT COXSizeControlBar::MouseHookProc(int code, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(g_mouseHook, code, wParam, lParam);
 }
 
-LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> COXSizeControlBar::LifeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: {
             LRESULT r = CControlBar::WindowProc(message, wParam, lParam);
@@ -480,6 +480,14 @@ LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             }
             return r;
         }
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> COXSizeControlBar::PaintMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_ERASEBKGND: {
             RECT rc;
             ::GetClientRect(m_hWnd, &rc);
@@ -514,6 +522,14 @@ LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             return CWnd::WindowProc(message, wParam, lParam);
         case WM_SYSCOMMAND:
             return CWnd::DefWindowProc(message, wParam, lParam);
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> COXSizeControlBar::MouseMessage(UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
         case WM_LBUTTONDOWN: {
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (!m_pDockBar)
@@ -599,6 +615,14 @@ LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             }
             break;
         }
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> COXSizeControlBar::MenuMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_CONTEXTMENU:
             if (m_nSizeBarFlags & SZBAR_CONTEXT_MENU) {
                 OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -627,8 +651,21 @@ LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 default: break;
             }
             break;
+
         default:
             break;
     }
+    return std::nullopt;
+}
+
+LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    using Group = std::optional<LRESULT> (COXSizeControlBar::*)(UINT, WPARAM, LPARAM);
+    static constexpr Group kGroups[] = {&COXSizeControlBar::LifeMessage,
+                                        &COXSizeControlBar::PaintMessage,
+                                        &COXSizeControlBar::MouseMessage,
+                                        &COXSizeControlBar::MenuMessage};
+    for (Group group : kGroups)
+        if (std::optional<LRESULT> r = (this->*group)(message, wParam, lParam))
+            return *r;
     return CControlBar::WindowProc(message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "guilib/looks/OXSkinViews.h"
 #include "platform/framework/bars/ControlBar.h"
@@ -131,4 +132,11 @@ protected:
     void PostNcDestroy() override;
 
     static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
+
+private:
+    // The window procedure's message groups: each answers the messages it owns, the rest go on.
+    std::optional<LRESULT> LifeMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> PaintMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> MenuMessage(UINT message, WPARAM wParam, LPARAM lParam);
 };

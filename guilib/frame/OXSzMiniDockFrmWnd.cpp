@@ -126,7 +126,7 @@ LRESULT COXSizableMiniDockFrameWnd::MouseHookProc(int code, WPARAM wParam, LPARA
     return ::CallNextHookEx(g_miniHook, code, wParam, lParam);
 }
 
-LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> COXSizableMiniDockFrameWnd::LifeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: {
             LRESULT r = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
@@ -158,6 +158,47 @@ LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
             }
             return r;
         }
+        case WM_CLOSE: {
+            if (m_bBeingClosed)
+                return 0;
+            auto* bar = dynamic_cast<COXSizeControlBar*>(SingleBar());
+            if (bar && (bar->GetSizeBarFlags() & SZBAR_DELETE_ON_CLOSE)) {
+                m_bBeingClosed = TRUE;
+                bar->DestroyWindow();
+                delete bar;
+                m_bBeingClosed = FALSE;
+                if (m_hWnd && m_wndDockBar.GetDockedCount() == 0)
+                    DestroyWindow();
+                return 0;
+            }
+            if (auto* viewBar = dynamic_cast<COXSizeViewBar*>(SingleBar())) {
+                // A docked MDI child's bar: its document decides; the bar docks back hidden and the
+                // child closes the framework's way.
+                if (!viewBar->CanCloseFrame())
+                    return 0;
+                HWND self = m_hWnd;
+                m_bBeingClosed = TRUE;
+                HWND child = viewBar->m_pChildWnd ? viewBar->m_pChildWnd->m_hWnd : nullptr;
+                if (viewBar->m_pDockSite)
+                    viewBar->m_pDockSite->ShowControlBar(viewBar, FALSE, FALSE);
+                if (viewBar->m_pDockContext)
+                    viewBar->m_pDockContext->ToggleDocking();
+                if (child && ::IsWindow(child))
+                    ::SendMessage(child, WM_CLOSE, 0, 0);
+                if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this)
+                    m_bBeingClosed = FALSE;
+                return 0;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> COXSizableMiniDockFrameWnd::NonClientMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_NCHITTEST: {
             LRESULT hit = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
             return GetMiniFrameSkin()->HitTest(this, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, hit);
@@ -198,34 +239,6 @@ LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
                 }
             }
             break;
-        case WM_MOUSEMOVE:
-            if (m_bCloseButtonDown) {
-                GetMiniFrameSkin()->DrawCloseButton(this);
-                return 0;
-            }
-            break;
-        case WM_LBUTTONUP:
-            if (m_bCloseButtonDown) {
-                m_bCloseButtonDown = FALSE;
-                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                ::ClientToScreen(m_hWnd, &at);
-                if (::GetCapture() == m_hWnd)
-                    ::ReleaseCapture();
-                LPARAM screen = MAKELPARAM(at.x, at.y);
-                if (::SendMessage(m_hWnd, WM_NCHITTEST, 0, screen) == HTCLOSE) {
-                    CloseFromButton(screen);  // may destroy this frame
-                    return 0;
-                }
-                GetMiniFrameSkin()->DrawCloseButton(this);
-                return 0;
-            }
-            break;
-        case WM_CAPTURECHANGED:
-            if (m_bCloseButtonDown && (HWND)lParam != m_hWnd) {
-                m_bCloseButtonDown = FALSE;
-                GetMiniFrameSkin()->DrawCloseButton(this);
-            }
-            break;
         case WM_NCLBUTTONUP:
             if (wParam == HTCLOSE) {
                 CloseFromButton(lParam);
@@ -257,39 +270,56 @@ LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
             ::SetCursor(::LoadCursor(nullptr, cursor));
             return TRUE;
         }
-        case WM_CLOSE: {
-            if (m_bBeingClosed)
-                return 0;
-            auto* bar = dynamic_cast<COXSizeControlBar*>(SingleBar());
-            if (bar && (bar->GetSizeBarFlags() & SZBAR_DELETE_ON_CLOSE)) {
-                m_bBeingClosed = TRUE;
-                bar->DestroyWindow();
-                delete bar;
-                m_bBeingClosed = FALSE;
-                if (m_hWnd && m_wndDockBar.GetDockedCount() == 0)
-                    DestroyWindow();
-                return 0;
-            }
-            if (auto* viewBar = dynamic_cast<COXSizeViewBar*>(SingleBar())) {
-                // A docked MDI child's bar: its document decides; the bar docks back hidden and the
-                // child closes the framework's way.
-                if (!viewBar->CanCloseFrame())
-                    return 0;
-                HWND self = m_hWnd;
-                m_bBeingClosed = TRUE;
-                HWND child = viewBar->m_pChildWnd ? viewBar->m_pChildWnd->m_hWnd : nullptr;
-                if (viewBar->m_pDockSite)
-                    viewBar->m_pDockSite->ShowControlBar(viewBar, FALSE, FALSE);
-                if (viewBar->m_pDockContext)
-                    viewBar->m_pDockContext->ToggleDocking();
-                if (child && ::IsWindow(child))
-                    ::SendMessage(child, WM_CLOSE, 0, 0);
-                if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this)
-                    m_bBeingClosed = FALSE;
+        case WM_NCPAINT:
+            GetMiniFrameSkin()->OnNcPaint(this);
+            return 0;
+        case WM_NCACTIVATE:
+            return GetMiniFrameSkin()->OnNcActivate((BOOL)wParam, this);
+
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> COXSizableMiniDockFrameWnd::CloseButtonMessage(UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+            if (m_bCloseButtonDown) {
+                GetMiniFrameSkin()->DrawCloseButton(this);
                 return 0;
             }
             break;
-        }
+        case WM_LBUTTONUP:
+            if (m_bCloseButtonDown) {
+                m_bCloseButtonDown = FALSE;
+                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ::ClientToScreen(m_hWnd, &at);
+                if (::GetCapture() == m_hWnd)
+                    ::ReleaseCapture();
+                LPARAM screen = MAKELPARAM(at.x, at.y);
+                if (::SendMessage(m_hWnd, WM_NCHITTEST, 0, screen) == HTCLOSE) {
+                    CloseFromButton(screen);  // may destroy this frame
+                    return 0;
+                }
+                GetMiniFrameSkin()->DrawCloseButton(this);
+                return 0;
+            }
+            break;
+        case WM_CAPTURECHANGED:
+            if (m_bCloseButtonDown && (HWND)lParam != m_hWnd) {
+                m_bCloseButtonDown = FALSE;
+                GetMiniFrameSkin()->DrawCloseButton(this);
+            }
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> COXSizableMiniDockFrameWnd::ActivationMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_ACTIVATE:
         case WM_MOUSEACTIVATE:
         case WM_PARENTNOTIFY: {
@@ -324,13 +354,20 @@ LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
             }
             GetMiniFrameSkin()->DrawCaption(this);
             break;
-        case WM_NCPAINT:
-            GetMiniFrameSkin()->OnNcPaint(this);
-            return 0;
-        case WM_NCACTIVATE:
-            return GetMiniFrameSkin()->OnNcActivate((BOOL)wParam, this);
         default:
             break;
     }
+    return std::nullopt;
+}
+
+LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    using Group = std::optional<LRESULT> (COXSizableMiniDockFrameWnd::*)(UINT, WPARAM, LPARAM);
+    static constexpr Group kGroups[] = {&COXSizableMiniDockFrameWnd::LifeMessage,
+                                        &COXSizableMiniDockFrameWnd::NonClientMessage,
+                                        &COXSizableMiniDockFrameWnd::CloseButtonMessage,
+                                        &COXSizableMiniDockFrameWnd::ActivationMessage};
+    for (Group group : kGroups)
+        if (std::optional<LRESULT> r = (this->*group)(message, wParam, lParam))
+            return *r;
     return CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "guilib/looks/OXMiniFrameSkin.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
@@ -46,4 +47,11 @@ protected:
     BOOL m_bCloseButtonDown = FALSE;
     std::unique_ptr<COXMiniFrameSkinClassic> m_pMiniFrameSkin;
     static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
+
+private:
+    // The window procedure's message groups: each answers the messages it owns, the rest go on.
+    std::optional<LRESULT> LifeMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> NonClientMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> CloseButtonMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ActivationMessage(UINT message, WPARAM wParam, LPARAM lParam);
 };
