@@ -49,7 +49,8 @@ public:
         g_mapLoadedLogs.Update(name, [flag](HObj& rec) { rec.m_bChosen = flag; });
     }
 
-    long AddLogKeys(const Log& log, LPCTSTR path, const BOOL* go, const std::function<void()>& block) override {
+    long AddLogKeys(const Log& log, LPCTSTR path, const BOOL* go,
+                    const std::function<void()>& block) override {
         const BrokerLogKeys keys = ReadBrokerLogKeys(path, go, block);
         TObj transaction;
         transaction.m_csText = log.name;

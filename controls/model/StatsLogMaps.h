@@ -31,5 +31,6 @@ public:
     // Reads a QBroker log at `path` while *go stays TRUE, calling `block` after each block read, and adds
     // its request types, client machines and QServer ids to the collections, each key once, naming the
     // log it was first found in. Returns the number of lines read.
-    virtual long AddLogKeys(const Log& log, LPCTSTR path, const BOOL* go, const std::function<void()>& block) = 0;
+    virtual long AddLogKeys(const Log& log, LPCTSTR path, const BOOL* go,
+                            const std::function<void()>& block) = 0;
 };
