@@ -2,16 +2,26 @@
 // being cut at its caption's width, and Print Preview leaves the frame as it found it when it closes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "tests/app/VeltrinXvfbHarness.h"
 
 using namespace veltrin_xvfb;
 
 namespace {
-// How many pixels of two grabs of the same area differ.
-size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+// How many pixels of two grabs of an area differ, and the box around them (in the area's own
+// coordinates).
+size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, const RECT& area, RECT& box) {
+    const int width = area.right - area.left;
     size_t n = 0;
+    box = RECT{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        n += a[i] != b[i];
+        if (a[i] != b[i]) {
+            ++n;
+            const int x0 = (int)(i % width), y0 = (int)(i / width);
+            box = RECT{std::min<LONG>(box.left, x0), std::min<LONG>(box.top, y0), std::max<LONG>(box.right, x0 + 1),
+                       std::max<LONG>(box.bottom, y0 + 1)};
+        }
     return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 }  // namespace
@@ -59,18 +69,20 @@ TEST_F(VeltrinXvfb, AnItemizedLogReadsWholeAndPrintPreviewLeavesNoTrace) {
     Click(Centre(close));
     // The frame comes back to its place and size, then repaints.
     size_t differing = 0;
+    RECT box{};
     for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         RECT now = MainRect();
         if (!EqualRect(&now, &frame) || !screen.Grab(x, tmp / "screen.xwd"))
             continue;
-        differing = Differing(before, Pixels(screen, area));
+        differing = Differing(before, Pixels(screen, area), area, box);
         if (differing == 0)
             break;
     }
     if (differing)
         screen.Save("veltrin_desktop_after_preview.png");
-    EXPECT_EQ(differing, 0u) << "the frame differs from before the preview";
+    EXPECT_EQ(differing, 0u) << "the frame differs from before the preview in " << box.left << "," << box.top
+                             << " - " << box.right << "," << box.bottom;
 
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
