@@ -113,7 +113,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
     CString path = JoinPath(m_csBaseFolder, name);
     if (!pass.CheckAvailable(path))
         return 0;
-    pass.SetProgressText("Analyzing TIC...\n%ld");
+    pass.SetProgressText("Analyzing TIC...\n%ld lines processed");
     pass.SetMarkers(RawWords({"| Start", "-- START:", "**** SQL ", "TRANSACTION TIME"}));
 
     return pass.Run([&]() -> int32_t {
@@ -182,7 +182,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         return 0;
     }
     pass.SetFixedStep(1000);
-    pass.SetProgressText("TIC Analysis...\n%ld");
+    pass.SetProgressText("TIC Analysis...\n%ld lines processed");
     pass.SetMarkers(RawWords({"| Start", "-- START:", "-- END:", "| End"}));
 
     return pass.Run([&]() -> int32_t {

@@ -269,7 +269,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
     CString path = JoinPath(m_csBaseFolder, name);
     if (!pass.CheckAvailable(path))
         return 0;
-    pass.SetProgressText("Analyzing Time Latency (TA)...\n%ld", true);
+    pass.SetProgressText("Analyzing Time Latency (TA)...\n%ld rows listed", true);
     // Which of them a line holds is found beside the pass, as the lines are read ahead.
     enum : uint32_t { kStart = 1, kSqlStart = 2, kSql = 4, kXact = 8 };
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, kXactMarker}, true);
@@ -385,7 +385,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         return 0;
     }
     pass.SetFixedStep(1000);
-    pass.SetProgressText("Time Analysis...\n%ld");
+    pass.SetProgressText("Time Analysis...\n%ld lines processed");
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, "| End"});
 
     return pass.Run([&]() -> int32_t {

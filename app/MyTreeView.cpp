@@ -237,6 +237,8 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
     CMenu menu;
     if (!menu.LoadMenu(menuId))
         return;
+    // The item the menu is for shows selected, as the item its commands act on.
+    SelectItem(item);
     CMenu* popup = menu.GetSubMenu(0);
     if (popup) {
         POINT screen = point;

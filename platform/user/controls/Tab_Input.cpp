@@ -28,6 +28,10 @@ std::optional<LRESULT> Tab::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                     m_hot = item;
                     ShowState();
                 }
+                if (item >= 0) {
+                    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_h, 0};
+                    TrackMouseEvent(&track);
+                }
             }
             return 0;
         case WM_MOUSELEAVE:

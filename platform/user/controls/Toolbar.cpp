@@ -661,6 +661,11 @@ void Toolbar::OnMouseMove(POINT p) {
         if (i >= 0 && !(m_buttons[(size_t)i].state & TBSTATE_ENABLED))
             i = -1;
         SetHot(i < 0 ? -1 : i, HICF_MOUSE);
+        if (i >= 0) {
+            // The hot frame goes when the pointer leaves the bar, wherever it goes.
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_h, 0};
+            TrackMouseEvent(&track);
+        }
     }
 }
 
