@@ -676,12 +676,30 @@ BOOL COXCustomizeCommandsPage::ShowInManager(COXCustomizeManager* pCustomizeMana
     return TRUE;
 }
 
-void COXCustomizeCommandsPage::HidePage() {
+BOOL COXCustomizeCommandsPage::HoldCustomizeMode(COXCustomizeManager* pCustomizeManager) {
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        for (COXCoolToolBar* bar : GetFrameCoolToolbars())
+            bar->SetCustomizeMode(TRUE, this);
+        m_bitmapMenuOrganizer.SetCustomizeMode(TRUE, this);
+        return TRUE;
+    }
+    // Made and hidden before anything paints it.
+    if (!ShowInManager(pCustomizeManager))
+        return FALSE;
+    COXCustomizePage::HidePage();
+    return TRUE;
+}
+
+void COXCustomizeCommandsPage::LeaveCustomizeMode() {
     for (COXCoolToolBar* bar : GetFrameCoolToolbars())
         bar->SetCustomizeMode(FALSE);
     CloseOpenPopups(0);
     ClearSelection();
     m_bitmapMenuOrganizer.SetCustomizeMode(FALSE, nullptr);
+}
+
+void COXCustomizeCommandsPage::HidePage() {
+    LeaveCustomizeMode();
     COXCustomizePage::HidePage();
 }
 

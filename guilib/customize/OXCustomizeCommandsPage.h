@@ -45,6 +45,11 @@ public:
 
     BOOL ShowInManager(COXCustomizeManager* pCustomizeManager) override;
     void HidePage() override;
+    // While another page of the dialog shows, the frame's bars and menus stay in customisation mode with
+    // this page as their owner (a click on a button selects it); the page's window is made, hidden, when
+    // it has none. LeaveCustomizeMode ends that when the dialog closes.
+    BOOL HoldCustomizeMode(COXCustomizeManager* pCustomizeManager);
+    void LeaveCustomizeMode();
     BOOL OnManagerClose(BOOL bIsOk) override;
     BOOL SaveState() override;
     BOOL CanApply() override { return FALSE; }
