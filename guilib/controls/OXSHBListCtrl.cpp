@@ -7,6 +7,7 @@
 
 #include "guilib/controls/OXShortcutBar.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/user/DragImage.h"
 #include "platform/framework/gdi/DC.h"
 #include "platform/framework/ole/OleDataObject.h"
 #include "platform/framework/ole/OleDataSource.h"
@@ -125,6 +126,8 @@ COXSHBListCtrl::~COXSHBListCtrl() {
     m_mapItemToTextRect.clear();
     if (m_hWnd)
         DestroyWindow();
+    if (m_pDragImage)
+        ImageList_Destroy(m_pDragImage);
     if (m_ilLarge)
         ImageList_Destroy(m_ilLarge);
     if (m_ilSmall)
@@ -991,6 +994,15 @@ void COXSHBListCtrl::DoDragItem(int item, COleDataSource* source) {
     SetPressedItem(-1);
     m_bDragDropOwner = TRUE;
     HWND self = m_hWnd;
+    if (GetBarStyle() & SHBS_DRAWITEMDRAGIMAGE) {
+        if (m_pDragImage)
+            ImageList_Destroy(m_pDragImage);
+        m_pDragImage = CreateItemDragImage(item, nullptr);
+        if (m_pDragImage && !ImageList_BeginDrag(m_pDragImage, 0, m_ptDragImage.x, m_ptDragImage.y)) {
+            ImageList_Destroy(m_pDragImage);
+            m_pDragImage = nullptr;
+        }
+    }
     COleDropSource* dropSource = GetDropSource();
     DROPEFFECT effect = source->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, dropSource);
     if (!::IsWindow(self)) {
@@ -1007,6 +1019,11 @@ void COXSHBListCtrl::DoDragItem(int item, COleDataSource* source) {
     m_nInsertItem = -1;
     m_bDragDropOwner = FALSE;
     m_nDragItem = -1;
+    if (m_pDragImage) {
+        ImageList_EndDrag();
+        ImageList_Destroy(m_pDragImage);
+        m_pDragImage = nullptr;
+    }
     delete source;
     Invalidate();
     WPARAM keys = (KeyDown(VK_SHIFT) ? MK_SHIFT : 0) | (KeyDown(VK_CONTROL) ? MK_CONTROL : 0);
@@ -1024,7 +1041,52 @@ LRESULT COXSHBListCtrl::OnDragEnter(SHBDROPTARGETACTION* action) {
     SetHotItem(-1);
     if (SendNotify(SHBN_DRAGENTER, -1, (LPARAM)action))
         return 1;
+    if (m_bDragDropOwner && m_pDragImage) {
+        POINT screen = action->point;
+        ::ClientToScreen(m_hWnd, &screen);
+        ImageList_DragEnter(nullptr, screen.x, screen.y);
+    }
     return OnDragOver(action);
+}
+
+HIMAGELIST COXSHBListCtrl::CreateItemDragImage(int item, POINT* origin) {
+    RECT bound{};
+    if (item < 0 || item >= GetItemCount() || !GetItemRectangle(item, LVIR_BOUNDS, &bound) || ::IsRectEmpty(&bound))
+        return nullptr;
+    const int w = bound.right - bound.left, h = bound.bottom - bound.top;
+    HDC screen = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP pixels = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, pixels);
+    RECT all{0, 0, w, h};
+    ::SetBkColor(memory, GetBkColor());
+    ::ExtTextOut(memory, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    // The item draws in client coordinates: the image's origin is its top-left.
+    ::SetViewportOrgEx(memory, -bound.left, -bound.top, nullptr);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = (UINT)::GetDlgCtrlID(m_hWnd);
+    dis.itemID = (UINT)item;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = m_hWnd;
+    dis.hDC = memory;
+    dis.rcItem = bound;
+    m_bCreatingDragImage = TRUE;
+    DrawItem(&dis);
+    m_bCreatingDragImage = FALSE;
+    ::SetViewportOrgEx(memory, 0, 0, nullptr);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(m_hWnd, screen);
+    HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR32, 1, 0);
+    if (list && ImageList_Add(list, pixels, nullptr) != 0) {
+        ImageList_Destroy(list);
+        list = nullptr;
+    }
+    ::DeleteObject(pixels);
+    if (list && origin)
+        *origin = POINT{bound.left, bound.top};
+    return list;
 }
 
 LRESULT COXSHBListCtrl::OnDragOver(SHBDROPTARGETACTION* action) {
@@ -1032,6 +1094,11 @@ LRESULT COXSHBListCtrl::OnDragOver(SHBDROPTARGETACTION* action) {
         return 0;
     if (SendNotify(SHBN_DRAGOVER, -1, (LPARAM)action))
         return 1;
+    if (m_bDragDropOwner && m_pDragImage) {
+        POINT screen = action->point;
+        ::ClientToScreen(m_hWnd, &screen);
+        ImageList_DragMove(screen.x, screen.y);
+    }
     DROPEFFECT effect = DROPEFFECT_NONE;
     int position = -1;
     CLIPFORMAT format = (CLIPFORMAT)::RegisterClipboardFormat(SHB_ITEM_FORMAT);
@@ -1073,6 +1140,8 @@ LRESULT COXSHBListCtrl::OnDragLeave(SHBDROPTARGETACTION* action) {
     if (GetBarStyle() & SHBS_DISABLEDROPITEM)
         return 0;
     SendNotify(SHBN_DRAGLEAVE, -1, (LPARAM)action);
+    if (m_bDragDropOwner && m_pDragImage)
+        ImageList_DragLeave(nullptr);
     SetInsertPosition(-1);
     if (m_nScrollTimerID) {
         KillTimer(kScrollTimer);
@@ -1401,6 +1470,8 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnDragLeave(reinterpret_cast<SHBDROPTARGETACTION*>(lParam));
         case SHBDTM_DROP:
             return OnDrop(reinterpret_cast<SHBDROPTARGETACTION*>(lParam));
+        case LVM_CREATEDRAGIMAGE:
+            return (LRESULT)CreateItemDragImage((int)wParam, reinterpret_cast<POINT*>(lParam));
         case LVM_GETBKCOLOR:
         case LVM_GETTEXTBKCOLOR:
             return (LRESULT)GetBkColor();

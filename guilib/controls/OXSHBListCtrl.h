@@ -49,6 +49,9 @@ public:
 
     // Item rectangles in client coordinates: LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL, -1 the whole item.
     BOOL GetItemRectangle(int item, UINT code, RECT* rect) const;
+    // The item painted as it shows (not hot, not selected) into a new image list of one image; `origin`,
+    // when given, gets the item's top-left in client coordinates. Null for no such item.
+    HIMAGELIST CreateItemDragImage(int item, POINT* origin);
     // The item under a client point and what part of it (LVHT_ flags; -3, -4 the scroll buttons).
     int HitTest(POINT point, UINT* flags, BOOL ignoreScrollButtons = FALSE) const;
     BOOL EditLabel(int item);
@@ -127,6 +130,7 @@ protected:
     BOOL m_bScrollingDown = FALSE;
     BOOL m_bAutoScrolling = FALSE;
     BOOL m_bCreatingDragImage = FALSE;
+    HIMAGELIST m_pDragImage = nullptr;  // the dragged item's image, while it follows the mouse
     POINT m_ptDragImage{0, 0};
     POINT m_ptClickedLButton{0, 0};
     int m_nClickedItem = -1;
