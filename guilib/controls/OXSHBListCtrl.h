@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "guilib/controls/OXSHBDropHelpers.h"
 #include "guilib/controls/OXSHBEdit.h"
@@ -83,6 +84,25 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The list's own message groups: each answers the messages it owns and lets the others pass.
+    std::optional<LRESULT> BarMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> DropMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ChildNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ItemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> GeometryMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> SettingMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Window and mouse messages, in the message map so that a derived class's map sees them first.
+    LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOtherButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimerMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     INT_PTR OnToolHitTest(POINT point, TOOLINFO* info) const override;
 
     LRESULT SendNotify(UINT code, int item, LPARAM lParam = 0);

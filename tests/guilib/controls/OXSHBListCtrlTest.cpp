@@ -362,3 +362,38 @@ TEST_F(SHBListTest, TheDragImageOfAnItemShowsItsIcon) {
     ImageList_Destroy(image);
     EXPECT_EQ(list.SendMessage(LVM_CREATEDRAGIMAGE, 9, 0), 0) << "no such item";
 }
+
+namespace {
+// A list whose own map takes the paint and the right button first, and passes them on.
+class MappedList : public COXSHBListCtrl {
+public:
+    int paints = 0, rightUps = 0;
+    LRESULT OnPaintSeen(WPARAM wParam, LPARAM lParam) {
+        ++paints;
+        return COXSHBListCtrl::OnPaintMessage(wParam, lParam);
+    }
+    LRESULT OnRButtonUpSeen(WPARAM, LPARAM) {
+        ++rightUps;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MappedList, COXSHBListCtrl)
+ON_MESSAGE(WM_PAINT, OnPaintSeen)
+ON_MESSAGE(WM_RBUTTONUP, OnRButtonUpSeen)
+END_MESSAGE_MAP()
+}  // namespace
+
+// Window messages reach a derived class's message map before the list's own handling.
+TEST_F(SHBListTest, ADerivedClassesMapSeesTheWindowMessagesFirst) {
+    MappedList mapped;
+    ASSERT_TRUE(mapped.Create(WS_CHILD | WS_VISIBLE | LVS_NOSCROLL, RECT{120, 0, 220, 300}, &owner, 6));
+    mapped.InsertItem(LVIF_TEXT, 0, "One", 0, 0, 0, 0);
+    ::RedrawWindow(mapped.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_GT(mapped.paints, 0);
+    mapped.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(mapped.rightUps, 1);
+    EXPECT_EQ(mapped.GetItemCount(), 1) << "the list's own messages still answer";
+    mapped.DestroyWindow();
+}
