@@ -78,11 +78,12 @@ private:
     int m_scrollX = 0;
     bool m_dragging = false;
     bool m_vbar = false, m_hbar = false;  // scroll bars in the frame (WS_VSCROLL, WS_HSCROLL)
+    bool m_border = false;                // WS_BORDER, taken off the frame and drawn in the client area
     HDC m_measureDC = nullptr;
     int m_widest = -1;
 };
 
-Edit::Edit(HWND h) : Control(h, kPaints | kKeepsFont | kRepaints), m_text(false) {
+Edit::Edit(HWND h) : Control(h, kPaints | kPrints | kKeepsFont | kRepaints), m_text(false) {
     m_measureDC = CreateCompatibleDC(nullptr);
 }
 
@@ -145,12 +146,14 @@ RECT Edit::FormatRect() const {
         return m_rect;
     RECT rc;
     GetClientRect(m_h, &rc);
+    if (m_border)
+        InflateRect(&rc, -1, -1);
     RECT r{rc.left + m_leftMargin, rc.top, rc.right - m_rightMargin, rc.bottom};
     if (!Multi()) {
         // One line, a pixel in from the left, in the middle of the height.
         r.left += 1;
         r.right -= 1;
-        r.top = std::max<LONG>(0, (rc.bottom - m_lineHeight) / 2);
+        r.top = std::max<LONG>(rc.top, rc.top + (rc.bottom - rc.top - m_lineHeight) / 2);
         r.bottom = r.top + m_lineHeight;
     } else {
         // Whole lines only.
@@ -284,6 +287,8 @@ void Edit::Paint(HDC dc) {
     bool disabled = !IsWindowEnabled(m_h);
     HBRUSH bg = user::ControlColor(m_h, dc, (ReadOnly() || disabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(dc, &rc, bg ? bg : GetSysColorBrush(COLOR_WINDOW));
+    if (m_border)
+        FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
     HGDIOBJ oldFont = SelectObject(dc, FontOr(SYSTEM_FONT));
     if (disabled)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -639,6 +644,11 @@ LRESULT Edit::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
             m_text = user::EditText((cs->style & ES_MULTILINE) != 0);
+            // The border is the edit's own: the whole window stays client area and the paint draws it.
+            if (cs->style & WS_BORDER) {
+                m_border = true;
+                SetWindowLongPtr(m_h, GWL_STYLE, (LONG_PTR)(cs->style & ~WS_BORDER));
+            }
             if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
                 m_text.SetText(cs->lpszName);
             return DefWindowProc(m_h, msg, wParam, lParam);

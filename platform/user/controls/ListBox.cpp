@@ -64,6 +64,7 @@ private:
             Command(code);
     }
     void Redraw() { InvalidateRect(m_h, nullptr, TRUE); }
+    void FitWholeRows();
 
     std::vector<Item> m_items;
     int m_top = 0;
@@ -303,6 +304,21 @@ void ListBox::Paint(HDC dc) {
     SelectObject(dc, oldFont);
 }
 
+// Without LBS_NOINTEGRALHEIGHT the window shrinks so that its client area holds whole rows.
+void ListBox::FitWholeRows() {
+    if (Style() & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE))
+        return;
+    RECT client{}, window{};
+    GetClientRect(m_h, &client);
+    int row = DefaultHeight(), height = client.bottom - client.top;
+    int rest = height % row;
+    if (height <= row || rest == 0)
+        return;
+    GetWindowRect(m_h, &window);
+    SetWindowPos(m_h, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - rest,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT ListBox::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
@@ -315,6 +331,14 @@ LRESULT ListBox::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                     SendMessage(parent, WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
                 m_itemHeight = std::max(1, (int)mis.itemHeight);
             }
+            FitWholeRows();
+            return 0;
+        case WM_SIZE:
+            FitWholeRows();
+            return Default(msg, wParam, lParam);
+        case WM_SETFONT:
+            Default(msg, wParam, lParam);
+            FitWholeRows();
             return 0;
         case WM_DESTROY:
             for (int i = Count() - 1; i >= 0; --i)
@@ -423,6 +447,7 @@ LRESULT ListBox::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 m_items[wParam].height = height;
             } else {
                 m_itemHeight = height;
+                FitWholeRows();
             }
             Redraw();
             return 0;

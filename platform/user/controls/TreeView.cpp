@@ -58,7 +58,10 @@ private:
             ++d;
         return d;
     }
+    // The hidden root (0) holds every item.
     bool IsAncestor(Id ancestor, Id id) const {
+        if (ancestor == 0)
+            return true;
         for (Id p = id; p != 0; p = m_nodes.at(p).parent)
             if (p == ancestor)
                 return true;
@@ -251,7 +254,6 @@ void TreeView::Delete(Id id) {
     }
     std::vector<std::pair<Id, LPARAM>> gone;
     DeleteSubtree(id, gone);
-    Id oldSel = m_sel;
     if (selGone)
         m_sel = 0;
     Changed();
@@ -264,13 +266,16 @@ void TreeView::Delete(Id id) {
     }
     if (m_dead)
         return;
+    // The item gone, the selection moves on as any other change does: asked, then told.
     if (selGone && Valid(newSel) && m_sel == 0) {
+        if (NotifyTree(TVN_SELCHANGING, TVC_UNKNOWN, 0, newSel) || m_dead || !Valid(newSel) || m_sel != 0)
+            return;
         m_sel = newSel;
         m_nodes[newSel].state |= TVIS_SELECTED;
         EnsureVisible(newSel);
+        InvalidateRect(m_h, nullptr, TRUE);
         NotifyTree(TVN_SELCHANGED, TVC_UNKNOWN, 0, newSel);
     }
-    (void)oldSel;
 }
 
 bool TreeView::Expand(Id id, UINT code, bool byUser) {
@@ -785,26 +790,29 @@ void TreeView::OnButtonDown(UINT msg, POINT p) {
     }
     if (!id)
         return;
+    // A click is told before it acts (the parent may take it over by answering non-zero); a double
+    // click after the selection.
+    bool click = msg == WM_LBUTTONDOWN;
     if (flags & TVHT_ONITEMBUTTON) {
+        if (click && (Notify(NM_CLICK) || m_dead || !Valid(id)))
+            return;
         Expand(id, TVE_TOGGLE, true);
         return;
     }
     bool onItem = (flags & TVHT_ONITEM) || (Style() & TVS_FULLROWSELECT);
     if (!onItem)
         return;
+    if (click && (Notify(NM_CLICK) || m_dead || !Valid(id)))
+        return;
     Select(id, TVC_BYMOUSE);
     if (m_dead)
         return;
-    if (msg == WM_LBUTTONDOWN && !(Style() & TVS_DISABLEDRAGDROP) && Valid(id)) {
+    if (click && !(Style() & TVS_DISABLEDRAGDROP) && Valid(id)) {
         m_dragItem = id;
         m_dragStart = p;
     }
-    if (msg == WM_LBUTTONDBLCLK) {
-        if (!Notify(NM_DBLCLK) && !m_dead && Valid(id))
-            Expand(id, TVE_TOGGLE, true);
-    } else {
-        Notify(NM_CLICK);
-    }
+    if (msg == WM_LBUTTONDBLCLK && !Notify(NM_DBLCLK) && !m_dead && Valid(id))
+        Expand(id, TVE_TOGGLE, true);
 }
 
 void TreeView::OnMouseMove(WPARAM keys, POINT p) {
