@@ -678,8 +678,11 @@ void TreeView::OnButtonDown(UINT msg, POINT p) {
     if (m_dead)
         return;
     if (click && !(Style() & TVS_DISABLEDRAGDROP) && Valid(id)) {
+        // The tree holds the mouse until the button goes up or the drag begins: a quick hand's first
+        // move may already be outside it.
         m_dragItem = id;
         m_dragStart = p;
+        SetCapture(m_h);
     }
     if (msg == WM_LBUTTONDBLCLK && !Notify(NM_DBLCLK) && !m_dead && Valid(id))
         Expand(id, TVE_TOGGLE, true);
@@ -689,15 +692,21 @@ void TreeView::OnMouseMove(WPARAM keys, POINT p) {
     if (!m_dragItem)
         return;
     if (!(keys & MK_LBUTTON) || !Valid(m_dragItem)) {
-        m_dragItem = 0;
+        EndDragCandidate();
         return;
     }
     if (std::abs(p.x - m_dragStart.x) < GetSystemMetrics(SM_CXDRAG) &&
         std::abs(p.y - m_dragStart.y) < GetSystemMetrics(SM_CYDRAG))
         return;
     Id item = m_dragItem;
-    m_dragItem = 0;
+    EndDragCandidate();
     NotifyTree(TVN_BEGINDRAG, 0, 0, item);
+}
+
+void TreeView::EndDragCandidate() {
+    m_dragItem = 0;
+    if (GetCapture() == m_h)
+        ReleaseCapture();
 }
 
 void TreeView::OnKeyDown(UINT vk) {

@@ -120,6 +120,7 @@ private:
     void OnButtonDown(UINT msg, POINT p);
     // A move with the left button held beyond the drag distance from the press on an item begins a drag.
     void OnMouseMove(WPARAM keys, POINT p);
+    void EndDragCandidate();  // no drag can begin now: the mouse goes back
     void OnKeyDown(UINT vk);
 
     // Label editing.

@@ -65,6 +65,9 @@ std::optional<LRESULT> TreeView::InputMessage(UINT msg, WPARAM wParam, LPARAM lP
             OnMouseMove(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         case WM_LBUTTONUP:
+            EndDragCandidate();
+            return 0;
+        case WM_CAPTURECHANGED:
             m_dragItem = 0;
             return 0;
         case WM_MOUSEWHEEL:
