@@ -20,6 +20,8 @@ struct ClientData {
     std::vector<HWND> order;  // creation order: the ids and the Window menu's list follow it
     UINT listed = 0;          // items this client added to the window menu (separator included)
     HMENU listedIn = nullptr;
+    HMENU decorIn = nullptr;  // the frame menu holding a maximised child's system menu and buttons
+    HWND decorOf = nullptr;
 };
 std::mutex g_mdiMutex;
 std::map<HWND, ClientData> g_clients;
@@ -71,6 +73,64 @@ void ComposeFrameTitle(HWND frame, HWND maximized) {
         DefWindowProc(frame, WM_SETTEXT, 0, (LPARAM)text.c_str());
 }
 
+bool IsDecorButton(HMENU menu, int position, UINT sc) {
+    return position >= 0 && GetMenuItemID(menu, position) == sc && !GetSubMenu(menu, position);
+}
+
+// Takes a maximised child's system menu and its minimise, restore and close items out of the frame menu
+// they were put in (the system menu stays the child's).
+void RemoveMenuDecor(HWND client) {
+    HMENU menu = nullptr;
+    HWND child = nullptr;
+    WithData(client, [&](ClientData& d) {
+        menu = d.decorIn;
+        child = d.decorOf;
+        d.decorIn = nullptr;
+        d.decorOf = nullptr;
+        return true;
+    });
+    if (!menu || !IsMenu(menu))
+        return;
+    int n = GetMenuItemCount(menu);
+    if (n >= 3 && IsDecorButton(menu, n - 1, SC_CLOSE) && IsDecorButton(menu, n - 2, SC_RESTORE) &&
+        IsDecorButton(menu, n - 3, SC_MINIMIZE))
+        for (int i = 0; i < 3; ++i)
+            RemoveMenu(menu, (UINT)(n - 1 - i), MF_BYPOSITION);
+    HMENU first = GetMenuItemCount(menu) > 0 ? GetSubMenu(menu, 0) : nullptr;
+    if (first && ((child && IsWindow(child) && first == GetSystemMenu(child, FALSE)) ||
+                  GetMenuString(menu, 0, nullptr, 0, MF_BYPOSITION) == 0))
+        RemoveMenu(menu, 0, MF_BYPOSITION);
+}
+
+// While a child is maximised its system menu leads the frame's menu and its minimise, restore and close
+// items end it.
+void AddMenuDecor(HWND client, HWND frame, HWND child) {
+    HMENU menu = GetMenu(frame);
+    HMENU system = GetSystemMenu(child, FALSE);
+    if (!menu || !system)
+        return;
+    InsertMenu(menu, 0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)system, nullptr);
+    const struct {
+        UINT sc;
+        HBITMAP picture;
+    } buttons[] = {{SC_MINIMIZE, HBMMENU_MBAR_MINIMIZE}, {SC_RESTORE, HBMMENU_MBAR_RESTORE},
+                   {SC_CLOSE, HBMMENU_MBAR_CLOSE}};
+    for (const auto& b : buttons) {
+        MENUITEMINFO mii{};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_ID | MIIM_BITMAP | MIIM_FTYPE;
+        mii.fType = MFT_RIGHTJUSTIFY;
+        mii.wID = b.sc;
+        mii.hbmpItem = b.picture;
+        InsertMenuItem(menu, (UINT)GetMenuItemCount(menu), TRUE, &mii);
+    }
+    WithData(client, [&](ClientData& d) {
+        d.decorIn = menu;
+        d.decorOf = child;
+        return true;
+    });
+}
+
 // The frame's title and its menu bar follow the maximised active child.
 void UpdateFrameDecor(HWND client) {
     HWND frame = GetParent(client);
@@ -82,6 +142,13 @@ void UpdateFrameDecor(HWND client) {
     else
         RemoveProp(frame, "MdiMaximizedChild");
     ComposeFrameTitle(frame, maximized);
+    HWND decorOf = WithData(client, [](ClientData& d) { return d.decorOf; });
+    HMENU decorIn = WithData(client, [](ClientData& d) { return d.decorIn; });
+    if (decorOf != maximized || (maximized && decorIn != GetMenu(frame))) {
+        RemoveMenuDecor(client);
+        if (maximized)
+            AddMenuDecor(client, frame, maximized);
+    }
     if (before != maximized && GetMenu(frame))
         DrawMenuBar(frame);
 }
@@ -154,24 +221,28 @@ void Activate(HWND client, HWND child) {
         d.active = child;
         return true;
     });
-    if (oldAlive)
+    // The old child hears first that it lost; a maximised one is restored before the new one comes up.
+    if (oldAlive) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-    if (child) {
-        if (wasMax) {
-            // The maximised state passes to the new child.
-            if (!IsZoomed(child))
-                ShowWindow(child, SW_SHOWMAXIMIZED);
+        SendMessage(old, WM_MDIACTIVATE, (WPARAM)old, (LPARAM)child);
+        if (wasMax && child && IsWindow(old))
             ShowWindow(old, SW_SHOWNOACTIVATE);
-        }
+    }
+    if (child && IsWindow(child)) {
         SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessage(child, WM_NCACTIVATE, GetActiveWindow() == frame, 0);
-    }
-    if (oldAlive)
-        SendMessage(old, WM_MDIACTIVATE, (WPARAM)old, (LPARAM)child);
-    if (child && IsWindow(child)) {
-        SendMessage(child, WM_MDIACTIVATE, (WPARAM)old, (LPARAM)child);
-        if (GetActiveWindow() == frame)
-            SetFocus(child);
+        // Focus passes through the client, whose WM_SETFOCUS hands it on to the active child; the child
+        // has it before it hears of its activation.
+        if (GetActiveWindow() == frame && IsWindow(child)) {
+            SetFocus(client);
+            if (IsWindow(child) && GetFocus() != child && !IsChild(child, GetFocus()))
+                SetFocus(child);
+        }
+        if (IsWindow(child))
+            SendMessage(child, WM_MDIACTIVATE, (WPARAM)old, (LPARAM)child);
+        // The maximised state passes to the new child.
+        if (wasMax && IsWindow(child) && !IsZoomed(child))
+            ShowWindow(child, SW_SHOWMAXIMIZED);
     }
     RefreshWindowMenu(client);
     UpdateFrameDecor(client);
@@ -312,18 +383,26 @@ void Arrange(HWND client, UINT how, bool cascade) {
         }
         return;
     }
-    int cols = 1;
-    while (cols * cols < n)
-        ++cols;
-    int rows = (n + cols - 1) / cols;
-    if (how & MDITILE_HORIZONTAL)
-        std::swap(cols, rows);
-    for (int i = 0; i < n; ++i) {
-        int c = (how & MDITILE_HORIZONTAL) ? i / rows : i % cols;
-        int r = (how & MDITILE_HORIZONTAL) ? i % rows : i / cols;
-        int x0 = area.right * c / cols, x1 = area.right * (c + 1) / cols;
-        int y0 = area.bottom * r / rows, y1 = area.bottom * (r + 1) / rows;
-        SetWindowPos(z[(size_t)i], nullptr, x0, y0, x1 - x0, y1 - y0, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Side by side (vertical): floor(sqrt(n)) windows to a column, as many columns as that fills, the
+    // windows left over going one more to each of the last columns; every column and row has the same
+    // whole size. Horizontal tiling swaps the axes.
+    bool horizontal = (how & MDITILE_HORIZONTAL) != 0;
+    int across = 1;
+    while ((across + 1) * (across + 1) <= n)
+        ++across;  // windows per line
+    int lines = n / across;
+    int extra = n % across ? n - lines * across : 0;
+    int length = horizontal ? area.bottom : area.right, depth = horizontal ? area.right : area.bottom;
+    int i = 0;
+    for (int line = 0; line < lines; ++line) {
+        int inLine = across + (line >= lines - extra ? 1 : 0);
+        int a0 = length / lines * line, a1 = a0 + length / lines;
+        for (int k = 0; k < inLine && i < n; ++k, ++i) {
+            int b0 = depth / inLine * k, b1 = b0 + depth / inLine;
+            RECT r = horizontal ? RECT{b0, a0, b1, a1} : RECT{a0, b0, a1, b1};
+            SetWindowPos(z[(size_t)i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
 }
 
@@ -357,6 +436,7 @@ LRESULT CALLBACK_MdiClient(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_NCDESTROY: {
+            RemoveMenuDecor(hwnd);
             std::lock_guard<std::mutex> g(g_mdiMutex);
             g_clients.erase(hwnd);
             break;
@@ -411,9 +491,12 @@ LRESULT CALLBACK_MdiClient(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (ClientData* d = Data(hwnd); d && windowMenu)
                     d->windowMenu = windowMenu;
             }
-            if (frameMenu && frameMenu != old)
+            if (frameMenu && frameMenu != old) {
+                RemoveMenuDecor(hwnd);
                 SetMenu(frame, frameMenu);
+            }
             RefreshWindowMenu(hwnd);
+            UpdateFrameDecor(hwnd);
             return (LRESULT)old;
         }
         case WM_MDIREFRESHMENU:
@@ -564,6 +647,11 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             SendMessage(client, WM_MDIDESTROY, (WPARAM)child, 0);
             return 0;
+        case WM_DESTROY:
+            // The system menu goes with the child: out of the frame's menu first.
+            if (WithData(client, [&](ClientData& d) { return d.decorOf == child; }))
+                RemoveMenuDecor(client);
+            break;
         default:
             break;
     }

@@ -500,7 +500,8 @@ void MeasureOwnerDrawn(Tracking& t, HMENU menu) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (!(items[i].flags & MF_OWNERDRAW) || items[i].measured)
             continue;
-        MEASUREITEMSTRUCT mis{ODT_MENU, 0, items[i].id, 0, 0, items[i].data};
+        // The height arrives as a plain item's, so an owner that sets only the width gets a usable row.
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, items[i].id, 0, (UINT)MenuItemHeight(false), items[i].data};
         SendMessage(t.owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
         std::lock_guard<std::mutex> g(g_menuMutex);
         MenuData* data = Find(menu);
@@ -576,7 +577,8 @@ bool Selectable(const MenuItem& item) {
     return !IsSeparator(item) && !IsDisabled(item);
 }
 
-// The next item from the highlighted one that the arrow keys stop at (not separators, not disabled).
+// The next item from the highlighted one that the arrow keys stop at: every one but separators (a grayed
+// item is highlighted too, but cannot be chosen).
 void MoveHot(Tracking& t, int levelIndex, int step) {
     const Level& level = t.levels[(size_t)levelIndex];
     std::vector<MenuItem> items = Snapshot(level.menu);
@@ -586,7 +588,7 @@ void MoveHot(Tracking& t, int levelIndex, int step) {
     int from = level.hot < 0 ? (step > 0 ? -1 : n) : level.hot;
     for (int k = 1; k <= n; ++k) {
         int i = ((from + step * k) % n + n) % n;
-        if (Selectable(items[(size_t)i])) {
+        if (!IsSeparator(items[(size_t)i])) {
             CloseLevelsFrom(t, (size_t)levelIndex + 1);
             SetHot(t, levelIndex, i, false);
             return;
@@ -612,6 +614,10 @@ void Activate(Tracking& t, int levelIndex, int index, bool fromKeyboard) {
         return;
     const MenuItem& item = items[(size_t)index];
     if (!item.popup) {
+        // The owner hears of the item as highlighted before it is chosen (a mnemonic, MNC_EXECUTE).
+        SetHot(t, levelIndex, index, !fromKeyboard);
+        if (t.done || levelIndex >= (int)t.levels.size() || t.levels[(size_t)levelIndex].menu != menu)
+            return;
         Choose(t, menu, item);
         return;
     }

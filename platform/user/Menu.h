@@ -28,6 +28,11 @@
 #define MF_SYSMENU 0x00002000L
 #define MF_HELP 0x00004000L
 #define MF_RIGHTJUSTIFY 0x00004000L
+// Pictures a menu item may name instead of a bitmap (a maximised MDI child's buttons in the menu bar).
+#define HBMMENU_SYSTEM ((HBITMAP)1)
+#define HBMMENU_MBAR_RESTORE ((HBITMAP)2)
+#define HBMMENU_MBAR_MINIMIZE ((HBITMAP)3)
+#define HBMMENU_MBAR_CLOSE ((HBITMAP)5)
 #define MF_MOUSESELECT 0x00008000L
 
 #define MFT_STRING MF_STRING

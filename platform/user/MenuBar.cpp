@@ -46,6 +46,21 @@ HWND MaximizedMdiChild(HWND hwnd) {
     return child && IsWindow(child) && IsZoomed(child) ? child : nullptr;
 }
 
+// A maximised MDI child's system menu (first, a popup without text) and its minimise, restore and close
+// items (last) are drawn as the icon and buttons of the bar, not as items.
+bool IsMdiDecorItem(HMENU menu, int index, int count) {
+    if (index == 0)
+        return GetSubMenu(menu, 0) && ItemText(menu, 0).empty() && count > 3 &&
+               GetMenuItemID(menu, count - 1) == SC_CLOSE;
+    const UINT last[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+    if (index < count - 3 || count < 4)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (GetMenuItemID(menu, count - 3 + k) != last[k] || GetSubMenu(menu, count - 3 + k))
+            return false;
+    return true;
+}
+
 // Item rectangles in coordinates of the bar's own top-left, rows wrapped at `width`.
 std::vector<RECT> LayoutItems(HMENU menu, int width, bool mdiButtons, int* rows) {
     std::vector<RECT> out;
@@ -60,6 +75,10 @@ std::vector<RECT> LayoutItems(HMENU menu, int width, bool mdiButtons, int* rows)
     int right = width - (mdiButtons ? 3 * 16 + 4 : 0);
     int x = left, row = 0;
     for (int i = 0; i < count; ++i) {
+        if (IsMdiDecorItem(menu, i, count)) {
+            out.push_back(RECT{x, row * kRowHeight, x, row * kRowHeight});
+            continue;
+        }
         int w = TextWidthNoPrefix(dc, ItemText(menu, i)) + 2 * kItemPadding;
         if (x > left && x + w > right) {
             ++row;
@@ -365,6 +384,8 @@ void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT& bar) {
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < g.items.size(); ++i) {
         RECT r = g.items[i];
+        if (IsRectEmpty(&r))
+            continue;
         std::string text = ItemText(g.menu, (int)i);
         bool enabled = ItemEnabled(g.menu, (int)i);
         if ((int)i == state.open) {

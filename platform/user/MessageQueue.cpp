@@ -168,7 +168,9 @@ POINT CursorPos() {
     return POINT{0, 0};
 }
 
-bool Retrieve(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT remove) {
+bool Retrieve(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT remove, bool* input = nullptr) {
+    if (input)
+        *input = false;
     ProcessSentMessages();
     PollDisplay();
     RunPendingCloseSignal();
@@ -183,6 +185,8 @@ bool Retrieve(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT remo
         switch (f) {
             case Found::Posted:
                 *out = q.posted[index];
+                if (input)
+                    *input = q.posted[index].input;
                 if (remove & PM_REMOVE) {
                     q.posted.erase(q.posted.begin() + (long)index);
                     TrackKeyState(q, *out);
@@ -219,14 +223,15 @@ bool IsKey(UINT m) {
     return m >= WM_KEYFIRST && m <= WM_KEYLAST;
 }
 
-// Runs the input and get-message hooks; false when a hook ate the message.
-bool RunRetrieveHooks(MSG* msg, UINT remove) {
+// Runs the input and get-message hooks; false when a hook ate the message. The keyboard hooks see only
+// keys typed, not keys a program posted.
+bool RunRetrieveHooks(MSG* msg, UINT remove, bool input) {
     if (IsMouse(msg->message) && HasHooks(WH_MOUSE)) {
         MOUSEHOOKSTRUCT mh{msg->pt, msg->hwnd, HTCLIENT, 0};
         if (CallHooks(WH_MOUSE, (remove & PM_REMOVE) ? HC_ACTION : HC_NOREMOVE, msg->message, (LPARAM)&mh))
             return false;
     }
-    if (IsKey(msg->message) && HasHooks(WH_KEYBOARD)) {
+    if (input && IsKey(msg->message) && HasHooks(WH_KEYBOARD)) {
         if (CallHooks(WH_KEYBOARD, (remove & PM_REMOVE) ? HC_ACTION : HC_NOREMOVE, msg->wParam, msg->lParam))
             return false;
     }
@@ -435,7 +440,7 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
     return 1;
 }
 
-static BOOL PostTo(DWORD tid, const MSG& m) {
+static BOOL PostTo(DWORD tid, const MSG& m, bool input = false) {
     {
         std::lock_guard<std::mutex> g(Lock());
         auto q = QueueOf(tid);
@@ -443,7 +448,7 @@ static BOOL PostTo(DWORD tid, const MSG& m) {
             SetLastError(1444);  // ERROR_INVALID_THREAD_ID
             return FALSE;
         }
-        q->posted.push_back(m);
+        q->posted.push_back(QueuedMessage(m, input));
     }
     Wake();
     return TRUE;
@@ -486,9 +491,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         return FALSE;
     ThreadQueue& q = CurrentQueue();
     for (;;) {
-        if (!Retrieve(q, msg, hwnd, filterMin, filterMax, remove))
+        bool input = false;
+        if (!Retrieve(q, msg, hwnd, filterMin, filterMax, remove, &input))
             return FALSE;
-        if (!RunRetrieveHooks(msg, remove)) {
+        if (!RunRetrieveHooks(msg, remove, input)) {
             if (!(remove & PM_REMOVE)) {
                 // A hook refused a message left in the queue: take it out so the next look moves on.
                 MSG dropped;
@@ -883,7 +889,7 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
         ScreenToClient(target, &c);
         m.lParam = MAKELPARAM(c.x, c.y);
     }
-    PostTo(tid, m);
+    PostTo(tid, m, true);
 }
 
 static std::atomic<uint8_t> g_keyToggled[256];  // flips at each press (Caps Lock, Num Lock, Scroll Lock)
@@ -934,7 +940,7 @@ void PostKeyInput(UINT message, WPARAM vk, LPARAM flags) {
     if (!target)
         return;
     PostTo(GetWindowThreadProcessId(target, nullptr),
-           MSG{target, message, vk, flags, (DWORD)PlatformClockNow(), POINT{0, 0}});
+           MSG{target, message, vk, flags, (DWORD)PlatformClockNow(), POINT{0, 0}}, true);
 }
 
 void SimulateMouseButton(HWND hwnd, int x, int y, UINT downMessage, UINT upMessage) {

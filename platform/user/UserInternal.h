@@ -85,9 +85,16 @@ struct Hook {
     HOOKPROC proc;
 };
 
+// A message in a thread's queue; `input` marks what came from the keyboard or the mouse rather than
+// from PostMessage (only that reaches the WH_KEYBOARD hooks).
+struct QueuedMessage : MSG {
+    QueuedMessage(const MSG& m, bool fromInput = false) : MSG(m), input(fromInput) {}
+    bool input = false;
+};
+
 struct ThreadQueue {
     DWORD threadId = 0;
-    std::deque<MSG> posted;
+    std::deque<QueuedMessage> posted;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<Timer> timers;
     std::vector<Hook> hooks;  // newest first

@@ -1028,6 +1028,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             flags |= show ? SWP_NOACTIVATE | SWP_NOZORDER : 0;
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
     }
+    // An MDI child shown by a command that activates is told so (its default procedure activates it).
+    if (show && !topLevel && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
+        cmd != SW_MINIMIZE && IsWindow(hwnd) && (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     if (show && sizeMovePending && IsWindow(hwnd)) {
         // An overlapped window hears of its size and place when first shown.
         POINT origin{0, 0};

@@ -85,6 +85,8 @@ struct Seen {
     RECT button{}, popup{}, selected{}, separator{};
     COLORREF buttonEdgeLeft = 0, buttonEdgeRight = 0, selectedFill = 0;
     bool buttonText = false, separatorLine = false;
+    int hot = -1;
+    UINT hotState = 0;
     std::string shot;
 };
 
@@ -139,7 +141,9 @@ TEST_P(MainFrameLooks, FilePopupShowsThePressedButtonTheSelectedItemAndAnEtchedS
         bar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&seen.button);
         MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&seen.button), 2);
         GetWindowRect(popup, &seen.popup);
-        seen.selected = ItemRect(file, seen.popup, ItemWith(file, MF_HILITE));
+        seen.hot = ItemWith(file, MF_HILITE);
+        seen.hotState = GetMenuState(file, (UINT)seen.hot, MF_BYPOSITION);
+        seen.selected = ItemRect(file, seen.popup, seen.hot);
         seen.separator = ItemRect(file, seen.popup, ItemWith(file, MF_SEPARATOR));
         HDC screen = user::CreateDesktopSnapshotDC();
         ASSERT_TRUE(screen);
@@ -171,10 +175,20 @@ TEST_P(MainFrameLooks, FilePopupShowsThePressedButtonTheSelectedItemAndAnEtchedS
         seen.shot = WriteScreenAreaShot(screen, frameRect, SpacesToUnderscores("VeltrinFilePopup_" + look));
         DeleteDC(screen);
     };
-    g_idleSteps = {[] { SimulateKey(VK_DOWN); }, [&] {
-                       inspect();
-                       EndMenu();
-                   }};
+    // Down moves onto grayed items too: on until an item that can be chosen is selected.
+    auto pastGrayed = [&] {
+        int hot = ItemWith(file, MF_HILITE);
+        if (hot >= 0 && (GetMenuState(file, (UINT)hot, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)))
+            SimulateKey(VK_DOWN);
+        else
+            PostMessage(frame->m_hWnd, WM_NULL, 0, 0);
+    };
+    g_idleSteps.assign(16, pastGrayed);
+    g_idleSteps.front() = [] { SimulateKey(VK_DOWN); };
+    g_idleSteps.push_back([&] {
+        inspect();
+        EndMenu();
+    });
     g_nextStep = 0;
     g_frameProc = (WNDPROC)SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, (LONG_PTR)IdleStepsProc);
     bar.TrackMenu(0);
@@ -197,7 +211,7 @@ TEST_P(MainFrameLooks, FilePopupShowsThePressedButtonTheSelectedItemAndAnEtchedS
         ASSERT_TRUE(xp);
         EXPECT_EQ(seen.buttonEdgeLeft, GetSysColor(COLOR_BTNSHADOW));
         EXPECT_EQ(seen.buttonEdgeRight, GetSysColor(COLOR_BTNSHADOW));
-        EXPECT_EQ(seen.selectedFill, xp->GetHotItemColor());
+        EXPECT_EQ(seen.selectedFill, xp->GetHotItemColor()) << "item " << seen.hot << " state " << seen.hotState;
     }
 }
 

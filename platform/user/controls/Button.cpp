@@ -121,7 +121,9 @@ void Button::Paint(HDC dc) {
         SendMessage(GetParent(m_h), WM_DRAWITEM, (WPARAM)dis.CtlID, (LPARAM)&dis);
         return;
     }
-    HBRUSH bg = user::ControlColor(m_h, dc, WM_CTLCOLORBTN);
+    // Push buttons ask for the button colour; check boxes, radio buttons and group boxes, which show
+    // their parent's background, for the static one.
+    HBRUSH bg = user::ControlColor(m_h, dc, IsPush(kind) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
     if (IsPush(kind)) {
         FillRect(dc, &rc, GetSysColorBrush(COLOR_3DFACE));
         RECT r = rc;

@@ -10,137 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/user/ImageList.h"
-#include "platform/user/controls/ControlProc.h"
-#include "platform/user/TreeView.h"
-#include "platform/user/UserInternal.h"
+#include "platform/user/controls/TreeViewControl.h"
 
-namespace {
-typedef uintptr_t Id;  // 0 is the hidden root whose children are the top-level items
-
-struct Node {
-    std::string text;
-    LPARAM param = 0;
-    Id parent = 0;
-    std::vector<Id> children;
-    UINT state = 0;            // TVIS_ bits (TVIS_SELECTED mirrors the selection)
-    int image = 0;             // indexes into the normal image list
-    int selectedImage = 0;
-    bool hasChildren = false;  // shows a button before its children are there
-};
-
-const int kMinIndent = 5;
-
-// A parent may destroy the tree while it is being told something: the object then lives until the
-// outermost message returns (see ControlWindowProc), and the handlers stop at the next check of m_dead.
-class TreeView : public user::Control {
-public:
-    explicit TreeView(HWND h) : Control(h, kPaints) { m_nodes[0].state = TVIS_EXPANDED; }
-    ~TreeView() override {
-        if (m_boldFont)
-            DeleteObject(m_boldFont);
-    }
-    LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-    bool Valid(Id id) const { return id != 0 && m_nodes.count(id) != 0; }
-    Id FromHandle(HTREEITEM h) const {
-        Id id = (Id)h;
-        return Valid(id) ? id : 0;
-    }
-    bool HasButton(Id id) const {
-        const Node& n = m_nodes.at(id);
-        return n.hasChildren || !n.children.empty();
-    }
-    int Depth(Id id) const {
-        int d = 0;
-        for (Id p = m_nodes.at(id).parent; p != 0; p = m_nodes.at(p).parent)
-            ++d;
-        return d;
-    }
-    bool IsAncestor(Id ancestor, Id id) const {
-        for (Id p = id; p != 0; p = m_nodes.at(p).parent)
-            if (p == ancestor)
-                return true;
-        return false;
-    }
-    Id Sibling(Id id, int step) const {
-        const auto& list = m_nodes.at(m_nodes.at(id).parent).children;
-        auto it = std::find(list.begin(), list.end(), id);
-        long i = (long)(it - list.begin()) + step;
-        return i >= 0 && i < (long)list.size() ? list[(size_t)i] : 0;
-    }
-
-    // Notifications.
-    void FillItem(TVITEM& item, Id id) const;
-    LRESULT NotifyTree(UINT code, UINT action, Id oldItem, Id newItem);
-
-    // Items.
-    HTREEITEM Insert(const TVINSERTSTRUCT* ins);
-    void Delete(Id id);
-    void DeleteSubtree(Id id, std::vector<std::pair<Id, LPARAM>>& gone);
-    bool Expand(Id id, UINT code, bool byUser);
-    bool Select(Id id, UINT cause);
-    HTREEITEM Next(UINT code, Id id);
-    BOOL GetItem(TVITEM* item) const;
-    BOOL SetItem(const TVITEM* item);
-
-    // Rows as shown.
-    const std::vector<Id>& Visible();
-    int RowOf(Id id);  // -1 when a collapsed ancestor hides it
-    void Changed();    // the shown rows changed
-    void Measure();
-    void Layout();
-    int PerPage();
-    void SetTop(int top);
-    bool EnsureVisible(Id id);
-    int ItemLeft(Id id);  // where the state icon (else the icon, else the label) starts
-    int StateIconWidth(Id id) const;
-    int IconWidth() const;
-    HGDIOBJ FontOf(Id id);  // the bold font for TVIS_BOLD items
-    int LabelWidth(Id id);
-    bool ItemRect(Id id, bool textOnly, RECT* out);
-    Id HitTest(POINT p, UINT* flags);
-
-    // Painting and input.
-    void Paint(HDC dc) override;
-    void OnButtonDown(UINT msg, POINT p);
-    // A move with the left button held beyond the drag distance from the press on an item begins a drag.
-    void OnMouseMove(WPARAM keys, POINT p);
-    void EndDragCandidate();  // no drag can begin now: the mouse goes back
-    void OnKeyDown(UINT vk);
-
-    // Label editing.
-    HWND EditLabel(Id id);
-    void EndEdit(bool commit);
-    void OnLabelEditEnd(HWND edit, bool commit) override {
-        if (edit == m_edit)
-            EndEdit(commit);
-    }
-
-    HWND m_vbar = nullptr;
-    HWND m_edit = nullptr;
-    Id m_editItem = 0;
-    HIMAGELIST m_normalImages = nullptr;
-    HIMAGELIST m_stateImages = nullptr;
-    HFONT m_boldFont = nullptr;
-    bool m_vbarShown = false;
-    std::unordered_map<Id, Node> m_nodes;
-    Id m_nextId = 1;
-    Id m_sel = 0;
-    int m_top = 0;
-    int m_indent = 19;
-    COLORREF m_bkColor = (COLORREF)-1;  // -1: the system's window colour
-    int m_rowHeight = 16;
-    bool m_measured = false;
-    std::vector<Id> m_visible;
-    std::unordered_map<Id, int> m_rowOf;
-    bool m_visibleDirty = true;
-    RECT m_area{};
-    Id m_dragItem = 0;  // the item pressed with the left button, until it is dragged or released
-    POINT m_dragStart{};
-};
-
+namespace user::treeview {
 // ---------------------------------------------------------------------------------------------------------
 // Notifications.
 
@@ -252,7 +124,6 @@ void TreeView::Delete(Id id) {
     }
     std::vector<std::pair<Id, LPARAM>> gone;
     DeleteSubtree(id, gone);
-    Id oldSel = m_sel;
     if (selGone)
         m_sel = 0;
     Changed();
@@ -265,13 +136,16 @@ void TreeView::Delete(Id id) {
     }
     if (m_dead)
         return;
+    // The item gone, the selection moves on as any other change does: asked, then told.
     if (selGone && Valid(newSel) && m_sel == 0) {
+        if (NotifyTree(TVN_SELCHANGING, TVC_UNKNOWN, 0, newSel) || m_dead || !Valid(newSel) || m_sel != 0)
+            return;
         m_sel = newSel;
         m_nodes[newSel].state |= TVIS_SELECTED;
         EnsureVisible(newSel);
+        InvalidateRect(m_h, nullptr, TRUE);
         NotifyTree(TVN_SELCHANGED, TVC_UNKNOWN, 0, newSel);
     }
-    (void)oldSel;
 }
 
 bool TreeView::Expand(Id id, UINT code, bool byUser) {
@@ -786,29 +660,32 @@ void TreeView::OnButtonDown(UINT msg, POINT p) {
     }
     if (!id)
         return;
+    // A click is told before it acts (the parent may take it over by answering non-zero); a double
+    // click after the selection.
+    bool click = msg == WM_LBUTTONDOWN;
     if (flags & TVHT_ONITEMBUTTON) {
+        if (click && (Notify(NM_CLICK) || m_dead || !Valid(id)))
+            return;
         Expand(id, TVE_TOGGLE, true);
         return;
     }
     bool onItem = (flags & TVHT_ONITEM) || (Style() & TVS_FULLROWSELECT);
     if (!onItem)
         return;
+    if (click && (Notify(NM_CLICK) || m_dead || !Valid(id)))
+        return;
     Select(id, TVC_BYMOUSE);
     if (m_dead)
         return;
-    if (msg == WM_LBUTTONDOWN && !(Style() & TVS_DISABLEDRAGDROP) && Valid(id)) {
+    if (click && !(Style() & TVS_DISABLEDRAGDROP) && Valid(id)) {
         // The tree holds the mouse until the button goes up or the drag begins: a quick hand's first
         // move may already be outside it.
         m_dragItem = id;
         m_dragStart = p;
         SetCapture(m_h);
     }
-    if (msg == WM_LBUTTONDBLCLK) {
-        if (!Notify(NM_DBLCLK) && !m_dead && Valid(id))
-            Expand(id, TVE_TOGGLE, true);
-    } else {
-        Notify(NM_CLICK);
-    }
+    if (msg == WM_LBUTTONDBLCLK && !Notify(NM_DBLCLK) && !m_dead && Valid(id))
+        Expand(id, TVE_TOGGLE, true);
 }
 
 void TreeView::OnMouseMove(WPARAM keys, POINT p) {
@@ -954,179 +831,4 @@ void TreeView::EndEdit(bool commit) {
     if (!m_dead)
         InvalidateRect(m_h, nullptr, TRUE);
 }
-
-// ---------------------------------------------------------------------------------------------------------
-// Messages.
-
-LRESULT TreeView::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-        case WM_CREATE:
-            m_vbar = CreateWindowEx(0, WC_SCROLLBAR, "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, m_h, nullptr,
-                                    nullptr, nullptr);
-            Changed();
-            return 0;
-        case WM_DESTROY:
-            EndEdit(false);
-            Delete(0);
-            return 0;
-        case WM_SETFONT:
-            m_font = (HFONT)wParam;
-            if (m_boldFont) {
-                DeleteObject(m_boldFont);
-                m_boldFont = nullptr;
-            }
-            m_measured = false;
-            Changed();
-            return 0;
-        case WM_GETFONT:
-            return (LRESULT)m_font;
-        case WM_SIZE:
-        case WM_STYLECHANGED:
-            Changed();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // the paint fills every pixel
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
-            InvalidateRect(m_h, nullptr, TRUE);
-            Notify(msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-            return 0;
-        }
-        case WM_KEYDOWN:
-            OnKeyDown((UINT)wParam);
-            return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-            OnButtonDown(msg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_MOUSEMOVE:
-            OnMouseMove(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_LBUTTONUP:
-            EndDragCandidate();
-            return 0;
-        case WM_CAPTURECHANGED:
-            m_dragItem = 0;
-            return 0;
-        case WM_MOUSEWHEEL:
-            SetTop(m_top - (short)HIWORD(wParam) / 120 * 3);
-            return 0;
-        case WM_VSCROLL: {
-            int top = 0;
-            if (ScrollTarget(LOWORD(wParam), m_top, 1, PerPage(), (int)Visible().size(), m_vbar, top))
-                SetTop(top);
-            return 0;
-        }
-        case TVM_INSERTITEM:
-            return (LRESULT)Insert(reinterpret_cast<const TVINSERTSTRUCT*>(lParam));
-        case TVM_DELETEITEM: {
-            HTREEITEM h = (HTREEITEM)lParam;
-            if (!h || h == TVI_ROOT) {
-                Delete(0);
-                return TRUE;
-            }
-            Id id = FromHandle(h);
-            if (!id)
-                return FALSE;
-            Delete(id);
-            return TRUE;
-        }
-        case TVM_EXPAND:
-            return Expand(FromHandle((HTREEITEM)lParam), (UINT)wParam, false);
-        case TVM_GETITEMRECT: {
-            auto* rc = reinterpret_cast<RECT*>(lParam);
-            if (!rc)
-                return FALSE;
-            HTREEITEM h;
-            std::memcpy(&h, rc, sizeof h);
-            return ItemRect(FromHandle(h), wParam != 0, rc);
-        }
-        case TVM_GETIMAGELIST:
-            return (LRESULT)(wParam == TVSIL_STATE ? m_stateImages : wParam == TVSIL_NORMAL ? m_normalImages : nullptr);
-        case TVM_SETIMAGELIST: {
-            HIMAGELIST* slot = wParam == TVSIL_STATE ? &m_stateImages : wParam == TVSIL_NORMAL ? &m_normalImages : nullptr;
-            if (!slot)
-                return 0;
-            HIMAGELIST old = *slot;
-            *slot = (HIMAGELIST)lParam;
-            Changed();
-            return (LRESULT)old;
-        }
-        case TVM_SETBKCOLOR: {
-            COLORREF old = m_bkColor;
-            m_bkColor = (COLORREF)lParam;
-            InvalidateRect(m_h, nullptr, TRUE);
-            return (LRESULT)old;
-        }
-        case TVM_GETBKCOLOR:
-            return (LRESULT)m_bkColor;
-        case TVM_GETCOUNT:
-            return (LRESULT)m_nodes.size() - 1;
-        case TVM_GETINDENT:
-            return m_indent;
-        case TVM_SETINDENT:
-            m_indent = std::max(kMinIndent, (int)wParam);
-            Changed();
-            return 0;
-        case TVM_GETNEXTITEM: {
-            HTREEITEM h = (HTREEITEM)lParam;
-            return (LRESULT)Next((UINT)wParam, h == TVI_ROOT ? 0 : (Id)h);
-        }
-        case TVM_SELECTITEM: {
-            Id id = FromHandle((HTREEITEM)lParam);
-            if (lParam && !id)
-                return FALSE;
-            switch (wParam) {
-                case TVGN_CARET:
-                    return Select(id, TVC_UNKNOWN);
-                case TVGN_FIRSTVISIBLE:
-                    if (!EnsureVisible(id))
-                        return FALSE;
-                    SetTop(RowOf(id));
-                    return TRUE;
-                case TVGN_DROPHILITE:
-                    return TRUE;
-                default:
-                    return FALSE;
-            }
-        }
-        case TVM_GETITEM:
-            return GetItem(reinterpret_cast<TVITEM*>(lParam));
-        case TVM_SETITEM:
-            return SetItem(reinterpret_cast<const TVITEM*>(lParam));
-        case TVM_GETVISIBLECOUNT:
-            Layout();
-            return (m_area.bottom - m_area.top) / m_rowHeight;
-        case TVM_HITTEST: {
-            auto* ht = reinterpret_cast<TVHITTESTINFO*>(lParam);
-            if (!ht)
-                return 0;
-            ht->hItem = (HTREEITEM)HitTest(ht->pt, &ht->flags);
-            return (LRESULT)ht->hItem;
-        }
-        case TVM_ENSUREVISIBLE:
-            return EnsureVisible(FromHandle((HTREEITEM)lParam));
-        case TVM_GETITEMHEIGHT:
-            Measure();
-            return m_rowHeight;
-        case TVM_EDITLABEL:
-            return (LRESULT)EditLabel(FromHandle((HTREEITEM)lParam));
-        case TVM_GETEDITCONTROL:
-            return (LRESULT)m_edit;
-        case TVM_ENDEDITLABELNOW: {
-            bool editing = m_edit != nullptr;
-            EndEdit(wParam == 0);
-            return editing;
-        }
-        default:
-            return Default(msg, wParam, lParam);
-    }
-}
-}  // namespace
-
-void user::RegisterTreeViewClass() {
-    RegisterControlClass(WC_TREEVIEW, user::ControlWindowProc<TreeView>, CS_DBLCLKS);
-}
+}  // namespace user::treeview

@@ -198,7 +198,17 @@ protected:
         CMDIChildWnd* child = frame->MDIGetActive();
         return child ? Text(child->m_hWnd) : "";
     }
-    HMENU WindowPopup() { return GetSubMenu(GetMenu(frame->m_hWnd), 2); }
+    // The "&Window" popup (its place moves by one while a maximised child's system menu leads the bar).
+    HMENU WindowPopup() {
+        HMENU bar = GetMenu(frame->m_hWnd);
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            char text[32] = "";
+            GetMenuString(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+            if (std::string(text) == "&Window")
+                return GetSubMenu(bar, i);
+        }
+        return nullptr;
+    }
     std::vector<std::string> WindowList() {
         std::vector<std::string> out;
         HMENU popup = WindowPopup();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
@@ -74,3 +75,40 @@ TEST(ButtonLabel, AMultiLineCheckBoxWrapsItsLabelWithinItsWidthAndCentresTheLine
     Pump();
 }
 }  // namespace button_label_test
+
+namespace button_colour_test {
+std::vector<UINT> g_asked;
+LRESULT ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC)
+        g_asked.push_back(msg);
+    return DefWindowProc(h, msg, wp, lp);
+}
+}  // namespace button_colour_test
+
+// Push buttons ask their parent for the button colour; check boxes, radio buttons and group boxes, which
+// show the parent's background, for the static one.
+TEST(ButtonColour, EachKindAsksItsParentForItsOwnColour) {
+    using namespace button_colour_test;
+    RegisterTestWindowClass("ButtonColourParent", ParentProc, COLOR_3DFACE);
+    HWND parent = CreateWindowEx(0, "ButtonColourParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    const struct {
+        DWORD kind;
+        UINT asks;
+    } cases[] = {{BS_PUSHBUTTON, WM_CTLCOLORBTN},       {BS_DEFPUSHBUTTON, WM_CTLCOLORBTN},
+                 {BS_AUTOCHECKBOX, WM_CTLCOLORSTATIC},  {BS_3STATE, WM_CTLCOLORSTATIC},
+                 {BS_AUTORADIOBUTTON, WM_CTLCOLORSTATIC}, {BS_GROUPBOX, WM_CTLCOLORSTATIC}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        HWND b = CreateWindowEx(0, WC_BUTTON, "x", WS_CHILD | WS_VISIBLE | c.kind, 5, 5, 80, 30, parent, (HMENU)3,
+                                nullptr, nullptr);
+        UpdateWindow(parent);
+        g_asked.clear();
+        InvalidateRect(b, nullptr, TRUE);
+        UpdateWindow(b);
+        EXPECT_EQ(g_asked, std::vector<UINT>{c.asks});
+        DestroyWindow(b);
+    }
+    DestroyWindow(parent);
+    Pump();
+}

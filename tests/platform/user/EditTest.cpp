@@ -391,3 +391,22 @@ TEST_F(EditTest, LongTextScrollsToItsLastLine) {
     EXPECT_EQ(GetScrollPos(e, SB_VERT), 1);
 }
 }  // namespace
+
+TEST_F(EditTest, ABorderedEditKeepsItsWholeWindowAsClientAndDrawsTheBorderInside) {
+    HWND e = Make(WS_BORDER | ES_AUTOHSCROLL, "abc", 120, 24, 10);
+    RECT window, client;
+    GetWindowRect(e, &window);
+    GetClientRect(e, &client);
+    EXPECT_EQ(client.right, window.right - window.left);
+    EXPECT_EQ(client.bottom, window.bottom - window.top);
+    EXPECT_FALSE(GetWindowLongPtr(e, GWL_STYLE) & WS_BORDER);
+    // The text starts inside the border.
+    EXPECT_EQ(PosOf(e, 0).x, 2);
+    UpdateWindow(parent);
+    PixelProbe probe(parent);
+    COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(probe.At(10, 10), frame);
+    EXPECT_EQ(probe.At(10 + 60, 10), frame);
+    EXPECT_EQ(probe.At(10 + 119, 10 + 23), frame);
+    EXPECT_EQ(probe.At(10 + 60, 10 + 1), GetSysColor(COLOR_WINDOW));
+}

@@ -121,3 +121,36 @@ TEST_F(ListBoxTest, ColumnsWheelAndMultipleSelection) {
 }
 
 }  // namespace
+
+TEST_F(ListBoxTest, WithoutNoIntegralHeightTheBoxShrinksToWholeRows) {
+    struct Case {
+        DWORD style;
+        bool whole;
+    } cases[] = {{WS_BORDER, true}, {0, true}, {WS_BORDER | LBS_NOINTEGRALHEIGHT, false}};
+    for (const Case& c : cases) {
+        HWND list = Make(c.style);
+        int row = (int)SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+        ASSERT_GT(row, 1);
+        for (int asked : {100, 100 + row / 2, 3 * row + 1}) {
+            SCOPED_TRACE(std::to_string(c.style) + " asked " + std::to_string(asked));
+            SetWindowPos(list, nullptr, 0, 0, 100, asked, SWP_NOMOVE | SWP_NOZORDER);
+            RECT window, client;
+            GetWindowRect(list, &window);
+            GetClientRect(list, &client);
+            int border = (window.bottom - window.top) - client.bottom;
+            if (c.whole) {
+                EXPECT_EQ(client.bottom % row, 0);
+                EXPECT_EQ(client.bottom, (asked - border) / row * row);
+            } else {
+                EXPECT_EQ(window.bottom - window.top, asked);
+            }
+        }
+        // A new item height refits the box.
+        SendMessage(list, LB_SETITEMHEIGHT, 0, row + 3);
+        RECT client;
+        GetClientRect(list, &client);
+        if (c.whole)
+            EXPECT_EQ(client.bottom % (row + 3), 0);
+        DestroyWindow(list);
+    }
+}

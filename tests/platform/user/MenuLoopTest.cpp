@@ -28,6 +28,7 @@ struct Owner {
     std::vector<HGDIOBJ> drawnFonts;  // the font selected in each DC handed to WM_DRAWITEM
     LRESULT menuChar = 0;
     int measureHeight = 30;
+    std::vector<UINT> heightsGiven;  // itemHeight as each WM_MEASUREITEM arrived
 } g_owner;
 
 LRESULT OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -46,6 +47,7 @@ LRESULT OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return g_owner.menuChar;
         case WM_MEASUREITEM: {
             auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            g_owner.heightsGiven.push_back(mis->itemHeight);
             mis->itemWidth = 120;
             mis->itemHeight = (UINT)g_owner.measureHeight;
             g_owner.measured.push_back(*mis);
@@ -378,13 +380,15 @@ TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnWithTheirStates) {
            [] { SimulateKey(VK_ESCAPE); }},
           TPM_RETURNCMD, 50, 40, drawn);
     ASSERT_EQ(g_owner.measured.size(), 2u);
+    // Each arrives with a plain item's height filled in.
+    EXPECT_EQ(g_owner.heightsGiven, (std::vector<UINT>(2, (UINT)MenuItemHeight(false))));
     EXPECT_EQ(g_owner.measured[0].CtlType, (UINT)ODT_MENU);
     EXPECT_EQ(g_owner.measured[0].itemID, 301u);
     EXPECT_EQ(g_owner.measured[1].itemData, 8u);
     // The popup holds the measured items and the text row inside its 3-pixel frame.
     EXPECT_EQ(window.bottom - window.top, 30 + 30 + MenuItemHeight(false) + 6);
     EXPECT_GE(window.right - window.left, 120 + 6);
-    // Down skips the disabled item: the first item is drawn selected.
+    // The first Down highlights the first item.
     ASSERT_EQ(g_owner.drawn.size(), 1u);
     const DRAWITEMSTRUCT& selected = g_owner.drawn[0];
     EXPECT_EQ(selected.itemID, 301u);
@@ -599,4 +603,70 @@ TEST_F(MenuLoopTest, SystemMenuChoicesAreSystemCommands) {
     EXPECT_EQ(select[0].wp, MAKEWPARAM(SC_CLOSE, MF_HILITE | MF_SYSMENU));
     // Chosen by key, the command still carries where the pointer is.
     EXPECT_EQ(g_owner.notes.back(), (Note{WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(123, 45)}));
+}
+
+TEST_F(MenuLoopTest, ArrowsStopOnGrayedItemsWhichReturnDoesNotChoose) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 1, "&Alpha");
+    AppendMenu(m, MF_STRING | MF_GRAYED, 2, "&Gray");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING, 3, "&Charlie");
+    auto key = [](UINT vk) { return [vk] { SimulateKey(vk); }; };
+    EXPECT_EQ(Track({key(VK_DOWN), key(VK_DOWN), key(VK_RETURN), key(VK_ESCAPE)}, TPM_RETURNCMD, 50, 40, m), 0u);
+    std::vector<Note> selected = Only(WM_MENUSELECT);
+    ASSERT_GE(selected.size(), 2u);
+    EXPECT_EQ(selected[1], (Note{WM_MENUSELECT, MAKEWPARAM(2, MF_GRAYED | MF_HILITE), (LPARAM)m}));
+    // The separator is passed over; Up from the first item wraps to the last.
+    EXPECT_EQ(Track({key(VK_DOWN), key(VK_DOWN), key(VK_DOWN), key(VK_RETURN)}, TPM_RETURNCMD, 50, 40, m), 3u);
+    EXPECT_EQ(Track({key(VK_DOWN), key(VK_UP), key(VK_UP), key(VK_RETURN)}, TPM_RETURNCMD, 50, 40, m), 0u);
+    DestroyMenu(m);
+}
+
+TEST_F(MenuLoopTest, AChoiceByMnemonicOrMenuCharIsSelectedBeforeItIsChosen) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 1, "&Alpha");
+    AppendMenu(m, MF_STRING, 2, "Beta");
+    struct Case {
+        const char* typed;
+        LRESULT menuChar;
+        UINT chosen;
+    } cases[] = {{"a", 0, 1u}, {"z", MAKELRESULT(1, MNC_EXECUTE), 2u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_owner.notes.clear();
+        g_owner.menuChar = c.menuChar;
+        const char* typed = c.typed;
+        EXPECT_EQ(Track({[typed] { SimulateChars(typed); }}, TPM_RETURNCMD, 50, 40, m), c.chosen);
+        std::vector<Note> selected = Only(WM_MENUSELECT);
+        ASSERT_EQ(selected.size(), 2u);
+        EXPECT_EQ(selected[0], (Note{WM_MENUSELECT, MAKEWPARAM(c.chosen, MF_HILITE), (LPARAM)m}));
+        EXPECT_EQ(selected[1], (Note{WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0}));
+    }
+    DestroyMenu(m);
+}
+
+namespace {
+std::vector<std::pair<int, WPARAM>> g_keysHooked;
+HHOOK g_recordHook = nullptr;
+LRESULT RecordKeys(int code, WPARAM wp, LPARAM lp) {
+    g_keysHooked.emplace_back(code, wp);
+    return CallNextHookEx(g_recordHook, code, wp, lp);
+}
+}  // namespace
+
+TEST_F(MenuLoopTest, KeyboardHooksSeeTypedKeysOnlyPeekedThenTaken) {
+    g_keysHooked.clear();
+    g_recordHook = SetWindowsHookEx(WH_KEYBOARD, RecordKeys, nullptr, GetCurrentThreadId());
+    MSG msg;
+    PostMessage(owner, WM_KEYDOWN, 'Q', 1);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_TRUE(g_keysHooked.empty());
+    PostKeyInput(WM_KEYDOWN, 'Q', 1);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    UnhookWindowsHookEx(g_recordHook);
+    PostKeyInput(WM_KEYUP, 'Q', (LPARAM)0xC0000001);
+    Pump();
+    EXPECT_EQ(g_keysHooked, (std::vector<std::pair<int, WPARAM>>{{HC_NOREMOVE, 'Q'}, {HC_ACTION, 'Q'}}));
 }

@@ -104,12 +104,15 @@ TEST_F(MenuTest, ClickChoosesAnItemAndPostsItsCommand) {
     DestroyMenu(menu);
 }
 
-TEST_F(MenuTest, KeysSkipDisabledItemsAndEscapeCancels) {
+TEST_F(MenuTest, KeysStopOnGrayedItemsWhichReturnDoesNotChooseAndEscapeCancels) {
     HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(700));
     HMENU popup = GetSubMenu(menu, 0);
-    // Down twice: "Hex", then past the separator and the grayed "Text" to "Other".
+    // Down: "Hex", then past the separator onto the grayed "Text", where Return does nothing; Down again
+    // reaches "Other".
     UINT chosen = (UINT)Track(popup, TPM_RETURNCMD, [] {
         SimulateKey(VK_DOWN);
+        SimulateKey(VK_DOWN);
+        SimulateKey(VK_RETURN);
         SimulateKey(VK_DOWN);
         SimulateKey(VK_RETURN);
     });

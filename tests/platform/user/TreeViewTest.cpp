@@ -744,3 +744,40 @@ TEST_F(TreeViewTest, LabelEditingAsksBeforeAndAfterAndEndsByEnterEscapeOrFocusLo
     EXPECT_EQ(edit(a), nullptr);
     EXPECT_EQ(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0), 0);
 }
+
+TEST_F(TreeViewTest, DeletingTheSelectionMovesItAsAnyChangeAndDeletingAllLeavesNoCaret) {
+    HTREEITEM a = Add(TVI_ROOT, "a", 1);
+    HTREEITEM b = Add(TVI_ROOT, "b", 2);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)a);
+    parent.codes.clear();
+    SendMessage(tree, TVM_DELETEITEM, 0, (LPARAM)a);
+    EXPECT_EQ(parent.codes, (std::vector<UINT>{TVN_DELETEITEM, TVN_SELCHANGING, TVN_SELCHANGED}));
+    EXPECT_EQ(parent.last(TVN_SELCHANGING)->itemNew.hItem, b);
+    EXPECT_EQ(Next(TVGN_CARET), b);
+
+    parent.codes.clear();
+    EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT));
+    EXPECT_EQ(parent.codes, (std::vector<UINT>{TVN_DELETEITEM}));
+    EXPECT_EQ(Next(TVGN_CARET), nullptr);
+    // A tree filled again starts without a selection.
+    HTREEITEM c = Add(TVI_ROOT, "c", 3);
+    EXPECT_EQ(Next(TVGN_CARET), nullptr);
+    EXPECT_FALSE(State(c) & TVIS_SELECTED);
+}
+
+TEST_F(TreeViewTest, AClickIsToldBeforeTheSelectionChangesAndOnTheButtonToo) {
+    HTREEITEM a = Add(TVI_ROOT, "alpha", 1);
+    HTREEITEM b = Add(TVI_ROOT, "beta", 2);
+    Add(b, "b1", 21);
+    ClickLabel(a);
+    EXPECT_EQ(parent.codes, (std::vector<UINT>{NM_SETFOCUS, NM_CLICK, TVN_SELCHANGING, TVN_SELCHANGED}));
+    parent.codes.clear();
+    ClickButton(b);
+    EXPECT_EQ(parent.codes, (std::vector<UINT>{NM_CLICK, TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
+    // A parent that takes the click over keeps the selection and the item as they are.
+    parent.answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_CLICK; };
+    ClickLabel(b);
+    ClickButton(b);
+    EXPECT_EQ(Next(TVGN_CARET), a);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"alpha", "beta", "b1"}));
+}
