@@ -126,6 +126,7 @@ private:
         TrayIconClicks clicks;
         POINT pointer{};
         bool tipArmed = false;
+        bool tipSuppressed = false;  // after a click, until the pointer leaves the icon
         SteadyClock::time_point tipDue{};
     };
 
@@ -349,6 +350,7 @@ private:
             case ButtonPress: {
                 HideTip();
                 live->tipArmed = false;
+                live->tipSuppressed = true;
                 POINT at{e.xbutton.x_root, e.xbutton.y_root};
                 if (UINT m = live->clicks.Press(e.xbutton.button, (uint32_t)e.xbutton.time, at))
                     Deliver(key, m, at);
@@ -370,6 +372,7 @@ private:
                 break;
             case LeaveNotify:
                 live->tipArmed = false;
+                live->tipSuppressed = false;
                 if (m_tipOwner == key)
                     HideTip();
                 break;
@@ -378,10 +381,11 @@ private:
         }
     }
 
-    // The tooltip shows once the pointer rests on the icon with no button held.
+    // The tooltip shows once the pointer rests on the icon with no button held, and not again after a
+    // click (which may have opened a menu) until the pointer has left the icon.
     static constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
     void Arm(Live& live, unsigned state) {
-        live.tipArmed = live.tip && !(state & kButtons);
+        live.tipArmed = live.tip && !live.tipSuppressed && !(state & kButtons);
         live.tipDue = SteadyClock::now() + std::chrono::milliseconds(kTipDelay);
     }
 
