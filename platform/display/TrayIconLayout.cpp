@@ -30,7 +30,8 @@ UINT TrayIconClicks::Press(unsigned button, uint32_t time, POINT at) {
     if (!base)
         return 0;
     bool dbl = m_button == button && (uint32_t)(time - m_time) <= kDoubleClickTime &&
-               std::abs(at.x - m_at.x) <= kDoubleClickDistance && std::abs(at.y - m_at.y) <= kDoubleClickDistance;
+               std::abs(at.x - m_at.x) <= kDoubleClickDistance &&
+               std::abs(at.y - m_at.y) <= kDoubleClickDistance;
     if (dbl) {
         m_button = 0;
         return base + 2;

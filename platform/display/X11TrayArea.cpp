@@ -240,12 +240,13 @@ private:
     void Dock(Live& live) {
         XSetWindowAttributes a{};
         a.background_pixmap = ParentRelative;
-        a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                       LeaveWindowMask | PointerMotionMask;
-        Window w = XCreateWindow(m_display, m_root, 0, 0, kInitialSize, kInitialSize, 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWBackPixmap | CWEventMask, &a);
+        a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                       EnterWindowMask | LeaveWindowMask | PointerMotionMask;
+        Window w = XCreateWindow(m_display, m_root, 0, 0, kInitialSize, kInitialSize, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &a);
         unsigned long info[2] = {0, kXEmbedMapped};
-        XChangeProperty(m_display, w, m_xembedInfo, m_xembedInfo, 32, PropModeReplace, (unsigned char*)info, 2);
+        XChangeProperty(m_display, w, m_xembedInfo, m_xembedInfo, 32, PropModeReplace, (unsigned char*)info,
+                        2);
         XStoreName(m_display, w, live.name.c_str());
         // A tray sizes its icons by what they ask for (nothing asked: a pixel wide).
         XSizeHints* size = XAllocSizeHints();
@@ -306,8 +307,8 @@ private:
     }
 
     void Handle(const XEvent& e) {
-        if (e.type == ClientMessage && e.xclient.window == m_root && e.xclient.message_type == m_managerAtom &&
-            (Atom)e.xclient.data.l[1] == m_selection) {
+        if (e.type == ClientMessage && e.xclient.window == m_root &&
+            e.xclient.message_type == m_managerAtom && (Atom)e.xclient.data.l[1] == m_selection) {
             FindManager();
             Reconcile();
             return;
@@ -413,7 +414,8 @@ private:
     void ShowTip(const Key& key, Live& live) {
         if (!live.tip || !live.window)
             return;
-        int w = cairo_image_surface_get_width(live.tip.get()), h = cairo_image_surface_get_height(live.tip.get());
+        int w = cairo_image_surface_get_width(live.tip.get()),
+            h = cairo_image_surface_get_height(live.tip.get());
         int screen = DefaultScreen(m_display);
         SIZE screenSize{DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
         POINT at = PlaceTrayTip(live.pointer, SIZE{w, h}, screenSize);
@@ -422,8 +424,9 @@ private:
             a.override_redirect = True;
             a.save_under = True;
             a.event_mask = ExposureMask;
-            m_tipWindow = XCreateWindow(m_display, m_root, at.x, at.y, (unsigned)w, (unsigned)h, 0, CopyFromParent,
-                                        InputOutput, CopyFromParent, CWOverrideRedirect | CWSaveUnder | CWEventMask, &a);
+            m_tipWindow = XCreateWindow(m_display, m_root, at.x, at.y, (unsigned)w, (unsigned)h, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWSaveUnder | CWEventMask, &a);
             XChangeProperty(m_display, m_tipWindow, m_windowType, XA_ATOM, 32, PropModeReplace,
                             (unsigned char*)&m_tooltipType, 1);
             XClassHint hint;
@@ -450,7 +453,8 @@ private:
     void PaintTip() {
         if (!m_tipWindow || !m_tipSurface)
             return;
-        int w = cairo_image_surface_get_width(m_tipSurface.get()), h = cairo_image_surface_get_height(m_tipSurface.get());
+        int w = cairo_image_surface_get_width(m_tipSurface.get()),
+            h = cairo_image_surface_get_height(m_tipSurface.get());
         Blit(m_tipWindow, w, h, [&](cairo_t* cr) {
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_surface(cr, m_tipSurface.get(), 0, 0);
@@ -481,7 +485,8 @@ private:
     template <typename Draw>
     void Blit(Window w, int width, int height, Draw draw) {
         int screen = DefaultScreen(m_display);
-        cairo_surface_t* target = cairo_xlib_surface_create(m_display, w, DefaultVisual(m_display, screen), width, height);
+        cairo_surface_t* target =
+            cairo_xlib_surface_create(m_display, w, DefaultVisual(m_display, screen), width, height);
         cairo_t* cr = cairo_create(target);
         draw(cr);
         cairo_destroy(cr);
@@ -515,7 +520,8 @@ private:
     // The thread's own.
     Display* m_display = nullptr;
     Window m_root = 0, m_manager = 0, m_tipWindow = 0;
-    Atom m_selection = 0, m_opcode = 0, m_managerAtom = 0, m_xembedInfo = 0, m_windowType = 0, m_tooltipType = 0;
+    Atom m_selection = 0, m_opcode = 0, m_managerAtom = 0, m_xembedInfo = 0, m_windowType = 0,
+         m_tooltipType = 0;
     std::map<Key, Live> m_live;
     Key m_tipOwner{};
     Surface m_tipSurface;

@@ -69,8 +69,9 @@ TEST_F(TrayIconXvfb, TheIconDocksInTheTrayWithItsTooltipAndItsMenu) {
     ASSERT_TRUE(StartMain()) << "no main window";
     EXPECT_TRUE(x.Run({"xdotool", "search", "--onlyvisible", "--name", "^Tooltip$"}).empty());
     std::vector<char*> envp = Envp(x.env);
-    ASSERT_TRUE(Spawn(tray, {FindOnPath("trayer"), "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                             "--height", "24", "--transparent", "false", "--expand", "false"},
+    ASSERT_TRUE(Spawn(tray,
+                      {FindOnPath("trayer"), "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                       "--height", "24", "--transparent", "false", "--expand", "false"},
                       envp.data(), -1, -1, {}));
 
     // Docked: the icon's window lies inside the tray's, painted with the icon.
@@ -95,8 +96,10 @@ TEST_F(TrayIconXvfb, TheIconDocksInTheTrayWithItsTooltipAndItsMenu) {
             continue;
         painted = 0;
         for (COLORREF c : Pixels(screen, iconRect))
-            painted += std::abs(GetRValue(c) - GetRValue(colour)) + std::abs(GetGValue(c) - GetGValue(colour)) +
-                           std::abs(GetBValue(c) - GetBValue(colour)) <= 24;
+            painted += std::abs(GetRValue(c) - GetRValue(colour)) +
+                           std::abs(GetGValue(c) - GetGValue(colour)) +
+                           std::abs(GetBValue(c) - GetBValue(colour)) <=
+                       24;
         if (painted * 4 >= g.width * g.height / 4)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

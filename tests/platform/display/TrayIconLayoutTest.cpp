@@ -20,20 +20,33 @@ TEST(TrayIconClicksTest, PressesAndReleasesBecomeTheCallbacksMouseMessages) {
         std::vector<UINT> messages;
     };
     const Case cases[] = {
-        {"a right click", {{true, 3, 1000, {5, 5}}, {false, 3, 1090, {5, 5}}}, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+        {"a right click",
+         {{true, 3, 1000, {5, 5}}, {false, 3, 1090, {5, 5}}},
+         {WM_RBUTTONDOWN, WM_RBUTTONUP}},
         {"a left double click",
-         {{true, 1, 1000, {5, 5}}, {false, 1, 1050, {5, 5}}, {true, 1, 1400, {7, 3}}, {false, 1, 1450, {7, 3}}},
+         {{true, 1, 1000, {5, 5}},
+          {false, 1, 1050, {5, 5}},
+          {true, 1, 1400, {7, 3}},
+          {false, 1, 1450, {7, 3}}},
          {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
         {"a third press starts over",
          {{true, 2, 10, {0, 0}}, {true, 2, 20, {0, 0}}, {true, 2, 30, {0, 0}}},
          {WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONDOWN}},
-        {"too late for a double click", {{true, 1, 1000, {5, 5}}, {true, 1, 1501, {5, 5}}}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
-        {"too far for a double click", {{true, 1, 1000, {5, 5}}, {true, 1, 1100, {10, 5}}}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
-        {"another button between", {{true, 1, 1000, {5, 5}}, {true, 3, 1100, {5, 5}}, {true, 1, 1200, {5, 5}}},
+        {"too late for a double click",
+         {{true, 1, 1000, {5, 5}}, {true, 1, 1501, {5, 5}}},
+         {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"too far for a double click",
+         {{true, 1, 1000, {5, 5}}, {true, 1, 1100, {10, 5}}},
+         {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"another button between",
+         {{true, 1, 1000, {5, 5}}, {true, 3, 1100, {5, 5}}, {true, 1, 1200, {5, 5}}},
          {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDOWN}},
-        {"across the clock's wrap", {{true, 1, 0xFFFFFF00u, {5, 5}}, {true, 1, 0x40, {5, 5}}},
+        {"across the clock's wrap",
+         {{true, 1, 0xFFFFFF00u, {5, 5}}, {true, 1, 0x40, {5, 5}}},
          {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
-        {"the wheel makes nothing", {{true, 4, 10, {0, 0}}, {false, 4, 10, {0, 0}}, {true, 5, 20, {0, 0}}}, {0, 0, 0}},
+        {"the wheel makes nothing",
+         {{true, 4, 10, {0, 0}}, {false, 4, 10, {0, 0}}, {true, 5, 20, {0, 0}}},
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         TrayIconClicks clicks;
@@ -54,14 +67,13 @@ TEST(TrayIconLayoutTest, TheIconFitsItsWindowAndTheTipStaysOnTheScreen) {
         {{32, 32}, {24, 24}, {0, 0, 24, 24}},   // scaled down
         {{32, 16}, {24, 30}, {0, 9, 24, 21}},   // in proportion
         {{32, 32}, {40, 20}, {10, 0, 30, 20}},  // by the shorter side
-        {{0, 0}, {24, 24}, {0, 0, 0, 0}},
-        {{16, 16}, {0, 24}, {0, 0, 0, 0}},
+        {{0, 0}, {24, 24}, {0, 0, 0, 0}},      {{16, 16}, {0, 24}, {0, 0, 0, 0}},
     };
     for (const Fit& f : fits) {
         RECT r = FitTrayIcon(f.icon, f.window);
-        EXPECT_TRUE(EqualRect(&r, &f.expected)) << f.icon.cx << "x" << f.icon.cy << " in " << f.window.cx << "x"
-                                                << f.window.cy << ": " << r.left << "," << r.top << "," << r.right
-                                                << "," << r.bottom;
+        EXPECT_TRUE(EqualRect(&r, &f.expected))
+            << f.icon.cx << "x" << f.icon.cy << " in " << f.window.cx << "x" << f.window.cy << ": " << r.left
+            << "," << r.top << "," << r.right << "," << r.bottom;
     }
     struct Place {
         POINT pointer;
@@ -98,7 +110,7 @@ TEST(TrayIconLayoutTest, TheTipIsDrawnAsTheTooltipsAreWithItsTextAsItStands) {
             ink += GetSurfacePixel(tip, x, y) != GetSysColor(COLOR_INFOBK);
     EXPECT_GT(ink, 20) << "the text is drawn";
     // An ampersand is a character of the tip, not a prefix: the tip is wider for it.
-    cairo_surface_t* ab = RenderTrayTip("AB"), *aAmpB = RenderTrayTip("A&B");
+    cairo_surface_t *ab = RenderTrayTip("AB"), *aAmpB = RenderTrayTip("A&B");
     EXPECT_GT(cairo_image_surface_get_width(aAmpB), cairo_image_surface_get_width(ab));
     for (cairo_surface_t* s : {tip, ab, aAmpB})
         cairo_surface_destroy(s);

@@ -102,7 +102,8 @@ TEST(NotifyIconTest, TheAreaIsToldOfEveryChangeTheShellTakesAndOfNoRefusedOne) {
     wc.lpfnWndProc = TrayOwnerProc;
     wc.lpszClassName = "TrayOwner";
     RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND owner =
+        CreateWindowEx(0, "TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     NOTIFYICONDATA kept{};
     kept.hWnd = owner;
     kept.uID = 9;
@@ -150,7 +151,8 @@ TEST(NotifyIconTest, AMouseMessageFromTheAreaReachesTheCallbackWithThePointerWhe
     wc.lpfnWndProc = TrayOwnerProc;
     wc.lpszClassName = "TrayOwner";
     RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND owner =
+        CreateWindowEx(0, "TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     std::vector<std::pair<WPARAM, LPARAM>> calls;
     g_trayCalls = &calls;
     NOTIFYICONDATA nid{};
