@@ -497,6 +497,9 @@ private:
 
     // Hands a mouse message to the icon's callback; an icon whose window is gone is taken away.
     void Deliver(const Key& key, UINT message, POINT at) {
+        // The program is ending: its windows may be going.
+        if (Stopping())
+            return;
         if (NotifyIconMouse(key.first, key.second, message, at) || IsWindow(key.first))
             return;
         {
