@@ -66,8 +66,8 @@ Surface CopyIcon(HICON icon) {
 }
 
 struct Wanted {
-    Surface image, tip;
-    std::string name;
+    Surface image;
+    std::string name;  // the tip
     unsigned version = 0;
 };
 
@@ -94,7 +94,6 @@ public:
         }
         Wanted w;
         w.image = CopyIcon((icon.uFlags & NIF_ICON) ? icon.hIcon : nullptr);
-        w.tip = Own((icon.uFlags & NIF_TIP) ? RenderTrayTip(icon.szTip) : nullptr);
         w.name = (icon.uFlags & NIF_TIP) ? icon.szTip : "";
         {
             std::lock_guard<std::mutex> g(m_mutex);
@@ -221,7 +220,7 @@ private:
             if (live.version != w.version) {
                 live.version = w.version;
                 live.image = w.image;
-                live.tip = w.tip;
+                live.tip.reset();  // drawn when it first shows
                 live.name = w.name;
                 if (live.window) {
                     XStoreName(m_display, live.window, live.name.c_str());
@@ -386,7 +385,7 @@ private:
     // click (which may have opened a menu) until the pointer has left the icon.
     static constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
     void Arm(Live& live, unsigned state) {
-        live.tipArmed = live.tip && !live.tipSuppressed && !(state & kButtons);
+        live.tipArmed = !live.name.empty() && !live.tipSuppressed && !(state & kButtons);
         live.tipDue = SteadyClock::now() + std::chrono::milliseconds(kTipDelay);
     }
 
@@ -412,6 +411,8 @@ private:
     }
 
     void ShowTip(const Key& key, Live& live) {
+        if (!live.tip && !live.name.empty())
+            live.tip = Own(RenderTrayTip(live.name.c_str()));
         if (!live.tip || !live.window)
             return;
         int w = cairo_image_surface_get_width(live.tip.get()),
