@@ -5,6 +5,7 @@
 
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/SdlDisplay.h"
+#include "platform/display/X11TrayArea.h"
 
 namespace {
 bool IsSet(const char* name) {
@@ -46,5 +47,8 @@ std::string InitDisplayFromEnvironment() {
         display = std::make_shared<HeadlessDisplay>();
     }
     SetDisplayBackend(display);
+    // A desktop shows the notification icons in its system tray.
+    if (std::string(display->Name()) == "sdl" && IsSet("DISPLAY"))
+        SetNotifyIconArea(CreateX11TrayArea());
     return display->Name();
 }

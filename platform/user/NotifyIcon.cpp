@@ -1,13 +1,18 @@
-// Notification icons kept by the platform (no tray is shown).
+// Notification icons kept by the platform, and shown by the notification area a display installs.
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
-#include "platform/user/Shell.h"
+#include "platform/user/NotifyIconArea.h"
 
 namespace {
 std::mutex g_mutex;
 std::map<std::pair<HWND, UINT>, NOTIFYICONDATA> g_icons;
+// The area is told outside g_mutex (it may render icons and texts); g_areaMutex keeps the changes of
+// concurrent callers in the order the bookkeeping took them.
+std::mutex g_areaMutex;
+std::shared_ptr<NotifyIconArea> g_area;
 
 void Apply(NOTIFYICONDATA& kept, const NOTIFYICONDATA& in) {
     if (in.uFlags & NIF_MESSAGE)
@@ -35,7 +40,8 @@ void Apply(NOTIFYICONDATA& kept, const NOTIFYICONDATA& in) {
 BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data) {
     if (!data || !IsWindow(data->hWnd))
         return FALSE;
-    std::lock_guard<std::mutex> g(g_mutex);
+    std::lock_guard<std::mutex> area(g_areaMutex);
+    std::unique_lock<std::mutex> g(g_mutex);
     auto key = std::make_pair(data->hWnd, data->uID);
     auto it = g_icons.find(key);
     switch (message) {
@@ -48,17 +54,28 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data) {
             kept.uID = data->uID;
             Apply(kept, *data);
             g_icons[key] = kept;
+            g.unlock();
+            if (g_area)
+                g_area->IconChanged(kept);
             return TRUE;
         }
-        case NIM_MODIFY:
+        case NIM_MODIFY: {
             if (it == g_icons.end())
                 return FALSE;
             Apply(it->second, *data);
+            NOTIFYICONDATA kept = it->second;
+            g.unlock();
+            if (g_area)
+                g_area->IconChanged(kept);
             return TRUE;
+        }
         case NIM_DELETE:
             if (it == g_icons.end())
                 return FALSE;
             g_icons.erase(it);
+            g.unlock();
+            if (g_area)
+                g_area->IconDeleted(key.first, key.second);
             return TRUE;
         case NIM_SETFOCUS:
         case NIM_SETVERSION:
@@ -76,6 +93,29 @@ bool FindNotifyIcon(HWND hwnd, UINT id, NOTIFYICONDATA* out) {
     if (out)
         *out = it->second;
     return true;
+}
+
+void SetNotifyIconArea(std::shared_ptr<NotifyIconArea> area) {
+    std::lock_guard<std::mutex> a(g_areaMutex);
+    g_area = std::move(area);
+    if (!g_area)
+        return;
+    std::vector<NOTIFYICONDATA> icons;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        for (const auto& [key, icon] : g_icons)
+            icons.push_back(icon);
+    }
+    for (const NOTIFYICONDATA& icon : icons)
+        g_area->IconChanged(icon);
+}
+
+bool NotifyIconMouse(HWND hwnd, UINT id, UINT mouseMessage, POINT screen) {
+    NOTIFYICONDATA icon;
+    if (!FindNotifyIcon(hwnd, id, &icon) || !(icon.uFlags & NIF_MESSAGE) || (icon.dwState & NIS_HIDDEN))
+        return false;
+    SetCursorPos(screen.x, screen.y);
+    return PostMessage(hwnd, icon.uCallbackMessage, (WPARAM)id, (LPARAM)mouseMessage) != FALSE;
 }
 
 bool SimulateNotifyIconMouse(HWND hwnd, UINT id, UINT mouseMessage) {

@@ -38,9 +38,9 @@ struct SHELLEXECUTEINFO {
 typedef SHELLEXECUTEINFO* LPSHELLEXECUTEINFO;
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);
 
-// Notification icons. There is no tray every desktop has, so no icon is shown: the platform keeps each
-// icon's window, id, callback message, icon, tip and state, and answers as the shell does. A test (or a
-// display that grows a tray) reads them with FindNotifyIcon and clicks with SimulateNotifyIconMouse.
+// Notification icons. The platform keeps each icon's window, id, callback message, icon, tip and state,
+// and answers as the shell does whether or not a notification area shows them (NotifyIconArea.h). A test
+// reads them with FindNotifyIcon and clicks with SimulateNotifyIconMouse.
 #define NIM_ADD 0x00000000
 #define NIM_MODIFY 0x00000001
 #define NIM_DELETE 0x00000002

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/user/Controls.h"
+#include "platform/user/NotifyIconArea.h"
 #include "platform/user/Shell.h"
 #include "tests/platform/base/ProcessTestSupport.h"
 
@@ -82,5 +85,94 @@ TEST(NotifyIconTest, IconsAreKeptAndAClickReachesTheCallback) {
     EXPECT_FALSE(SimulateNotifyIconMouse(owner, 5, WM_LBUTTONUP));
     g_trayCalls = nullptr;
     DestroyWindow(owner);
+}
+
+// Records what a notification area is told, one line per call.
+struct RecordingArea : NotifyIconArea {
+    std::vector<std::string> calls;
+    void IconChanged(const NOTIFYICONDATA& icon) override {
+        calls.push_back("changed " + std::to_string(icon.uID) + " tip=" + icon.szTip + " icon=" +
+                        (icon.hIcon ? "yes" : "no") + ((icon.dwState & NIS_HIDDEN) ? " hidden" : ""));
+    }
+    void IconDeleted(HWND, UINT id) override { calls.push_back("deleted " + std::to_string(id)); }
+};
+
+TEST(NotifyIconTest, TheAreaIsToldOfEveryChangeTheShellTakesAndOfNoRefusedOne) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TrayOwnerProc;
+    wc.lpszClassName = "TrayOwner";
+    RegisterClass(&wc);
+    HWND owner =
+        CreateWindowEx(0, "TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    NOTIFYICONDATA kept{};
+    kept.hWnd = owner;
+    kept.uID = 9;
+    kept.uFlags = NIF_ICON | NIF_TIP;
+    kept.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    std::strcpy(kept.szTip, "before");
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &kept));
+    // An area installed later is told of the icons already kept.
+    auto area = std::make_shared<RecordingArea>();
+    SetNotifyIconArea(area);
+    EXPECT_EQ(area->calls, (std::vector<std::string>{"changed 9 tip=before icon=yes"}));
+    area->calls.clear();
+
+    NOTIFYICONDATA tip{};
+    tip.hWnd = owner;
+    tip.uID = 9;
+    tip.uFlags = NIF_TIP;
+    std::strcpy(tip.szTip, "after");
+    NOTIFYICONDATA hide{};
+    hide.hWnd = owner;
+    hide.uID = 9;
+    hide.uFlags = NIF_STATE;
+    hide.dwState = hide.dwStateMask = NIS_HIDDEN;
+    NOTIFYICONDATA other = tip;
+    other.uID = 10;
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &kept)) << "already there";
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_MODIFY, &other)) << "never added";
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &tip));
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &hide));
+    EXPECT_FALSE(NotifyIconMouse(owner, 9, WM_LBUTTONUP, POINT{1, 1})) << "hidden, and no callback either";
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_DELETE, &kept));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_DELETE, &kept));
+    // The changes carry the icon as kept, not only the fields of the call.
+    EXPECT_EQ(area->calls, (std::vector<std::string>{"changed 9 tip=after icon=yes",
+                                                     "changed 9 tip=after icon=yes hidden", "deleted 9"}));
+    SetNotifyIconArea(nullptr);
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_ADD, &kept)) << "without an area the calls answer the same";
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_DELETE, &kept));
+    EXPECT_EQ(area->calls.size(), 3u);
+    DestroyWindow(owner);
+}
+
+TEST(NotifyIconTest, AMouseMessageFromTheAreaReachesTheCallbackWithThePointerWhereItWas) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TrayOwnerProc;
+    wc.lpszClassName = "TrayOwner";
+    RegisterClass(&wc);
+    HWND owner =
+        CreateWindowEx(0, "TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::pair<WPARAM, LPARAM>> calls;
+    g_trayCalls = &calls;
+    NOTIFYICONDATA nid{};
+    nid.hWnd = owner;
+    nid.uID = 3;
+    nid.uFlags = NIF_MESSAGE;
+    nid.uCallbackMessage = WM_APP + 7;
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+    EXPECT_FALSE(NotifyIconMouse(owner, 4, WM_RBUTTONUP, POINT{5, 5})) << "no such icon";
+    ASSERT_TRUE(NotifyIconMouse(owner, 3, WM_RBUTTONUP, POINT{700, 590}));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 700);
+    EXPECT_EQ(cursor.y, 590);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+    EXPECT_EQ(calls, (std::vector<std::pair<WPARAM, LPARAM>>{{3, WM_RBUTTONUP}}));
+    DestroyWindow(owner);
+    EXPECT_FALSE(NotifyIconMouse(owner, 3, WM_RBUTTONUP, POINT{5, 5})) << "its window is gone";
+    g_trayCalls = nullptr;
 }
 }  // namespace
