@@ -211,18 +211,9 @@ private:
 };
 
 // ---- Single pass ----
-const char kSingleCaptions[] =
-    " Records  | Line  | Tag   |        Analyzed Time Latency Content               |"
-    "  Elapsed  (CT)  |   Gap   |";
-const char kSingleTypes[] = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 const char kSingleFormat[] = "%-10s  %-10s  %-12s  %-90s  %-24s  %s\n";
 
 // ---- Batch pass ----
-const char kBatchCaptions[] =
-    " Records  |   Line    |           File          |    Transaction      |   Client  |"
-    " Port |   Start Date  |   End Date  |  Elapsed  (CT) |   Gap   |";
-const char kBatchTypes[] =
-    "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 const char kBatchFormat[] = "%-10s  %-10s  %-28s  %-24s  %-24s  %-10s  %-24s  %-24s  %-24s  %s\n";
 const size_t kBatchWidths[9] = {10, 10, 28, 24, 24, 10, 24, 24, 24};
 
@@ -274,7 +265,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysis (TA)", "Processing (TA) Time Analysis Report...",
                   "Itemizing QServer Content...");
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
-    pass.SetUpList(exe, kSingleCaptions, kSingleTypes);
+    pass.SetUpList(exe, ReportKind::ServerTimeAnalysis);
     CString path = JoinPath(m_csBaseFolder, name);
     if (!pass.CheckAvailable(path))
         return 0;
@@ -381,7 +372,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
     const bool fresh = g_bWaitForUpdate != 0;
     if (fresh) {
-        pass.SetUpList(exe, kBatchCaptions, kBatchTypes);
+        pass.SetUpList(exe, ReportKind::BrokerTimeAnalysis);
         List().SetColumnWidth(0, 0);
     }
     RestoreColumnWidths(m_csReportType);

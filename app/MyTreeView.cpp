@@ -203,11 +203,7 @@ ReportRequest CMyTreeCtrl::RequestFromItem(HTREEITEM item) {
 void CMyTreeCtrl::SetRequestFromItem(HTREEITEM item) {
     // The selected log, for the frame's commands that act on it; the request strings of a report are
     // published whole where a request is sent.
-    const ReportRequest r = RequestFromItem(item);
-    _csReportName = r.reportName;
-    _csBaseFolder = r.baseFolder;
-    _csLogType = r.logType;
-    _csItemKind = r.itemKind;
+    PublishSelectedLog(RequestFromItem(item));
 }
 
 void CMyTreeCtrl::RemoveSelectedLog(HTREEITEM item) {
@@ -696,8 +692,9 @@ void CMyTreeCtrl::OnRemove() {
 void CMyTreeCtrl::OnFindInFile() {
     if (!m_hCurrentItem)
         return;
-    SetRequestFromItem(m_hCurrentItem);
-    _csListKey = _csReportName;  // the log searched is the one in force
+    ReportRequest log = RequestFromItem(m_hCurrentItem);
+    log.listKey = log.reportName;  // the log searched is the one in force
+    PublishSelectedLog(log);
     CFindTextDlg dlg(MainWindow());
     if (dlg.DoModal() != IDOK)
         return;

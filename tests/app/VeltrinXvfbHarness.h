@@ -931,18 +931,22 @@ protected:
         screen.Save("veltrin_customize_no_commands_page.png");
         return {};
     }
-    // Presses at `from`, moves in steps to `to` with the button held and lets go there; `held` runs
-    // before the release (a screenshot of the drag).
-    void DragWithMouse(POINT from, POINT to, const std::function<void()>& held = {}) {
+    // Presses at `from`, moves to `to` as a hand does - `moves` moves with a pause of `pauseMs` after the
+    // press and after each move - and lets go there; `held` runs before the release (a screenshot of the
+    // drag). Few moves with short pauses make a fast drag, many with long ones a slow drag.
+    void DragWithMouse(POINT from, POINT to, const std::function<void()>& held = {}, int moves = 8,
+                       int pauseMs = 80) {
         auto at = [](int v) { return std::to_string(v); };
+        auto pause = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs)); };
         x.Run({"xdotool", "mousemove", "--sync", at(from.x), at(from.y), "mousedown", "1"});
-        // A few pixels within the source first: that begins the drag there.
-        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 4), at(from.y)});
-        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8), at(from.y)});
-        for (int k = 1; k <= 10; ++k)
-            x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8 + (to.x - from.x - 8) * k / 10),
-                   at(from.y + (to.y - from.y) * k / 10)});
+        pause();
+        for (int k = 1; k <= moves; ++k) {
+            x.Run({"xdotool", "mousemove", "--sync", at(from.x + (to.x - from.x) * k / moves),
+                   at(from.y + (to.y - from.y) * k / moves)});
+            pause();
+        }
         x.Run({"xdotool", "mousemove", "--sync", at(to.x), at(to.y + 1)});
+        pause();
         if (held)
             held();
         x.Run({"xdotool", "mouseup", "1"});
