@@ -103,29 +103,8 @@ void gxListCtrl::Sync() {
     m_bRowsKnown = false;
     int count = gxListModel::GetItemCount();
     // The rows shown were invalidated as they changed; the window repaints the rows it newly shows.
-    if (CListCtrl::GetItemCount() != count) {
+    if (CListCtrl::GetItemCount() != count)
         SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-        RefitColumnTwo(count);
-    }
-}
-
-void gxListCtrl::NoteProvisionalFit() {
-    m_nProvisionalFit =
-        HasWindow() && GetColumnCount() > 2 && gxListModel::GetItemCount() == 0 ? GetColumnWidth(2) : -1;
-}
-
-void gxListCtrl::RefitColumnTwo(int count) {
-    if (m_nProvisionalFit < 0)
-        return;
-    if (count == 0 || GetColumnCount() <= 2 || GetColumnWidth(2) != m_nProvisionalFit) {
-        m_nProvisionalFit = -1;
-        return;
-    }
-    SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
-    ++m_nQuiet;
-    const bool pageFull = count > CListCtrl::GetCountPerPage();
-    --m_nQuiet;
-    m_nProvisionalFit = pageFull ? -1 : GetColumnWidth(2);
 }
 
 bool gxListCtrl::VisibleRows(int& first, int& last) {
@@ -184,7 +163,6 @@ void gxListCtrl::RebuildColumns() {
         SetTextBkColor(textBk);
     ::SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);
     --m_nSyncing;
-    NoteProvisionalFit();
 }
 
 void gxListCtrl::OnColumnsChanged() {
@@ -341,7 +319,6 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
     SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
-    NoteProvisionalFit();
 }
 
 BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {

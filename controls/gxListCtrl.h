@@ -84,10 +84,6 @@ private:
     // Repaints row nItem (with bBelow, every shown row from it down) when the window shows it.
     void InvalidateRows(int nItem, bool bBelow);
     void RebuildColumns();
-    // Column 2 is fitted to its caption and rows whenever the view is sized; a list set up before its
-    // rows come has only the caption to go by, so it is fitted again as the first page fills.
-    void NoteProvisionalFit();
-    void RefitColumnTwo(int count);
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
     // The window paints through its picture once its parent has a size.
@@ -105,9 +101,6 @@ private:
     int m_nLast = -1;
     int m_nInvalidFrom = INT_MAX;    // every shown row from this one down waits for a paint already
     int m_nWaitDepth = 0;
-    // Column 2's width as the list fitted or inserted it while it had no rows (-1: none), fitted again to
-    // the rows of the first page unless a saved or dragged width replaced it meanwhile.
-    int m_nProvisionalFit = -1;
     std::string m_shownText;  // a cell's text as shown, when it holds tabs or control bytes
     HCURSOR m_hOldCursor = nullptr;
     // The off-screen picture of the window, made anew when the window's size changes.
