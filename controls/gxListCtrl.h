@@ -84,8 +84,9 @@ private:
     void RebuildColumns();
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
-    // The window paints through its picture once its parent has a size.
+    // The window paints through the off-screen picture once its parent has a size.
     bool PaintsFromBuffer() const;
+    // Gives up the window's share of the picture.
     void FreeBuffer();
     bool HasWindow() const { return m_hWnd && m_bCreated; }
 
@@ -100,9 +101,6 @@ private:
     int m_nInvalidFrom = INT_MAX;    // every shown row from this one down waits for a paint already
     int m_nWaitDepth = 0;
     HCURSOR m_hOldCursor = nullptr;
-    // The off-screen picture of the window, made anew when the window's size changes.
-    HDC m_hBufferDC = nullptr;
-    HBITMAP m_hBuffer = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
-    SIZE m_szBuffer{0, 0};
+    // The window paints through the thread's off-screen picture (shared by its lists).
+    bool m_bUsesBuffer = false;
 };

@@ -32,27 +32,38 @@ TEST_F(DockingXvfb, ATimeAnalysisGoesOnWhileItsWaitDialogIsDraggedAndTheDragEnds
     RECT frame = PlaceFrame();
     ASSERT_FALSE(mainId.empty());
     ASSERT_TRUE(ChooseFromMenu("&Tools", "Run (TA) SQL time analysis on entire Tree"));
-    std::string wait = WaitForWindow("^Please Wait", 60);
-    ASSERT_FALSE(wait.empty()) << "no wait dialog";
-    const Geometry before = WindowGeometry(x, wait);
+    // Each log's pass has a dialog of its own: one that goes with its pass before the drag is done (a
+    // fast machine) gives way to the next log's.
+    std::string wait;
+    Geometry before{}, held{};
+    POINT grab{};
+    for (int log = 0; log < 4; ++log) {
+        wait = WaitForWindow("^Please Wait", 60);
+        ASSERT_FALSE(wait.empty()) << "no wait dialog";
+        before = WindowGeometry(x, wait);
 
-    // Pressed on the caption, moved 120 right and 60 down in steps, then held still.
-    const POINT grab{before.x + 60, before.y + 8};
-    x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"});
-    for (int i = 1; i <= 6; ++i) {
-        x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x + 20 * i), std::to_string(grab.y + 10 * i)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    Geometry held{};
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-        held = WindowGeometry(x, wait);
-        if (held.x == before.x + 120)
+        // Pressed on the caption, moved 120 right and 60 down in steps, then held still.
+        grab = POINT{before.x + 60, before.y + 8};
+        x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"});
+        for (int i = 1; i <= 6; ++i) {
+            x.Run({"xdotool", "mousemove", "--sync", std::to_string(grab.x + 20 * i),
+                   std::to_string(grab.y + 10 * i)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        held = Geometry{};
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            held = WindowGeometry(x, wait);
+            if (held.x == before.x + 120 || held.x == -1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (held.x != -1)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (held.x == -1 && VisibleWindow("^Please Wait").empty()) {
         x.Run({"xdotool", "mouseup", "1"});
-        GTEST_SKIP() << "the pass ended before its dialog could be dragged";
+    }
+    if (held.x == -1) {
+        x.Run({"xdotool", "mouseup", "1"});
+        GTEST_SKIP() << "every pass ended before its dialog could be dragged";
     }
     EXPECT_EQ(held.x, before.x + 120) << "the dialog does not follow the pointer";
     EXPECT_EQ(held.y, before.y + 60);
