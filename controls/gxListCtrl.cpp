@@ -212,6 +212,10 @@ void gxListCtrl::FocusFromModel(int nItem) {
     if (!HasWindow())
         return;
     bool modelFocus = nItem >= 0 && gxListModel::GetItemState(nItem, kFocused);
+    // A row the window does not have yet holds none of its focus: a pass colouring the rows it adds asks
+    // the window nothing.
+    if (!modelFocus && nItem >= 0 && m_bRowsKnown && nItem >= m_nWindowCount)
+        return;
     // The change to make, if any; a row that neither has nor had the focus costs no catching up.
     auto change = [&](int shown) {
         if (modelFocus && shown != nItem)

@@ -864,8 +864,9 @@ void SdlDisplay::Poll() {
     }
     for (HWND h : ask)
         m->ApplyMinSize(h);
+    // While a button is held (a drag), input is read at every look, as the window dragged moves with it.
     const auto now = std::chrono::steady_clock::now();
-    if (now - m->lastInputLook < kInputLookInterval)
+    if (now - m->lastInputLook < kInputLookInterval && !SDL_GetMouseState(nullptr, nullptr))
         return;
     m->lastInputLook = now;
     SDL_Event e;
