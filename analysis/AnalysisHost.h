@@ -6,23 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/AnalysisWait.h"
 #include "platform/base/String.h"
 
 class gxListModel;
-
-// The modeless wait dialog of one pass.
-class IAnalysisWait {
-public:
-    virtual ~IAnalysisWait() = default;
-    virtual void SetMessageText(LPCTSTR text) = 0;
-    // Moves the bar to done/total and handles at most one waiting message; FALSE when the pass must stop
-    // (the caller's continue flag is then clear).
-    virtual BOOL SetProgress(int32_t done) = 0;
-    // The bar's total, when it becomes known after the dialog opened.
-    virtual void SetTotal(int32_t total) = 0;
-    // Safe to call twice.
-    virtual void Close() = 0;
-};
 
 // A worker thread the host started. Destroying it releases the handle; the view waits for the worker
 // before that.

@@ -42,8 +42,9 @@ void CLogPass::CloseWait() {
         m_wait->Close();
 }
 
-int CLogPass::SetUpList(LPCTSTR title, LPCTSTR captions, LPCTSTR types) {
-    const int columns = m_view.List().SetLayout(title, captions, types);
+int CLogPass::SetUpList(LPCTSTR title, ReportKind kind) {
+    const ReportKindInfo& row = KindInfo(kind);
+    const int columns = m_view.List().SetLayout(title, row.captions, row.types);
     m_view.RestoreColumnWidths(m_view.m_csReportType);
     return columns;
 }

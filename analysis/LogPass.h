@@ -3,7 +3,7 @@
 // and the "No Data Available" pad text. A pass drives it like this:
 //
 //   CLogPass pass(*this, "CVeltrinView::PopulateGridQServerItemizeEx", status, waitText);
-//   pass.SetUpList(exe, captions, types);
+//   pass.SetUpList(exe, kind);
 //   CString path = pass.LogPath(name);
 //   if (!pass.CheckAvailable(path)) return 0;
 //   return pass.Run([&] {
@@ -21,6 +21,7 @@
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/LogLineReader.h"
+#include "analysis/ReportKind.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Exceptions.h"
 
@@ -35,9 +36,10 @@ public:
     CLogPass(const CLogPass&) = delete;
     CLogPass& operator=(const CLogPass&) = delete;
 
-    // Resets the list, gives it the title, the '|'-terminated captions and type words, creates the
-    // columns and restores the widths saved for the view's report type. Returns the column count.
-    int SetUpList(LPCTSTR title, LPCTSTR captions, LPCTSTR types);
+    // Resets the list, gives it the title and the layout of the kind's row (captions and type words),
+    // creates the columns and restores the widths saved for the view's report type. Returns the column
+    // count.
+    int SetUpList(LPCTSTR title, ReportKind kind);
     // "%s\%s" of the view's base folder and the name, with ".log" appended when the path has no '.'.
     CString LogPath(LPCTSTR name) const;
     // FALSE, after the message and the post to the main window, for a log marked " - N/A".

@@ -8,60 +8,127 @@ namespace {
 using K = ReportKind;
 using F = KeyForm;
 
+// The lists' layouts: captions and type words, each followed by '|'.
+#define ALPHA "MCL_ALPHA|"
+const char kBrokerItemizeCaptions[] = " Records  | Line  |        Itemized One-Line Content               |";
+const char kServerItemizeCaptions[] =
+    " Records  | Line  |        Itemized One-Line Content               |   Elapsed  (CT)  |   Gap   |";
+const char kTaCaptions[] =
+    " Records  | Line  | Tag   |        Analyzed Time Latency Content               |"
+    "  Elapsed  (CT)  |   Gap   |";
+const char kTaBatchCaptions[] =
+    " Records  |   Line    |           File          |    Transaction      |   Client  |"
+    " Port |   Start Date  |   End Date  |  Elapsed  (CT) |   Gap   |";
+const char kTicCaptions[] =
+    " Records    |   Line    |     Tag           |        ErrorType                   |";
+const char kTicBatchCaptions[] =
+    " Records    |   Line      |                   File                     |      Tag      "
+    "|        ErrorType           |";
+const char kTop20XactCaptions[] =
+    " Records  |         Filename                     |  Start Row  |  End Row  |    Date    | "
+    "StartTime |  EndTime  |  Elapsed (CT)  |    Transaction   |  ClientType  |   ClientMachine  "
+    " |";
+const char kTop20SqlCaptions[] =
+    " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
+    " Date    | StartTime |  EndTime  |    ElapsedTime       |          SQL Statement          |";
+const char kSqlSummaryCaptions[] =
+    " Record    |   Count   |     TotalMillis     | MinMillis | MaxMillis | AvgMillis |            "
+    "        SQL Statement                     |";
+const char kHistogramCaptions[] =
+    " SQL #    |   Filename    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  "
+    "EndTime  |   ElapsedTime   |          SQL Statement          |";
+const char kXactSqlCaptions[] =
+    " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
+    " Date    | StartTime |  EndTime  |   ElapsedTime   |   Gap   |          SQL Statement          |";
+const char kXactSqlSumCaptions[] =
+    " Record    |  Count  |   Elapsed Time   | MinMillis | MaxMillis |           SQL Statement     "
+    "       |";
+const char kXactItemizeCaptions[] =
+    " SQL #    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  EndTime  |   "
+    "ElapsedTime   |   Gap    |          SQL Statement          | File |";
+const char kStatsCMCaptions[] =
+    " Records  |    ClientMachine    |   Transaction            |   Date   |   Time   |   ElapsedTime   |"
+    "    QBroker Line             |    QServer Filename            | QServerLine | TID |";
+const char kStatsHSCaptions[] =
+    " Records  |  QServer ID  |   Transaction            |  ClientMachine  |   Date   |   Time   |"
+    "   ElapsedTime   |    QBroker Line             |    QServer Filename            | QServerLine | TID |";
+// A file imported as text: its lines, numbered (the caption has no closing '|').
+const char kTextImportCaptions[] =
+    " Records  |          Content"
+    "                                                         ";
+
+const char k2[] = ALPHA ALPHA;
+const char k3[] = ALPHA ALPHA ALPHA;
+const char k4[] = ALPHA ALPHA ALPHA ALPHA;
+const char k5[] = ALPHA ALPHA ALPHA ALPHA ALPHA;
+const char k6[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
+const char k7[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
+const char k10[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
+const char k11[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
+#undef ALPHA
+
 // Matched in this order: whole keys, then prefixes, then suffixes; a key matching none is a log's name.
 // Among prefixes the longer of two that share a start comes first ("XACT_TA_SUM" before "XACT_").
 const ReportKindInfo kKinds[] = {
-    // kind, name, form, key part, action, layout, report log, tree key, tree document, pass, populate, import
+    // kind, name, form, key part, action, layout, report log, tree key, tree document, pass, populate,
+    // import, captions, types
     {K::TreeTimeAnalysis, "TreeTimeAnalysis", F::Exact, "SQL_ANALYSIS_ALL_TA", "ANALYZETAALL", "ANALYZETAALL",
-     "_TA.log", "SQL_ANALYSIS_ALL_TA", "SQLTimeAnalysisAllTreeview", WM_VIEWDATA, 0, WM_IMPORTTAALLLOG},
+     "_TA.log", "SQL_ANALYSIS_ALL_TA", "SQLTimeAnalysisAllTreeview", WM_VIEWDATA, 0, WM_IMPORTTAALLLOG,
+     kTaBatchCaptions, k10},
     {K::TreeIntegrityCheck, "TreeIntegrityCheck", F::Exact, "SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL",
      "ANALYZETICALL", "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "TICAnalysisAllTreeview", WM_VIEWDATA, 0,
-     WM_IMPORTTICALLLOG},
+     WM_IMPORTTICALLLOG, kTicBatchCaptions, k5},
     {K::TreeTop20Transactions, "TreeTop20Transactions", F::Exact, "TOP20_XACT_ALL", "TOP20XACT", "TOP20XACT",
      "_T20Xact.log", "TOP20_XACT_ALL", "Top20Transactions", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT,
-     WM_IMPORTTOP20XACTLOG},
+     WM_IMPORTTOP20XACTLOG, kTop20XactCaptions, k11},
     {K::TreeTop20Sql, "TreeTop20Sql", F::Exact, "TOP20_SQL_ALL", "TOP20SQL", "TOP20SQL", "_T20Sql.log",
-     "TOP20_SQL_ALL", "Top20SqlStatements", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG},
+     "TOP20_SQL_ALL", "Top20SqlStatements", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG,
+     kTop20SqlCaptions, k10},
     {K::TreeSqlSummary, "TreeSqlSummary", F::Exact, "SQLSUMMARY_ALL", "RUNT20SQLSUMREPORT", "SQLSUMMARY",
      "_SQLSUMMARY.log", "SQLSUMMARY_ALL", "SQLSUMMARY_ALL", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT,
-     WM_IMPORTSQLSUMMARYLOG},
+     WM_IMPORTSQLSUMMARYLOG, kSqlSummaryCaptions, k7},
 
     {K::SqlHistogram, "SqlHistogram", F::Prefix, "SQLHISTOGRAM_", "RUNSQLHISTOGRAMREPORT", "SQLHISTOGRAM", "",
-     "", "", WM_RUNSQLHISTOGRAMREPORT, WM_POPULATESQLHISTOGRAMREPORT, 0},
+     "", "", WM_RUNSQLHISTOGRAMREPORT, WM_POPULATESQLHISTOGRAMREPORT, 0, kHistogramCaptions, k10},
     {K::TaXactSql, "TaXactSql", F::Prefix, "XACT_TA_T20SQL", "RUNXACTREPORT", "XACT_TA_T20SQL", "", "", "",
-     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0},
-    {K::TaXactSqlSum, "TaXactSqlSum", F::Prefix, "XACT_TA_SUM", "RUNXACTSQLSUMREPORT", "XACT_TA_SUM", "", "", "",
-     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0},
+     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0, kXactSqlCaptions, k11},
+    {K::TaXactSqlSum, "TaXactSqlSum", F::Prefix, "XACT_TA_SUM", "RUNXACTSQLSUMREPORT", "XACT_TA_SUM", "", "",
+     "", WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0, kXactSqlSumCaptions, k6},
     {K::XactItemize, "XactItemize", F::Prefix, "XACT_IMZ_", "RUNXACTIMZREPORT", "XACT_IMZ", "", "", "",
-     WM_RUNXACTIMZREPORT, WM_POPULATEXACTIMZSQLREPORT, 0},
+     WM_RUNXACTIMZREPORT, WM_POPULATEXACTIMZSQLREPORT, 0, kXactItemizeCaptions, k11},
     {K::XactSql, "XactSql", F::Prefix, "XACT_T20SQL", "RUNXACTREPORT", "XACT_T20SQL", "", "", "",
-     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0},
+     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0, kXactSqlCaptions, k11},
     {K::XactSqlSum, "XactSqlSum", F::Prefix, "XACT_SUM", "RUNXACTSQLSUMREPORT", "XACT_SUM", "", "", "",
-     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0},
-    {K::StatsClientMachines, "StatsClientMachines", F::Prefix, "STATS_CM", "", "", "", "", "", WM_RUNSTATSREPORT,
-     0, 0},
-    {K::StatsHostServers, "StatsHostServers", F::Prefix, "STATS_HS", "", "", "", "", "", WM_RUNSTATSREPORT, 0, 0},
-    {K::Import, "Import", F::Prefix, "Import_", "", "", "", "", "", WM_IMPORTCSV, 0, 0},
+     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0, kXactSqlSumCaptions, k6},
+    {K::StatsClientMachines, "StatsClientMachines", F::Prefix, "STATS_CM", "", "", "", "", "",
+     WM_RUNSTATSREPORT, 0, 0, kStatsCMCaptions, k10},
+    {K::StatsHostServers, "StatsHostServers", F::Prefix, "STATS_HS", "", "", "", "", "", WM_RUNSTATSREPORT, 0,
+     0, kStatsHSCaptions, k11},
+    {K::Import, "Import", F::Prefix, "Import_", "", "", "", "", "", WM_IMPORTCSV, 0, 0, kTextImportCaptions,
+     k2},
 
-    {K::SqlSummary, "SqlSummary", F::Suffix, "_SQLSUMMARY", "RUNT20SQLSUMREPORT", "SQLSUMMARY", "_SQLSUMMARY.log",
-     "SQLSUMMARY_ALL", "", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT, WM_IMPORTSQLSUMMARYLOG},
-    {K::Top20Transactions, "Top20Transactions", F::Suffix, "_T20Xact", "TOP20XACT", "TOP20XACT", "_T20Xact.log",
-     "TOP20_XACT_ALL", "", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, WM_IMPORTTOP20XACTLOG},
-    {K::Top20Sql, "Top20Sql", F::Suffix, "_T20Sql", "TOP20SQL", "TOP20SQL", "_T20Sql.log", "TOP20_SQL_ALL", "",
-     WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG},
+    {K::SqlSummary, "SqlSummary", F::Suffix, "_SQLSUMMARY", "RUNT20SQLSUMREPORT", "SQLSUMMARY",
+     "_SQLSUMMARY.log", "SQLSUMMARY_ALL", "", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT,
+     WM_IMPORTSQLSUMMARYLOG, kSqlSummaryCaptions, k7},
+    {K::Top20Transactions, "Top20Transactions", F::Suffix, "_T20Xact", "TOP20XACT", "TOP20XACT",
+     "_T20Xact.log", "TOP20_XACT_ALL", "", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, WM_IMPORTTOP20XACTLOG,
+     kTop20XactCaptions, k11},
+    {K::Top20Sql, "Top20Sql", F::Suffix, "_T20Sql", "TOP20SQL", "TOP20SQL", "_T20Sql.log", "TOP20_SQL_ALL",
+     "", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG, kTop20SqlCaptions, k10},
     // A broker's reports carry the suffix of a server's: the log before it tells them apart.
     {K::BrokerTimeAnalysis, "BrokerTimeAnalysis", F::Suffix, "_TA", "ANALYZETAALL", "ANALYZETAALL", "_TA.log",
-     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTTALOG},
+     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTTALOG, kTaBatchCaptions, k10},
     {K::ServerTimeAnalysis, "ServerTimeAnalysis", F::Suffix, "_TA", "ANALYZETA", "ANALYZETA", "_TA.log",
-     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTANALYZEDLOG},
+     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTANALYZEDLOG, kTaCaptions, k6},
     {K::BrokerIntegrityCheck, "BrokerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETICALL", "ANALYZETICALL",
-     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICLOG},
-    {K::ServerIntegrityCheck, "ServerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETIC", "ANALYZETIC", "_TIC.log",
-     "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICREPORTLOG},
+     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICLOG, kTicBatchCaptions, k5},
+    {K::ServerIntegrityCheck, "ServerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETIC", "ANALYZETIC",
+     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICREPORTLOG, kTicCaptions, k4},
 
-    {K::BrokerItemize, "BrokerItemize", F::LogName, "", "ITEMIZE", "QBROKERITEMIZE", "", "", "", WM_VIEWDATA, 0, 0},
-    {K::ServerItemize, "ServerItemize", F::LogName, "", "QSVRITEMIZE", "QSVRITEMIZE", "", "", "", WM_VIEWDATA, 0,
-     0},
+    {K::BrokerItemize, "BrokerItemize", F::LogName, "", "ITEMIZE", "QBROKERITEMIZE", "", "", "", WM_VIEWDATA,
+     0, 0, kBrokerItemizeCaptions, k3},
+    {K::ServerItemize, "ServerItemize", F::LogName, "", "QSVRITEMIZE", "QSVRITEMIZE", "", "", "", WM_VIEWDATA,
+     0, 0, kServerItemizeCaptions, k5},
 };
 
 const ReportKindInfo kUnknown{K::Unknown, "Unknown", F::LogName, "", "", "", "", "", "", 0, 0, 0};
@@ -168,7 +235,8 @@ bool IsTimeAnalysis(ReportKind kind) {
     return kind == K::ServerTimeAnalysis || kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis;
 }
 bool IsIntegrityCheck(ReportKind kind) {
-    return kind == K::ServerIntegrityCheck || kind == K::BrokerIntegrityCheck || kind == K::TreeIntegrityCheck;
+    return kind == K::ServerIntegrityCheck || kind == K::BrokerIntegrityCheck ||
+           kind == K::TreeIntegrityCheck;
 }
 bool IsBatchAnalysis(ReportKind kind) {
     return kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis || kind == K::BrokerIntegrityCheck ||

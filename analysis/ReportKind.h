@@ -57,6 +57,10 @@ struct ReportKindInfo {
     UINT pass;              // the message that runs its pass or compile
     UINT populate;          // the message that fills its list from the compiled data (0 when the pass does)
     UINT importLog;         // the message that loads its report log into a new list ("Use Existing"; 0: none)
+    // The list's layout: each column's caption and type word, each followed by '|' ("" for none). An
+    // imported CSV file brings its own; the import row holds the layout of a file imported as text.
+    const char* captions = "";
+    const char* types = "";
 };
 
 // The row of a kind (the Unknown row for a value outside the table).

@@ -355,6 +355,6 @@ private:
     enum class Top20SqlList;
     // The list of a top-20 SQL set, with the report log's row after its rows.
     LRESULT PopulateTop20SqlList(Top20SqlList which);
-    void SetUpReportList(LPCTSTR title, LPCTSTR captions, LPCTSTR types, int hiddenColumn);
+    void SetUpReportList(LPCTSTR title, ReportKind kind, int hiddenColumn);
     BOOL FinishSqlReportLog();
 };

@@ -230,7 +230,8 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
             reader.Flush();
             rows = reader.Rows();
         } else {
-            list.SetLayout(m_csCurAction, " Records  |          Content" + CString(' ', 57), "MCL_ALPHA|MCL_ALPHA|");
+            const ReportKindInfo& text = KindInfo(ReportKind::Import);
+            list.SetLayout(m_csCurAction, text.captions, text.types);
             RestoreColumnWidths(m_csReportType);
             while (frame.NextLine(line)) {
                 if (!line.IsEmpty()) {

@@ -26,15 +26,8 @@ const char kXactError[] = "No '| End' Transaction tag found";
 const char kSqlTag[] = "-- START";
 const char kSqlError[] = "No '-- End' SQL tag found";
 
-const char kSingleCaptions[] =
-    " Records    |   Line    |     Tag           |        ErrorType                   |";
-const char kSingleTypes[] = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 const char kSingleFormat[] = "%-10s  %-10s  %-24s  %s\n";
 
-const char kBatchCaptions[] =
-    " Records    |   Line      |                   File                     |      Tag      "
-    "|        ErrorType           |";
-const char kBatchTypes[] = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 const char kBatchFormat[] = "%-10s  %-10s  %-48s  %-24s  %s\n";
 
 inline bool Holds(std::string_view line, std::string_view marker) {
@@ -116,11 +109,11 @@ CString PadSummary(int listRows, long sqlStarts) {
 int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
     CLogPass pass(*this, "CVeltrinView::PerformTICAnalysis", "Processing TIC Analysis Report...",
                   "Analyzing QServer Content...");
-    pass.SetUpList(exe, kSingleCaptions, kSingleTypes);
+    pass.SetUpList(exe, ReportKind::ServerIntegrityCheck);
     CString path = JoinPath(m_csBaseFolder, name);
     if (!pass.CheckAvailable(path))
         return 0;
-    pass.SetProgressText("Analyzing TIC...\n%ld");
+    pass.SetProgressText("Analyzing TIC...\n%ld lines processed");
     pass.SetMarkers(RawWords({"| Start", "-- START:", "**** SQL ", "TRANSACTION TIME"}));
 
     return pass.Run([&]() -> int32_t {
@@ -177,7 +170,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
                   "Itemizing QServer Content...");
     const bool fresh = g_bWaitForUpdate != 0;
     if (fresh)
-        pass.SetUpList(exe, kBatchCaptions, kBatchTypes);
+        pass.SetUpList(exe, ReportKind::BrokerIntegrityCheck);
     else
         RestoreColumnWidths(m_csReportType);
 
@@ -189,7 +182,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         return 0;
     }
     pass.SetFixedStep(1000);
-    pass.SetProgressText("TIC Analysis...\n%ld");
+    pass.SetProgressText("TIC Analysis...\n%ld lines processed");
     pass.SetMarkers(RawWords({"| Start", "-- START:", "-- END:", "| End"}));
 
     return pass.Run([&]() -> int32_t {

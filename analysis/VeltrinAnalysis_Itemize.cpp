@@ -20,11 +20,6 @@ namespace {
 constexpr COLORREF kMatchColor = 0x0000C0;  // rows that hold the search text
 constexpr std::string_view::size_type npos = std::string_view::npos;
 
-const char kQBrokerCaptions[] = " Records  | Line  |        Itemized One-Line Content               |";
-const char kQBrokerTypes[] = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
-const char kQServerCaptions[] =
-    " Records  | Line  |        Itemized One-Line Content               |   Elapsed  (CT)  |   Gap   |";
-const char kQServerTypes[] = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 constexpr int kElapsedColumn = 3;
 constexpr int kGapColumn = 4;
 
@@ -215,7 +210,7 @@ std::string_view StampOf(std::string_view line) {
 int32_t CVeltrinAnalysis::PopulateGridQBrokerItemizeEx(LPCTSTR name, LPCTSTR, LPCTSTR exe, LPCTSTR search) {
     CLogPass pass(*this, "CVeltrinView::PopulateGridQBrokerItemizeEx", "Processing QBroker content...",
                   "Itemizing QBroker Content...");
-    pass.SetUpList(exe, kQBrokerCaptions, kQBrokerTypes);
+    pass.SetUpList(exe, ReportKind::BrokerItemize);
     // The broker log is named exactly as the tree holds it: no " - N/A" test and no ".log" added.
     const CString path = JoinPath(m_csBaseFolder, name);
     const std::string upperSearch = AsciiUpperCopy(search);
@@ -275,7 +270,7 @@ int32_t CVeltrinAnalysis::PopulateGridQBrokerItemizeEx(LPCTSTR name, LPCTSTR, LP
 int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LPCTSTR exe, LPCTSTR search) {
     CLogPass pass(*this, "CVeltrinView::PopulateGridQServerItemizeEx", "Processing QServer content...",
                   "Itemizing QServer Content...");
-    pass.SetUpList(exe, kQServerCaptions, kQServerTypes);
+    pass.SetUpList(exe, ReportKind::ServerItemize);
     const CString path = pass.LogPath(name);
     if (!pass.CheckAvailable(path))
         return 0;

@@ -12,14 +12,6 @@
 #include "platform/base/MessageBox.h"
 
 namespace {
-
-CString AlphaTypes(int columns) {
-    CString types;
-    for (int i = 0; i < columns; ++i)
-        types += "MCL_ALPHA|";
-    return types;
-}
-
 // The wait dialog of a populate walk: it shows how many rows were added every `step` rows. The walk
 // runs to its end; the continue flag is not read.
 class PopulateWait {
@@ -169,9 +161,10 @@ CString CVeltrinAnalysis::TakeCurrentRequest() {
     return m_csCurAction;
 }
 
-void CVeltrinAnalysis::SetUpReportList(LPCTSTR title, LPCTSTR captions, LPCTSTR types, int hiddenColumn) {
+void CVeltrinAnalysis::SetUpReportList(LPCTSTR title, ReportKind kind, int hiddenColumn) {
     gxListModel& list = List();
-    list.SetLayout(title, captions, types);
+    const ReportKindInfo& row = KindInfo(kind);
+    list.SetLayout(title, row.captions, row.types);
     if (hiddenColumn >= 0)
         list.SetColumnWidth(hiddenColumn, 0);  // a saved layout may show it again
     RestoreColumnWidths(m_csReportType);
@@ -205,11 +198,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
     const CString name = RequestField(REQ_NAME);
     const CString exe = TakeCurrentRequest();
     ShowStatusText("Final Processing Transaction Itemize SQL Report...");
-    SetUpReportList(
-        exe,
-        " SQL #    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  EndTime  |   "
-        "ElapsedTime   |   Gap    |          SQL Statement          | File |",
-        AlphaTypes(11), 10);
+    SetUpReportList(exe, ReportKind::XactItemize, 10);
 
     gxListModel& list = List();
     const int32_t count = m_aSqlDetail.GetCount();
@@ -250,11 +239,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
     TraceF("CVeltrinView::OnPopulateXactSqlSumReport: _csCommand=%s", (LPCTSTR)_csCommand);
     const CString name = RequestField(REQ_NAME);
     const CString exe = TakeCurrentRequest();
-    SetUpReportList(
-        exe,
-        " Record    |  Count  |   Elapsed Time   | MinMillis | MaxMillis |           SQL Statement     "
-        "       |",
-        AlphaTypes(6), -1);
+    SetUpReportList(exe, ReportKind::XactSqlSum, -1);
 
     SummaryLog log(*this, m_csSqlReportLog);
     if (!log.Open())
@@ -278,11 +263,7 @@ LRESULT CVeltrinAnalysis::OnPopulateT20SqlSumReport(WPARAM, LPARAM) {
     TraceF("CVeltrinView::OnPopulateT20SqlSumReport: _csCommand=%s", (LPCTSTR)_csCommand);
     const CString name = RequestField(REQ_NAME);
     const CString exe = TakeCurrentRequest();
-    SetUpReportList(
-        exe,
-        " Record    |   Count   |     TotalMillis     | MinMillis | MaxMillis | AvgMillis |            "
-        "        SQL Statement                     |",
-        AlphaTypes(7), 0);
+    SetUpReportList(exe, ReportKind::SqlSummary, 0);
 
     SummaryLog log(*this, m_csSqlReportLog);
     if (!log.Open())
@@ -332,27 +313,20 @@ enum class CVeltrinAnalysis::Top20SqlList { XactReport, Top20Summary };
 LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
     static const struct {
         const char* method;  // as the trace log has always shown it for this list
-        const char* captions;
-        int columns;
+        ReportKind kind;  // the kind whose layout the list takes
         bool withGap;
         const char* logKey;    // the first cell of the report log's row; null: the list key + "_LOG"
         const char* noSqlPad;  // the pad text when no row is found; null: the pad is left alone
     } kLists[] = {
-        {"CVeltrinView::OnPopulateXactReport",
-         " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
-         " Date    | StartTime |  EndTime  |   ElapsedTime   |   Gap   |          SQL Statement          |",
-         11, true, nullptr, "\r\n No SQL Transactions Found in this Transaction."},
-        {"CVeltrinView::OnPopulateTop20TransxSummary",
-         " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
-         " Date    | StartTime |  EndTime  |    ElapsedTime       |          SQL Statement          |",
-         10, false, "TOP20LOG", nullptr},
+        {"CVeltrinView::OnPopulateXactReport", ReportKind::XactSql, true, nullptr, "\r\n No SQL Transactions Found in this Transaction."},
+        {"CVeltrinView::OnPopulateTop20TransxSummary", ReportKind::Top20Sql, false, "TOP20LOG", nullptr},
     };
     const auto& spec = kLists[(int)which];
     TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)_csCommand);
     const CString exe = TakeCurrentRequest();
     if (!FinishSqlReportLog())
         return 0;
-    SetUpReportList(exe, spec.captions, AlphaTypes(spec.columns), -1);
+    SetUpReportList(exe, spec.kind, -1);
     gxListModel& list = List();
     const int row = AddTop20SqlRows(list, spec.withGap);
     if (row > 0) {
@@ -389,11 +363,7 @@ LRESULT CVeltrinAnalysis::OnPopulateSqlHistogramReport(WPARAM, LPARAM) {
     const CString exe = TakeCurrentRequest();
     static const char kStatus[] = "Loading SQL Histogram Report...";
     ShowStatusText(kStatus);
-    SetUpReportList(
-        exe,
-        " SQL #    |   Filename    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  "
-        "EndTime  |   ElapsedTime   |          SQL Statement          |",
-        AlphaTypes(10), 2);
+    SetUpReportList(exe, ReportKind::SqlHistogram, 2);
     Host().SetListRedraw(FALSE);
 
     gxListModel& list = List();

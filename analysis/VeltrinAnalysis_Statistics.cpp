@@ -14,12 +14,6 @@
 #include "platform/base/JoinPath.h"
 
 namespace {
-const char kCMHeader[] =
-    " Records  |    ClientMachine    |   Transaction            |   Date   |   Time   |   ElapsedTime   |"
-    "    QBroker Line             |    QServer Filename            | QServerLine | TID |";
-const char kHSHeader[] =
-    " Records  |  QServer ID  |   Transaction            |  ClientMachine  |   Date   |   Time   |"
-    "   ElapsedTime   |    QBroker Line             |    QServer Filename            | QServerLine | TID |";
 
 bool Has(std::string_view line, const char* marker) {
     return line.find(marker) != std::string_view::npos;
@@ -324,12 +318,7 @@ int32_t CVeltrinAnalysis::RunStatsReport(bool serverMode) {
     pass.SetShortFileStep(serverMode ? 100 : 30);
     _csLastQServerLine.Empty();
     const bool elapsed = m_pHost->GetProfileInt("Settings", "EnableETCalculationsInStats", 0) != 0;
-    pass.SetUpList(m_csListKind, serverMode ? kHSHeader : kCMHeader,
-                   serverMode
-                       ? "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|"
-                         "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|"
-                       : "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|"
-                         "MCL_ALPHA|MCL_ALPHA|");
+    pass.SetUpList(m_csListKind, serverMode ? ReportKind::StatsHostServers : ReportKind::StatsClientMachines);
     // The list's order after each log: by Time when one client machine (one server) was chosen, else by
     // the client machine (the server id).
     const int sortColumn = serverMode ? (g_mapStatsServerIds.GetCount() == 1 ? 5 : 1)

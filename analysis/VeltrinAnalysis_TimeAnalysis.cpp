@@ -211,18 +211,9 @@ private:
 };
 
 // ---- Single pass ----
-const char kSingleCaptions[] =
-    " Records  | Line  | Tag   |        Analyzed Time Latency Content               |"
-    "  Elapsed  (CT)  |   Gap   |";
-const char kSingleTypes[] = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 const char kSingleFormat[] = "%-10s  %-10s  %-12s  %-90s  %-24s  %s\n";
 
 // ---- Batch pass ----
-const char kBatchCaptions[] =
-    " Records  |   Line    |           File          |    Transaction      |   Client  |"
-    " Port |   Start Date  |   End Date  |  Elapsed  (CT) |   Gap   |";
-const char kBatchTypes[] =
-    "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
 const char kBatchFormat[] = "%-10s  %-10s  %-28s  %-24s  %-24s  %-10s  %-24s  %-24s  %-24s  %s\n";
 const size_t kBatchWidths[9] = {10, 10, 28, 24, 24, 10, 24, 24, 24};
 
@@ -274,11 +265,11 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysis (TA)", "Processing (TA) Time Analysis Report...",
                   "Itemizing QServer Content...");
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
-    pass.SetUpList(exe, kSingleCaptions, kSingleTypes);
+    pass.SetUpList(exe, ReportKind::ServerTimeAnalysis);
     CString path = JoinPath(m_csBaseFolder, name);
     if (!pass.CheckAvailable(path))
         return 0;
-    pass.SetProgressText("Analyzing Time Latency (TA)...\n%ld", true);
+    pass.SetProgressText("Analyzing Time Latency (TA)...\n%ld rows listed", true);
     // Which of them a line holds is found beside the pass, as the lines are read ahead.
     enum : uint32_t { kStart = 1, kSqlStart = 2, kSql = 4, kXact = 8 };
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, kXactMarker}, true);
@@ -381,7 +372,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
     const bool fresh = g_bWaitForUpdate != 0;
     if (fresh) {
-        pass.SetUpList(exe, kBatchCaptions, kBatchTypes);
+        pass.SetUpList(exe, ReportKind::BrokerTimeAnalysis);
         List().SetColumnWidth(0, 0);
     }
     RestoreColumnWidths(m_csReportType);
@@ -394,7 +385,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         return 0;
     }
     pass.SetFixedStep(1000);
-    pass.SetProgressText("Time Analysis...\n%ld");
+    pass.SetProgressText("Time Analysis...\n%ld lines processed");
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, "| End"});
 
     return pass.Run([&]() -> int32_t {

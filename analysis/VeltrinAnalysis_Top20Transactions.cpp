@@ -199,14 +199,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
     WriteTransactionSummary();
     WriteTop20TransactionList();
 
-    SetUpReportList(
-        exe,
-        " Records  |         Filename                     |  Start Row  |  End Row  |    Date    | "
-        "StartTime |  EndTime  |  Elapsed (CT)  |    Transaction   |  ClientType  |   ClientMachine  "
-        " |",
-        "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_"
-        "ALPHA|MCL_ALPHA|",
-        -1);
+    SetUpReportList(exe, ReportKind::Top20Transactions, -1);
     gxListModel& list = List();
     const int32_t n = m_aTop20Xact.GetCount();
     int row = 0;

@@ -203,11 +203,7 @@ ReportRequest CMyTreeCtrl::RequestFromItem(HTREEITEM item) {
 void CMyTreeCtrl::SetRequestFromItem(HTREEITEM item) {
     // The selected log, for the frame's commands that act on it; the request strings of a report are
     // published whole where a request is sent.
-    const ReportRequest r = RequestFromItem(item);
-    _csReportName = r.reportName;
-    _csBaseFolder = r.baseFolder;
-    _csLogType = r.logType;
-    _csItemKind = r.itemKind;
+    PublishSelectedLog(RequestFromItem(item));
 }
 
 void CMyTreeCtrl::RemoveSelectedLog(HTREEITEM item) {
@@ -241,6 +237,8 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
     CMenu menu;
     if (!menu.LoadMenu(menuId))
         return;
+    // The item the menu is for shows selected, as the item its commands act on.
+    SelectItem(item);
     CMenu* popup = menu.GetSubMenu(0);
     if (popup) {
         POINT screen = point;
@@ -694,8 +692,9 @@ void CMyTreeCtrl::OnRemove() {
 void CMyTreeCtrl::OnFindInFile() {
     if (!m_hCurrentItem)
         return;
-    SetRequestFromItem(m_hCurrentItem);
-    _csListKey = _csReportName;  // the log searched is the one in force
+    ReportRequest log = RequestFromItem(m_hCurrentItem);
+    log.listKey = log.reportName;  // the log searched is the one in force
+    PublishSelectedLog(log);
     CFindTextDlg dlg(MainWindow());
     if (dlg.DoModal() != IDOK)
         return;

@@ -2,6 +2,7 @@
 
 #include "analysis/AppMaps.h"
 #include "analysis/ReportKind.h"
+#include "analysis/StatsLogMaps.h"
 #include "app/ReportFrameLink.h"
 #include "app/WaitDlg.h"
 #include "core/PrivateMessages.h"
@@ -27,7 +28,7 @@ void WriteProfile(LPCTSTR entry, int value) {
 }
 }  // namespace
 
-CStatsDlg::CStatsDlg(CWnd* pParent) : CDialog(IDD_STATS, pParent) {}
+CStatsDlg::CStatsDlg(CWnd* pParent) : CDialog(IDD_STATS, pParent), m_grid(AppStatsLogMaps()) {}
 
 LRESULT CStatsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

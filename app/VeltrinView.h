@@ -17,6 +17,9 @@
 class CVeltrinDoc;
 class CMenu;
 
+// The title a printout of a list shows: what the report is and the log it was made from.
+CString ReportPrintTitle(const CString& listKey, const CString& caption);
+
 class CVeltrinView : public CView, public CVeltrinAnalysis, public IAnalysisHost {
     DECLARE_DYNCREATE(CVeltrinView)
 public:

@@ -475,7 +475,7 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
                 ShowPadText(m_csPadText);
                 _csLastGotoLine.Format("%ld", number);
                 CString message;
-                message.Format("Searching ...\r\n%ld", number);
+                message.Format("Searching ...\r\nfound at line %ld", number);
                 wait->SetMessageText(message);
                 break;
             }

@@ -4,15 +4,78 @@
 #include "app/print/PrintEngine.h"
 #include "app/print/PrintEngineImpl.h"
 #include "app/print/TopsReport.h"
+#include "analysis/ReportKind.h"
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/window/AfxRes.h"
+
+namespace {
+// What a report of a kind is, in a reader's words ("" for a kind without its own).
+const char* KindWords(ReportKind kind) {
+    using K = ReportKind;
+    switch (kind) {
+        case K::BrokerItemize:
+        case K::ServerItemize:
+            return "Itemized Log";
+        case K::ServerTimeAnalysis:
+        case K::BrokerTimeAnalysis:
+        case K::TreeTimeAnalysis:
+            return "SQL Time Analysis";
+        case K::ServerIntegrityCheck:
+        case K::BrokerIntegrityCheck:
+        case K::TreeIntegrityCheck:
+            return "Transaction Integrity Check";
+        case K::Top20Transactions:
+        case K::TreeTop20Transactions:
+            return "Top 20 Transactions";
+        case K::Top20Sql:
+        case K::TreeTop20Sql:
+            return "Top 20 SQL Statements";
+        case K::SqlSummary:
+        case K::TreeSqlSummary:
+            return "SQL Statement Count Summary";
+        case K::SqlHistogram:
+            return "SQL Histogram";
+        case K::XactSql:
+        case K::TaXactSql:
+            return "SQL Statements of a Transaction";
+        case K::XactSqlSum:
+        case K::TaXactSqlSum:
+            return "SQL Summary of a Transaction";
+        case K::XactItemize:
+            return "Itemized Transaction";
+        case K::StatsClientMachines:
+            return "Statistics by Client Machine";
+        case K::StatsHostServers:
+            return "Statistics by Host Server";
+        case K::Import:
+            return "Imported File";
+        default:
+            return "";
+    }
+}
+}  // namespace
+
+// A printout's title: what the report is and which log it was made from. The list's caption is the
+// request's action word ("ANALYZETIC"), which says nothing to a reader; it is the title only for a list
+// of no known kind.
+CString ReportPrintTitle(const CString& listKey, const CString& caption) {
+    const ReportKind kind = KindOfList(listKey);
+    CString title = KindWords(kind);
+    if (title.IsEmpty())
+        return caption.IsEmpty() ? listKey : caption;
+    const CString log = LogOfList(listKey);
+    if (!log.IsEmpty())
+        title += " - " + log;
+    else if (KindInfo(kind).form == KeyForm::Exact)  // a report over every loaded log
+        title += " - All Logs";
+    return title;
+}
 
 BOOL CVeltrinView::MakeReportScript(PrintEngine& engine) {
     if (!engine.IsOpen())
         return FALSE;  // the file error has been shown
     _bLandscape = m_PrinterDef.IsLandscape();
-    // The list's caption is the report's title; the list key names what it was made from.
-    CString title = m_List.GetCaption().IsEmpty() ? m_csListKey : m_List.GetCaption();
+    CString title = ReportPrintTitle(m_csListKey, m_List.GetCaption());
     CTopsReport report(&m_List, &engine, title, m_csListKey);
     report.Generate();
     return TRUE;

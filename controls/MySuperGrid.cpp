@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "analysis/AppMaps.h"
-#include "analysis/BrokerLogScan.h"
 #include "platform/base/JoinPath.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/app/WinThread.h"
@@ -17,12 +15,6 @@ namespace {
 constexpr UINT kComboId = 4661;
 constexpr int kBrokerImages = 146;
 constexpr size_t kBlock = 8192;
-
-template <class MAP, class RECORD>
-void AddKey(MAP& map, const CString& key, const RECORD& record) {
-    if (!key.IsEmpty() && !map.Contains(key))
-        map.Add(key, record);
-}
 
 CString JoinLogPath(LPCTSTR folder, LPCTSTR name) {
     return JoinPath(folder ? folder : "", name ? name : "");
@@ -35,10 +27,8 @@ END_MESSAGE_MAP()
 
 // The statistics maps start empty for every new grid; the imported-list map belongs to the open
 // import views and stays as it is.
-CMySuperGrid::CMySuperGrid() {
-    g_mapStatsClientIds.RemoveAll();
-    g_mapStatsServerIds.RemoveAll();
-    g_mapStatsTransactions.RemoveAll();
+CMySuperGrid::CMySuperGrid(IStatsLogMaps& maps) : m_maps(maps) {
+    m_maps.ClearStatsMaps();
 }
 
 CMySuperGrid::~CMySuperGrid() {
@@ -69,18 +59,11 @@ int CMySuperGrid::AddBrokerLogRows() {
     SetExtendedStyle(LVS_EX_CHECKBOXES);
     CListCtrl::InsertColumn(0, "Tree", LVCFMT_LEFT, 236);
     int added = 0;
-    std::vector<CString> logs;
-    g_mapLoadedLogs.ForEach([&](const CString& key, const HObj&) { logs.push_back(key); });
-    for (const CString& key : logs) {
-        HObj rec;
-        if (!g_mapLoadedLogs.Get(key, rec))
-            continue;
-        rec.m_bChosen = 0;
-        g_mapLoadedLogs.Add(key, rec);
-        if (rec.m_csLogType.Find("QBROKER") < 0)
+    for (const IStatsLogMaps::Log& log : m_maps.UnmarkLoadedLogs()) {
+        if (log.type.Find("QBROKER") < 0)
             continue;
         auto* info = new CItemInfo;
-        info->SetItemText(rec.m_csName);
+        info->SetItemText(log.name);
         info->SetImage(0);
         if (!InsertRootItem(info))
             return 0;
@@ -108,9 +91,9 @@ int CMySuperGrid::MarkCheckedLogs() {
     // A log unticked since an earlier, refused OK loses its mark too.
     for (const auto& root : GetRootItems()) {
         int row = NodeToIndex(root.get());
-        const BYTE chosen = row >= 0 && GetCheck(row) ? 1 : 0;
-        checked += chosen;
-        g_mapLoadedLogs.Update(root->GetData()->GetItemText(), [chosen](HObj& rec) { rec.m_bChosen = chosen; });
+        const bool chosen = row >= 0 && GetCheck(row);
+        checked += chosen ? 1 : 0;
+        m_maps.MarkLoadedLog(root->GetData()->GetItemText(), chosen);
     }
     return checked;
 }
@@ -119,10 +102,8 @@ bool CMySuperGrid::LoadCheckedLog(int nRow) {
     CTreeItem* node = GetTreeItem(nRow);
     if (!node || node->m_pParent || !GetCheck(nRow))
         return false;
-    HObj rec;
-    if (!g_mapLoadedLogs.Get(node->GetData()->GetItemText(), rec))
-        return false;
-    return ReadBrokerLog(rec.m_csFolder, rec.m_csName, rec.m_csLogType);
+    const std::optional<IStatsLogMaps::Log> log = m_maps.FindLoadedLog(node->GetData()->GetItemText());
+    return log && ReadBrokerLog(log->folder, log->name, log->type);
 }
 
 bool CMySuperGrid::ReadBrokerLog(LPCTSTR folder, LPCTSTR name, LPCTSTR type) {
@@ -148,25 +129,11 @@ bool CMySuperGrid::ReadBrokerLog(LPCTSTR folder, LPCTSTR name, LPCTSTR type) {
     long lines = 0;
     if (CString(type) == "QBROKER") {
         int32_t blocks = 0;
-        const BrokerLogKeys keys = ReadBrokerLogKeys(path, &go, [&] {
+        const IStatsLogMaps::Log log{name ? name : "", folder ? folder : "", type};
+        lines = m_maps.AddLogKeys(log, path, &go, [&] {
             if (wait)
                 wait->SetProgress(++blocks);
         });
-        lines = keys.lines;
-        // The shared statistics maps take each key once, naming the log it was first found in.
-        TObj transaction;
-        transaction.m_csText = name;
-        CMObj client;
-        client.m_csText = name;
-        HObj server;
-        server.m_csName = name;
-        server.m_csFolder = folder;
-        for (const CString& key : keys.transactions)
-            AddKey(g_mapStatsTransactions, key, transaction);
-        for (const CString& key : keys.clientIds)
-            AddKey(g_mapStatsClientIds, key, client);
-        for (const CString& key : keys.serverIds)
-            AddKey(g_mapStatsServerIds, key, server);
     }
     m_csStatus.Format("%ld lines loaded", lines);
     if (wait)

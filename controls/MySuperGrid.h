@@ -1,19 +1,22 @@
 // The statistics dialog's grid of loaded QBroker logs: one check-box row per log. Ticking a row reads that
 // log and collects the request types, client machines and QServer ids it names into the application's
-// statistics maps, then tells the owner dialog. CComboInListView is its drop-down cell editor.
+// statistics maps, then tells the owner dialog. The grid reaches those maps only through IStatsLogMaps,
+// which its owner hands it. CComboInListView is its drop-down cell editor.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "analysis/AnalysisHost.h"
 #include "controls/SuperGridCtrl.h"
+#include "controls/model/StatsLogMaps.h"
+#include "core/AnalysisWait.h"
 #include "core/PrivateMessages.h"
 
 class CMySuperGrid : public CSuperGridCtrl {
 public:
-    CMySuperGrid();
+    // Empties the statistics collections of `maps`, which outlive the grid.
+    explicit CMySuperGrid(IStatsLogMaps& maps);
     ~CMySuperGrid() override;
 
     int AddBrokerLogRows();
@@ -42,6 +45,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    IStatsLogMaps& m_maps;
     HWND m_hOwnerDlg = nullptr;
     bool m_bBusy = false;
     CString m_csStatus;

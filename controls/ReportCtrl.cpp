@@ -13,6 +13,7 @@ DWORD AdjustedStyle(DWORD style) {
 
 BEGIN_MESSAGE_MAP(CReportCtrl, CListCtrl)
 ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 END_MESSAGE_MAP()
 
 CReportCtrl::CReportCtrl() = default;
@@ -23,6 +24,32 @@ BOOL CReportCtrl::OnColumnClick(NMHDR* nm, LRESULT* result) {
     const int col = reinterpret_cast<NMLISTVIEW*>(nm)->iSubItem;
     SortItems(col, col == m_nSortCol ? !m_bSortAscending : TRUE);
     return FALSE;
+}
+
+// Each cell is drawn in its own text and background colours (a selected row in the selection's).
+void CReportCtrl::OnCustomDraw(NMHDR* nm, LRESULT* result) {
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+    *result = CDRF_DODEFAULT;
+    switch (cd->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            *result = CDRF_NOTIFYITEMDRAW;
+            break;
+        case CDDS_ITEMPREPAINT:
+            *result = CDRF_NOTIFYSUBITEMDRAW;
+            break;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            const int item = (int)cd->nmcd.dwItemSpec;
+            ROWINFO* info = Row(item);
+            const size_t column = (size_t)cd->iSubItem;
+            if (!info || column >= info->text.size())
+                break;
+            cd->clrText = info->text[column];
+            cd->clrTextBk = info->back[column];
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 CReportCtrl::~CReportCtrl() {

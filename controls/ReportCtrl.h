@@ -67,6 +67,7 @@ protected:
     void PreSubclassWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnColumnClick(NMHDR* nm, LRESULT* result);
+    void OnCustomDraw(NMHDR* nm, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -103,8 +103,29 @@ void gxListCtrl::Sync() {
     m_bRowsKnown = false;
     int count = gxListModel::GetItemCount();
     // The rows shown were invalidated as they changed; the window repaints the rows it newly shows.
-    if (CListCtrl::GetItemCount() != count)
+    if (CListCtrl::GetItemCount() != count) {
         SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        RefitColumnTwo(count);
+    }
+}
+
+void gxListCtrl::NoteProvisionalFit() {
+    m_nProvisionalFit =
+        HasWindow() && GetColumnCount() > 2 && gxListModel::GetItemCount() == 0 ? GetColumnWidth(2) : -1;
+}
+
+void gxListCtrl::RefitColumnTwo(int count) {
+    if (m_nProvisionalFit < 0)
+        return;
+    if (count == 0 || GetColumnCount() <= 2 || GetColumnWidth(2) != m_nProvisionalFit) {
+        m_nProvisionalFit = -1;
+        return;
+    }
+    SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    ++m_nQuiet;
+    const bool pageFull = count > CListCtrl::GetCountPerPage();
+    --m_nQuiet;
+    m_nProvisionalFit = pageFull ? -1 : GetColumnWidth(2);
 }
 
 bool gxListCtrl::VisibleRows(int& first, int& last) {
@@ -163,6 +184,7 @@ void gxListCtrl::RebuildColumns() {
         SetTextBkColor(textBk);
     ::SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);
     --m_nSyncing;
+    NoteProvisionalFit();
 }
 
 void gxListCtrl::OnColumnsChanged() {
@@ -323,6 +345,7 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
     SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    NoteProvisionalFit();
 }
 
 BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {
@@ -536,10 +559,28 @@ void gxListCtrl::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = TRUE;
 }
 
+namespace {
+// A cell as it is shown: a log line keeps its tabs and stray control bytes in the model (search, copy
+// and sort see them), which the font would draw as boxes; it is shown with its tabs expanded to stops of
+// eight and those bytes blanked. Other cells pass unchanged.
+std::string_view ShownText(std::string_view text, std::string& shown) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 32 || c == 127; }))
+        return text;
+    shown.clear();
+    for (char c : text) {
+        if (c == '\t')
+            shown.append(8 - shown.size() % 8, ' ');
+        else
+            shown += (unsigned char)c < 32 || c == 127 ? ' ' : c;
+    }
+    return shown;
+}
+}  // namespace
+
 void gxListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
     LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(pNMHDR)->item;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        std::string_view text = GetItemTextView(item.iItem, item.iSubItem);
+        std::string_view text = ShownText(GetItemTextView(item.iItem, item.iSubItem), m_shownText);
         size_t n = std::min(text.size(), (size_t)item.cchTextMax - 1);
         if (n)
             std::memcpy(item.pszText, text.data(), n);

@@ -3,6 +3,8 @@
 // virtual list (LVS_OWNERDATA), striped, sorts it on header clicks and tells its owner about clicks.
 #pragma once
 
+#include <string>
+
 #include <climits>
 
 #include "controls/model/gxListModel.h"
@@ -82,6 +84,10 @@ private:
     // Repaints row nItem (with bBelow, every shown row from it down) when the window shows it.
     void InvalidateRows(int nItem, bool bBelow);
     void RebuildColumns();
+    // Column 2 is fitted to its caption and rows whenever the view is sized; a list set up before its
+    // rows come has only the caption to go by, so it is fitted again as the first page fills.
+    void NoteProvisionalFit();
+    void RefitColumnTwo(int count);
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
     // The window paints through the off-screen picture once its parent has a size.
@@ -100,6 +106,10 @@ private:
     int m_nLast = -1;
     int m_nInvalidFrom = INT_MAX;    // every shown row from this one down waits for a paint already
     int m_nWaitDepth = 0;
+    // Column 2's width as the list fitted or inserted it while it had no rows (-1: none), fitted again to
+    // the rows of the first page unless a saved or dragged width replaced it meanwhile.
+    int m_nProvisionalFit = -1;
+    std::string m_shownText;  // a cell's text as shown, when it holds tabs or control bytes
     HCURSOR m_hOldCursor = nullptr;
     // The window paints through the thread's off-screen picture (shared by its lists).
     bool m_bUsesBuffer = false;

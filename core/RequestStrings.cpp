@@ -79,3 +79,12 @@ void PublishRequest(const ReportRequest& request) {
     _csBaseFolder = request.baseFolder;
     _csCommand = request.command.IsEmpty() ? request.RequestLine() : request.command;
 }
+
+void PublishSelectedLog(const ReportRequest& request) {
+    _csReportName = request.reportName;
+    _csBaseFolder = request.baseFolder;
+    _csLogType = request.logType;
+    _csItemKind = request.itemKind;
+    if (!request.listKey.IsEmpty())
+        _csListKey = request.listKey;
+}

@@ -57,6 +57,10 @@ struct ReportRequest {
 
 // Writes every field of the request into the request strings.
 void PublishRequest(const ReportRequest& request);
+// Writes the selected log of a request (report name, base folder, log type, item kind), and its list key
+// when it names one, for the commands that act on the selected log. The rest of the last report's
+// request stays: the frame's commands on the active report read its action.
+void PublishSelectedLog(const ReportRequest& request);
 
 // Request line keys.
 #define REQ_NAME "NAME="

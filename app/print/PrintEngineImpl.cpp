@@ -121,6 +121,9 @@ BOOL PrintEngineImpl::OnPreparePrinting(CPrintInfo* info) {
     int pages = m_pScript ? m_pScript->GetPageCount() : 0;
     info->SetMinPage(1);
     info->SetMaxPage(pages > 0 ? pages : 1);
+    // The print dialog offers the report's own pages.
+    info->m_pPD->m_pd.nFromPage = (WORD)info->GetMinPage();
+    info->m_pPD->m_pd.nToPage = (WORD)info->GetMaxPage();
     if (!m_pPrinter || m_pPrinter->m_devNames.empty())
         return DoPreparePrinting(info);
 

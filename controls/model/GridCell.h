@@ -3,6 +3,7 @@
 
 #include "platform/base/LogFont.h"
 #include "platform/base/String.h"
+#include "platform/base/Types.h"
 
 // Cell state bits.
 #define GVIS_FOCUSED 0x0001
@@ -11,9 +12,6 @@
 #define GVIS_READONLY 0x0008
 #define GVIS_MODIFIED 0x0020
 
-#ifndef CLR_DEFAULT
-#define CLR_DEFAULT ((COLORREF)0xFF000000)  // the grid's own colour
-#endif
 #ifndef DT_SINGLELINE
 #define DT_VCENTER 0x00000004
 #define DT_SINGLELINE 0x00000020

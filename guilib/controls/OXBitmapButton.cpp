@@ -25,6 +25,8 @@ BEGIN_MESSAGE_MAP(COXBitmapButton, CButton)
     ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
     ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMessage)
     ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
+    ON_MESSAGE(WM_SIZE, OnSizeMessage)
+    ON_MESSAGE(WM_MOVE, OnMoveMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -86,6 +88,8 @@ COXBitmapButton::~COXBitmapButton() {
         m_toolTip.DestroyWindow();
     if (m_imageList)
         ImageList_Destroy(m_imageList);
+    if (m_background)
+        ImageList_Destroy(m_background);
     if (m_hWnd)
         DestroyWindow();
 }
@@ -426,8 +430,13 @@ void COXBitmapButton::RestoreButtonPalette(CDC*) {}
 
 void COXBitmapButton::DrawButtonFrame(CDC* dc, UINT state, const RECT& rect) {
     RECT r = rect;
-    if (m_bTransparent)
+    if (m_bTransparent) {
+        if (!m_bBackgroundCaptured)
+            CaptureBackground();
+        if (m_bBackgroundCaptured)
+            ImageList_Draw(m_background, 0, dc->GetSafeHdc(), r.left, r.top, ILD_NORMAL);
         return;
+    }
     if (IsIndeterminate()) {
         dc->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
     } else if (IsChecked()) {
@@ -760,7 +769,65 @@ LRESULT COXBitmapButton::OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT COXBitmapButton::OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam) {
-    if (m_bTransparent)
+    if (m_bTransparent) {
+        if (!m_bBackgroundCaptured)
+            CaptureBackground();
         return TRUE;
+    }
     return DefWindowProc(WM_ERASEBKGND, wParam, lParam);
+}
+
+void COXBitmapButton::CaptureBackground() {
+    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (!parent)
+        return;
+    RECT r{};
+    ::GetWindowRect(m_hWnd, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return;
+    // What the parent still has to paint there comes first.
+    ::UpdateWindow(parent);
+    HDC parentDC = ::GetDC(parent);
+    HDC memory = ::CreateCompatibleDC(parentDC);
+    HBITMAP pixels = ::CreateCompatibleBitmap(parentDC, w, h);
+    HGDIOBJ old = ::SelectObject(memory, pixels);
+    ::BitBlt(memory, 0, 0, w, h, parentDC, r.left, r.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(parent, parentDC);
+    if (m_background)
+        ImageList_Destroy(m_background);
+    m_background = ImageList_Create(w, h, ILC_COLOR24, 1, 0);
+    m_bBackgroundCaptured = m_background && ImageList_Add(m_background, pixels, nullptr) == 0;
+    ::DeleteObject(pixels);
+}
+
+void COXBitmapButton::RecaptureBackground() {
+    m_bBackgroundCaptured = FALSE;
+    if (!::IsWindowVisible(m_hWnd))
+        return;
+    // Hidden a moment, so that the parent paints what lies behind it; the focus stays.
+    HWND focus = ::GetFocus();
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (focus && ::GetFocus() != focus && ::IsWindow(focus))
+        ::SetFocus(focus);
+}
+
+LRESULT COXBitmapButton::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_SIZE, wParam, lParam);
+    if (m_bTransparent)
+        RecaptureBackground();
+    return r;
+}
+
+LRESULT COXBitmapButton::OnMoveMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_MOVE, wParam, lParam);
+    if (m_bTransparent)
+        RecaptureBackground();
+    return r;
 }

@@ -47,7 +47,12 @@ public:
     void SetTrackLook(BOOL on) { m_bTrackLook = on; }
     BOOL GetTrackLook() const { return m_bTrackLook; }
     BOOL IsHot() const { return m_bHot; }
-    void SetTransparent(BOOL on) { m_bTransparent = on; }
+    // A transparent button shows its parent's pixels behind its image and text, copied once (again after
+    // a move or a new size).
+    void SetTransparent(BOOL on) {
+        m_bTransparent = on;
+        m_bBackgroundCaptured = FALSE;
+    }
     BOOL IsTransparent() const { return m_bTransparent; }
     void SetCursors(HCURSOR enabled, HCURSOR disabled) {
         m_hCursorEnabled = enabled;
@@ -101,7 +106,13 @@ protected:
     LRESULT OnSetTextMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMoveMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+    // Copies the parent's pixels under the button into the background image.
+    void CaptureBackground();
+    // Forgets the background and has the parent paint under the button again before it is copied anew.
+    void RecaptureBackground();
     // The image size the layout works with: image 0 of the list, else 0 x 0.
     virtual SIZE GetImageSize();
     SIZE CalcTextSize(BOOL fitting, const SIZE& image);
@@ -122,6 +133,8 @@ protected:
     BOOL m_bHot = FALSE;
     BOOL m_bLButtonDown = FALSE;
     BOOL m_bTransparent = FALSE;
+    HIMAGELIST m_background = nullptr;  // one image: the parent's pixels behind the button
+    BOOL m_bBackgroundCaptured = FALSE;
     HCURSOR m_hCursorEnabled = nullptr;
     HCURSOR m_hCursorDisabled = nullptr;
     BOOL m_bOwnEnabledState = FALSE;

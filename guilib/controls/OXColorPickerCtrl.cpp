@@ -78,6 +78,7 @@ BOOL COXColorPickerCtrl::Pick(UINT nAlignment, const RECT* pParentRect, int nOff
             COLORREF c = m_arrValues[(INT_PTR)i];
             palette->palPalEntry[i] = PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), 0};
         }
+        // The bar's palette, made from the button colours at each pick.
         m_palette.DeleteObject();
         m_palette.CreatePalette(palette);
     }

@@ -25,5 +25,4 @@ protected:
     void DrawDefaultButton(HDC dc) override;
     BOOL OnCustomButton() override;
 
-    CPalette m_palette;  // made from the button colours at each pick
 };

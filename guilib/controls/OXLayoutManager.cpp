@@ -399,7 +399,13 @@ BOOL COXLayoutManager::OnSize(int cx, int cy) {
                                 SWP_NOZORDER);
         if (!hdwp)
             return FALSE;
-        ::RedrawWindow(hChild, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    return ::EndDeferWindowPos(hdwp);
+    if (!::EndDeferWindowPos(hdwp))
+        return FALSE;
+    // Each child paints at its new place once all have moved, after the container (which may paint
+    // over them).
+    for (INT_PTR i = 0; i < m_wcTable.GetSize(); ++i)
+        if (HWND hChild = ::GetDlgItem(hContainer, m_wcTable[i]->nID))
+            ::RedrawWindow(hChild, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    return TRUE;
 }

@@ -820,6 +820,11 @@ void COXPopupBarCtrl::DrawButtonFrame(HDC dc, RECT rect, int nIndex) {
 void COXPopupBarCtrl::OnPaint() {
     PAINTSTRUCT ps{};
     HDC dc = ::BeginPaint(m_hWnd, &ps);
+    HPALETTE oldPalette = nullptr;
+    if (m_palette.GetSafeHandle()) {
+        oldPalette = ::SelectPalette(dc, (HPALETTE)m_palette.GetSafeHandle(), FALSE);
+        ::RealizePalette(dc);
+    }
     DrawBackground(dc);
     for (int i = 0; i < (int)m_arrButtonRect.GetSize(); ++i)
         DrawButton(dc, i);
@@ -829,6 +834,8 @@ void COXPopupBarCtrl::OnPaint() {
         DrawDefaultButton(dc);
     if (!(m_dwPopupBarStyle & POPUPBAR_NOCUSTOM))
         DrawCustomButton(dc);
+    if (oldPalette)
+        ::SelectPalette(dc, oldPalette, FALSE);
     ::EndPaint(m_hWnd, &ps);
 }
 

@@ -152,6 +152,7 @@ protected:
     int m_nButtonWidth, m_nButtonHeight;
     CString m_sDefaultButtonText, m_sCustomButtonText, m_sTearOffToolTip, m_sFloatingCaption;
     CFont m_font;
+    CPalette m_palette;  // selected and realised while the bar paints, when it has a handle
     CWnd* m_pParentWnd;
     MSG m_lastMouseDown;
     BOOL m_bTracking;

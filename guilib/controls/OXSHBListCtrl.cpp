@@ -1,12 +1,15 @@
 #include "guilib/controls/OXSHBListCtrl.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <cstring>
 #include <strings.h>
 #include <vector>
 
 #include "guilib/controls/OXShortcutBar.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/user/DragImage.h"
 #include "platform/framework/gdi/DC.h"
 #include "platform/framework/ole/OleDataObject.h"
 #include "platform/framework/ole/OleDataSource.h"
@@ -119,12 +122,29 @@ COXSHBListCtrl::COXSHBListCtrl() {
     GetComCtlVersion();
 }
 
+BEGIN_MESSAGE_MAP(COXSHBListCtrl, CListCtrl)
+ON_MESSAGE(WM_PAINT, OnPaintMessage)
+ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
+ON_MESSAGE(WM_SIZE, OnSizeMessage)
+ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
+ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDownMessage)
+ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMessage)
+ON_MESSAGE(WM_RBUTTONDOWN, OnOtherButtonDownMessage)
+ON_MESSAGE(WM_MBUTTONDOWN, OnOtherButtonDownMessage)
+ON_MESSAGE(WM_RBUTTONUP, OnRButtonUpMessage)
+ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
+ON_MESSAGE(WM_TIMER, OnTimerMessage)
+ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+END_MESSAGE_MAP()
+
 COXSHBListCtrl::~COXSHBListCtrl() {
     m_mapItemToBoundRect.clear();
     m_mapItemToImageRect.clear();
     m_mapItemToTextRect.clear();
     if (m_hWnd)
         DestroyWindow();
+    if (m_pDragImage)
+        ImageList_Destroy(m_pDragImage);
     if (m_ilLarge)
         ImageList_Destroy(m_ilLarge);
     if (m_ilSmall)
@@ -991,6 +1011,15 @@ void COXSHBListCtrl::DoDragItem(int item, COleDataSource* source) {
     SetPressedItem(-1);
     m_bDragDropOwner = TRUE;
     HWND self = m_hWnd;
+    if (GetBarStyle() & SHBS_DRAWITEMDRAGIMAGE) {
+        if (m_pDragImage)
+            ImageList_Destroy(m_pDragImage);
+        m_pDragImage = CreateItemDragImage(item, nullptr);
+        if (m_pDragImage && !ImageList_BeginDrag(m_pDragImage, 0, m_ptDragImage.x, m_ptDragImage.y)) {
+            ImageList_Destroy(m_pDragImage);
+            m_pDragImage = nullptr;
+        }
+    }
     COleDropSource* dropSource = GetDropSource();
     DROPEFFECT effect = source->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, dropSource);
     if (!::IsWindow(self)) {
@@ -1007,6 +1036,11 @@ void COXSHBListCtrl::DoDragItem(int item, COleDataSource* source) {
     m_nInsertItem = -1;
     m_bDragDropOwner = FALSE;
     m_nDragItem = -1;
+    if (m_pDragImage) {
+        ImageList_EndDrag();
+        ImageList_Destroy(m_pDragImage);
+        m_pDragImage = nullptr;
+    }
     delete source;
     Invalidate();
     WPARAM keys = (KeyDown(VK_SHIFT) ? MK_SHIFT : 0) | (KeyDown(VK_CONTROL) ? MK_CONTROL : 0);
@@ -1024,7 +1058,52 @@ LRESULT COXSHBListCtrl::OnDragEnter(SHBDROPTARGETACTION* action) {
     SetHotItem(-1);
     if (SendNotify(SHBN_DRAGENTER, -1, (LPARAM)action))
         return 1;
+    if (m_bDragDropOwner && m_pDragImage) {
+        POINT screen = action->point;
+        ::ClientToScreen(m_hWnd, &screen);
+        ImageList_DragEnter(nullptr, screen.x, screen.y);
+    }
     return OnDragOver(action);
+}
+
+HIMAGELIST COXSHBListCtrl::CreateItemDragImage(int item, POINT* origin) {
+    RECT bound{};
+    if (item < 0 || item >= GetItemCount() || !GetItemRectangle(item, LVIR_BOUNDS, &bound) || ::IsRectEmpty(&bound))
+        return nullptr;
+    const int w = bound.right - bound.left, h = bound.bottom - bound.top;
+    HDC screen = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP pixels = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, pixels);
+    RECT all{0, 0, w, h};
+    ::SetBkColor(memory, GetBkColor());
+    ::ExtTextOut(memory, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    // The item draws in client coordinates: the image's origin is its top-left.
+    ::SetViewportOrgEx(memory, -bound.left, -bound.top, nullptr);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = (UINT)::GetDlgCtrlID(m_hWnd);
+    dis.itemID = (UINT)item;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = m_hWnd;
+    dis.hDC = memory;
+    dis.rcItem = bound;
+    m_bCreatingDragImage = TRUE;
+    DrawItem(&dis);
+    m_bCreatingDragImage = FALSE;
+    ::SetViewportOrgEx(memory, 0, 0, nullptr);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(m_hWnd, screen);
+    HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR32, 1, 0);
+    if (list && ImageList_Add(list, pixels, nullptr) != 0) {
+        ImageList_Destroy(list);
+        list = nullptr;
+    }
+    ::DeleteObject(pixels);
+    if (list && origin)
+        *origin = POINT{bound.left, bound.top};
+    return list;
 }
 
 LRESULT COXSHBListCtrl::OnDragOver(SHBDROPTARGETACTION* action) {
@@ -1032,6 +1111,11 @@ LRESULT COXSHBListCtrl::OnDragOver(SHBDROPTARGETACTION* action) {
         return 0;
     if (SendNotify(SHBN_DRAGOVER, -1, (LPARAM)action))
         return 1;
+    if (m_bDragDropOwner && m_pDragImage) {
+        POINT screen = action->point;
+        ::ClientToScreen(m_hWnd, &screen);
+        ImageList_DragMove(screen.x, screen.y);
+    }
     DROPEFFECT effect = DROPEFFECT_NONE;
     int position = -1;
     CLIPFORMAT format = (CLIPFORMAT)::RegisterClipboardFormat(SHB_ITEM_FORMAT);
@@ -1073,6 +1157,8 @@ LRESULT COXSHBListCtrl::OnDragLeave(SHBDROPTARGETACTION* action) {
     if (GetBarStyle() & SHBS_DISABLEDROPITEM)
         return 0;
     SendNotify(SHBN_DRAGLEAVE, -1, (LPARAM)action);
+    if (m_bDragDropOwner && m_pDragImage)
+        ImageList_DragLeave(nullptr);
     SetInsertPosition(-1);
     if (m_nScrollTimerID) {
         KillTimer(kScrollTimer);
@@ -1278,72 +1364,113 @@ INT_PTR COXSHBListCtrl::OnToolHitTest(POINT point, TOOLINFO* info) const {
     return item + 1;
 }
 
+// The list's own messages (the bar's, the drop target's, its children's notifications and the list
+// messages it answers itself) are decided here, before the list control; every other message goes to the
+// base, whose message map (a derived class's first) handles the window and mouse messages.
 LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    using Handler = std::optional<LRESULT> (COXSHBListCtrl::*)(UINT, WPARAM, LPARAM);
+    static constexpr Handler kOwn[] = {&COXSHBListCtrl::BarMessage, &COXSHBListCtrl::DropMessage,
+                                       &COXSHBListCtrl::ChildNotifyMessage};
+    static constexpr Handler kList[] = {&COXSHBListCtrl::ItemMessage, &COXSHBListCtrl::GeometryMessage,
+                                        &COXSHBListCtrl::SettingMessage};
+    const bool list = message >= LVM_FIRST && message < LVM_FIRST + 0x100;
+    for (Handler h : list ? std::span<const Handler>(kList) : std::span<const Handler>(kOwn))
+        if (std::optional<LRESULT> r = (this->*h)(message, wParam, lParam))
+            return *r;
+    return CListCtrl::WindowProc(message, wParam, lParam);
+}
+
+// ---- Window and mouse messages (message map)
+
+LRESULT COXSHBListCtrl::OnPaintMessage(WPARAM, LPARAM) {
+    OnPaint();
+    return 0;
+}
+
+LRESULT COXSHBListCtrl::OnEraseBkgndMessage(WPARAM, LPARAM) {
+    return TRUE;  // the paint fills every pixel
+}
+
+LRESULT COXSHBListCtrl::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_SIZE, wParam, lParam);
+    RecalcLayout();
+    Invalidate();
+    return r;
+}
+
+LRESULT COXSHBListCtrl::OnLButtonDownMessage(WPARAM, LPARAM lParam) {
+    OnLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+}
+
+LRESULT COXSHBListCtrl::OnLButtonUpMessage(WPARAM, LPARAM lParam) {
+    OnLButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+}
+
+LRESULT COXSHBListCtrl::OnOtherButtonDownMessage(WPARAM, LPARAM) {
+    return 0;  // the right and middle buttons neither select nor press
+}
+
+LRESULT COXSHBListCtrl::OnRButtonUpMessage(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(WM_RBUTTONUP, wParam, lParam);
+    if (GetComCtlVersion() < 0x40047) {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ClientToScreen(m_hWnd, &p);
+        PostMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, MAKELPARAM(p.x, p.y));
+    }
+    return r;
+}
+
+LRESULT COXSHBListCtrl::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
+    OnMouseMove((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+}
+
+LRESULT COXSHBListCtrl::OnTimerMessage(WPARAM wParam, LPARAM lParam) {
+    if (wParam == kScrollTimer || wParam == kHoverTimer) {
+        OnTimer(wParam);
+        return 0;
+    }
+    return DefWindowProc(WM_TIMER, wParam, lParam);
+}
+
+LRESULT COXSHBListCtrl::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
+    KillTimer(kScrollTimer);
+    KillTimer(kHoverTimer);
+    m_nScrollTimerID = m_nCheckMouseTimerID = 0;
+    m_oleDropTarget.Revoke();
+    return DefWindowProc(WM_DESTROY, wParam, lParam);
+}
+
+// ---- The list's own messages
+
+// The in-place editor's end and the items' tool tips.
+std::optional<LRESULT> COXSHBListCtrl::ChildNotifyMessage(UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_NOTIFY)
+        return std::nullopt;
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr->hwndFrom == m_edit.GetSafeHwnd() && hdr->code == SHBEN_FINISHEDIT)
+        return OnEditFinished(reinterpret_cast<NMSHBEDIT*>(lParam));
+    // An item's tooltip (tool id = item + 1): its text comes from the owner.
+    if ((hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXT) && hdr->idFrom >= 1 &&
+        (int)hdr->idFrom <= GetItemCount()) {
+        auto* tip = reinterpret_cast<NMTTDISPINFO*>(lParam);
+        SHBINFOTIP request{};
+        request.lpszText = request.szText;
+        SendNotify(SHBN_GETITEMINFOTIP, (int)hdr->idFrom - 1, (LPARAM)&request);
+        const char* text = request.lpszText ? request.lpszText : "";
+        strncpy(tip->szText, text, sizeof tip->szText - 1);
+        tip->szText[sizeof tip->szText - 1] = 0;
+        tip->lpszText = tip->szText;
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// The bar's messages: its group, its changes, its context menu and the posted item drag.
+std::optional<LRESULT> COXSHBListCtrl::BarMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            OnPaint();
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;
-        case WM_SIZE: {
-            LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
-            RecalcLayout();
-            Invalidate();
-            return r;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            OnLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_LBUTTONUP:
-            OnLButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            return 0;
-        case WM_RBUTTONUP: {
-            LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
-            if (GetComCtlVersion() < 0x40047) {
-                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                ::ClientToScreen(m_hWnd, &p);
-                PostMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, MAKELPARAM(p.x, p.y));
-            }
-            return r;
-        }
-        case WM_MOUSEMOVE:
-            OnMouseMove((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_TIMER:
-            if (wParam == kScrollTimer || wParam == kHoverTimer) {
-                OnTimer(wParam);
-                return 0;
-            }
-            break;
-        case WM_DESTROY:
-            KillTimer(kScrollTimer);
-            KillTimer(kHoverTimer);
-            m_nScrollTimerID = m_nCheckMouseTimerID = 0;
-            m_oleDropTarget.Revoke();
-            break;
-        case WM_NOTIFY: {
-            auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-            if (hdr->hwndFrom == m_edit.GetSafeHwnd() && hdr->code == SHBEN_FINISHEDIT)
-                return OnEditFinished(reinterpret_cast<NMSHBEDIT*>(lParam));
-            // An item's tooltip (tool id = item + 1): its text comes from the owner.
-            if ((hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXT) && hdr->idFrom >= 1 &&
-                (int)hdr->idFrom <= GetItemCount()) {
-                auto* tip = reinterpret_cast<NMTTDISPINFO*>(lParam);
-                SHBINFOTIP request{};
-                request.lpszText = request.szText;
-                SendNotify(SHBN_GETITEMINFOTIP, (int)hdr->idFrom - 1, (LPARAM)&request);
-                const char* text = request.lpszText ? request.lpszText : "";
-                strncpy(tip->szText, text, sizeof tip->szText - 1);
-                tip->szText[sizeof tip->szText - 1] = 0;
-                tip->lpszText = tip->szText;
-                return 0;
-            }
-            break;
-        }
         case SHBM_SETSHBGROUP:
             if (COXShortcutBar* bar = DYNAMIC_DOWNCAST(COXShortcutBar, GetParent())) {
                 m_pShortcutBar = bar;
@@ -1393,6 +1520,14 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case SHBM_DODRAGITEM:
             DoDragItem((int)wParam, reinterpret_cast<COleDataSource*>(lParam));
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The drop target's callbacks.
+std::optional<LRESULT> COXSHBListCtrl::DropMessage(UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
         case SHBDTM_DRAGENTER:
             return OnDragEnter(reinterpret_cast<SHBDROPTARGETACTION*>(lParam));
         case SHBDTM_DRAGOVER:
@@ -1401,6 +1536,16 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnDragLeave(reinterpret_cast<SHBDROPTARGETACTION*>(lParam));
         case SHBDTM_DROP:
             return OnDrop(reinterpret_cast<SHBDROPTARGETACTION*>(lParam));
+        default:
+            return std::nullopt;
+    }
+}
+
+// Colours, the hot item, the editor and the drag image.
+std::optional<LRESULT> COXSHBListCtrl::SettingMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case LVM_CREATEDRAGIMAGE:
+            return (LRESULT)CreateItemDragImage((int)wParam, reinterpret_cast<POINT*>(lParam));
         case LVM_GETBKCOLOR:
         case LVM_GETTEXTBKCOLOR:
             return (LRESULT)GetBkColor();
@@ -1409,15 +1554,31 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case LVM_SETBKCOLOR:
             if (m_pShortcutBar)
                 return m_pShortcutBar->SetGroupListBkColor(m_hGroup, (COLORREF)lParam);
-            break;
+            return std::nullopt;
         case LVM_SETTEXTCOLOR:
             if (m_pShortcutBar)
                 return m_pShortcutBar->SetGroupListTextColor(m_hGroup, (COLORREF)lParam);
-            break;
+            return std::nullopt;
         case LVM_SETTEXTBKCOLOR:
             if (m_pShortcutBar)
                 return 0;
-            break;
+            return std::nullopt;
+        case LVM_GETHOTITEM:
+            return m_nHotItem;
+        case LVM_SETHOTITEM:
+            return SetHotItem((int)wParam);
+        case LVM_EDITLABEL:
+            return EditLabel((int)wParam) ? (LRESULT)m_edit.GetSafeHwnd() : 0;
+        case LVM_GETEDITCONTROL:
+            return (LRESULT)m_edit.GetSafeHwnd();
+        default:
+            return std::nullopt;
+    }
+}
+
+// Items added, changed, removed and sorted: the base keeps them, the list lays them out again.
+std::optional<LRESULT> COXSHBListCtrl::ItemMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case LVM_SETITEM:
         case LVM_SETITEMTEXT: {
             LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
@@ -1487,6 +1648,14 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate();
             return r;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Where items are: the list's own layout answers, not the base's.
+std::optional<LRESULT> COXSHBListCtrl::GeometryMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case LVM_FINDITEM:
             return OnFindItem((int)wParam, reinterpret_cast<const LVFINDINFO*>(lParam));
         case LVM_GETITEMRECT: {
@@ -1547,16 +1716,7 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (lParam)
                 *reinterpret_cast<POINT*>(lParam) = m_ptOrigin;
             return TRUE;
-        case LVM_GETHOTITEM:
-            return m_nHotItem;
-        case LVM_SETHOTITEM:
-            return SetHotItem((int)wParam);
-        case LVM_EDITLABEL:
-            return EditLabel((int)wParam) ? (LRESULT)m_edit.GetSafeHwnd() : 0;
-        case LVM_GETEDITCONTROL:
-            return (LRESULT)m_edit.GetSafeHwnd();
         default:
-            break;
+            return std::nullopt;
     }
-    return CListCtrl::WindowProc(message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "guilib/controls/OXSHBDropHelpers.h"
 #include "guilib/controls/OXSHBEdit.h"
@@ -49,6 +50,9 @@ public:
 
     // Item rectangles in client coordinates: LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL, -1 the whole item.
     BOOL GetItemRectangle(int item, UINT code, RECT* rect) const;
+    // The item painted as it shows (not hot, not selected) into a new image list of one image; `origin`,
+    // when given, gets the item's top-left in client coordinates. Null for no such item.
+    HIMAGELIST CreateItemDragImage(int item, POINT* origin);
     // The item under a client point and what part of it (LVHT_ flags; -3, -4 the scroll buttons).
     int HitTest(POINT point, UINT* flags, BOOL ignoreScrollButtons = FALSE) const;
     BOOL EditLabel(int item);
@@ -80,6 +84,25 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The list's own message groups: each answers the messages it owns and lets the others pass.
+    std::optional<LRESULT> BarMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> DropMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ChildNotifyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ItemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> GeometryMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> SettingMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Window and mouse messages, in the message map so that a derived class's map sees them first.
+    LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOtherButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimerMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
     INT_PTR OnToolHitTest(POINT point, TOOLINFO* info) const override;
 
     LRESULT SendNotify(UINT code, int item, LPARAM lParam = 0);
@@ -127,6 +150,7 @@ protected:
     BOOL m_bScrollingDown = FALSE;
     BOOL m_bAutoScrolling = FALSE;
     BOOL m_bCreatingDragImage = FALSE;
+    HIMAGELIST m_pDragImage = nullptr;  // the dragged item's image, while it follows the mouse
     POINT m_ptDragImage{0, 0};
     POINT m_ptClickedLButton{0, 0};
     int m_nClickedItem = -1;

@@ -8,6 +8,7 @@
 #include "guilib/controls/OXSHBListCtrl.h"
 #include "guilib/looks/OXSkin.h"
 #include "guilib/looks/OXSkinnedApp.h"
+#include "platform/user/DragImage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Sync.h"
 #include "platform/framework/app/WinThread.h"
@@ -1232,18 +1233,33 @@ void COXShortcutBar::OnMouseMove(UINT keys, POINT point) {
     if (!m_hDragGroup && down && m_hSuspectDragGroup && m_hSuspectDragGroup == m_hPressedGroup) {
         m_hDragGroup = m_hSuspectDragGroup;
         m_hSuspectDragGroup = nullptr;
+        // The header, painted into an image, follows the mouse over the whole screen.
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        if (m_dwBarStyle & SHBS_DRAWHEADERDRAGIMAGE) {
+            if (m_pDragImage)
+                ImageList_Destroy(m_pDragImage);
+            m_pDragImage = CreateGroupDragImage(m_hDragGroup);
+            if (m_pDragImage && ImageList_BeginDrag(m_pDragImage, 0, m_ptDragImage.x, m_ptDragImage.y))
+                ImageList_DragEnter(nullptr, screen.x, screen.y);
+        }
         ::SetCapture(m_hWnd);
         SendNotify(SHBN_BEGINDRAGHEADER, m_hDragGroup, -1, (LPARAM)&m_ptDragImage);
-        RedrawHeader(m_hDragGroup);
+        RedrawHeaderUnderDragImage(m_hDragGroup);
     }
     if (m_hDragGroup) {
+        if (m_pDragImage) {
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            ImageList_DragMove(screen.x, screen.y);
+        }
         HSHBGROUP target = DragTargetAt(point);
         ::SetCursor(::LoadCursor(nullptr, !target || target == m_hDragGroup ? IDC_NO : IDC_ARROW));
         if (target != m_hDropHilightGroup) {
             HSHBGROUP old = m_hDropHilightGroup;
             m_hDropHilightGroup = target;
-            RedrawHeader(old);
-            RedrawHeader(target);
+            RedrawHeaderUnderDragImage(old);
+            RedrawHeaderUnderDragImage(target);
         }
         return;
     }
@@ -1254,9 +1270,32 @@ void COXShortcutBar::OnMouseMove(UINT keys, POINT point) {
     }
 }
 
+// A header repainted while the drag image is up: the image steps aside meanwhile.
+void COXShortcutBar::RedrawHeaderUnderDragImage(HSHBGROUP group) {
+    if (!group)
+        return;
+    if (m_pDragImage)
+        ImageList_DragShowNolock(FALSE);
+    RedrawHeader(group);
+    if (m_pDragImage) {
+        ::UpdateWindow(m_hWnd);
+        ImageList_DragShowNolock(TRUE);
+    }
+}
+
+void COXShortcutBar::EndHeaderDragImage() {
+    if (!m_pDragImage)
+        return;
+    ImageList_DragLeave(nullptr);
+    ImageList_EndDrag();
+    ImageList_Destroy(m_pDragImage);
+    m_pDragImage = nullptr;
+}
+
 void COXShortcutBar::OnLButtonUp(POINT point) {
     HSHBGROUP dragged = m_hDragGroup;
     if (dragged) {
+        EndHeaderDragImage();
         HSHBGROUP target = m_hDropHilightGroup;
         m_hDragGroup = nullptr;
         m_hDropHilightGroup = nullptr;
@@ -1623,6 +1662,7 @@ LRESULT COXShortcutBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             for (UINT_PTR id : {kDragDelayTimer, kHoverTimer, kCheckMouseTimer})
                 KillTimer(id);
             m_nWaitForDragHeaderID = m_nWaitForAutoExpandID = m_nCheckMouseIsOverGroupID = 0;
+            EndHeaderDragImage();
             m_dropTarget.Revoke();
             break;
         case SHBDTM_DRAGENTER:

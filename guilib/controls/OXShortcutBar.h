@@ -115,6 +115,8 @@ public:
     BOOL IsPaintingDragImage() const override { return m_bCreatingDragImage; }
 
     virtual HIMAGELIST CreateGroupDragImage(HSHBGROUP group);
+    void RedrawHeaderUnderDragImage(HSHBGROUP group);
+    void EndHeaderDragImage();
     virtual void DrawHeader(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void FillBackground(CDC* dc);
     virtual BOOL CreateEditControl();

@@ -584,8 +584,11 @@ void COXCustomizeCommandsPage::OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult)
         else
             description = BeforeNewline(AfxLoadString((UINT)data));
         HTREEITEM parent = m_treeCommands.GetParentItem(item);
-        if (description.IsEmpty() && parent && m_treeCommands.GetItemData(parent) == OX_CMDPAGE_CUSTOM_BUTTONS)
+        const bool customButton = parent && m_treeCommands.GetItemData(parent) == OX_CMDPAGE_CUSTOM_BUTTONS;
+        if (description.IsEmpty() && customButton)
             description = "Custom Button";
+        if (customButton)
+            ShowPreviewWnd((UINT)data);
     }
     m_sDescription = description;
     ::SetDlgItemText(m_hWnd, IDC_OX_STATIC_DESCRIPTION, m_sDescription);
@@ -653,15 +656,78 @@ void COXCustomizeCommandsPage::OnCheckOption() { UpdateData(TRUE); }
 
 void COXCustomizeCommandsPage::OnSize(UINT, int, int) {
     Default();
+    if (m_pPreviewWnd)
+        PlacePreviewWnd();
 }
 
 void COXCustomizeCommandsPage::DestroyPreviewWnd() {
+    if (m_pPreviewButton) {
+        // The copy lets its window go and deletes itself.
+        COXCustomTBButtonTemplate* copy = m_pPreviewButton;
+        m_pPreviewButton = nullptr;
+        m_pPreviewWnd = nullptr;
+        copy->CBDelete();
+        return;
+    }
     if (!m_pPreviewWnd)
         return;
     if (m_pPreviewWnd->m_hWnd)
         m_pPreviewWnd->DestroyWindow();
     delete m_pPreviewWnd;
     m_pPreviewWnd = nullptr;
+}
+
+void COXCustomizeCommandsPage::ShowPreviewWnd(UINT nID) {
+    for (int i = 0; i < COXCoolToolBar::GetRegisteredCustomButtonCount(); ++i) {
+        const OXCUSTOMBUTTONDESCRIPTOR* button = COXCoolToolBar::GetRegisteredCustomButton(i);
+        if (!button || (UINT)button->m_nID != nID || !button->m_pCBTemplate)
+            continue;
+        COXCustomTBButtonTemplate* copy = button->m_pCBTemplate->CBCreateCopy(this);
+        if (!copy)
+            return;
+        if (!copy->CBGetWindow() || !copy->CBGetWindow()->m_hWnd) {
+            copy->CBDelete();
+            return;
+        }
+        m_pPreviewButton = copy;
+        m_pPreviewWnd = copy->CBGetWindow();
+        PlacePreviewWnd();
+        m_pPreviewWnd->ShowWindow(SW_SHOWNA);
+        return;
+    }
+}
+
+void COXCustomizeCommandsPage::PlacePreviewWnd() {
+    HWND box = ::GetDlgItem(m_hWnd, IDC_OX_STATIC_CUSTOM_BUTTON_PREVIEW);
+    if (!m_pPreviewWnd || !m_pPreviewWnd->m_hWnd || !box)
+        return;
+    // Inside the box, clear of its frame and caption.
+    RECT room{};
+    ::GetWindowRect(box, &room);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&room), 2);
+    room.left += 5;
+    room.right -= 5;
+    room.top += 17;
+    room.bottom -= 5;
+    RECT now{};
+    ::GetWindowRect(m_pPreviewWnd->m_hWnd, &now);
+    int width = now.right - now.left, height = now.bottom - now.top;
+    for (int i = 0; i < COXCoolToolBar::GetRegisteredCustomButtonCount(); ++i) {
+        const OXCUSTOMBUTTONDESCRIPTOR* button = COXCoolToolBar::GetRegisteredCustomButton(i);
+        if (button && button->m_nID == ::GetDlgCtrlID(m_pPreviewWnd->m_hWnd)) {
+            if (button->m_nWidth > 0)
+                width = button->m_nWidth;
+            if (button->m_nHeight > 0)
+                height = button->m_nHeight;
+            break;
+        }
+    }
+    height = std::min(height, 22);
+    const int roomWidth = std::max<int>(room.right - room.left, 0), roomHeight = std::max<int>(room.bottom - room.top, 0);
+    width = std::min(width, roomWidth);
+    height = std::min(height, roomHeight);
+    const int x = room.left + (roomWidth - width) / 2, y = room.top + (roomHeight - height) / 2;
+    ::SetWindowPos(m_pPreviewWnd->m_hWnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- Showing, hiding, closing
@@ -676,12 +742,30 @@ BOOL COXCustomizeCommandsPage::ShowInManager(COXCustomizeManager* pCustomizeMana
     return TRUE;
 }
 
-void COXCustomizeCommandsPage::HidePage() {
+BOOL COXCustomizeCommandsPage::HoldCustomizeMode(COXCustomizeManager* pCustomizeManager) {
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        for (COXCoolToolBar* bar : GetFrameCoolToolbars())
+            bar->SetCustomizeMode(TRUE, this);
+        m_bitmapMenuOrganizer.SetCustomizeMode(TRUE, this);
+        return TRUE;
+    }
+    // Made and hidden before anything paints it.
+    if (!ShowInManager(pCustomizeManager))
+        return FALSE;
+    COXCustomizePage::HidePage();
+    return TRUE;
+}
+
+void COXCustomizeCommandsPage::LeaveCustomizeMode() {
     for (COXCoolToolBar* bar : GetFrameCoolToolbars())
         bar->SetCustomizeMode(FALSE);
     CloseOpenPopups(0);
     ClearSelection();
     m_bitmapMenuOrganizer.SetCustomizeMode(FALSE, nullptr);
+}
+
+void COXCustomizeCommandsPage::HidePage() {
+    LeaveCustomizeMode();
     COXCustomizePage::HidePage();
 }
 

@@ -44,7 +44,13 @@ public:
     ~COXCustomizeCommandsPage() override;
 
     BOOL ShowInManager(COXCustomizeManager* pCustomizeManager) override;
+    CWnd* GetPreviewWnd() const { return m_pPreviewWnd; }
     void HidePage() override;
+    // While another page of the dialog shows, the frame's bars and menus stay in customisation mode with
+    // this page as their owner (a click on a button selects it); the page's window is made, hidden, when
+    // it has none. LeaveCustomizeMode ends that when the dialog closes.
+    BOOL HoldCustomizeMode(COXCustomizeManager* pCustomizeManager);
+    void LeaveCustomizeMode();
     BOOL OnManagerClose(BOOL bIsOk) override;
     BOOL SaveState() override;
     BOOL CanApply() override { return FALSE; }
@@ -122,6 +128,9 @@ protected:
     CString CommandTooltipText(UINT nCmdID) const;
     void ClearSelection();
     void DestroyPreviewWnd();
+    // The selected custom button's copy, shown in the "Custom Button Preview" box.
+    void ShowPreviewWnd(UINT nID);
+    void PlacePreviewWnd();
     COXBitmapMenuPopupWnd* CreatePopupWnd(int nLevel);
     // Wraps a submenu into a bitmap menu of the organizer when it is not one yet.
     COXBitmapMenu* GetBitmapMenu(HMENU hMenu);
@@ -162,6 +171,7 @@ protected:
     COXCoolToolBar* m_pSelectedToolbar = nullptr;
     int m_nOpenMenuBarItem = -1;
     CWnd* m_pPreviewWnd = nullptr;
+    COXCustomTBButtonTemplate* m_pPreviewButton = nullptr;  // the copy whose window m_pPreviewWnd is
     HFONT m_hBoldFont = nullptr;
 
     DECLARE_MESSAGE_MAP()

@@ -278,6 +278,11 @@ BOOL COXCustomizeManager::ActivatePageAt(HSHBGROUP hGroup, int nItem) {
     MoveIntoRect(page, m_rectPage);
     page->SetFocus();
     m_pActivePage = page;
+    // Customisation holds on every page: a click on a tool bar button selects it rather than running it.
+    COXCustomizeCommandsPage* commands = GetCommandsPage();
+    DWORD listed = 0;
+    if (commands && page != commands && m_mapPageItems.Lookup(commands, listed))
+        commands->HoldCustomizeMode(this);
 
     COXSHBListCtrl* list = m_shb.GetGroupListCtrl(hGroup);
     m_shb.ExpandGroup(hGroup);
@@ -319,6 +324,8 @@ BOOL COXCustomizeManager::CloseManager(BOOL bIsOk) {
     if (m_pActivePage)
         m_pActivePage->HidePage();
     m_pActivePage = nullptr;
+    if (COXCustomizeCommandsPage* commands = GetCommandsPage(); commands && shown(commands))
+        commands->LeaveCustomizeMode();
     if (m_shb.GetSafeHwnd())
         m_shb.DeleteAllGroups();
 

@@ -51,8 +51,9 @@ public:
     // Creates the hosted window as a child of the bar.
     virtual BOOL CBCreate(UINT id, COXCoolToolBar* bar, DWORD style, const RECT& rect, LPCTSTR className,
                           LPCTSTR windowName) = 0;
-    // A new object with its own window on `bar`, or null.
-    virtual COXCustomTBButtonTemplate* CBCreateCopy(COXCoolToolBar* bar) = 0;
+    // A new object with its own window, a child of `parent` (another bar, or the preview in the customize
+    // dialog), or null.
+    virtual COXCustomTBButtonTemplate* CBCreateCopy(CWnd* parent) = 0;
     // Its button was deleted: the object lets its window go (a clone deletes itself).
     virtual void CBDelete() = 0;
     virtual void CBSetCustomizeMode(BOOL on) = 0;

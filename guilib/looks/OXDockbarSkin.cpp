@@ -476,10 +476,15 @@ void COXDockbarSkin2003::DrawGripper(CDC* dc, COXSizeControlBarView* bar) {
                 top = bar->SecondRect().bottom + off.y + 1;
             else if (closeShown)
                 top = bar->CloseRect().bottom + off.y + 1;
-            RECT t{6, top, cr.right - cr.left, cr.bottom + 2};
             CFont turned;
             CreateTurnedFont(turned, &m_fontBold);
             oldFont = dc->SelectObject(&turned);
+            // The text runs up from the bottom of the caption: the rectangle is laid out across, as long
+            // as the room between its start and the buttons, so that the ellipsis measures that room.
+            TEXTMETRIC tm{};
+            dc->GetTextMetrics(&tm);
+            int room = std::max<int>(cr.bottom + 2 - (int)tm.tmHeight - top, 0);
+            RECT t{6, top, 6 + room, cr.bottom + 2};
             dc->DrawText(title, &t, DT_SINGLELINE | DT_BOTTOM | DT_END_ELLIPSIS);
             dc->SelectObject(oldFont);
             oldFont = nullptr;

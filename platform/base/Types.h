@@ -47,6 +47,8 @@ typedef void* HANDLE;
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
+// "The control's own colour": image lists, list views and the grid's cells take it for a colour not set.
+#define CLR_DEFAULT 0xFF000000u
 
 struct POINT {
     LONG x;

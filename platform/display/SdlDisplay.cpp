@@ -690,6 +690,9 @@ struct SdlDisplay::Impl {
                 else
                     MessageBeep(MB_OK);
                 break;
+            case SDL_WINDOWEVENT_LEAVE:
+                PostMouseLeftWindows();
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd)
                     SetActiveWindow(hwnd);

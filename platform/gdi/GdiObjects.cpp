@@ -704,6 +704,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
             return dc->m_state.font;
         case OBJ_BITMAP:
             return dc->m_bitmap;
+        case OBJ_PAL:
+            return dc->m_state.palette ? dc->m_state.palette : GetStockObject(DEFAULT_PALETTE);
         default:
             return nullptr;
     }

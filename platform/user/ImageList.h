@@ -24,9 +24,6 @@ int ImageList_AddIcon(HIMAGELIST list, HICON icon);
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 // Adds the bitmap as a strip of images; pixels of the mask colour are transparent.
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
-#ifndef CLR_DEFAULT
-#define CLR_DEFAULT 0xFF000000u
-#endif
 #ifndef IMAGE_BITMAP
 #define IMAGE_BITMAP 0
 #endif

@@ -8,10 +8,6 @@
 #define WC_HEADER "SysHeader32"
 #define WC_SCROLLBAR "ScrollBar"
 
-#ifndef CLR_DEFAULT
-#define CLR_DEFAULT 0xFF000000u
-#endif
-
 // Common notifications.
 #define NM_FIRST 0U
 #define NM_CLICK (NM_FIRST - 2)

@@ -198,7 +198,21 @@ int Mnemonic(const std::string& text) {
 
 const int kFrame = 3;         // the popup's border, drawn as its non-client area
 const int kCheckColumn = 18;  // the text starts after the check mark's column
+
 const int kArrowColumn = 20;  // room for the sub-menu arrow on the right
+
+// The check mark of a checked item: seven pixels square, drawn (no font need hold a check glyph).
+void DrawCheckMark(HDC dc, const RECT& row, COLORREF color) {
+    // Each column's first row, left to right; every column is three pixels high.
+    static const int kTop[] = {2, 3, 4, 3, 2, 1, 0};
+    HBRUSH brush = CreateSolidBrush(color);
+    int left = row.left + 6, top = (row.top + row.bottom) / 2 - 3;
+    for (int k = 0; k < 7; ++k) {
+        RECT span{left + k, top + kTop[k], left + k + 1, top + kTop[k] + 3};
+        FillRect(dc, &span, brush);
+    }
+    DeleteObject(brush);
+}
 
 struct Row {
     int top = 0;
@@ -378,8 +392,7 @@ void DrawItem(const Tracking& t, const Level& level, const std::vector<MenuItem>
             }
             DeleteObject(brush);
         } else {
-            RECT mark{row.left + 2, row.top, row.left + 16, row.bottom};
-            DrawText(dc, "\xe2\x9c\x93", -1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            DrawCheckMark(dc, row, color);
         }
     }
     if (item.popup)

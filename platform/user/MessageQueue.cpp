@@ -759,8 +759,65 @@ BOOL CallMsgFilter(LPMSG msg, int code) {
 // Keys and buttons down as input arrives (GetAsyncKeyState); GetKeyState reads the thread's own view.
 static std::atomic<uint8_t> g_keyDown[256];
 
+namespace {
+// The window that asked for WM_MOUSELEAVE (TrackMouseEvent), until the pointer leaves it.
+HWND g_leaveTracked = nullptr;
+
+// The pointer is over `under` now (nullptr: over none of the program's windows).
+void PointerOver(HWND under) {
+    HWND left = nullptr;
+    {
+        std::lock_guard<std::mutex> g(Lock());
+        if (g_leaveTracked && g_leaveTracked != under)
+            std::swap(left, g_leaveTracked);
+    }
+    if (left && IsWindow(left))
+        PostMessage(left, WM_MOUSELEAVE, 0, 0);
+}
+}  // namespace
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
+    if (!track || track->cbSize < sizeof *track)
+        return FALSE;
+    if (track->dwFlags & TME_QUERY) {
+        std::lock_guard<std::mutex> g(Lock());
+        track->dwFlags = g_leaveTracked ? TME_LEAVE : 0;
+        track->hwndTrack = g_leaveTracked;
+        track->dwHoverTime = 0;
+        return TRUE;
+    }
+    if (!(track->dwFlags & TME_LEAVE))
+        return TRUE;
+    if (track->dwFlags & TME_CANCEL) {
+        std::lock_guard<std::mutex> g(Lock());
+        if (g_leaveTracked == track->hwndTrack)
+            g_leaveTracked = nullptr;
+        return TRUE;
+    }
+    if (!IsWindow(track->hwndTrack))
+        return FALSE;
+    POINT at{};
+    GetCursorPos(&at);
+    HWND under = WindowFromPoint(at);
+    HWND before;
+    {
+        std::lock_guard<std::mutex> g(Lock());
+        before = g_leaveTracked;
+        g_leaveTracked = track->hwndTrack;
+    }
+    if (before && before != track->hwndTrack && IsWindow(before))
+        PostMessage(before, WM_MOUSELEAVE, 0, 0);
+    PointerOver(under);
+    return TRUE;
+}
+
+void PostMouseLeftWindows() {
+    PointerOver(nullptr);
+}
+
 void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
     SetCursorPos(screen.x, screen.y);
+    PointerOver(WindowFromPoint(screen));
     // The buttons' state follows the input as it arrives, as the keys' does.
     switch (message) {
         case WM_LBUTTONDOWN:

@@ -18,7 +18,9 @@ namespace {
 std::mutex g_dcMutex;
 std::set<HDC> g_windowDCs;
 
-void InvalidateLocked(HWND hwnd, const Region& area, bool erase, bool children, bool frame) {
+// With `all`, every descendant in the area is invalidated (an area uncovered, RDW_ALLCHILDREN); otherwise
+// the children of a child that clips its children are left alone, as an ordinary invalidation leaves them.
+void InvalidateLocked(HWND hwnd, const Region& area, bool erase, bool children, bool frame, bool all = false) {
     WindowData* w = Find(hwnd);
     if (!w || w->destroying)
         return;
@@ -47,7 +49,8 @@ void InvalidateLocked(HWND hwnd, const Region& area, bool erase, bool children, 
                             (piece.Bounds().left < cc.left || piece.Bounds().top < cc.top ||
                              piece.Bounds().right > cc.right || piece.Bounds().bottom > cc.bottom);
         piece.Offset(-cc.left, -cc.top);
-        InvalidateLocked(ch, piece, erase, !(cw->style & WS_CLIPCHILDREN) || frame, touchesFrame || frame);
+        InvalidateLocked(ch, piece, erase, all || !(cw->style & WS_CLIPCHILDREN) || frame, touchesFrame || frame,
+                         all);
     }
 }
 
@@ -132,7 +135,7 @@ std::string ScreenshotName(const WindowData& w) {
 }
 }  // namespace
 
-void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool children, bool frame) {
+void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool children, bool frame, bool all) {
     {
         std::lock_guard<std::mutex> g(Lock());
         WindowData* w = Find(hwnd);
@@ -141,12 +144,12 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
         if (hwnd == Desktop())
             return;  // top-level windows keep their own pixels
         RECT c = ClientRectInParent(*w);
-        RECT all{0, 0, c.right - c.left, c.bottom - c.top};
+        RECT whole{0, 0, c.right - c.left, c.bottom - c.top};
         if (frame && !clientRect) {
             // The whole window: children are reached through the client area.
-            InvalidateLocked(hwnd, Region(all), erase, children, true);
+            InvalidateLocked(hwnd, Region(whole), erase, children, true, all);
         } else {
-            InvalidateLocked(hwnd, Region(clientRect ? *clientRect : all), erase, children, frame);
+            InvalidateLocked(hwnd, Region(clientRect ? *clientRect : whole), erase, children, frame, all);
         }
     }
     Wake();
@@ -498,13 +501,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
             return FALSE;
         clipChildren = (w->style & WS_CLIPCHILDREN) != 0;
     }
-    bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !clipChildren);
+    bool all = (flags & RDW_ALLCHILDREN) != 0;
+    bool children = all || (!(flags & RDW_NOCHILDREN) && !clipChildren);
     RECT box;
     const RECT* area = rc;
     if (rgn && GetRgnBox(rgn, &box) != ERROR)
         area = &box;
     if (flags & RDW_INVALIDATE)
-        InvalidateWindowArea(hwnd, area, (flags & RDW_ERASE) != 0, children, (flags & RDW_FRAME) != 0);
+        InvalidateWindowArea(hwnd, area, (flags & RDW_ERASE) != 0, children, (flags & RDW_FRAME) != 0, all);
     if (flags & RDW_INTERNALPAINT) {
         std::lock_guard<std::mutex> g(Lock());
         if (WindowData* w = Find(hwnd))

@@ -587,6 +587,8 @@ void SimulateKey(UINT vk);
 void SimulateChars(LPCTSTR text);
 // Queues input for whichever window is under `screen` (mouse) or has the focus (keys).
 void PostMouseInput(UINT message, POINT screen, WPARAM keys);
+// The pointer left the program's windows: a window that asked to hear of it gets WM_MOUSELEAVE.
+void PostMouseLeftWindows();
 void PostKeyInput(UINT message, WPARAM vk, LPARAM flags);
 typedef short SHORT;
 // Whether a key is down, as the input delivered so far says (0x8000 set when down); the low bit flips
@@ -599,6 +601,22 @@ BOOL GetKeyboardState(BYTE* keys);
 void SetKeyToggleForTest(int vk, BOOL on);
 // Where the pointer is: the last mouse input delivered (or SetCursorPos), in screen coordinates.
 BOOL GetCursorPos(LPPOINT pt);
+
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
+// TME_LEAVE: the window gets one WM_MOUSELEAVE when the pointer next leaves it (at once when the pointer
+// is not over it). Hover tracking is not offered.
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 BOOL SetCursorPos(int x, int y);
 
 #include "platform/user/DrawState.h"

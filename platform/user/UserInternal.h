@@ -182,7 +182,9 @@ Region VisibleRegion(HWND hwnd, bool client);
 POINT SurfaceOffset(HWND hwnd, bool client);
 
 // Painting (call without the lock).
-void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool children, bool frame);
+// `all`: every descendant in the area, whatever clips its children (an area a window uncovered).
+void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool children, bool frame,
+                          bool all = false);
 // The non-client area alone is drawn again (caption, frame, menu bar): the client's update region,
 // and so what a later erase covers, is left as it is.
 void InvalidateFrame(HWND hwnd);

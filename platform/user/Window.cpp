@@ -625,7 +625,7 @@ BOOL DestroyWindow(HWND hwnd) {
         if (topLevel) {
             GetDisplayBackend()->WindowShown(hwnd, false);
         } else {
-            InvalidateWindowArea(parent, &rect, true, true, false);
+            InvalidateWindowArea(parent, &rect, true, true, false, true);
         }
     }
     SendDestroy(hwnd);
@@ -1159,10 +1159,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         InvalidateWindowArea(hwnd, nullptr, true, true, true);
     } else if (hide) {
         if (!topLevel)
-            InvalidateWindowArea(parent, &oldRect, true, true, false);
+            InvalidateWindowArea(parent, &oldRect, true, true, false, true);
     } else if (!(flags & SWP_NOREDRAW) && (moved || sized || (flags & SWP_FRAMECHANGED) || zChanged)) {
         if (!topLevel && (moved || sized))
-            InvalidateWindowArea(parent, &oldRect, true, true, false);
+            InvalidateWindowArea(parent, &oldRect, true, true, false, true);
         if (sized || (flags & SWP_FRAMECHANGED) || !topLevel)
             InvalidateWindowArea(hwnd, nullptr, true, true, true);
     }

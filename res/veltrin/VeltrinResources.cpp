@@ -18,8 +18,8 @@ const DialogTemplate kWaitDialog{
         {WC_STATIC, "#128", IDC_WAIT_ICON, 7, 7, 21, 20, SS_ICON | WS_VISIBLE, 0},
         {WC_STATIC, "Working.", IDC_WAIT_MESSAGE, 36, 9, 143, 16, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0},
         {PROGRESS_CLASS, "", IDC_WAIT_PROGRESS, 36, 29, 143, 10, WS_VISIBLE, 0},
-        // Not visible: the Escape key still reaches it as the Cancel command.
-        {WC_BUTTON, "Cancel", IDCANCEL, 68, 43, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
+        // Shown, so a user sees how to stop a pass; the Escape key reaches it as the Cancel command too.
+        {WC_BUTTON, "Cancel", IDCANCEL, 68, 43, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
     }};
 
 // The question of the SQL histogram when a statement ran more than 100,000 times.

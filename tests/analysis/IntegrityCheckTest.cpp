@@ -101,7 +101,7 @@ TEST_F(IntegrityCheck, ProgressShowsTheLineNumber) {
     Write("long.log", EveryOtherLine(2500, "x -- START: y"));
     EXPECT_EQ(Single("long.log"), 1249);
     EXPECT_EQ(ProgressDone(), (std::vector<int32_t>{1000, 2000, 2500}));
-    EXPECT_EQ(host_.ProgressCalls()[0].text, "Analyzing TIC...\n1000");
+    EXPECT_EQ(host_.ProgressCalls()[0].text, "Analyzing TIC...\n1000 lines processed");
     EXPECT_EQ(host_.RecordsTexts()[1], " Records: 1000");
 
     host_.ClearRecords();
@@ -209,6 +209,6 @@ TEST_F(IntegrityCheck, BatchProgressEveryThousandLines) {
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("long.log"), 1249);
     EXPECT_EQ(ProgressDone(), (std::vector<int32_t>{1000, 2000, 2500}));
-    EXPECT_EQ(host_.ProgressCalls()[0].text, "TIC Analysis...\n1000");
+    EXPECT_EQ(host_.ProgressCalls()[0].text, "TIC Analysis...\n1000 lines processed");
     EXPECT_EQ(host_.RecordsTexts()[1], " Records: 499");
 }

@@ -18,7 +18,7 @@ public:
     explicit FramePassView(IAnalysisHost* host) : CVeltrinAnalysis(host) {}
     int32_t Run(LPCTSTR name) {
         CLogPass pass(*this, "CTest::Run", "Processing test content...", "Testing Content...");
-        pass.SetUpList("TESTEXE", " Records  | Line  |  Text  |", "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|");
+        pass.SetUpList("TESTEXE", ReportKind::BrokerItemize);
         CString path = pass.LogPath(name);
         if (!pass.CheckAvailable(path))
             return 0;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "analysis/ReportKind.h"
+#include "controls/model/gxListModel.h"
 
 namespace {
 TEST(ReportKindTest, EveryKindIsKnownByItsKeyAndNamesItsLog) {
@@ -94,5 +95,22 @@ TEST(ReportKindTest, FamiliesAndRowsAgree) {
     EXPECT_FALSE(IsTimeAnalysis(ReportKind::TaXactSql));
     EXPECT_TRUE(IsBatchAnalysis(ReportKind::TreeIntegrityCheck));
     EXPECT_FALSE(IsBatchAnalysis(ReportKind::ServerTimeAnalysis));
+}
+
+// Every kind's list takes its layout from its row: captions and types that disagree would leave the list
+// without columns.
+TEST(ReportKindTest, EveryRowGivesAListLayout) {
+    int count = 0;
+    const ReportKindInfo* table = KindTable(count);
+    for (int i = 0; i < count; ++i) {
+        const ReportKindInfo& row = table[i];
+        int types = 0;
+        for (const char* p = row.types; *p; ++p)
+            types += *p == '|';
+        gxListModel list;
+        EXPECT_GT(types, 1) << row.name;
+        EXPECT_EQ(list.SetLayout(row.name, row.captions, row.types), types) << row.name;
+        EXPECT_EQ(list.GetColumnCount(), types) << row.name;
+    }
 }
 }  // namespace

@@ -109,15 +109,15 @@ TEST_F(TimeAnalysis, ProgressFollowsTheLinesAndShowsTheRowCount) {
     Write("long.log", EveryOtherLine(2500, "x -- START: y"));
     EXPECT_EQ(Single("long.log"), 1250);
     EXPECT_EQ(ProgressDone(), (std::vector<int32_t>{1000, 2000, 2500}));
-    EXPECT_EQ(host_.ProgressCalls()[0].text, "Analyzing Time Latency (TA)...\n500");
-    EXPECT_EQ(host_.ProgressCalls()[1].text, "Analyzing Time Latency (TA)...\n1000");
+    EXPECT_EQ(host_.ProgressCalls()[0].text, "Analyzing Time Latency (TA)...\n500 rows listed");
+    EXPECT_EQ(host_.ProgressCalls()[1].text, "Analyzing Time Latency (TA)...\n1000 rows listed");
     EXPECT_EQ(host_.RecordsTexts()[1], " Records: 500");
 
     host_.ClearRecords();
     Write("short.log", EveryOtherLine(250, "x -- START: y"));
     Single("short.log");
     EXPECT_EQ(ProgressDone(), (std::vector<int32_t>{100, 200, 250}));
-    EXPECT_EQ(host_.ProgressCalls()[1].text, "Analyzing Time Latency (TA)...\n100");
+    EXPECT_EQ(host_.ProgressCalls()[1].text, "Analyzing Time Latency (TA)...\n100 rows listed");
 }
 
 // A cancelled analysis keeps the rows so far, says that the list is incomplete (status and pad), and
@@ -305,7 +305,7 @@ TEST_F(TimeAnalysis, BatchProgressEveryThousandLines) {
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("long.log"), 1250);
     EXPECT_EQ(ProgressDone(), (std::vector<int32_t>{1000, 2000, 2500}));
-    EXPECT_EQ(host_.ProgressCalls()[0].text, "Time Analysis...\n1000");
+    EXPECT_EQ(host_.ProgressCalls()[0].text, "Time Analysis...\n1000 lines processed");
     EXPECT_EQ(host_.RecordsTexts()[1], " Records: 500");
 
     host_.ClearRecords();

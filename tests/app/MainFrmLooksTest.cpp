@@ -201,6 +201,72 @@ TEST_P(MainFrameLooks, FilePopupShowsThePressedButtonTheSelectedItemAndAnEtchedS
     }
 }
 
+// The tool bars and the docked bars in the look: the tool bar's face (flat in Classic, the look's bar
+// colour in Office XP, a gradient from top to bottom in Office 2003), and each docked bar's title in its
+// caption, long enough to be read (across the tree's caption, up the pad's turned one).
+TEST_P(MainFrameLooks, ToolbarsAndDockedBarsShowTheLook) {
+    const std::string look = GetParam();
+    RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    HDC screen = user::CreateDesktopSnapshotDC();
+    ASSERT_TRUE(screen);
+    RECT frameRect{};
+    GetWindowRect(frame->m_hWnd, &frameRect);
+    EXPECT_FALSE(WriteScreenAreaShot(screen, frameRect, SpacesToUnderscores("VeltrinBars_" + look)).empty());
+
+    // The tool bar's face, at its right end (past the last button).
+    RECT tool{};
+    GetWindowRect(frame->GetToolBar().m_hWnd, &tool);
+    const COLORREF top = GetPixel(screen, tool.right - 3, tool.top + 1),
+                   bottom = GetPixel(screen, tool.right - 3, tool.bottom - 3);
+    auto* xp = dynamic_cast<COXSkinXP*>(app.GetCurrentSkin());
+    auto brightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    if (look == "Classic") {
+        EXPECT_EQ(top, GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(bottom, GetSysColor(COLOR_BTNFACE));
+    } else if (look == "Office XP") {
+        ASSERT_TRUE(xp);
+        EXPECT_EQ(top, xp->GetBarBackgroundColor());
+        EXPECT_EQ(bottom, xp->GetBarBackgroundColor());
+    } else {
+        EXPECT_GT(brightness(top), brightness(bottom) + 30) << "no gradient from light to dark";
+    }
+
+    // A caption's title: the ink (pixels well apart from the caption's own colour at `blank`) along it.
+    auto inkSpan = [&](const RECT& strip, POINT blank, bool down) {
+        const COLORREF face = GetPixel(screen, blank.x, blank.y);
+        auto distance = [](COLORREF a, COLORREF c) {
+            return std::abs(GetRValue(a) - GetRValue(c)) + std::abs(GetGValue(a) - GetGValue(c)) +
+                   std::abs(GetBValue(a) - GetBValue(c));
+        };
+        int first = -1, last = -1;
+        const int from = down ? strip.top : strip.left, to = down ? strip.bottom : strip.right;
+        for (int k = from; k < to; ++k) {
+            bool ink = false;
+            for (int a = down ? strip.left : strip.top; a < (down ? strip.right : strip.bottom) && !ink; ++a)
+                ink = distance(down ? GetPixel(screen, a, k) : GetPixel(screen, k, a), face) > 120;
+            if (ink) {
+                first = first < 0 ? k : first;
+                last = k;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    CControlBar* tree = frame->GetControlBar(ID_VIEW_TREEBAR);
+    CControlBar* pad = frame->GetControlBar(ID_VIEW_PADBAR);
+    ASSERT_TRUE(tree && pad);
+    RECT t{}, p{};
+    GetWindowRect(tree->m_hWnd, &t);
+    GetWindowRect(pad->m_hWnd, &p);
+    // The tree's caption runs across its top, its title from the left; the pad's runs up its left side,
+    // its title from the bottom; the buttons are clear of both strips.
+    const int treeTitle = inkSpan(RECT{t.left + 8, t.top + 4, t.right - 40, t.top + 20}, POINT{t.right - 44, t.top + 6}, false);
+    const int padTitle = inkSpan(RECT{p.left + 4, p.top + 40, p.left + 22, p.bottom - 4}, POINT{p.left + 20, p.top + 42}, true);
+    EXPECT_GE(treeTitle, 60) << "the tree bar's title";
+    EXPECT_GE(padTitle, 45) << "the pad bar's turned title";
+    DeleteDC(screen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, MainFrameLooks, ::testing::Values("Classic", "Office XP", "Office 2003"),
                          [](const auto& info) { return SpacesToUnderscores(info.param); });
 

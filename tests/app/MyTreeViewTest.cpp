@@ -249,4 +249,22 @@ TEST_F(MyTreeViewTest, OnlyTheLabelOrIconMakesAnItemCurrent) {
     EXPECT_EQ(Tree().GetCurrentItem(), root);
     EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
 }
+
+// A right click on a log selects it while its menu shows: the user sees which log the commands are for.
+TEST_F(MyTreeViewTest, ARightClickSelectsTheLogItsMenuIsFor) {
+    std::string first = dir.Write("20230502QServer7001.log", ServerLog("07:59:58"));
+    std::string second = dir.Write("20230502QServer7002.log", ServerLog("07:59:59"));
+    bar.PopulateTreeEx(first.c_str());
+    bar.PopulateTreeEx(second.c_str());
+    HTREEITEM one = Tree().GetRootItem();
+    HTREEITEM two = Tree().GetNextSiblingItem(one);
+    ASSERT_NE(two, nullptr);
+    Tree().SelectItem(one);
+    RECT label{};
+    Tree().GetItemRect(two, &label, TRUE);
+    SimulateKey(VK_ESCAPE);  // closes the menu once it shows
+    Tree().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(label.left + 2, (label.top + label.bottom) / 2));
+    EXPECT_EQ(Tree().GetCurrentItem(), two);
+    EXPECT_EQ(Tree().GetSelectedItem(), two);
+}
 }  // namespace

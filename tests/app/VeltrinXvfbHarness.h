@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -34,7 +35,22 @@ extern char** environ;
 
 namespace veltrin_xvfb {
 using namespace xvfb_test;
-using Clock = std::chrono::steady_clock;
+// Every bound in a story is a limit on a wait for a state, never the time the state is expected in. The
+// stories' clock runs slower than the wall's by a patience factor (VELTRIN_STORY_PATIENCE, default 4), so
+// the same bounds hold on a loaded or two-core machine, where a sanitized program starts many times slower.
+struct Clock {
+    using duration = std::chrono::steady_clock::duration;
+    using time_point = std::chrono::steady_clock::time_point;
+    static int Patience() {
+        static const int patience = [] {
+            const char* value = std::getenv("VELTRIN_STORY_PATIENCE");
+            const int n = value ? std::atoi(value) : 0;
+            return n >= 1 && n <= 100 ? n : 4;
+        }();
+        return patience;
+    }
+    static time_point now() { return time_point(std::chrono::steady_clock::now().time_since_epoch() / Patience()); }
+};
 
 const char kBroker[] = "20230502QBroker.log";
 // The servers as the broker log names them, which is the tree's order.
@@ -915,18 +931,22 @@ protected:
         screen.Save("veltrin_customize_no_commands_page.png");
         return {};
     }
-    // Presses at `from`, moves in steps to `to` with the button held and lets go there; `held` runs
-    // before the release (a screenshot of the drag).
-    void DragWithMouse(POINT from, POINT to, const std::function<void()>& held = {}) {
+    // Presses at `from`, moves to `to` as a hand does - `moves` moves with a pause of `pauseMs` after the
+    // press and after each move - and lets go there; `held` runs before the release (a screenshot of the
+    // drag). Few moves with short pauses make a fast drag, many with long ones a slow drag.
+    void DragWithMouse(POINT from, POINT to, const std::function<void()>& held = {}, int moves = 8,
+                       int pauseMs = 80) {
         auto at = [](int v) { return std::to_string(v); };
+        auto pause = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs)); };
         x.Run({"xdotool", "mousemove", "--sync", at(from.x), at(from.y), "mousedown", "1"});
-        // A few pixels within the source first: that begins the drag there.
-        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 4), at(from.y)});
-        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8), at(from.y)});
-        for (int k = 1; k <= 10; ++k)
-            x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8 + (to.x - from.x - 8) * k / 10),
-                   at(from.y + (to.y - from.y) * k / 10)});
+        pause();
+        for (int k = 1; k <= moves; ++k) {
+            x.Run({"xdotool", "mousemove", "--sync", at(from.x + (to.x - from.x) * k / moves),
+                   at(from.y + (to.y - from.y) * k / moves)});
+            pause();
+        }
         x.Run({"xdotool", "mousemove", "--sync", at(to.x), at(to.y + 1)});
+        pause();
         if (held)
             held();
         x.Run({"xdotool", "mouseup", "1"});

@@ -1019,21 +1019,41 @@ TEST_F(VeltrinCustomizeXvfb, CommandsDraggedOntoTheBarsAndIntoFileStayAndGoAgain
     RECT item = TreeCommand("Tools", "Import...");
     ASSERT_TRUE(Found(item)) << "no Import... in the tree";
     screen.Save("veltrin_customize_open.png");
-    // While the button is held over the first button, the insert mark (black, 2 pixels wide) stands
-    // at that button's left edge.
-    bool marked = false;
-    DragWithMouse(POINT{item.left + 4, Centre(item).y}, POINT{frame.left + 9, rows.toolbar}, [&] {
-        for (auto until = Clock::now() + std::chrono::seconds(10); !marked && Clock::now() < until;)
-            if (screen.Grab(x, tmp / "screen.xwd"))
-                for (int x0 = frame.left; x0 < frame.left + 9 && !marked; ++x0)
-                    marked = screen.At(x0, rows.toolbar - 4) == RGB(0, 0, 0) && screen.At(x0, rows.toolbar + 4) == RGB(0, 0, 0);
+    // A slow drag. While the button is held over the first button, the insert mark (black, 2 pixels
+    // wide) stands at that button's left edge, and the drag image (a dotted box, black and white in
+    // turn) follows the pointer below its right.
+    bool marked = false, boxed = false;
+    const POINT overToolbar{frame.left + 9, rows.toolbar};
+    auto dottedRow = [&](int y) {
+        for (int x0 = overToolbar.x; x0 < overToolbar.x + 30; ++x0) {
+            bool dotted = true;
+            for (int k = 0; k < 12 && dotted; ++k) {
+                COLORREF a = screen.At(x0 + k, y), b = screen.At(x0 + k + 1, y);
+                dotted = (a == RGB(0, 0, 0) && b == RGB(255, 255, 255)) || (a == RGB(255, 255, 255) && b == RGB(0, 0, 0));
+            }
+            if (dotted)
+                return true;
+        }
+        return false;
+    };
+    DragWithMouse(POINT{item.left + 4, Centre(item).y}, overToolbar, [&] {
+        for (auto until = Clock::now() + std::chrono::seconds(10); !(marked && boxed) && Clock::now() < until;) {
+            if (!screen.Grab(x, tmp / "screen.xwd"))
+                continue;
+            for (int x0 = frame.left; x0 < frame.left + 9 && !marked; ++x0)
+                marked = screen.At(x0, rows.toolbar - 4) == RGB(0, 0, 0) && screen.At(x0, rows.toolbar + 4) == RGB(0, 0, 0);
+            for (int y = overToolbar.y + 10; y < overToolbar.y + 40 && !boxed; ++y)
+                boxed = dottedRow(y);
+        }
         screen.Save("veltrin_customize_insert_mark.png");
-    });
+    }, 14, 150);
     EXPECT_TRUE(marked) << "no insert mark while the command is held over Toolbar";
+    EXPECT_TRUE(boxed) << "no drag image by the pointer while the command is held over Toolbar";
     RECT onToolbar = InRow("Import", guiFont, frame, rows.toolbar);
     screen.Save("veltrin_customize_dropped.png");
     ASSERT_TRUE(Found(onToolbar)) << "the dropped command is not on Toolbar";
-    DragWithMouse(Centre(onToolbar), POINT{frame.left + 9, rows.windowBar});
+    // A fast one: two moves and a release.
+    DragWithMouse(Centre(onToolbar), POINT{frame.left + 9, rows.windowBar}, {}, 2, 15);
     RECT onWindowBar = InRow("Import", guiFont, frame, rows.windowBar);
     screen.Save("veltrin_customize_moved.png");
     ASSERT_TRUE(Found(onWindowBar)) << "the button did not move on to Window";
@@ -1086,7 +1106,7 @@ TEST_F(VeltrinCustomizeXvfb, CommandsDraggedOntoTheBarsAndIntoFileStayAndGoAgain
     screen.Save("veltrin_customize_restart_file.png");
     Keys({"Escape", "Escape"});
     ASSERT_FALSE(OpenCustomize().empty()) << "Customize... opens no dialog at the second start";
-    DragWithMouse(Centre(onWindowBar), POINT{frame.left + 400, frame.top + 300});
+    DragWithMouse(Centre(onWindowBar), POINT{frame.left + 400, frame.top + 300}, {}, 1, 15);  // one quick throw
     EXPECT_TRUE(WaitTextGone(imported, Band(frame, rows.windowBar))) << "the button dragged off stays";
     Click(Centre(rows.file));
     saved = WaitForText(saveLayout, below(rows.file), 10);
@@ -1375,4 +1395,53 @@ TEST_F(VeltrinXvfb, TheReportsTabsGoAndComeBackAtTheBottomThroughTheCustomizeDia
     std::smatch style;
     ASSERT_TRUE(std::regex_search(values, style, std::regex("\"Style\"=dword:([0-9a-f]{8})"))) << values;
     EXPECT_EQ(std::stoul(style[1].str(), nullptr, 16) & 0xFFF, 0x42u) << values;
+}
+
+// The Toolbars page of the customize dialog: all its controls show when it first shows, and a click on a
+// tool bar button while it shows selects the button (a frame round it) instead of running its command.
+TEST_F(VeltrinCustomizeXvfb, TheToolbarsPageShowsWholeAndAClickOnAToolbarButtonSelectsIt) {
+    StartVeltrin({});
+    RECT frame = PlaceFrame();
+    ASSERT_TRUE(Found(frame)) << "no main window";
+    Rows rows = FindRows(frame);
+    ASSERT_TRUE(Found(rows.file)) << "no menu bar";
+    const std::string dialog = OpenCustomize();
+    ASSERT_FALSE(dialog.empty()) << "Customize... opens no dialog";
+    const RECT d = WindowRect(dialog);
+    // The page list scrolled down by its arrow until "Toolbars" shows.
+    const Glyphs toolbars(dialogFont, "Toolbars");
+    const RECT list{d.left, d.top, d.left + 160, d.bottom};
+    RECT item{};
+    for (int k = 0; k < 10 && !Found(item = WaitForText(toolbars, list, 2)); ++k)
+        Click(POINT{d.left + 136, d.top + 376});
+    ASSERT_TRUE(Found(item)) << "no Toolbars page in the list";
+    Click(Centre(item));
+    const RECT page{d.left + 160, d.top, 1024, d.bottom};
+    for (const char* text : {"Reset All", "Cool look", "Border size"})
+        EXPECT_TRUE(Found(WaitForText(Glyphs(dialogFont, text), page, 10))) << "the page shows no " << text;
+    screen.Save("veltrin_toolbars_page.png");
+
+    // About, the last button of Toolbar: a frame goes round it.
+    const POINT about{frame.left + 226, rows.toolbar};
+    const RECT around{about.x - 14, about.y - 14, about.x + 14, about.y + 14};
+    ASSERT_TRUE(screen.Grab(x, tmp / "screen.xwd"));
+    const std::vector<COLORREF> before = Pixels(screen, around);
+    Click(about);
+    bool framed = false;
+    for (auto until = Clock::now() + std::chrono::seconds(10); !framed && Clock::now() < until;)
+        framed = screen.Grab(x, tmp / "screen.xwd") && Pixels(screen, around) != before;
+    screen.Save("veltrin_toolbars_page_selected.png");
+    EXPECT_TRUE(framed) << "the button shows no selection";
+    // A click on the page's "Window" row is handled (so no modal About holds the program), and no About
+    // came.
+    RECT windowRow = WaitForText(Glyphs(dialogFont, "Window"), page, 5);
+    ASSERT_TRUE(Found(windowRow));
+    Click(Centre(windowRow));
+    bool selected = false;
+    for (auto until = Clock::now() + std::chrono::seconds(10); !selected && Clock::now() < until;)
+        selected = screen.Grab(x, tmp / "screen.xwd") &&
+                   Found(ColourBox(screen, windowRow, GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_TRUE(selected) << "the page does not answer";
+    EXPECT_TRUE(VisibleWindow("^About").empty()) << "the click ran the command";
+    ASSERT_TRUE(OkAndExit());
 }

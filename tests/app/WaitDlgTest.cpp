@@ -38,7 +38,6 @@ TEST_F(WaitDlgTest, DisablesTheMainWindowWhileOpenAndClosesTwiceSafely) {
         EXPECT_FALSE(main.IsWindowEnabled());
         EXPECT_EQ(GetWindowTextString(dlg.m_hWnd), CString("Please Wait..."));
         EXPECT_EQ(GetWindowTextString(GetDlgItem(dlg.m_hWnd, IDC_WAIT_MESSAGE)), CString("Working."));
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg.m_hWnd, IDCANCEL)));
         dlg.Close();
         EXPECT_TRUE(main.IsWindowEnabled());
         dlg.Close();
@@ -80,6 +79,24 @@ TEST_F(WaitDlgTest, EscapeCancelsShowsCancelledAndClearsTheFlag) {
     EXPECT_FALSE(go);
     EXPECT_TRUE(dlg.IsCancelled());
     EXPECT_FALSE(IsWindow(msg));
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+// The dialog shows its Cancel button: a click on it, handled by the pass's pumping, stops the pass.
+TEST_F(WaitDlgTest, AClickOnTheShownCancelButtonStopsThePass) {
+    BOOL go = TRUE;
+    CWaitDlg dlg(&go, 100, &main);
+    HWND cancel = GetDlgItem(dlg.m_hWnd, IDCANCEL);
+    ASSERT_TRUE(IsWindowVisible(cancel));
+    EXPECT_EQ(GetWindowTextString(cancel), CString("Cancel"));
+    RECT r;
+    GetClientRect(cancel, &r);
+    SimulateClick(cancel, r.right / 2, r.bottom / 2);
+    int pumps = 0;
+    while (dlg.m_hWnd && dlg.Pump() && ++pumps < 50) {
+    }
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(IsWindow(cancel));
     EXPECT_TRUE(main.IsWindowEnabled());
 }
 

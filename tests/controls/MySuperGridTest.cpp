@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/AppMaps.h"
+#include "analysis/StatsLogMaps.h"
 #include "controls/MySuperGrid.h"
 #include "platform/base/MessageBox.h"
 #include "tests/support/Gui.h"
@@ -77,7 +78,7 @@ const char kBroker[] =
 
 TEST_F(MySuperGridTest, NoBrokerLogGivesTheTreeColumnAndNoRows) {
     Load("20230502QServer1.log", "QSERVER", "x\n");
-    CMySuperGrid grid;
+    CMySuperGrid grid(AppStatsLogMaps());
     Create(grid);
     EXPECT_EQ(grid.AddBrokerLogRows(), 0);
     EXPECT_EQ(grid.GetItemCount(), 0);
@@ -102,7 +103,7 @@ TEST_F(MySuperGridTest, CheckingAllRootsReadsEachLogAndTellsTheDialogAfterEach) 
     IMPObj imported;
     g_mapImportedLists.Add("Import_1", imported);
     g_mapStatsTransactions.Add("STALE", TObj());
-    CMySuperGrid grid;
+    CMySuperGrid grid(AppStatsLogMaps());
     EXPECT_EQ(Keys(g_mapStatsTransactions).size(), 0u);  // a new grid starts the statistics maps empty
     EXPECT_TRUE(g_mapImportedLists.Contains("Import_1"));  // but leaves the imported lists alone
     Create(grid);
@@ -131,7 +132,7 @@ TEST_F(MySuperGridTest, CheckingAllRootsReadsEachLogAndTellsTheDialogAfterEach) 
 
 TEST_F(MySuperGridTest, ADeletedLogGivesItsMessageAndPostsNothing) {
     Load("20230502QBroker.log", "QBROKER", "");  // never written
-    CMySuperGrid grid;
+    CMySuperGrid grid(AppStatsLogMaps());
     Create(grid);
     ASSERT_EQ(grid.AddBrokerLogRows(), 1);
     grid.SetCheck(0, TRUE);
@@ -142,7 +143,7 @@ TEST_F(MySuperGridTest, ADeletedLogGivesItsMessageAndPostsNothing) {
 }
 
 TEST_F(MySuperGridTest, NotAvailableRowsRefuseColumnZeroAndImagesFollowTheNode) {
-    CMySuperGrid grid;
+    CMySuperGrid grid(AppStatsLogMaps());
     Create(grid);
     auto* na = new CItemInfo;
     na->SetItemText("20230502QBroker.log - N/A");

@@ -182,3 +182,39 @@ TEST_F(ReportCtrlTest, EditingCommitsOrCancels) {
     MSG space{list.m_hWnd, WM_KEYDOWN, VK_SPACE, 0, 0, POINT{0, 0}};
     EXPECT_TRUE(list.PreTranslateMessage(&space));
 }
+
+// A cell's own colours are what it shows; the other cells keep the window's, and a sort carries the
+// colours along with their row.
+TEST_F(ReportCtrlTest, CellColoursAreDrawnAndFollowTheirRow) {
+    ScreenshotOnFailure shot(parent.m_hWnd);
+    ASSERT_TRUE(list.SetColumnHeader("Name, 120; Count, 120;"));
+    list.SetCheckboxMode(RC_CHKBOX_NONE);
+    for (const char* t : {"b", "a"})
+        list.SetCellText(list.InsertRow(list.GetItemCount(), t), 1, "1");
+    const COLORREF red = RGB(200, 0, 0), yellow = RGB(255, 255, 0);
+    ASSERT_TRUE(list.SetCellColors(0, 1, red, yellow));
+    EXPECT_FALSE(list.SetCellColors(0, 2, red, yellow)) << "no such column";
+    list.UpdateWindow();
+    Pump();
+    PixelProbe probe(list.m_hWnd);
+    auto cell = [&](int row, int column) {
+        RECT r{};
+        list.GetSubItemRect(row, column, LVIR_LABEL, r);
+        POINT origin{0, 0};
+        ::ClientToScreen(list.m_hWnd, &origin);
+        RECT w{};
+        ::GetWindowRect(list.m_hWnd, &w);
+        OffsetRect(&r, origin.x - w.left, origin.y - w.top);
+        return r;
+    };
+    EXPECT_EQ(probe.InsideRight(cell(0, 1), 4), yellow);
+    EXPECT_TRUE(probe.Any(cell(0, 1), [&](COLORREF c) { return PixelProbe::Near(c, red, 60); }))
+        << "the text is not in its colour";
+    EXPECT_EQ(probe.InsideRight(cell(0, 0), 4), ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(probe.InsideRight(cell(1, 1), 4), ::GetSysColor(COLOR_WINDOW));
+    list.SortItems(0, TRUE);  // "a" first: the coloured row moves down
+    list.UpdateWindow();
+    Pump();
+    EXPECT_EQ(probe.InsideRight(cell(1, 1), 4), yellow);
+    EXPECT_EQ(probe.InsideRight(cell(0, 1), 4), ::GetSysColor(COLOR_WINDOW));
+}

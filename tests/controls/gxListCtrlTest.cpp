@@ -236,6 +236,56 @@ TEST_F(gxListCtrlWindow, ResizeFillsTheViewAndFitsColumnTwo) {
     EXPECT_LT(fitted, (int)(std::string("     Tag           ").size() * 3 + 3) * 2);
 }
 
+// A report view sizes its list before the pass sets it up and fills it: the content column is fitted to
+// the rows that come (as wide as the view allows when it is the last one), not left at its caption's
+// width with every cell cut; a saved width given after the columns were made stays.
+TEST_F(gxListCtrlWindow, ColumnTwoFitsTheRowsThatComeAfterTheResize) {
+    const std::string line =
+        "2026-12-12 07:40:19.123 QSERVER request 4711 started for client 42 on host alpha, waiting";
+    struct Case {
+        int columns;
+        int saved;  // -1: none
+    } cases[] = {{4, -1}, {3, -1}, {4, 120}};
+    for (const Case& c : cases) {
+        list.ResetList();
+        list.ResizeList(640, 360);
+        list.m_csTitle = "ITEMIZE";
+        list.m_csNames = " Records  | Line  |        Itemized One-Line Content               |   Elapsed  (CT)  |";
+        list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+        list.SetColumns(c.columns);
+        if (c.saved >= 0)
+            list.SetSavedColumnWidth(2, c.saved);
+        Pump();
+        for (int r = 0; r < 3; ++r) {
+            list.AddItem(r, 0, std::to_string(r + 1).c_str());
+            list.AddItem(r, 1, std::to_string(r * 10).c_str());
+            list.AddItem(r, 2, line.c_str());
+            Pump();  // rows come a few at a time, with paints between
+        }
+        const int width = list.GetColumnWidth(2);
+        SCOPED_TRACE(c.columns);
+        EXPECT_EQ(width, list.CListCtrl::GetColumnWidth(2));
+        if (c.saved >= 0)
+            EXPECT_EQ(width, c.saved);
+        else if (c.columns == 3)  // the last column reaches the view's right edge
+            EXPECT_GE(width, 640 - list.GetColumnWidth(0) - list.GetColumnWidth(1) - 20);
+        else
+            EXPECT_GE(width, list.GetStringWidth(line.c_str()));
+    }
+}
+
+// A log line keeps its tabs in the list (search and copy see them) but is shown with them expanded, and
+// with stray control bytes blanked, instead of as box glyphs.
+TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {
+    Fill(2);
+    list.AddItem(0, 3, "a\tb\x01" "c");
+    list.AddItem(1, 3, "\tTimeout\t1");
+    Pump();
+    EXPECT_EQ(list.GetItemText(0, 3), "a\tb\x01" "c");
+    EXPECT_EQ(list.CListCtrl::GetItemText(0, 3), "a       b c");
+    EXPECT_EQ(list.CListCtrl::GetItemText(1, 3), "        Timeout 1");
+}
+
 TEST_F(gxListCtrlWindow, FillingLaterShowsTheNewRowsAndScrolls) {
     Fill(0);
     for (int r = 0; r < 500; ++r)

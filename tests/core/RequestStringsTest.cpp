@@ -68,3 +68,39 @@ TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
     EXPECT_EQ(_csReportName, CString(""));
     EXPECT_EQ(_csCommand, CString("NAME=|TYPE=|EXE="));
 }
+
+TEST(RequestStringsTest, ASelectedLogLeavesTheLastReportsRequest) {
+    ReportRequest report;
+    report.reportName = "20230502QBroker.log";
+    report.listKey = "20230502QBroker.log_TA";
+    report.docToOpen = "doc";
+    report.reportType = "ANALYZETAALL";
+    report.action = "ANALYZETAALL";
+    report.itemKind = "ROOTITEM";
+    report.logType = "QBROKER";
+    report.baseFolder = "/logs";
+    PublishRequest(report);
+    const CString command = _csCommand;
+
+    // A selection names the log only: a field it leaves empty is published empty, the report's own
+    // strings (its key, action, type, document and request line) stay.
+    ReportRequest selected;
+    selected.reportName = "20230502QServer7001.log";
+    selected.logType = "QSERVER";
+    selected.baseFolder = "/other";
+    PublishSelectedLog(selected);
+    EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
+    EXPECT_EQ(_csLogType, CString("QSERVER"));
+    EXPECT_EQ(_csBaseFolder, CString("/other"));
+    EXPECT_EQ(_csItemKind, CString(""));
+    EXPECT_EQ(_csListKey, CString("20230502QBroker.log_TA"));
+    EXPECT_EQ(_csAction, CString("ANALYZETAALL"));
+    EXPECT_EQ(_csReportType, CString("ANALYZETAALL"));
+    EXPECT_EQ(_csDocToOpen, CString("doc"));
+    EXPECT_EQ(_csCommand, command);
+
+    // A selection that names a list key publishes it too.
+    selected.listKey = selected.reportName;
+    PublishSelectedLog(selected);
+    EXPECT_EQ(_csListKey, CString("20230502QServer7001.log"));
+}

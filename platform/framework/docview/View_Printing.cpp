@@ -16,6 +16,9 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     CPrintDialog* pd = info->m_pPD;
     if (pd->m_pd.nMinPage > pd->m_pd.nMaxPage)
         pd->m_pd.nMaxPage = pd->m_pd.nMinPage;
+    // The dialog offers the pages the view has.
+    pd->m_pd.nFromPage = pd->m_pd.nMinPage;
+    pd->m_pd.nToPage = pd->m_pd.nMaxPage;
     if (info->m_bPreview || info->m_bDirect) {
         // The application's printer without a dialog.
         if (app) {

@@ -5,6 +5,7 @@
 #include "platform/framework/ole/OleDataSource.h"
 #include "platform/framework/ole/OleDropSource.h"
 #include "platform/framework/ole/OleDropTarget.h"
+#include "platform/user/DragImage.h"
 
 IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
 
@@ -88,6 +89,82 @@ HWND TargetWindowAt(POINT screen, HWND tracker) {
     return nullptr;
 }
 
+// The system's own feedback for a source that asks for it: a small box beside the arrow while a drop
+// would move (dotted) or copy (with a plus) what is dragged, and the no-entry cursor where it cannot land.
+class DefaultFeedback {
+public:
+    ~DefaultFeedback() {
+        Hide();
+        if (m_boxes)
+            ImageList_Destroy(m_boxes);
+    }
+    void Show(DROPEFFECT effect, POINT at) {
+        effect &= DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        SetCursor(LoadCursor(nullptr, effect ? IDC_ARROW : IDC_NO));
+        if (!effect) {
+            Hide();
+            return;
+        }
+        int kind = (effect & DROPEFFECT_MOVE) ? 0 : 1;
+        if (m_shown != kind) {
+            Hide();
+            if (!Boxes() || !ImageList_BeginDrag(m_boxes, kind, -kOffsetX, -kOffsetY))
+                return;  // another drag image is up: the source shows its own
+            m_shown = kind;
+            ImageList_DragEnter(nullptr, at.x, at.y);
+            return;
+        }
+        ImageList_DragMove(at.x, at.y);
+    }
+    void Hide() {
+        if (m_shown < 0)
+            return;
+        ImageList_EndDrag();
+        m_shown = -1;
+    }
+
+private:
+    static constexpr int kWidth = 13, kHeight = 11, kOffsetX = 8, kOffsetY = 18;
+    // The two boxes, drawn once per drag: 0 move, 1 copy.
+    bool Boxes() {
+        if (m_boxes)
+            return true;
+        const COLORREF clear = RGB(255, 0, 255);
+        m_boxes = ImageList_Create(kWidth, kHeight, ILC_COLOR24 | ILC_MASK, 2, 0);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        for (int kind = 0; kind < 2 && m_boxes; ++kind) {
+            HBITMAP image = CreateCompatibleBitmap(screen, kWidth, kHeight);
+            HGDIOBJ old = SelectObject(dc, image);
+            RECT all{0, 0, kWidth, kHeight};
+            SetBkColor(dc, clear);
+            ExtTextOut(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+            // A dotted frame: black and white in turn, so it shows on any background.
+            for (int x = 0; x < kWidth; ++x)
+                for (int y : {0, kHeight - 1})
+                    SetPixel(dc, x, y, (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            for (int y = 1; y < kHeight - 1; ++y)
+                for (int x : {0, kWidth - 1})
+                    SetPixel(dc, x, y, (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            if (kind == 1) {
+                RECT h{3, kHeight / 2 - 1, kWidth - 3, kHeight / 2 + 1}, v{kWidth / 2 - 1, 2, kWidth / 2 + 1, kHeight - 2};
+                SetBkColor(dc, RGB(0, 0, 0));
+                ExtTextOut(dc, 0, 0, ETO_OPAQUE, &h, nullptr, 0, nullptr);
+                ExtTextOut(dc, 0, 0, ETO_OPAQUE, &v, nullptr, 0, nullptr);
+            }
+            SelectObject(dc, old);
+            ImageList_AddMasked(m_boxes, image, clear);
+            DeleteObject(image);
+        }
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return m_boxes && ImageList_GetImageCount(m_boxes) == 2;
+    }
+
+    HIMAGELIST m_boxes = nullptr;
+    int m_shown = -1;  // the box shown: 0 move, 1 copy, -1 none
+};
+
 // One drag: the source, the data and where the mouse is.
 class DragLoop {
 public:
@@ -118,6 +195,7 @@ private:
     POINT m_at{0, 0};
     DWORD m_keys = 0;
     DROPEFFECT m_effect = DROPEFFECT_NONE;
+    DefaultFeedback m_feedback;
 };
 
 DragLoop::Step DragLoop::Ask(bool escape) {
@@ -151,7 +229,10 @@ void DragLoop::MoveTo(POINT screen) {
                                                           : DROPEFFECT_NONE);
     }
     m_effect &= m_allowed | DROPEFFECT_SCROLL;
-    m_source->GiveFeedback(m_effect);
+    if (m_source->GiveFeedback(m_effect) == DRAGDROP_S_USEDEFAULTCURSORS)
+        m_feedback.Show(m_effect, m_at);
+    else
+        m_feedback.Hide();
 }
 
 void DragLoop::Leave() {
@@ -253,6 +334,8 @@ DROPEFFECT DragLoop::Run(POINT start, DWORD keys) {
     }
     if (IsWindow(m_tracker))
         KillTimer(m_tracker, kOverTimer);
+    m_feedback.Hide();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     if (step == Step::Drop)
         return Drop();
     Leave();

@@ -1,90 +1,13 @@
-// The "SysTabControl32" class in the Classic look. Tabs lie along one side (top; bottom with TCS_BOTTOM;
-// left with TCS_VERTICAL; right with TCS_VERTICAL | TCS_RIGHT) in rows; with several rows the selected
-// tab's row is the one next to the display area. A single row of tabs too long for the control scrolls
-// with a horizontal up-down child whose position is the first tab shown.
-//
-// Geometry works in two axes: "along" the tabs' side and "across" it, measured inwards from that side;
-// one mapping turns them into client rectangles for each of the four sides.
+// The tab control's layout, painting and selection, and its window messages.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "platform/user/Tab.h"
 #include "platform/user/UserInternal.h"
-#include "platform/user/controls/ControlProc.h"
+#include "platform/user/controls/TabControl.h"
 
-namespace {
-constexpr int kMargin = 2;       // from the side to the first row, and before the first tab
-constexpr int kPaneInset = 4;    // from the pane's outside to the display area: edge and margin
-constexpr int kButtonGap = 3;    // between buttons of TCS_BUTTONS, along and across
-constexpr int kImageGap = 3;     // between an image and the label
-constexpr UINT kUpDownId = 1;
-
-struct Item {
-    std::string text;
-    int image = -1;
-    LPARAM param = 0;
-    DWORD state = 0;
-};
-
-struct Layout {
-    int rowHeight = 0;
-    int rows = 1;
-    std::vector<RECT> rects;  // per item, client coordinates
-    bool scrolls = false;     // a single row longer than the control
-    int maxFirst = 0;         // the last useful scroll position
-    RECT upDown{};            // where the up-down goes when the row scrolls
-};
-
-class Tab : public user::Control {
-public:
-    explicit Tab(HWND h) : Control(h, kPaints | kPrints | kKeepsFont) {}
-    LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-    enum Side { kTop, kBottom, kLeft, kRight };
-    Side TabSide() const {
-        DWORD s = Style();
-        if (s & TCS_VERTICAL)
-            return (s & TCS_RIGHT) ? kRight : kLeft;
-        return (s & TCS_BOTTOM) ? kBottom : kTop;
-    }
-    bool Buttons() const { return (Style() & TCS_BUTTONS) != 0; }
-    bool Multiline() const { return (Style() & (TCS_MULTILINE | TCS_VERTICAL)) != 0; }
-    // A rectangle given along/across the tab side, in client coordinates.
-    RECT Map(int a0, int a1, int c0, int c1) const;
-    SIZE TextSize(const std::string& text) const;
-    int ItemLength(const Item& item) const;
-    Layout Measure() const;
-    // The pane's rectangle in client coordinates for `rows` rows, and the display area inside a rectangle.
-    int PaneOffset(const Layout& l) const {
-        return Buttons() ? l.rows * (l.rowHeight + kButtonGap) : kMargin + l.rows * l.rowHeight;
-    }
-    void AdjustRect(BOOL larger, RECT* rc) const;
-    int HitTest(POINT p, UINT* flags) const;
-    void Relayout();
-    void EnsureVisible(int item);
-    // Selects an item as a user does: TCN_SELCHANGING (refusable), then TCN_SELCHANGE.
-    void UserSelect(int item);
-    void SetCurSel(int item);
-    void Paint(HDC dc) override;
-    void DrawTabFrame(HDC dc, RECT r, bool selected) const;
-    void DrawLabel(HDC dc, const Item& item, RECT r, bool selected, bool hot) const;
-    LRESULT GetItem(int index, TCITEM* out) const;
-    LRESULT SetItem(int index, const TCITEM* in);
-    void ShowState() { InvalidateRect(m_h, nullptr, TRUE); }
-
-    std::vector<Item> m_items;
-    int m_sel = -1;
-    int m_first = 0;  // first tab shown of a scrolled row
-    int m_hot = -1;
-    HIMAGELIST m_images = nullptr;
-    SIZE m_fixed{0, 0};  // TCM_SETITEMSIZE
-    SIZE m_padding{6, 3};
-    int m_minWidth = 0;
-    HWND m_upDown = nullptr;
-};
-
+namespace user::tab {
 RECT Tab::Map(int a0, int a1, int c0, int c1) const {
     RECT rc;
     GetClientRect(m_h, &rc);
@@ -515,123 +438,18 @@ LRESULT Tab::SetItem(int index, const TCITEM* in) {
 }
 
 LRESULT Tab::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    using Handler = std::optional<LRESULT> (Tab::*)(UINT, WPARAM, LPARAM);
+    static constexpr Handler kWindow[] = {&Tab::WindowMessage, &Tab::InputMessage};
+    static constexpr Handler kTab[] = {&Tab::ItemMessage, &Tab::SettingMessage};
+    bool request = msg >= TCM_FIRST && msg < TCM_FIRST + 0x100;
+    for (Handler h : request ? std::span<const Handler>(kTab) : std::span<const Handler>(kWindow))
+        if (std::optional<LRESULT> r = (this->*h)(msg, wParam, lParam))
+            return *r;
+    return Default(msg, wParam, lParam);
+}
+
+std::optional<LRESULT> Tab::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case TCM_GETITEMCOUNT:
-            return (LRESULT)m_items.size();
-        case TCM_INSERTITEM: {
-            const auto* in = reinterpret_cast<const TCITEM*>(lParam);
-            if (!in || (int)wParam < 0)
-                return -1;
-            size_t at = std::min((size_t)wParam, m_items.size());
-            Item it;
-            if ((in->mask & TCIF_TEXT) && in->pszText)
-                it.text = in->pszText;
-            if (in->mask & TCIF_IMAGE)
-                it.image = in->iImage;
-            if (in->mask & TCIF_PARAM)
-                it.param = in->lParam;
-            if (in->mask & TCIF_STATE)
-                it.state = in->dwState & in->dwStateMask;
-            m_items.insert(m_items.begin() + (ptrdiff_t)at, it);
-            // The first tab inserted becomes the selection; later ones keep the selected tab selected.
-            if (m_sel < 0)
-                m_sel = 0;
-            else if ((int)at <= m_sel)
-                ++m_sel;
-            Relayout();
-            return (LRESULT)at;
-        }
-        case TCM_DELETEITEM: {
-            int i = (int)wParam;
-            if (i < 0 || i >= (int)m_items.size())
-                return FALSE;
-            m_items.erase(m_items.begin() + i);
-            if (m_sel == i)
-                m_sel = -1;
-            else if (m_sel > i)
-                --m_sel;
-            if (m_hot >= (int)m_items.size())
-                m_hot = -1;
-            Relayout();
-            return TRUE;
-        }
-        case TCM_DELETEALLITEMS:
-            m_items.clear();
-            m_sel = m_hot = -1;
-            Relayout();
-            return TRUE;
-        case TCM_GETITEM:
-            return GetItem((int)wParam, reinterpret_cast<TCITEM*>(lParam));
-        case TCM_SETITEM:
-            return SetItem((int)wParam, reinterpret_cast<const TCITEM*>(lParam));
-        case TCM_GETCURSEL:
-        case TCM_GETCURFOCUS:
-            return m_sel;
-        case TCM_SETCURSEL:
-        case TCM_SETCURFOCUS: {
-            int old = m_sel;
-            int i = (int)wParam;
-            if (i >= (int)m_items.size())
-                return -1;
-            if (msg == TCM_SETCURFOCUS) {
-                UserSelect(i);
-                return 0;
-            }
-            SetCurSel(i < 0 ? -1 : i);
-            return old;
-        }
-        case TCM_GETITEMRECT: {
-            auto* out = reinterpret_cast<RECT*>(lParam);
-            Layout l = Measure();
-            if (!out || (int)wParam < 0 || (int)wParam >= (int)l.rects.size())
-                return FALSE;
-            *out = l.rects[wParam];
-            return TRUE;
-        }
-        case TCM_HITTEST: {
-            auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
-            return info ? HitTest(info->pt, &info->flags) : -1;
-        }
-        case TCM_ADJUSTRECT:
-            if (lParam)
-                AdjustRect((BOOL)wParam, reinterpret_cast<RECT*>(lParam));
-            return 0;
-        case TCM_GETROWCOUNT:
-            return Measure().rows;
-        case TCM_GETIMAGELIST:
-            return (LRESULT)m_images;
-        case TCM_SETIMAGELIST: {
-            HIMAGELIST old = m_images;
-            m_images = (HIMAGELIST)lParam;
-            Relayout();
-            return (LRESULT)old;
-        }
-        case TCM_SETITEMSIZE: {
-            LRESULT old = MAKELRESULT(m_fixed.cx, m_fixed.cy);
-            m_fixed = SIZE{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            Relayout();
-            return old;
-        }
-        case TCM_SETPADDING:
-            m_padding = SIZE{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            Relayout();
-            return 0;
-        case TCM_SETMINTABWIDTH: {
-            int old = m_minWidth;
-            m_minWidth = std::max(0, (int)lParam);
-            Relayout();
-            return old;
-        }
-        case TCM_REMOVEIMAGE: {
-            int gone = (int)wParam;
-            for (Item& it : m_items)
-                if (it.image == gone)
-                    it.image = -1;
-                else if (it.image > gone)
-                    --it.image;
-            Relayout();
-            return 0;
-        }
         case WM_HSCROLL:
             // The up-down's position is the first tab shown.
             if ((HWND)lParam == m_upDown && m_upDown && LOWORD(wParam) == SB_THUMBPOSITION) {
@@ -648,52 +466,6 @@ LRESULT Tab::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             Relayout();
             return r;
         }
-        case WM_LBUTTONDOWN: {
-            int item = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
-            if (!(Style() & TCS_FOCUSNEVER) && GetFocus() != m_h)
-                SetFocus(m_h);
-            if (item >= 0)
-                UserSelect(item);
-            return 0;
-        }
-        case WM_LBUTTONUP:
-            Notify(NM_CLICK);
-            return 0;
-        case WM_RBUTTONUP:
-            Notify(NM_RCLICK);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (Style() & TCS_HOTTRACK) {
-                int item = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
-                if (item != m_hot) {
-                    m_hot = item;
-                    ShowState();
-                }
-            }
-            return 0;
-        case WM_MOUSELEAVE:
-            if (m_hot >= 0) {
-                m_hot = -1;
-                ShowState();
-            }
-            return 0;
-        case WM_KEYDOWN: {
-            NMTCKEYDOWN kd{};
-            kd.wVKey = (WORD)wParam;
-            kd.flags = (UINT)lParam;
-            Notify(&kd.hdr, TCN_KEYDOWN);
-            if (!IsWindow(m_h) || m_items.empty())
-                return 0;
-            bool vertical = TabSide() == kLeft || TabSide() == kRight;
-            int step = 0;
-            if (wParam == (vertical ? VK_UP : VK_LEFT))
-                step = -1;
-            else if (wParam == (vertical ? VK_DOWN : VK_RIGHT))
-                step = 1;
-            if (step)
-                UserSelect(std::clamp(m_sel + step, 0, (int)m_items.size() - 1));
-            return 0;
-        }
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFOCUS:
@@ -707,10 +479,10 @@ LRESULT Tab::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return Default(msg, wParam, lParam);
+    return std::nullopt;
 }
-}  // namespace
+}  // namespace user::tab
 
 void user::RegisterTabClass() {
-    RegisterControlClass(WC_TABCONTROL, user::ControlWindowProc<Tab>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    RegisterControlClass(WC_TABCONTROL, user::ControlWindowProc<user::tab::Tab>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }

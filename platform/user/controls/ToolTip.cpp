@@ -1,47 +1,19 @@
-// The "tooltips_class32" class: a popup that never takes the activation, showing the text of the tool the
-// pointer rests on.
-//
-// The pointer is followed through the mouse messages the owner relays (or that a TTF_SUBCLASS tool's
-// window receives). Resting on a tool for the initial delay shows its tip; moving to another tool soon
-// after a tip showed shows the next one after the shorter reshow delay; a press hides it until the pointer
-// leaves the tool; the tip goes after the auto-pop delay, or as soon as the pointer is found outside the
-// tool (the tip looks every 100 ms while a tool is current). All of it runs on timers, so a driven clock
-// steps it.
+// The tip's windows watched for it, following the pointer, showing, painting, and its window messages.
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/user/Resources.h"
-#include "platform/user/ToolTip.h"
 #include "platform/user/UserInternal.h"
-#include "platform/user/controls/ControlProc.h"
+#include "platform/user/controls/ToolTipControl.h"
 
+namespace user::tooltip {
 namespace {
-constexpr UINT_PTR kShowTimer = 1;
-constexpr UINT_PTR kPopTimer = 2;
-constexpr UINT_PTR kWatchTimer = 3;
-constexpr UINT kWatchInterval = 100;
-constexpr UINT kDefaultDelay = 500;  // the double-click time: initial delay; the others derive from it
-constexpr int kCursorHeight = 20;    // the tip shows this far below the pointer
-
-struct Tool {
-    UINT flags = 0;
-    HWND hwnd = nullptr;
-    UINT_PTR id = 0;
-    RECT rect{};
-    HINSTANCE hinst = nullptr;
-    bool callback = false;
-    bool resource = false;
-    UINT resourceId = 0;
-    std::string text;
-    LPARAM lParam = 0;
-    bool Is(HWND h, UINT_PTR i) const { return hwnd == h && id == i; }
-};
-
 // Windows whose mouse messages go to tips (TTF_SUBCLASS): their own procedure and the tips watching them.
 struct Watched {
     WNDPROC original = nullptr;
@@ -51,6 +23,7 @@ std::mutex g_watchMutex;
 std::map<HWND, Watched> g_watched;
 
 LRESULT WatchedProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+}  // namespace
 
 void Watch(HWND window, HWND tip) {
     std::lock_guard<std::mutex> g(g_watchMutex);
@@ -75,6 +48,7 @@ void Unwatch(HWND window, HWND tip) {
     }
 }
 
+namespace {
 LRESULT WatchedProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC original = nullptr;
     std::vector<HWND> tips;
@@ -97,6 +71,7 @@ LRESULT WatchedProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return CallWindowProc(original, h, msg, wParam, lParam);
 }
+}  // namespace
 
 void SetText(Tool& t, LPSTR text) {
     t.callback = text == LPSTR_TEXTCALLBACK;
@@ -104,45 +79,6 @@ void SetText(Tool& t, LPSTR text) {
     t.resourceId = t.resource ? (UINT)(uintptr_t)text : 0;
     t.text = (t.callback || t.resource || !text) ? std::string() : std::string(text);
 }
-
-class ToolTip : public user::Control {
-public:
-    explicit ToolTip(HWND h) : Control(h, kPaints | kPrints | kKeepsFont) {}
-    LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-    int IndexOf(const TOOLINFO* ti) const;
-    int ToolAt(HWND window, POINT client) const;
-    RECT ToolScreenRect(const Tool& t) const;
-    std::string TextOf(int index);
-    void Fill(const Tool& t, TOOLINFO* ti) const;
-    void Relay(const MSG* m);
-    void Show();
-    void Pop();
-    void Forget();
-    void Watching(bool on) {
-        if (on)
-            SetTimer(m_h, kWatchTimer, kWatchInterval, nullptr);
-        else
-            KillTimer(m_h, kWatchTimer);
-    }
-    SIZE Measure(const std::string& text);
-    void Paint(HDC dc) override;
-
-    std::vector<Tool> m_tools;
-    int m_current = -1;       // the tool under the pointer
-    bool m_shown = false;
-    bool m_suppressed = false;  // a press hid the tip until the pointer leaves the tool
-    bool m_active = true;
-    bool m_tracking = false;
-    POINT m_trackPos{0, 0};
-    ULONGLONG m_lastPop = 0;
-    UINT m_initial = kDefaultDelay, m_autoPop = kDefaultDelay * 10, m_reshow = kDefaultDelay / 5;
-    int m_maxWidth = -1;
-    RECT m_margin{3, 1, 3, 1};
-    COLORREF m_bk = CLR_DEFAULT, m_fg = CLR_DEFAULT;
-    std::string m_shownText;
-};
 
 int ToolTip::IndexOf(const TOOLINFO* ti) const {
     if (!ti)
@@ -364,6 +300,17 @@ void ToolTip::Paint(HDC dc) {
 }
 
 LRESULT ToolTip::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    using Handler = std::optional<LRESULT> (ToolTip::*)(UINT, WPARAM, LPARAM);
+    static constexpr Handler kWindow[] = {&ToolTip::WindowMessage};
+    static constexpr Handler kToolTip[] = {&ToolTip::ToolMessage, &ToolTip::DisplayMessage};
+    bool request = msg >= WM_USER && msg < WM_USER + 0x100;
+    for (Handler h : request ? std::span<const Handler>(kToolTip) : std::span<const Handler>(kWindow))
+        if (std::optional<LRESULT> r = (this->*h)(msg, wParam, lParam))
+            return *r;
+    return Default(msg, wParam, lParam);
+}
+
+std::optional<LRESULT> ToolTip::WindowMessage(UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
         case WM_CREATE:
             SetWindowLongPtr(m_h, GWL_EXSTYLE,
@@ -410,225 +357,13 @@ LRESULT ToolTip::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 default:
                     return 0;
             }
-        case TTM_ACTIVATE:
-            m_active = wParam != 0;
-            if (!m_active)
-                Forget();
-            return 0;
-        case TTM_ADDTOOL: {
-            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-            if (!ti || (!ti->hwnd && !(ti->uFlags & TTF_IDISHWND)))
-                return FALSE;
-            Tool t;
-            t.flags = ti->uFlags;
-            t.hwnd = ti->hwnd;
-            t.id = ti->uId;
-            t.rect = ti->rect;
-            t.hinst = ti->hinst;
-            t.lParam = ti->lParam;
-            SetText(t, ti->lpszText);
-            int existing = IndexOf(ti);
-            if (existing >= 0)
-                m_tools[(size_t)existing] = t;
-            else
-                m_tools.push_back(t);
-            if (t.flags & TTF_SUBCLASS)
-                Watch((t.flags & TTF_IDISHWND) ? (HWND)t.id : t.hwnd, m_h);
-            return TRUE;
-        }
-        case TTM_DELTOOL: {
-            int i = IndexOf(reinterpret_cast<const TOOLINFO*>(lParam));
-            if (i < 0)
-                return 0;
-            if (i == m_current)
-                Forget();
-            else if (i < m_current)
-                --m_current;
-            const Tool& t = m_tools[(size_t)i];
-            if (t.flags & TTF_SUBCLASS)
-                Unwatch((t.flags & TTF_IDISHWND) ? (HWND)t.id : t.hwnd, m_h);
-            m_tools.erase(m_tools.begin() + i);
-            return 0;
-        }
-        case TTM_NEWTOOLRECT: {
-            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-            int i = IndexOf(ti);
-            if (i >= 0)
-                m_tools[(size_t)i].rect = ti->rect;
-            return 0;
-        }
-        case TTM_GETTOOLINFO: {
-            auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-            int i = IndexOf(ti);
-            if (i < 0)
-                return FALSE;
-            Fill(m_tools[(size_t)i], ti);
-            return TRUE;
-        }
-        case TTM_SETTOOLINFO: {
-            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-            int i = IndexOf(ti);
-            if (i < 0)
-                return 0;
-            Tool& t = m_tools[(size_t)i];
-            t.flags = ti->uFlags;
-            t.rect = ti->rect;
-            t.hinst = ti->hinst;
-            t.lParam = ti->lParam;
-            SetText(t, ti->lpszText);
-            return 0;
-        }
-        case TTM_UPDATETIPTEXT: {
-            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-            int i = IndexOf(ti);
-            if (i < 0)
-                return 0;
-            Tool& t = m_tools[(size_t)i];
-            t.hinst = ti->hinst;
-            SetText(t, ti->lpszText);
-            if (m_shown && i == m_current) {
-                m_shownText = TextOf(i);
-                InvalidateRect(m_h, nullptr, TRUE);
-            }
-            return 0;
-        }
-        case TTM_GETTEXT: {
-            auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-            int i = IndexOf(ti);
-            if (i < 0 || !ti->lpszText)
-                return 0;
-            std::string text = TextOf(i);
-            size_t room = wParam ? (size_t)wParam : 80;
-            size_t n = std::min(text.size(), room - 1);
-            text.copy(ti->lpszText, n);
-            ti->lpszText[n] = 0;
-            return (LRESULT)n;
-        }
-        case TTM_HITTEST: {
-            auto* hit = reinterpret_cast<TTHITTESTINFO*>(lParam);
-            if (!hit)
-                return FALSE;
-            int i = ToolAt(hit->hwnd, hit->pt);
-            if (i < 0)
-                return FALSE;
-            hit->ti.cbSize = sizeof(TOOLINFO);
-            Fill(m_tools[(size_t)i], &hit->ti);
-            return TRUE;
-        }
-        case TTM_GETTOOLCOUNT:
-            return (LRESULT)m_tools.size();
-        case TTM_ENUMTOOLS:
-            if (wParam >= m_tools.size() || !lParam)
-                return FALSE;
-            Fill(m_tools[wParam], reinterpret_cast<TOOLINFO*>(lParam));
-            return TRUE;
-        case TTM_GETCURRENTTOOL:
-            if (!m_shown || m_current < 0)
-                return FALSE;
-            if (lParam)
-                Fill(m_tools[(size_t)m_current], reinterpret_cast<TOOLINFO*>(lParam));
-            return TRUE;
-        case TTM_WINDOWFROMPOINT:
-            return lParam ? (LRESULT)WindowFromPoint(*reinterpret_cast<POINT*>(lParam)) : 0;
-        case TTM_RELAYEVENT:
-            Relay(reinterpret_cast<const MSG*>(lParam));
-            return 0;
-        case TTM_SETDELAYTIME: {
-            int ms = (int)(short)LOWORD(lParam);
-            switch (wParam) {
-                case TTDT_AUTOMATIC: {
-                    UINT base = ms < 0 ? kDefaultDelay : (UINT)ms;
-                    m_initial = base;
-                    m_autoPop = base * 10;
-                    m_reshow = base / 5;
-                    break;
-                }
-                case TTDT_INITIAL:
-                    m_initial = ms < 0 ? kDefaultDelay : (UINT)ms;
-                    break;
-                case TTDT_AUTOPOP:
-                    m_autoPop = ms < 0 ? kDefaultDelay * 10 : (UINT)ms;
-                    break;
-                case TTDT_RESHOW:
-                    m_reshow = ms < 0 ? kDefaultDelay / 5 : (UINT)ms;
-                    break;
-                default:
-                    break;
-            }
-            return 0;
-        }
-        case TTM_GETDELAYTIME:
-            return wParam == TTDT_AUTOPOP ? m_autoPop : wParam == TTDT_RESHOW ? m_reshow : m_initial;
-        case TTM_TRACKACTIVATE: {
-            int i = IndexOf(reinterpret_cast<const TOOLINFO*>(lParam));
-            if (wParam && i >= 0) {
-                Pop();
-                m_tracking = true;
-                m_current = i;
-                m_suppressed = false;
-                Show();
-            } else if (!wParam) {
-                Pop();
-                m_tracking = false;
-                m_current = -1;
-            }
-            return 0;
-        }
-        case TTM_TRACKPOSITION:
-            m_trackPos = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (m_tracking && m_shown)
-                SetWindowPos(m_h, HWND_TOPMOST, m_trackPos.x, m_trackPos.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-            return 0;
-        case TTM_SETTIPBKCOLOR:
-            m_bk = (COLORREF)wParam;
-            InvalidateRect(m_h, nullptr, TRUE);
-            return 0;
-        case TTM_SETTIPTEXTCOLOR:
-            m_fg = (COLORREF)wParam;
-            InvalidateRect(m_h, nullptr, TRUE);
-            return 0;
-        case TTM_GETTIPBKCOLOR:
-            return m_bk == CLR_DEFAULT ? GetSysColor(COLOR_INFOBK) : m_bk;
-        case TTM_GETTIPTEXTCOLOR:
-            return m_fg == CLR_DEFAULT ? GetSysColor(COLOR_INFOTEXT) : m_fg;
-        case TTM_SETMAXTIPWIDTH: {
-            int old = m_maxWidth;
-            m_maxWidth = (int)lParam;
-            return old;
-        }
-        case TTM_GETMAXTIPWIDTH:
-            return m_maxWidth;
-        case TTM_SETMARGIN:
-            if (lParam)
-                m_margin = *reinterpret_cast<const RECT*>(lParam);
-            return 0;
-        case TTM_GETMARGIN:
-            if (lParam)
-                *reinterpret_cast<RECT*>(lParam) = m_margin;
-            return 0;
-        case TTM_POP:
-            Pop();
-            return 0;
-        case TTM_POPUP:
-            if (m_current >= 0) {
-                m_suppressed = false;
-                Show();
-            }
-            return 0;
-        case TTM_UPDATE:
-            if (m_shown && m_current >= 0) {
-                m_shownText = TextOf(m_current);
-                if (IsWindow(m_h))
-                    InvalidateRect(m_h, nullptr, TRUE);
-            }
-            return 0;
         default:
             break;
     }
-    return Default(msg, wParam, lParam);
+    return std::nullopt;
 }
-}  // namespace
+}  // namespace user::tooltip
 
 void user::RegisterToolTipClass() {
-    RegisterControlClass(TOOLTIPS_CLASS, user::ControlWindowProc<ToolTip>, CS_SAVEBITS);
+    RegisterControlClass(TOOLTIPS_CLASS, user::ControlWindowProc<user::tooltip::ToolTip>, CS_SAVEBITS);
 }

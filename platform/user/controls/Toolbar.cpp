@@ -1,157 +1,18 @@
-// The "ToolbarWindow32" class: a row (or rows) of buttons with images from image lists and optional
-// texts, drawn in the Classic look (raised buttons, or flat ones that rise under the mouse), with the
-// parent's custom drawing, check and group buttons, drop-down buttons, an insert mark, wrapping, and the
-// button set saved to and restored from the registry in a versioned format of our own.
-//
-// A press on a button tells the parent TBN_BEGINDRAG and its release TBN_ENDDRAG, then the click comes as
-// WM_COMMAND with the button's id. On a CCS_ADJUSTABLE toolbar Shift (Alt with TBSTYLE_ALTDRAG) and a drag
-// move a button (TBN_QUERYINSERT) or, dropped outside, delete it (TBN_QUERYDELETE); TBN_TOOLBARCHANGE
-// follows either.
+// The toolbar's buttons, layout, painting, mouse handling and saving, and its window messages.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/user/Resources.h"
-#include "platform/user/Toolbar.h"
 #include "platform/user/UserInternal.h"
-#include "platform/user/controls/ControlProc.h"
+#include "platform/user/controls/ToolbarControl.h"
 
-namespace {
-constexpr int kDefaultSeparator = 8;
-constexpr int kDropArrowWidth = 14;
-constexpr uint32_t kSaveMagic = 0x52425456;  // "VTBR"
-constexpr uint16_t kSaveVersion = 1;
-
-struct Button {
-    int bitmap = 0;
-    int command = 0;
-    BYTE state = 0;
-    BYTE style = 0;
-    DWORD_PTR data = 0;
-    INT_PTR stringIndex = -1;  // an index into the strings, or -1 when `text` is the button's own text
-    std::string text;
-    int cx = 0;  // explicit width (TBIF_SIZE), 0 when the layout decides
-    RECT rc{};   // laid out
-};
-
-class Toolbar : public user::Control {
-public:
-    explicit Toolbar(HWND h) : Control(h, kPrints) {}
-    LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-    bool Flat() const { return (Style() & TBSTYLE_FLAT) != 0; }
-    bool List() const { return (Style() & TBSTYLE_LIST) != 0; }
-    int Count() const { return (int)m_buttons.size(); }
-    bool ValidIndex(int i) const { return i >= 0 && i < Count(); }
-    int IndexOf(int command) const {
-        for (int i = 0; i < Count(); ++i)
-            if (m_buttons[(size_t)i].command == command)
-                return i;
-        return -1;
-    }
-    Button* ById(WPARAM command) {
-        int i = IndexOf((int)command);
-        return i < 0 ? nullptr : &m_buttons[(size_t)i];
-    }
-    std::string TextOf(const Button& b) const {
-        if (b.stringIndex >= 0)
-            return b.stringIndex < (INT_PTR)m_strings.size() ? m_strings[(size_t)b.stringIndex] : std::string();
-        return b.text;
-    }
-    static bool Separator(const Button& b) { return (b.style & TBSTYLE_SEP) != 0; }
-    static bool Hidden(const Button& b) { return (b.state & TBSTATE_HIDDEN) != 0; }
-    bool HasDropArrow(const Button& b) const {
-        return (b.style & BTNS_WHOLEDROPDOWN) ||
-               ((b.style & TBSTYLE_DROPDOWN) && (m_exStyle & TBSTYLE_EX_DRAWDDARROWS));
-    }
-
-    // Notifications.
-    HWND NotifyWindow() const { return m_notify ? m_notify : GetParent(m_h); }
-    LRESULT NotifyOwner(NMHDR* hdr, UINT code);
-    LRESULT NotifyButton(UINT code, int index);
-
-    // Buttons.
-    void SetText(Button& b, INT_PTR string);
-    bool Insert(int at, const TBBUTTON& tb);
-    bool Delete(int index);
-    void GetButton(const Button& b, TBBUTTON* out) const;
-    void CheckInGroup(int index, bool check);
-    int AddBitmap(int count, const TBADDBITMAP* add);
-    int AddStrings(HINSTANCE instance, LPARAM strings);
-
-    // Layout.
-    HFONT Font() const { return m_font ? m_font : (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
-    SIZE TextExtent(const std::string& text) const;
-    int TextHeight() const;
-    bool ShowsText() const;
-    SIZE ButtonSize() const;
-    void Layout();
-    void Relayout() {
-        Layout();
-        InvalidateRect(m_h, nullptr, TRUE);
-    }
-    void AutoSize();
-    int HitTest(POINT p) const;
-    BOOL InsertMarkHitTest(POINT p, TBINSERTMARK* mark) const;
-    int Rows() const;
-    SIZE MaxSize() const;
-
-    // Painting.
-    void FillCustomDraw(NMTBCUSTOMDRAW& cd, HDC dc, DWORD stage) const;
-    void Paint(HDC dc) override;
-    void DrawButton(HDC dc, int index, NMTBCUSTOMDRAW& cd, LRESULT flags);
-    void DrawImage(HDC dc, const Button& b, int x, int y, bool hot, bool disabled) const;
-    void DrawInsertMark(HDC dc);
-    HBRUSH DitherBrush();
-
-    // Mouse.
-    void SetHot(int index, DWORD flags);
-    void OnButtonDown(POINT p, WPARAM keys);
-    void OnMouseMove(POINT p);
-    void EndPress(bool cancelled);
-    void EndMoveDrag(POINT p, bool cancelled);
-
-    // Saving and restoring the buttons.
-    BOOL Save(const TBSAVEPARAMS* params) const;
-    BOOL Restore(const TBSAVEPARAMS* params);
-
-    HWND m_notify = nullptr;
-    std::vector<Button> m_buttons;
-    std::vector<std::string> m_strings;
-    SIZE m_bitmapSize{16, 15};
-    SIZE m_buttonSize{24, 22};
-    SIZE m_padding{7, 6};
-    int m_minWidth = 0, m_maxWidth = 0;
-    int m_indent = 0;
-    int m_maxTextRows = 1;
-    DWORD m_exStyle = 0;
-    HIMAGELIST m_images = nullptr, m_hotImages = nullptr, m_disabledImages = nullptr;
-    HIMAGELIST m_ownImages = nullptr;  // made by TB_ADDBITMAP
-    TBINSERTMARK m_mark{-1, 0};
-    COLORREF m_markColor = RGB(0, 0, 0);
-    int m_hot = -1;
-    int m_pressed = -1;  // button held down by the mouse
-    bool m_pressedIn = false;
-    int m_moving = -1;  // button dragged to a new place (customising)
-    HBRUSH m_dither = nullptr;
-    HBITMAP m_ditherBitmap = nullptr;
-
-public:
-    ~Toolbar() {
-        if (m_ownImages)
-            ImageList_Destroy(m_ownImages);
-        if (m_dither)
-            DeleteObject(m_dither);
-        if (m_ditherBitmap)
-            DeleteObject(m_ditherBitmap);
-    }
-};
-
+namespace user::toolbar {
 // ---- Notifications ------------------------------------------------------------------------------
 
 LRESULT Toolbar::NotifyOwner(NMHDR* hdr, UINT code) {
@@ -800,6 +661,11 @@ void Toolbar::OnMouseMove(POINT p) {
         if (i >= 0 && !(m_buttons[(size_t)i].state & TBSTATE_ENABLED))
             i = -1;
         SetHot(i < 0 ? -1 : i, HICF_MOUSE);
+        if (i >= 0) {
+            // The hot frame goes when the pointer leaves the bar, wherever it goes.
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_h, 0};
+            TrackMouseEvent(&track);
+        }
     }
 }
 
@@ -1003,6 +869,17 @@ BOOL Toolbar::Restore(const TBSAVEPARAMS* params) {
 // ---- The window procedure -----------------------------------------------------------------------
 
 LRESULT Toolbar::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    using Handler = std::optional<LRESULT> (Toolbar::*)(UINT, WPARAM, LPARAM);
+    static constexpr Handler kWindow[] = {&Toolbar::WindowMessage, &Toolbar::InputMessage};
+    static constexpr Handler kToolbar[] = {&Toolbar::ButtonMessage, &Toolbar::SettingMessage};
+    bool request = msg >= WM_USER && msg < WM_USER + 0x100;
+    for (Handler h : request ? std::span<const Handler>(kToolbar) : std::span<const Handler>(kWindow))
+        if (std::optional<LRESULT> r = (this->*h)(msg, wParam, lParam))
+            return *r;
+    return Default(msg, wParam, lParam);
+}
+
+std::optional<LRESULT> Toolbar::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             m_notify = GetParent(m_h);
@@ -1051,390 +928,13 @@ LRESULT Toolbar::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(m_h, &ps);
             return 0;
         }
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            OnButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
-            return 0;
-        case WM_MOUSEMOVE:
-            OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_LBUTTONUP: {
-            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (m_moving >= 0) {
-                int moving = m_moving;
-                if (GetCapture() == m_h) {
-                    m_moving = -1;  // the capture change must not cancel the drop
-                    ReleaseCapture();
-                }
-                m_moving = moving;
-                EndMoveDrag(p, false);
-                return 0;
-            }
-            if (m_pressed >= 0) {
-                int pressed = m_pressed;
-                bool in = m_pressedIn;
-                m_pressed = -1;
-                if (GetCapture() == m_h)
-                    ReleaseCapture();
-                m_pressed = pressed;
-                m_pressedIn = in && ValidIndex(pressed) && PtInRect(&m_buttons[(size_t)pressed].rc, p);
-                EndPress(false);
-                return 0;
-            }
-            return 0;
-        }
-        case WM_CAPTURECHANGED:
-            if (m_pressed >= 0)
-                EndPress(true);
-            if (m_moving >= 0)
-                EndMoveDrag(POINT{0, 0}, true);
-            return 0;
-        case WM_MOUSELEAVE:
-            SetHot(-1, HICF_MOUSE);
-            return 0;
-
-        case TB_BUTTONSTRUCTSIZE:
-            return 0;
-        case TB_ADDBUTTONS:
-        case TB_INSERTBUTTON: {
-            const TBBUTTON* tb = reinterpret_cast<const TBBUTTON*>(lParam);
-            if (!tb)
-                return FALSE;
-            if (msg == TB_ADDBUTTONS) {
-                for (UINT k = 0; k < (UINT)wParam; ++k)
-                    Insert(Count(), tb[k]);
-            } else {
-                Insert((int)wParam, *tb);
-            }
-            Relayout();
-            return TRUE;
-        }
-        case TB_DELETEBUTTON: {
-            BOOL ok = Delete((int)wParam);
-            if (ok && !m_dead)
-                Relayout();
-            return ok;
-        }
-        case TB_MOVEBUTTON: {
-            int from = (int)wParam, to = (int)lParam;
-            if (!ValidIndex(from) || !ValidIndex(to))
-                return FALSE;
-            Button b = m_buttons[(size_t)from];
-            m_buttons.erase(m_buttons.begin() + from);
-            m_buttons.insert(m_buttons.begin() + to, std::move(b));
-            m_hot = -1;
-            Relayout();
-            return TRUE;
-        }
-        case TB_GETBUTTON: {
-            auto* out = reinterpret_cast<TBBUTTON*>(lParam);
-            if (!out || !ValidIndex((int)wParam))
-                return FALSE;
-            GetButton(m_buttons[(size_t)wParam], out);
-            return TRUE;
-        }
-        case TB_BUTTONCOUNT:
-            return Count();
-        case TB_COMMANDTOINDEX:
-            return IndexOf((int)wParam);
-        case TB_SETCMDID:
-            if (!ValidIndex((int)wParam))
-                return FALSE;
-            m_buttons[(size_t)wParam].command = (int)lParam;
-            return TRUE;
-        case TB_GETBUTTONTEXT: {
-            Button* b = ById(wParam);
-            if (!b)
-                return -1;
-            std::string text = TextOf(*b);
-            if (lParam)
-                std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-            return (LRESULT)text.size();
-        }
-        case TB_GETBUTTONINFO:
-        case TB_SETBUTTONINFO: {
-            auto* info = reinterpret_cast<TBBUTTONINFO*>(lParam);
-            if (!info)
-                return msg == TB_GETBUTTONINFO ? -1 : FALSE;
-            int i = (info->dwMask & TBIF_BYINDEX) ? (int)wParam : IndexOf((int)wParam);
-            if (!ValidIndex(i))
-                return msg == TB_GETBUTTONINFO ? -1 : FALSE;
-            Button& b = m_buttons[(size_t)i];
-            DWORD mask = info->dwMask;
-            if (msg == TB_GETBUTTONINFO) {
-                if (mask & TBIF_COMMAND)
-                    info->idCommand = b.command;
-                if (mask & TBIF_IMAGE)
-                    info->iImage = b.bitmap;
-                if (mask & TBIF_STATE)
-                    info->fsState = b.state;
-                if (mask & TBIF_STYLE)
-                    info->fsStyle = b.style;
-                if (mask & TBIF_LPARAM)
-                    info->lParam = b.data;
-                if (mask & TBIF_SIZE)
-                    info->cx = (WORD)(b.rc.right - b.rc.left);
-                if ((mask & TBIF_TEXT) && info->pszText && info->cchText > 0) {
-                    std::string text = TextOf(b);
-                    size_t n = std::min(text.size(), (size_t)info->cchText - 1);
-                    text.copy(info->pszText, n);
-                    info->pszText[n] = 0;
-                }
-                return i;
-            }
-            if (mask & TBIF_COMMAND)
-                b.command = info->idCommand;
-            if (mask & TBIF_IMAGE)
-                b.bitmap = info->iImage;
-            if (mask & TBIF_STATE)
-                b.state = info->fsState;
-            if (mask & TBIF_STYLE)
-                b.style = info->fsStyle;
-            if (mask & TBIF_LPARAM)
-                b.data = info->lParam;
-            if (mask & TBIF_SIZE)
-                b.cx = info->cx;
-            if (mask & TBIF_TEXT) {
-                b.stringIndex = -1;
-                b.text = info->pszText ? info->pszText : "";
-            }
-            Relayout();
-            return TRUE;
-        }
-        case TB_SETSTATE: {
-            Button* b = ById(wParam);
-            if (!b)
-                return FALSE;
-            BYTE old = b->state;
-            b->state = (BYTE)LOWORD(lParam);
-            if ((old ^ b->state) & (TBSTATE_HIDDEN | TBSTATE_WRAP))
-                Relayout();
-            else
-                InvalidateRect(m_h, &b->rc, TRUE);
-            return TRUE;
-        }
-        case TB_GETSTATE: {
-            Button* b = ById(wParam);
-            return b ? b->state : -1;
-        }
-        case TB_ENABLEBUTTON:
-        case TB_PRESSBUTTON:
-        case TB_HIDEBUTTON:
-        case TB_INDETERMINATE:
-        case TB_MARKBUTTON: {
-            int i = IndexOf((int)wParam);
-            if (i < 0)
-                return FALSE;
-            Button& b = m_buttons[(size_t)i];
-            BYTE bit = msg == TB_ENABLEBUTTON    ? TBSTATE_ENABLED
-                       : msg == TB_PRESSBUTTON   ? TBSTATE_PRESSED
-                       : msg == TB_HIDEBUTTON    ? TBSTATE_HIDDEN
-                       : msg == TB_INDETERMINATE ? TBSTATE_INDETERMINATE
-                                                 : TBSTATE_MARKED;
-            BYTE old = b.state;
-            if (LOWORD(lParam))
-                b.state |= bit;
-            else
-                b.state &= (BYTE)~bit;
-            if (msg == TB_HIDEBUTTON && old != b.state)
-                Relayout();
-            else
-                InvalidateRect(m_h, &b.rc, TRUE);
-            if (msg == TB_ENABLEBUTTON && !LOWORD(lParam) && m_hot == i)
-                m_hot = -1;
-            return TRUE;
-        }
-        case TB_CHECKBUTTON: {
-            int i = IndexOf((int)wParam);
-            if (i < 0)
-                return FALSE;
-            CheckInGroup(i, LOWORD(lParam) != 0);
-            InvalidateRect(m_h, nullptr, TRUE);
-            return TRUE;
-        }
-        case TB_ISBUTTONENABLED:
-        case TB_ISBUTTONCHECKED:
-        case TB_ISBUTTONPRESSED:
-        case TB_ISBUTTONHIDDEN:
-        case TB_ISBUTTONINDETERMINATE:
-        case TB_ISBUTTONHIGHLIGHTED: {
-            Button* b = ById(wParam);
-            if (!b)
-                return -1;
-            BYTE bit = msg == TB_ISBUTTONENABLED   ? TBSTATE_ENABLED
-                       : msg == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED
-                       : msg == TB_ISBUTTONPRESSED ? TBSTATE_PRESSED
-                       : msg == TB_ISBUTTONHIDDEN  ? TBSTATE_HIDDEN
-                       : msg == TB_ISBUTTONINDETERMINATE ? TBSTATE_INDETERMINATE
-                                                         : TBSTATE_MARKED;
-            return (b->state & bit) ? TRUE : FALSE;
-        }
-        case TB_ADDBITMAP:
-            return AddBitmap((int)wParam, reinterpret_cast<const TBADDBITMAP*>(lParam));
-        case TB_ADDSTRING:
-            return AddStrings((HINSTANCE)wParam, lParam);
-        case TB_CHANGEBITMAP: {
-            Button* b = ById(wParam);
-            if (!b)
-                return FALSE;
-            b->bitmap = (int)lParam;
-            InvalidateRect(m_h, &b->rc, TRUE);
-            return TRUE;
-        }
-        case TB_GETBITMAP: {
-            Button* b = ById(wParam);
-            return b ? b->bitmap : -1;
-        }
-        case TB_GETITEMRECT:
-        case TB_GETRECT: {
-            int i = msg == TB_GETITEMRECT ? (int)wParam : IndexOf((int)wParam);
-            auto* out = reinterpret_cast<RECT*>(lParam);
-            if (!out || !ValidIndex(i) || Hidden(m_buttons[(size_t)i]))
-                return FALSE;
-            *out = m_buttons[(size_t)i].rc;
-            return TRUE;
-        }
-        case TB_HITTEST: {
-            auto* p = reinterpret_cast<const POINT*>(lParam);
-            return p ? HitTest(*p) : -1;
-        }
-        case TB_SETBUTTONSIZE:
-            m_buttonSize = SIZE{LOWORD(lParam) ? (LONG)LOWORD(lParam) : 24, HIWORD(lParam) ? (LONG)HIWORD(lParam) : 22};
-            Relayout();
-            return TRUE;
-        case TB_SETBITMAPSIZE:
-            m_bitmapSize = SIZE{(LONG)LOWORD(lParam), (LONG)HIWORD(lParam)};
-            Relayout();
-            return TRUE;
-        case TB_GETBUTTONSIZE: {
-            SIZE s = ButtonSize();
-            return MAKELONG(s.cx, s.cy);
-        }
-        case TB_SETPADDING: {
-            LRESULT old = MAKELONG(m_padding.cx, m_padding.cy);
-            m_padding = SIZE{(LONG)LOWORD(lParam), (LONG)HIWORD(lParam)};
-            Relayout();
-            return old;
-        }
-        case TB_GETPADDING:
-            return MAKELONG(m_padding.cx, m_padding.cy);
-        case TB_SETBUTTONWIDTH:
-            m_minWidth = LOWORD(lParam);
-            m_maxWidth = HIWORD(lParam);
-            Relayout();
-            return TRUE;
-        case TB_SETINDENT:
-            m_indent = (int)wParam;
-            Relayout();
-            return TRUE;
-        case TB_SETMAXTEXTROWS:
-            m_maxTextRows = (int)wParam;
-            Relayout();
-            return TRUE;
-        case TB_GETTEXTROWS:
-            return m_maxTextRows;
-        case TB_AUTOSIZE:
-            AutoSize();
-            InvalidateRect(m_h, nullptr, TRUE);
-            return 0;
-        case TB_GETROWS:
-            return Rows();
-        case TB_GETMAXSIZE: {
-            auto* out = reinterpret_cast<SIZE*>(lParam);
-            if (!out)
-                return FALSE;
-            *out = MaxSize();
-            return TRUE;
-        }
-        case TB_SETSTYLE:
-            SetWindowLongPtr(m_h, GWL_STYLE, (LONG_PTR)(DWORD)lParam);
-            Relayout();
-            return 0;
-        case TB_GETSTYLE:
-            return (LRESULT)Style();
-        case TB_SETEXTENDEDSTYLE: {
-            DWORD old = m_exStyle;
-            m_exStyle = wParam ? (m_exStyle & ~(DWORD)wParam) | ((DWORD)lParam & (DWORD)wParam) : (DWORD)lParam;
-            Relayout();
-            return (LRESULT)old;
-        }
-        case TB_GETEXTENDEDSTYLE:
-            return (LRESULT)m_exStyle;
-        case TB_SETIMAGELIST:
-        case TB_SETHOTIMAGELIST:
-        case TB_SETDISABLEDIMAGELIST: {
-            HIMAGELIST& slot = msg == TB_SETIMAGELIST ? m_images : msg == TB_SETHOTIMAGELIST ? m_hotImages : m_disabledImages;
-            HIMAGELIST old = slot;
-            slot = (HIMAGELIST)lParam;
-            if (msg == TB_SETIMAGELIST && slot) {
-                int cx, cy;
-                if (ImageList_GetIconSize(slot, &cx, &cy))
-                    m_bitmapSize = SIZE{cx, cy};
-            }
-            Relayout();
-            return (LRESULT)old;
-        }
-        case TB_GETIMAGELIST:
-            return (LRESULT)m_images;
-        case TB_GETHOTIMAGELIST:
-            return (LRESULT)m_hotImages;
-        case TB_GETDISABLEDIMAGELIST:
-            return (LRESULT)m_disabledImages;
-        case TB_GETHOTITEM:
-            return m_hot;
-        case TB_SETHOTITEM: {
-            int old = m_hot;
-            int i = (int)wParam;
-            SetHot(ValidIndex(i) && !Separator(m_buttons[(size_t)i]) ? i : -1, HICF_OTHER);
-            return old;
-        }
-        case TB_SETINSERTMARK: {
-            auto* mark = reinterpret_cast<const TBINSERTMARK*>(lParam);
-            if (!mark)
-                return 0;
-            m_mark = *mark;
-            InvalidateRect(m_h, nullptr, TRUE);
-            return 0;
-        }
-        case TB_GETINSERTMARK: {
-            auto* out = reinterpret_cast<TBINSERTMARK*>(lParam);
-            if (out)
-                *out = m_mark;
-            return TRUE;
-        }
-        case TB_INSERTMARKHITTEST: {
-            auto* p = reinterpret_cast<const POINT*>(wParam);
-            auto* out = reinterpret_cast<TBINSERTMARK*>(lParam);
-            if (!p || !out)
-                return FALSE;
-            return InsertMarkHitTest(*p, out);
-        }
-        case TB_SETINSERTMARKCOLOR: {
-            COLORREF old = m_markColor;
-            m_markColor = (COLORREF)lParam;
-            return (LRESULT)old;
-        }
-        case TB_GETINSERTMARKCOLOR:
-            return (LRESULT)m_markColor;
-        case TB_SETPARENT: {
-            HWND old = m_notify;
-            m_notify = (HWND)wParam;
-            return (LRESULT)old;
-        }
-        case TB_GETTOOLTIPS:
-            return 0;
-        case TB_SETTOOLTIPS:
-            return 0;
-        case TB_SAVERESTORE:
-            return wParam ? Save(reinterpret_cast<const TBSAVEPARAMS*>(lParam))
-                          : Restore(reinterpret_cast<const TBSAVEPARAMS*>(lParam));
         default:
             break;
     }
-    return Default(msg, wParam, lParam);
+    return std::nullopt;
 }
-}  // namespace
+}  // namespace user::toolbar
 
 void user::RegisterToolbarClass() {
-    RegisterControlClass(TOOLBARCLASSNAME, user::ControlWindowProc<Toolbar>, CS_DBLCLKS);
+    RegisterControlClass(TOOLBARCLASSNAME, user::ControlWindowProc<user::toolbar::Toolbar>, CS_DBLCLKS);
 }

@@ -107,6 +107,7 @@ private:
     void OnButtonDown(UINT msg, POINT p);
     // A move with the left button held beyond the drag distance from the press on an item begins a drag.
     void OnMouseMove(WPARAM keys, POINT p);
+    void EndDragCandidate();  // no drag can begin now: the mouse goes back
     void OnKeyDown(UINT vk);
 
     // Label editing.
@@ -796,8 +797,11 @@ void TreeView::OnButtonDown(UINT msg, POINT p) {
     if (m_dead)
         return;
     if (msg == WM_LBUTTONDOWN && !(Style() & TVS_DISABLEDRAGDROP) && Valid(id)) {
+        // The tree holds the mouse until the button goes up or the drag begins: a quick hand's first
+        // move may already be outside it.
         m_dragItem = id;
         m_dragStart = p;
+        SetCapture(m_h);
     }
     if (msg == WM_LBUTTONDBLCLK) {
         if (!Notify(NM_DBLCLK) && !m_dead && Valid(id))
@@ -811,15 +815,21 @@ void TreeView::OnMouseMove(WPARAM keys, POINT p) {
     if (!m_dragItem)
         return;
     if (!(keys & MK_LBUTTON) || !Valid(m_dragItem)) {
-        m_dragItem = 0;
+        EndDragCandidate();
         return;
     }
     if (std::abs(p.x - m_dragStart.x) < GetSystemMetrics(SM_CXDRAG) &&
         std::abs(p.y - m_dragStart.y) < GetSystemMetrics(SM_CYDRAG))
         return;
     Id item = m_dragItem;
-    m_dragItem = 0;
+    EndDragCandidate();
     NotifyTree(TVN_BEGINDRAG, 0, 0, item);
+}
+
+void TreeView::EndDragCandidate() {
+    m_dragItem = 0;
+    if (GetCapture() == m_h)
+        ReleaseCapture();
 }
 
 void TreeView::OnKeyDown(UINT vk) {
@@ -996,6 +1006,9 @@ LRESULT TreeView::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnMouseMove(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         case WM_LBUTTONUP:
+            EndDragCandidate();
+            return 0;
+        case WM_CAPTURECHANGED:
             m_dragItem = 0;
             return 0;
         case WM_MOUSEWHEEL:

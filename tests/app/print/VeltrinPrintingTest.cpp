@@ -52,8 +52,13 @@ protected:
         Pump();
         view = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
         ASSERT_NE(view, nullptr);
+        FillList("");
+    }
+    // 70 rows of three columns, as a pass with that title makes them.
+    void FillList(const char* title) {
         gxListModel& list = view->GetList();
         list.ResetList();
+        list.m_csTitle = title;
         list.m_csNames = "Rec| Log File |Time|";
         list.m_csTypes = "N|S|N|";
         list.SetColumns(3);
@@ -184,6 +189,44 @@ TEST_F(VeltrinPrintingTest, PrintCommandsPrintTheListsReport) {
     EXPECT_EQ(PdfPages(out), 2);
     PdfPage page = RenderPdfPage(out, 1, tmp.Path());
     EXPECT_LT(page.Darkest(425, 92, 425, 94), 200);
+}
+
+// A printout is titled by what the report is and its log, not by the request's action word that the
+// list keeps as its caption; the print dialog offers the report's own pages.
+TEST_F(VeltrinPrintingTest, ThePrintoutIsTitledForAReaderAndTheDialogOffersItsPages) {
+    view->m_csListKey = "20230502QServer7003.log_TIC";
+    FillList("ANALYZETIC");
+    std::string out = tmp / "titled.pdf";
+    UINT from = 0, to = 0;
+    modal.Start({[&](HWND dialog) {
+                     from = GetDlgItemInt(dialog, IDC_PRINT_FROM, nullptr, FALSE);
+                     to = GetDlgItemInt(dialog, IDC_PRINT_TO, nullptr, FALSE);
+                     ToFile(out)(dialog);
+                 },
+                 ModalSteps::ClickItem(IDOK)});
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 2u);
+    ASSERT_EQ(PdfPages(out), 2);
+    std::string text = RunForText("pdftotext '" + out + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Transaction Integrity Check - 20230502QServer7003.log"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ANALYZETIC"), std::string::npos);
+}
+
+TEST(ReportPrintTitleTest, NamesTheReportAndItsLog) {
+    struct Case {
+        const char* key;
+        const char* caption;
+        const char* title;
+    } cases[] = {
+        {"20230502QBroker.log", "ITEMIZE", "Itemized Log - 20230502QBroker.log"},
+        {"20230502QServer7003_TA", "ANALYZETA", "SQL Time Analysis - 20230502QServer7003.log"},
+        {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", "Transaction Integrity Check - All Logs"},
+        {"STATS_CM1", "STATS", "Statistics by Client Machine"},
+        {"", "Caption", "Caption"},  // a list of no known kind
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportPrintTitle(c.key, c.caption), CString(c.title)) << c.key;
 }
 
 TEST_F(VeltrinPrintingTest, PageSetupKeepsItsDefaultsAndWritesOnlyWhatChanged) {

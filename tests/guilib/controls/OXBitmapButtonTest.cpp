@@ -216,3 +216,50 @@ TEST_F(BitmapButtonTest, TheCaptionIsDrawnWholeInTheFontTheParentGaveTheButton) 
 }
 
 }  // namespace
+
+namespace {
+// A parent green on its left half and blue on its right.
+LRESULT TwoColourParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ERASEBKGND) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        HDC dc = (HDC)wp;
+        RECT left{0, 0, r.right / 2, r.bottom}, right{r.right / 2, 0, r.right, r.bottom};
+        SetBkColor(dc, RGB(0, 160, 0));
+        ExtTextOut(dc, 0, 0, ETO_OPAQUE, &left, nullptr, 0, nullptr);
+        SetBkColor(dc, RGB(0, 0, 200));
+        ExtTextOut(dc, 0, 0, ETO_OPAQUE, &right, nullptr, 0, nullptr);
+        return 1;
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+// A transparent button shows what its parent paints behind it, around its image, and again after it moves
+// over another part of the parent.
+TEST(BitmapButtonTransparent, ShowsTheParentBehindItAndAfterAMove) {
+    RegisterTestWindowClass("TwoColourParent", TwoColourParentProc, COLOR_BTNFACE);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "TwoColourParent", "behind", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr, nullptr));
+    COXBitmapButton button;
+    button.SetTransparent(TRUE);
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_CENTER | BS_VCENTER, RECT{10, 10, 60, 50}, &parent, 21));
+    HIMAGELIST images = RedSquares(16);
+    button.SetImageList(images);
+    ScreenshotOnFailure shot(parent.GetSafeHwnd());
+    RedrawWindow(parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    PixelProbe px(parent.GetSafeHwnd());
+    EXPECT_EQ(px.At(12, 12), RGB(0, 160, 0)) << "the corner shows the parent";
+    EXPECT_EQ(px.At(35, 30), RGB(255, 0, 0)) << "the image";
+    button.MoveWindow(170, 10, 50, 40, TRUE);
+    Pump();
+    RedrawWindow(parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(px.At(172, 12), RGB(0, 0, 200)) << "after the move the corner shows the parent there";
+    EXPECT_EQ(px.At(195, 30), RGB(255, 0, 0));
+    button.DestroyWindow();
+    parent.DestroyWindow();
+    Pump();
+    ImageList_Destroy(images);
+}

@@ -521,3 +521,44 @@ TEST_F(PopupBarTest, AFloatingBarShowsButtonTipsFromTheMessagesItPreTranslates) 
 }
 
 }  // namespace
+
+namespace {
+// A bar with a palette of its own that notes which palette its buttons are drawn with.
+class PaletteBar : public COXPopupBarCtrl {
+public:
+    using COXPopupBarCtrl::COXPopupBarCtrl;
+    void MakePalette() {
+        struct {
+            LOGPALETTE head;
+            PALETTEENTRY more[1];
+        } two{};
+        two.head.palVersion = 0x300;
+        two.head.palNumEntries = 2;
+        two.head.palPalEntry[0] = PALETTEENTRY{255, 0, 0, 0};
+        two.more[0] = PALETTEENTRY{0, 0, 255, 0};
+        m_palette.CreatePalette(&two.head);
+    }
+    HGDIOBJ Palette() const { return m_palette.GetSafeHandle(); }
+    std::vector<HGDIOBJ> drawnWith;
+
+protected:
+    void DrawButton(HDC dc, int index) override {
+        drawnWith.push_back(::GetCurrentObject(dc, OBJ_PAL));
+        COXPopupBarCtrl::DrawButton(dc, index);
+    }
+};
+}  // namespace
+
+// The bar's palette, when it has one, is the one its buttons are painted with.
+TEST_F(PopupBarTest, ButtonsArePaintedWithTheBarsPalette) {
+    PaletteBar bar(4, 1, 7, 18, 18);
+    Fill(bar);
+    bar.MakePalette();
+    RECT base{50, 50, 80, 70};
+    ModalSteps steps;
+    steps.Start({[&](HWND) { ::UpdateWindow(bar.GetSafeHwnd()); }, ModalSteps::Key(VK_ESCAPE)});
+    bar.Pick(ID_POPUPBAR_ALIGNBOTTOM, &base);
+    ASSERT_FALSE(bar.drawnWith.empty());
+    for (HGDIOBJ used : bar.drawnWith)
+        EXPECT_EQ(used, bar.Palette());
+}

@@ -335,3 +335,65 @@ INSTANTIATE_TEST_SUITE_P(Looks, ShortcutBarGallery, ::testing::Values("Classic",
                          [](const auto& info) { return SpacesToUnderscores(info.param); });
 
 }  // namespace
+
+// LVM_CREATEDRAGIMAGE paints the item, icon and text, into an image of the item's size.
+TEST_F(SHBListTest, TheDragImageOfAnItemShowsItsIcon) {
+    POINT origin{-1, -1};
+    HIMAGELIST image = (HIMAGELIST)list.SendMessage(LVM_CREATEDRAGIMAGE, 1, (LPARAM)&origin);
+    ASSERT_NE(image, nullptr);
+    const RECT bound = ItemRect(1, LVIR_BOUNDS), icon = ItemRect(1, LVIR_ICON);
+    EXPECT_EQ(origin.x, bound.left);
+    EXPECT_EQ(origin.y, bound.top);
+    int w = 0, h = 0;
+    ImageList_GetIconSize(image, &w, &h);
+    EXPECT_EQ(w, bound.right - bound.left);
+    EXPECT_EQ(h, bound.bottom - bound.top);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ImageList_Draw(image, 0, dc, 0, 0, ILD_NORMAL);
+    const int cx = (icon.left + icon.right) / 2 - bound.left, cy = (icon.top + icon.bottom) / 2 - bound.top;
+    EXPECT_EQ(GetPixel(dc, cx, cy), RGB(0, 0, 255)) << "the icon's middle";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    ImageList_Destroy(image);
+    EXPECT_EQ(list.SendMessage(LVM_CREATEDRAGIMAGE, 9, 0), 0) << "no such item";
+}
+
+namespace {
+// A list whose own map takes the paint and the right button first, and passes them on.
+class MappedList : public COXSHBListCtrl {
+public:
+    int paints = 0, rightUps = 0;
+    LRESULT OnPaintSeen(WPARAM wParam, LPARAM lParam) {
+        ++paints;
+        return COXSHBListCtrl::OnPaintMessage(wParam, lParam);
+    }
+    LRESULT OnRButtonUpSeen(WPARAM, LPARAM) {
+        ++rightUps;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MappedList, COXSHBListCtrl)
+ON_MESSAGE(WM_PAINT, OnPaintSeen)
+ON_MESSAGE(WM_RBUTTONUP, OnRButtonUpSeen)
+END_MESSAGE_MAP()
+}  // namespace
+
+// Window messages reach a derived class's message map before the list's own handling.
+TEST_F(SHBListTest, ADerivedClassesMapSeesTheWindowMessagesFirst) {
+    MappedList mapped;
+    ASSERT_TRUE(mapped.Create(WS_CHILD | WS_VISIBLE | LVS_NOSCROLL, RECT{120, 0, 220, 300}, &owner, 6));
+    mapped.InsertItem(LVIF_TEXT, 0, "One", 0, 0, 0, 0);
+    ::RedrawWindow(mapped.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_GT(mapped.paints, 0);
+    mapped.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(mapped.rightUps, 1);
+    EXPECT_EQ(mapped.GetItemCount(), 1) << "the list's own messages still answer";
+    mapped.DestroyWindow();
+}

@@ -10,6 +10,7 @@
 #include "platform/framework/ole/OleDataObject.h"
 #include "platform/framework/ole/OleDataSource.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/DragImage.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -306,3 +307,35 @@ TEST_F(ShortcutBarTest, SortingByDirection) {
 }
 
 }  // namespace
+
+// With its style, a dragged header is painted into an image that follows the mouse until the release.
+TEST_F(ShortcutBarTest, ADraggedHeaderShowsItsDragImageUntilTheRelease) {
+    DrivenClock clock;
+    HIMAGELIST probe = ImageList_Create(4, 4, ILC_COLOR32, 1, 0);
+    HBITMAP pixels = CreateBitmap(4, 4, 1, 32, nullptr);
+    ImageList_Add(probe, pixels, nullptr);
+    DeleteObject(pixels);
+    // Only one drag image can be up at a time: the probe's begins only when none is.
+    auto imageUp = [&] {
+        if (!ImageList_BeginDrag(probe, 0, 0, 0))
+            return true;
+        ImageList_EndDrag();
+        return false;
+    };
+    for (DWORD style : {(DWORD)SHBS_DRAWHEADERDRAGIMAGE, (DWORD)0}) {
+        MakeBar(style);
+        HSHBGROUP a = bar->InsertGroup("A", -2), b = bar->InsertGroup("B", -2);
+        bar->ExpandGroup(a);
+        RECT f = Header(b), t = Header(a);
+        bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, f.top + 5));
+        clock.Advance(150);
+        Pump();
+        bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, f.top + 6));
+        bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, t.top + 5));
+        EXPECT_EQ(imageUp(), style != 0) << "style " << style;
+        bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, t.top + 5));
+        EXPECT_FALSE(imageUp()) << "the image stays after the release";
+        EXPECT_EQ(bar->GetGroupOrder(b), 0) << "the drop still lands";
+    }
+    ImageList_Destroy(probe);
+}

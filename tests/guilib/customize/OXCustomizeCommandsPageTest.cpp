@@ -703,4 +703,37 @@ TEST_F(CustomButtonsPageTest, ACustomButtonsAppearanceGoesToEveryBarHostingIt) {
     // The other custom button keeps its settings.
     EXPECT_EQ(bar1.GetCustomButton(2)->m_nWidth, 80);
 }
+// A custom button chosen in the tree shows a copy of its window in the preview box: as wide as the button,
+// at most 22 pixels high, centred in the box; choosing something else takes it away.
+TEST_F(CustomButtonsPageTest, ACustomButtonChosenInTheTreeShowsItsPreview) {
+    Show();
+    const int alive = TestCustomButton::s_alive;
+    EXPECT_EQ(DescriptionOf("Custom Buttons/Level picker"), "Chooses the level");
+    CWnd* preview = page.GetPreviewWnd();
+    ASSERT_TRUE(preview && preview->m_hWnd);
+    EXPECT_EQ(::GetParent(preview->m_hWnd), page.m_hWnd);
+    EXPECT_TRUE(::IsWindowVisible(preview->m_hWnd));
+    EXPECT_EQ(TestCustomButton::s_alive, alive + 1);
+    RECT box{}, shown{};
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, IDC_OX_STATIC_CUSTOM_BUTTON_PREVIEW), &box);
+    ::GetWindowRect(preview->m_hWnd, &shown);
+    EXPECT_EQ(shown.right - shown.left, 80);
+    EXPECT_EQ(shown.bottom - shown.top, 14);
+    EXPECT_GE(shown.left, box.left + 5);
+    EXPECT_LE(shown.right, box.right - 5);
+    EXPECT_GE(shown.top, box.top + 17);
+    EXPECT_LE(shown.bottom, box.bottom - 5);
+    EXPECT_LE(std::abs((shown.left + shown.right) - (box.left + box.right)), 1) << "centred across";
+    // A new size of the page places it again, still in the box.
+    RECT page0{};
+    ::GetWindowRect(page.m_hWnd, &page0);
+    page.SetWindowPos(nullptr, 0, 0, page0.right - page0.left + 40, page0.bottom - page0.top, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, IDC_OX_STATIC_CUSTOM_BUTTON_PREVIEW), &box);
+    ::GetWindowRect(preview->m_hWnd, &shown);
+    EXPECT_LE(std::abs((shown.left + shown.right) - (box.left + box.right)), 1);
+    EXPECT_EQ(DescriptionOf("Custom Buttons"), "Set of toolbars' Custom Buttons");
+    EXPECT_EQ(page.GetPreviewWnd(), nullptr);
+    EXPECT_EQ(TestCustomButton::s_alive, alive) << "the copy is released";
+}
+
 }  // namespace ox_customize_commands_page_test

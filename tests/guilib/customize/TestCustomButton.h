@@ -19,7 +19,7 @@ public:
     BOOL CBCreate(UINT id, COXCoolToolBar* bar, DWORD style, const RECT& rect, LPCTSTR, LPCTSTR name) override {
         return m_window.Create("Edit", name, style, rect, bar, id);
     }
-    COXCustomTBButtonTemplate* CBCreateCopy(COXCoolToolBar* bar) override {
+    COXCustomTBButtonTemplate* CBCreateCopy(CWnd* bar) override {
         auto* copy = new TestCustomButton(true);
         copy->state = state;
         UINT id = (UINT)::GetDlgCtrlID(m_window.m_hWnd);

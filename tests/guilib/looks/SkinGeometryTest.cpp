@@ -2,6 +2,7 @@
 // tool bar custom-draw answers, status pane sharing and the Office popup menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "guilib/looks/OXDockbarSkin.h"
@@ -328,3 +329,60 @@ TEST(OfficeMenus, ShadowDarkensTheRightBandFadingInBelowTheUntouchedTopRows) {
 }
 
 }  // namespace
+
+namespace {
+// The rows of a window's left strip, from `top` down, that hold dark (text) pixels: their count from
+// first to last.
+int DarkRowsSpan(HWND hwnd, int strip, int top, int height) {
+    PixelProbe probe(hwnd);
+    int first = -1, last = -1;
+    for (int y = top; y < height; ++y)
+        if (probe.Any(RECT{0, y, strip, y + 1}, [](COLORREF c) { return PixelProbe::Dark(c, 90); })) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+}  // namespace
+
+// A bar docked at the top or bottom has its caption down its left side: the turned title shows whole
+// where the caption has room for it, not cut to its first letter.
+TEST(DockbarSkinGripper, Office2003TurnedTitleUsesTheCaptionsLength) {
+    RegisterTestWindowClass("SkinTurnedTitleBar", DefWindowProc, COLOR_BTNFACE);
+    SizeBarDouble bar;
+    bar.style = CBRS_ALIGN_TOP;
+    bar.hwnd = CreateWindowEx(0, "SkinTurnedTitleBar", "Logs TreeView", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(bar.hwnd, nullptr);
+    COXSkin2003 look;
+    COXDockbarSkin* skin = look.GetDockbarSkin();
+    {
+        CWindowDC dc(CWnd::FromHandle(bar.hwnd));
+        skin->CalcCaptionRects(&bar);
+        skin->DrawGripper(&dc, &bar);
+    }
+    // The title in the bold caption font, measured across.
+    CFont bold;
+    bold.CreatePointFont(85, "Tahoma BOLD");
+    HDC measure = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(measure, bold.GetSafeHandle());
+    SIZE title{};
+    GetTextExtentPoint32(measure, "Logs TreeView", 13, &title);
+    SelectObject(measure, old);
+    DeleteDC(measure);
+    auto belowButtons = [&] { return std::max(bar.close.bottom, bar.second.bottom) + 1; };
+    EXPECT_GE(DarkRowsSpan(bar.hwnd, 24, belowButtons(), 200), title.cx - 4) << "the title is cut";
+    // Without room for it all, it ends in an ellipsis inside the caption, clear of the buttons.
+    ::MoveWindow(bar.hwnd, 0, 0, 200, 90, FALSE);
+    {
+        CWindowDC dc(CWnd::FromHandle(bar.hwnd));
+        RECT all{0, 0, 200, 90};
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        skin->CalcCaptionRects(&bar);
+        skin->DrawGripper(&dc, &bar);
+    }
+    const int span = DarkRowsSpan(bar.hwnd, 24, belowButtons(), 90);
+    EXPECT_GT(span, 20);
+    EXPECT_LT(span, title.cx);
+    DestroyWindow(bar.hwnd);
+}

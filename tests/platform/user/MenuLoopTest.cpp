@@ -418,6 +418,42 @@ TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnWithTheirStates) {
     DestroyMenu(drawn);
 }
 
+// A checked item shows a drawn check mark in its column (a font without a check glyph would show a
+// box); an unchecked item shows nothing there.
+TEST_F(MenuLoopTest, ACheckedItemShowsACheckMark) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING | MF_CHECKED, 301, "Allow docking");
+    AppendMenu(m, MF_STRING, 302, "Hide");
+    std::vector<std::string> rows;
+    Track({[&] {
+              HWND popup = GetTrackedPopupWindow();
+              const int h = MenuItemHeight(false);
+              for (int r = 0; r < 2; ++r) {
+                  std::string picture;
+                  int top = 3 + r * h + h / 2 - 3;
+                  for (int y = top - 1; y < top + 8; ++y)
+                      for (int x = 3 + 5; x < 3 + 14; ++x)
+                          picture += GetRValue(GetWindowPixel(popup, x, y)) < 100 ? 'X' : '.';
+                  rows.push_back(picture);
+              }
+              SimulateKey(VK_ESCAPE);
+          }},
+          TPM_RETURNCMD, 50, 40, m);
+    DestroyMenu(m);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0],
+              "........."
+              ".......X."
+              "......XX."
+              ".X...XXX."
+              ".XX.XXX.."
+              ".XXXXX..."
+              "..XXX...."
+              "...X....."
+              ".........");
+    EXPECT_EQ(rows[1], std::string(81, '.'));
+}
+
 TEST_F(MenuLoopTest, MnemonicsAndMenuChar) {
     HMENU m = CreatePopupMenu();
     AppendMenu(m, MF_STRING, 1, "&Alpha");

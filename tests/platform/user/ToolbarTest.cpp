@@ -377,6 +377,41 @@ TEST_F(ToolbarTest, ADropDownButtonAsksTheParentInsteadOfClicking) {
     EXPECT_EQ(parent.Codes(), expected);
 }
 
+// A flat bar's hot frame goes when the pointer leaves the bar: for another window, or off the program's
+// windows altogether.
+class FlatToolbarTest : public ToolbarTest {
+protected:
+    void SetUp() override {
+        extraStyle = TBSTYLE_FLAT;
+        ToolbarTest::SetUp();
+    }
+    void MoveTo(HWND w, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(w, &p);
+        PostMouseInput(WM_MOUSEMOVE, p, 0);
+        Pump();
+    }
+    int Hot() { return (int)SendMessage(bar, TB_GETHOTITEM, 0, 0); }
+};
+
+TEST_F(FlatToolbarTest, TheHotFrameGoesWhenThePointerLeavesTheBar) {
+    HWND other = CreateWindowEx(0, "ToolbarTestParent", "", WS_CHILD | WS_VISIBLE, 0, 70, 300, 40, top, nullptr,
+                                nullptr, nullptr);
+    for (bool offTheProgram : {false, true}) {
+        RECT first = ItemRect(0);
+        MoveTo(bar, first.left + 3, first.top + 3);
+        ASSERT_EQ(Hot(), 0);
+        if (offTheProgram) {
+            PostMouseLeftWindows();
+            Pump();
+        } else {
+            MoveTo(other, 10, 10);
+        }
+        EXPECT_EQ(Hot(), -1) << offTheProgram;
+    }
+    DestroyWindow(other);
+}
+
 TEST_F(ToolbarTest, AParentThatDestroysTheBarOnAClickIsSafe) {
     parent.answer = [&](NMHDR* hdr) -> LRESULT {
         if (hdr->code == TBN_ENDDRAG)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/Clock.h"
@@ -71,6 +72,39 @@ TEST(Window, PaintsOnlyInvalidWindowsAndClipsChildren) {
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(IsWindow(top));
     EXPECT_EQ(SendMessage(top, WM_USER, 0, 0), 0);  // a stale handle fails safely
+}
+
+// A window that moves away, hides or goes uncovers what lay beneath it: every window there repaints,
+// the children of a window that clips its children included, so none of its pixels stay behind.
+TEST(Window, WhatAWindowUncoversIsRepaintedDownToTheGrandchildren) {
+    RegisterOnce();
+    enum Action { Move, Hide, Destroy };
+    for (Action action : {Move, Hide, Destroy}) {
+        HWND top = CreateWindowEx(0, "TestPaint", "top", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 200,
+                                  150, nullptr, nullptr, nullptr, nullptr);
+        HWND bar = CreateWindowEx(0, "TestPaint", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 120, 100,
+                                  top, (HMENU)1, nullptr, nullptr);
+        HWND inner = CreateWindowEx(0, "TestPaint", "", WS_CHILD | WS_VISIBLE, 0, 0, 120, 100, bar, (HMENU)2,
+                                    nullptr, nullptr);
+        HWND over = CreateWindowEx(0, "TestPaint", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, top, (HMENU)3,
+                                   nullptr, nullptr);
+        SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        g_fill = RGB(0, 0, 255);
+        Pump();
+        g_painted.clear();
+        g_fill = RGB(0, 255, 0);
+        if (action == Move)
+            SetWindowPos(over, nullptr, 140, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        else if (action == Hide)
+            ShowWindow(over, SW_HIDE);
+        else
+            DestroyWindow(over);
+        Pump();
+        EXPECT_EQ(GetWindowPixel(top, 20, 20), RGB(0, 255, 0)) << action;
+        EXPECT_NE(std::find(g_painted.begin(), g_painted.end(), inner), g_painted.end()) << action;
+        DestroyWindow(top);
+    }
+    g_fill = RGB(0, 0, 255);
 }
 
 // Redrawing the caption leaves the client alone: a later erase of a part of a parent that does not clip
