@@ -402,24 +402,43 @@ BOOL CMainFrame::SelectTreeItem(LPCTSTR name) {
     return m_pTreeView && m_pTreeView->SelectLogItem(name) != nullptr;
 }
 
+namespace {
+// Sets a pane's id, style and width when one differs: a pass sets them at each of its progress steps, and
+// each setting lays out and redraws the whole bar.
+void SetPaneInfoIfChanged(CStatusBar& bar, int index, UINT id, UINT style, int width) {
+    UINT nowId = 0, nowStyle = 0;
+    int nowWidth = 0;
+    bar.GetPaneInfo(index, nowId, nowStyle, nowWidth);
+    if (nowId != id || nowStyle != style || nowWidth != width)
+        bar.SetPaneInfo(index, id, style, width);
+}
+}  // namespace
+
 void CMainFrame::UpdateStatusPane0() {
     if (!m_wndStatusBar.m_hWnd)
         return;
     m_csPane0Text = _csStatusText;
-    // The pane is as wide as its text (its first 40 characters when longer) in the bar's font.
+    // The pane is as wide as its text (its first 40 characters when longer) in the bar's font, measured
+    // once for each text and font.
     CString shown = m_csPane0Text.Left(40);
     HWND bar = m_wndStatusBar.m_hWnd;
     HFONT font = (HFONT)::SendMessage(bar, WM_GETFONT, 0, 0);
-    HDC dc = ::GetDC(bar);
-    HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(DEFAULT_GUI_FONT));
-    SIZE extent{0, 0};
-    GetTextExtentPoint32(dc, shown, shown.GetLength(), &extent);
-    SelectObject(dc, old);
-    ::ReleaseDC(bar, dc);
+    if (!m_bPane0Measured || shown != m_csPane0Measured || font != m_hPane0Font) {
+        HDC dc = ::GetDC(bar);
+        HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(DEFAULT_GUI_FONT));
+        SIZE extent{0, 0};
+        GetTextExtentPoint32(dc, shown, shown.GetLength(), &extent);
+        SelectObject(dc, old);
+        ::ReleaseDC(bar, dc);
+        m_bPane0Measured = true;
+        m_csPane0Measured = shown;
+        m_hPane0Font = font;
+        m_nPane0Width = (int)extent.cx;
+    }
     UINT id = 0, style = 0;
     int width = 0;
     m_wndStatusBar.GetPaneInfo(0, id, style, width);
-    m_wndStatusBar.SetPaneInfo(0, id, style, extent.cx);
+    SetPaneInfoIfChanged(m_wndStatusBar, 0, id, style, m_nPane0Width);
     m_wndStatusBar.SetPaneText(0, m_csPane0Text);
 }
 
@@ -434,7 +453,7 @@ void CMainFrame::UpdateStatusPane3200() {
 void CMainFrame::UpdateStatusPane3201() {
     if (!m_wndStatusBar.m_hWnd)
         return;
-    m_wndStatusBar.SetPaneInfo(2, ID_INDICATOR_RECORDS, 0, 260);
+    SetPaneInfoIfChanged(m_wndStatusBar, 2, ID_INDICATOR_RECORDS, 0, 260);
     m_wndStatusBar.SetPaneText(2, _csRecordsText);
     if (!_csStatusText.IsEmpty())
         UpdateStatusPane0();

@@ -84,6 +84,11 @@ public:
 
     // The texts the status panes show now.
     CString m_csPane0Text = "Ready";
+    // Pane 0's text as last measured, in which font, and its width.
+    bool m_bPane0Measured = false;
+    CString m_csPane0Measured;
+    HFONT m_hPane0Font = nullptr;
+    int m_nPane0Width = 0;
     CString m_csPane3200Text = "LogName";
 
     // Command handlers (public so the tests drive them as the menus do).

@@ -24,6 +24,7 @@ CWaitDlg::CWaitDlg(BOOL* pbContinue, int nTotal, CWnd* pParent)
     m_hWndFocus = ::GetFocus();
     ShowWindow(SW_SHOW);
     PumpPaintMessages();
+    m_lastPaint = ::GetTickCount64();
 }
 
 CWaitDlg::~CWaitDlg() {
@@ -59,16 +60,27 @@ void CWaitDlg::SetPercent(int nPercent) {
     m_nLastPercent = nPercent;
     m_progress.SetPos(nPercent);
     if (nPercent == 100) {
-        // The full bar is painted before the pause, so it is seen.
+        // The full bar, and the texts of this last step, are painted and shown before the pause.
+        PumpPaintMessages();
+        m_lastPaint = ::GetTickCount64();
         m_progress.UpdateWindow();
         Sleep(500);
     }
 }
 
+void CWaitDlg::PaintIfDue() {
+    ULONGLONG now = ::GetTickCount64();
+    if (now - m_lastPaint < kPaintInterval)
+        return;
+    m_lastPaint = now;
+    PumpPaintMessages();
+}
+
 BOOL CWaitDlg::Pump() {
     MSG msg;
-    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        PumpPaintMessages();
+    // Paint messages come after posted ones: a paint means nothing else is waiting.
+    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_PAINT) {
+        PaintIfDue();
         return TRUE;
     }
     switch (msg.message) {
@@ -87,7 +99,7 @@ BOOL CWaitDlg::Pump() {
         ::PostQuitMessage((int)thread->m_msgCur.wParam);
         return FALSE;
     }
-    PumpPaintMessages();
+    PaintIfDue();
     return TRUE;
 }
 

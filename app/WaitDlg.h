@@ -18,6 +18,8 @@ public:
     // A total known only after the dialog opened (the bar never moves back).
     void SetTotal(int nTotal) { m_nTotal = nTotal; }
     void SetPercent(int nPercent);
+    // Handles at most one waiting message; what the pass changed on screen (texts, bar, rows) is painted
+    // at most once a frame, however often the pass pumps.
     BOOL Pump();
     BOOL IsCancelled() const;
     void Close();
@@ -39,10 +41,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    static constexpr ULONGLONG kPaintInterval = 16;  // milliseconds: one frame
+    void PaintIfDue();
+
     BOOL* m_pbContinue;
     int m_nTotal;
     HWND m_hWndFocus = nullptr;
     int m_nLastPercent = 0;
+    ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
     CProgressCtrl m_progress;
     BOOL m_bMoving = FALSE;
     POINT m_ptGrab{};  // the pointer's offset from the window's top-left corner while it is moved

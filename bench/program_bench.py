@@ -9,7 +9,8 @@ menu choice to the last "End" line the trace log gets (the wait dialog's pauses 
 100 % per dialog). The engine's time is AnalysisPassBench's and ReportCompileBench's on the same file
 (a hard link in a folder of its own, so neither finds the other's report logs). It prints, per pass: the
 program's time, the engine's, their ratio, the goal (1.25 x engine + 500 ms per wait-dialog pause), and
-the peak resident sizes of both; and the md5 of every report log either wrote, which must agree.
+the peak resident sizes of both, the CPU time of the program's main thread and of all its threads
+during the pass (it includes the report view's opening) against the engine bench thread's; and the md5 of every report log either wrote, which must agree.
 
   bench/program_bench.py [--build build/release] [--sizes 200,1024] [--cpus 2-7] [--passes ta,itemize,tic,t20]
 
@@ -102,14 +103,15 @@ def engine_times(build, log, cpus, passes):
                 continue
             results.setdefault(name, []).append(b)
     for key in passes:
-        ms = peak = 0.0
+        ms = peak = cpu = 0.0
         for _, bench in ENGINE[key]:
             got = results.get(bench, [])
             if not got:
                 continue
             ms += sum(b["real_time"] for b in got) / len(got)
+            cpu += sum(b["cpu_time"] for b in got) / len(got)
             peak = max(peak, max(b.get("peak_MB", 0.0) - b.get("base_MB", 0.0) for b in got))
-        out[key] = (ms, peak)
+        out[key] = (ms, peak, cpu)
     return out
 
 
@@ -178,10 +180,20 @@ class Program:
         self.proc = subprocess.Popen(["taskset", "-c", cpus, find(build, "veltrin"), log], env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = self.wait_window()
-        self.x("windowmove", "--sync", self.main, "0", "0")
-        self.x("windowsize", "--sync", self.main, str(WIDTH), str(HEIGHT))
         self.wait_trace(r"CMyTreeView::PopulateTreeEx", 60)
+        # The window manager may place the window after the first move: moved and sized until it stays.
+        for _ in range(20):
+            self.x("windowmove", "--sync", self.main, "0", "0")
+            self.x("windowsize", "--sync", self.main, str(WIDTH), str(HEIGHT))
+            time.sleep(0.5)
+            if self.origin() == (0, 0):
+                break
         time.sleep(2.0)
+
+    def origin(self):
+        """The main window's client origin on the screen."""
+        got = dict(l.split("=", 1) for l in self.x("getwindowgeometry", "--shell", self.main).split() if "=" in l)
+        return int(got.get("X", -1)), int(got.get("Y", -1))
 
     def x(self, *args):
         return run(["xdotool", *args], env=self.env, check=False).stdout.strip()
@@ -209,6 +221,16 @@ class Program:
             time.sleep(0.05)
         return False
 
+    def cpu_ms(self):
+        """CPU time (user + system) of the program's main thread and of the whole program, in ms."""
+        tick = os.sysconf("SC_CLK_TCK")
+        def read(path):
+            with open(path) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) * 1000.0 / tick
+        pid = self.proc.pid
+        return read(f"/proc/{pid}/task/{pid}/stat"), read(f"/proc/{pid}/stat")
+
     def peak_reset(self):
         with open(f"/proc/{self.proc.pid}/clear_refs", "w") as f:
             f.write("5")
@@ -227,12 +249,16 @@ class Program:
         white = 0xFFFFFF
         until = time.time() + seconds
         while time.time() < until:
+            ox, oy = (max(0, v) for v in self.origin())
             shot = Screen(self.env)
-            for y in range(60, min(shot.height, 600) - 12):
-                if shot.at(10, y) != white or shot.at(10, y + 12) != white:
+            for y in range(oy + 60, min(shot.height, oy + 600) - 12):
+                # White all down the tree's margin (a checked toolbar button's dither is white every
+                # other row).
+                if any(shot.at(ox + 10, yy) != white for yy in range(y, y + 13)):
                     continue
-                for x in range(20, 200):
-                    if shot.at(x, y) in marks and shot.at(x, y + 12) in marks and shot.at(x - 1, y) == white:
+                for x in range(ox + 20, ox + 200):
+                    if (all(shot.at(x, yy) in marks for yy in (y, y + 6, y + 12))
+                            and all(shot.at(x - 1, yy) == white for yy in range(y, y + 13))):
                         return x + 20, y + 7
             time.sleep(1.0)
         shot.save_png(os.path.join(self.tmp, "..", "program_bench_no_item.png"))
@@ -253,6 +279,7 @@ class Program:
         before = len(self.trace_lines())
         self.peak_reset()
         base = self.status_mib("VmRSS:")
+        cpu_before = self.cpu_ms()
         chosen = self.choose(at, downs)
         seen_start = None
         ends = {}
@@ -272,8 +299,10 @@ class Program:
             return None
         done = max(ends.values())
         peak = self.status_mib("VmHWM:") - base
+        cpu = tuple(a - b for a, b in zip(self.cpu_ms(), cpu_before))
         time.sleep(1.5)  # the view settles before the next pass
-        return (done - chosen) * 1000.0, ((done - seen_start) * 1000.0 if seen_start else None), peak, len(methods)
+        return ((done - chosen) * 1000.0, ((done - seen_start) * 1000.0 if seen_start else None), peak,
+                len(methods), cpu)
 
     def close(self):
         for p in (self.proc, self.wm, self.xvfb):
@@ -325,19 +354,21 @@ def main():
                 sys.exit("the log's tree item was not found (give --root x,y)")
             print(f"\n{size} MiB log, {lines:,} lines, tree item at {at}, load {os.getloadavg()}")
             print(f"{'pass':16} {'program ms':>11} {'(Start-End)':>11} {'engine ms':>10} {'ratio':>6} "
-                  f"{'goal ms':>9} {'met':>4} {'program +MiB':>12} {'engine +MiB':>11}")
+                  f"{'goal ms':>9} {'met':>4} {'program +MiB':>12} {'engine +MiB':>11} {'CPU main/all ms':>16} "
+                  f"{'engine CPU':>10}")
             for key in passes:
                 got = program.run_pass(key, at, args.timeout)
-                eng_ms, eng_peak = engine.get(key, (0.0, 0.0))
+                eng_ms, eng_peak, eng_cpu = engine.get(key, (0.0, 0.0, 0.0))
                 if not got:
                     print(f"{PASSES[key][0]:16} did not end")
                     continue
-                ms, inner, peak, pauses = got
+                ms, inner, peak, pauses, cpu = got
                 goal = 1.25 * eng_ms + 500.0 * pauses
                 ratio = ms / eng_ms if eng_ms else float("nan")
                 print(f"{PASSES[key][0]:16} {ms:11.0f} {('%.0f' % inner) if inner is not None else '-':>11} "
                       f"{eng_ms:10.0f} {ratio:6.2f} {goal:9.0f} {'yes' if ms <= goal else 'no':>4} "
-                      f"{peak:12.0f} {('%.0f' % eng_peak) if eng_peak else '-':>11}")
+                      f"{peak:12.0f} {('%.0f' % eng_peak) if eng_peak else '-':>11} "
+                      f"{'%.0f/%.0f' % cpu:>16} {eng_cpu:10.0f}")
         finally:
             program.close()
             shutil.rmtree(tmp, ignore_errors=True)

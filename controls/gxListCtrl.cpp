@@ -212,6 +212,10 @@ void gxListCtrl::FocusFromModel(int nItem) {
     if (!HasWindow())
         return;
     bool modelFocus = nItem >= 0 && gxListModel::GetItemState(nItem, kFocused);
+    // A row the window does not have yet holds none of its focus: a pass colouring the rows it adds asks
+    // the window nothing.
+    if (!modelFocus && nItem >= 0 && m_bRowsKnown && nItem >= m_nWindowCount)
+        return;
     // The change to make, if any; a row that neither has nor had the focus costs no catching up.
     auto change = [&](int shown) {
         if (modelFocus && shown != nItem)
@@ -336,6 +340,45 @@ BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {
 // ---------------------------------------------------------------------------------------------------------
 // Messages.
 
+namespace {
+// The off-screen picture the lists of a thread paint through. A paint draws and copies only its update
+// area, so no pixel of the picture outlives a paint and one picture serves every list: a report view
+// opened for each pass costs no new full-window image, and open views hold no picture each.
+struct PaintBuffer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    SIZE size{0, 0};
+    int users = 0;  // lists that painted through it and are not destroyed yet
+
+    // The picture, at least `need` large (remade larger when a list is larger than it).
+    HDC Get(HDC compatible, SIZE need) {
+        if (dc && size.cx >= need.cx && size.cy >= need.cy)
+            return dc;
+        SIZE next{std::max(size.cx, need.cx), std::max(size.cy, need.cy)};
+        Free();
+        dc = CreateCompatibleDC(compatible);
+        bitmap = CreateCompatibleBitmap(compatible, next.cx, next.cy);
+        oldBitmap = SelectObject(dc, bitmap);
+        size = next;
+        return dc;
+    }
+    void Free() {
+        if (dc) {
+            SelectObject(dc, oldBitmap);
+            DeleteDC(dc);
+        }
+        if (bitmap)
+            DeleteObject(bitmap);
+        dc = nullptr;
+        bitmap = nullptr;
+        oldBitmap = nullptr;
+        size = SIZE{0, 0};
+    }
+};
+thread_local PaintBuffer t_paintBuffer;
+}  // namespace
+
 void gxListCtrl::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
@@ -345,27 +388,25 @@ void gxListCtrl::OnPaint() {
         RECT wr;
         ::GetWindowRect(m_hWnd, &wr);
         SIZE size{std::max<LONG>(1, wr.right - wr.left), std::max<LONG>(1, wr.bottom - wr.top)};
-        if (!m_hBufferDC || m_szBuffer.cx != size.cx || m_szBuffer.cy != size.cy) {
-            FreeBuffer();
-            m_hBufferDC = CreateCompatibleDC(dc);
-            m_hBuffer = CreateCompatibleBitmap(dc, size.cx, size.cy);
-            m_hOldBitmap = SelectObject(m_hBufferDC, m_hBuffer);
-            m_szBuffer = size;
+        if (!m_bUsesBuffer) {
+            m_bUsesBuffer = true;
+            ++t_paintBuffer.users;
         }
+        HDC buffer = t_paintBuffer.Get(dc, size);
         RECT area;
         RECT all{0, 0, size.cx, size.cy};
         if (IntersectRect(&area, &ps.rcPaint, &all)) {
-            int saved = SaveDC(m_hBufferDC);
-            IntersectClipRect(m_hBufferDC, area.left, area.top, area.right, area.bottom);
+            int saved = SaveDC(buffer);
+            IntersectClipRect(buffer, area.left, area.top, area.right, area.bottom);
             COLORREF bk = CListCtrl::GetBkColor();
             HBRUSH brush = CreateSolidBrush(bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk);
-            FillRect(m_hBufferDC, &area, brush);
+            FillRect(buffer, &area, brush);
             DeleteObject(brush);
-            SendMessage(WM_PRINT, (WPARAM)m_hBufferDC, PRF_CLIENT | PRF_CHILDREN);
-            SendMessage(WM_PRINT, (WPARAM)m_hBufferDC, PRF_NONCLIENT);
-            RestoreDC(m_hBufferDC, saved);
-            BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, m_hBufferDC,
-                   area.left, area.top, SRCCOPY);
+            SendMessage(WM_PRINT, (WPARAM)buffer, PRF_CLIENT | PRF_CHILDREN);
+            SendMessage(WM_PRINT, (WPARAM)buffer, PRF_NONCLIENT);
+            RestoreDC(buffer, saved);
+            BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, buffer, area.left,
+                   area.top, SRCCOPY);
         }
     }
     ::EndPaint(m_hWnd, &ps);
@@ -379,16 +420,12 @@ bool gxListCtrl::PaintsFromBuffer() const {
 }
 
 void gxListCtrl::FreeBuffer() {
-    if (m_hBufferDC) {
-        SelectObject(m_hBufferDC, m_hOldBitmap);
-        DeleteDC(m_hBufferDC);
-    }
-    if (m_hBuffer)
-        DeleteObject(m_hBuffer);
-    m_hBufferDC = nullptr;
-    m_hBuffer = nullptr;
-    m_hOldBitmap = nullptr;
-    m_szBuffer = SIZE{0, 0};
+    if (!m_bUsesBuffer)
+        return;
+    m_bUsesBuffer = false;
+    // The last list of the thread takes the picture with it.
+    if (--t_paintBuffer.users == 0)
+        t_paintBuffer.Free();
 }
 
 BOOL gxListCtrl::OnEraseBkgnd(HDC dc) {

@@ -86,8 +86,9 @@ private:
     void RebuildColumns();
     void FocusFromModel(int nItem);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
-    // The window paints through its picture once its parent has a size.
+    // The window paints through the off-screen picture once its parent has a size.
     bool PaintsFromBuffer() const;
+    // Gives up the window's share of the picture.
     void FreeBuffer();
     bool HasWindow() const { return m_hWnd && m_bCreated; }
 
@@ -103,9 +104,6 @@ private:
     int m_nWaitDepth = 0;
     std::string m_shownText;  // a cell's text as shown, when it holds tabs or control bytes
     HCURSOR m_hOldCursor = nullptr;
-    // The off-screen picture of the window, made anew when the window's size changes.
-    HDC m_hBufferDC = nullptr;
-    HBITMAP m_hBuffer = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
-    SIZE m_szBuffer{0, 0};
+    // The window paints through the thread's off-screen picture (shared by its lists).
+    bool m_bUsesBuffer = false;
 };

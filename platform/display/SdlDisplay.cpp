@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <utility>
 #include <mutex>
@@ -327,9 +328,15 @@ SDL_Cursor* CreateCursor(HCURSOR cursor) {
 }
 }  // namespace
 
+// Reading the desktop's input costs system calls on the X connection at each look. A thread that pumps
+// thousands of times a second (a long pass's progress steps) looks at most this often; the waits for
+// input poll at longer intervals, so an idle thread still looks at every poll.
+constexpr std::chrono::milliseconds kInputLookInterval{4};
+
 struct SdlDisplay::Impl {
     std::mutex mutex;
     DWORD thread = 0;
+    std::chrono::steady_clock::time_point lastInputLook{};
     SIZE screen{1280, 1024};
     std::map<HWND, Win> windows;
     std::map<Uint32, HWND> byId;
@@ -554,10 +561,22 @@ struct SdlDisplay::Impl {
         return it == byId.end() ? nullptr : it->second;
     }
 
+    // A mouse position of an event, relative to the window where the desktop had it then. SDL's place of
+    // the window follows the desktop's reports, read in order with the input; the window layer's may be
+    // a move ahead of them (a window dragged with the mouse moves at each of its events).
     POINT ScreenPoint(HWND hwnd, int x, int y) {
         RECT r{};
         GetWindowRect(hwnd, &r);
-        mouse = POINT{r.left + x, r.top + y};
+        POINT origin{r.left, r.top};
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            if (SDL_Window* window = WindowOf(hwnd)) {
+                int wx = 0, wy = 0;
+                SDL_GetWindowPosition(window, &wx, &wy);
+                origin = POINT{wx, wy};
+            }
+        }
+        mouse = POINT{origin.x + x, origin.y + y};
         return mouse;
     }
 
@@ -848,6 +867,11 @@ void SdlDisplay::Poll() {
     }
     for (HWND h : ask)
         m->ApplyMinSize(h);
+    // While a button is held (a drag), input is read at every look, as the window dragged moves with it.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m->lastInputLook < kInputLookInterval && !SDL_GetMouseState(nullptr, nullptr))
+        return;
+    m->lastInputLook = now;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         m->Handle(e);
