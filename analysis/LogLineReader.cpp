@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "controls/model/HelperThread.h"
 #include "platform/base/File.h"
 
 #if defined(__SSE2__)
@@ -53,8 +54,10 @@ inline uint64_t MatchMask(const char* p, char c) {
 // takes the next, and wakes the reading thread only once several are spare, so most blocks cost no
 // system call.
 struct LogLineReader::ReadAhead {
-    static constexpr size_t kBlocksAhead = 8;
-    static constexpr size_t kRefillAt = 4;
+    // 16 MiB ahead: under load a reading thread may lose its core for several time slices, and the
+    // caller reads 2 MiB in a few milliseconds. It is woken to read 4 MiB at a time.
+    static constexpr size_t kBlocksAhead = 64;
+    static constexpr size_t kRefillAt = 16;
 
     // Blocks passed on from one side to the next, and whether that side sleeps until one comes.
     struct Queue {
@@ -76,9 +79,14 @@ struct LogLineReader::ReadAhead {
     }
     // Adds a block to the queue; its taker is woken when it sleeps and the queue holds `wakeAt`.
     void Put(Queue& q, std::unique_ptr<Block> b, size_t wakeAt = 1) {
-        std::lock_guard lock(mutex);
-        q.blocks.push_back(std::move(b));
-        if (q.waits && q.blocks.size() >= wakeAt)
+        bool wakeTaker;
+        {
+            std::lock_guard lock(mutex);
+            q.blocks.push_back(std::move(b));
+            wakeTaker = q.waits && q.blocks.size() >= wakeAt;
+        }
+        // Outside the lock, so the woken side does not at once wait for it.
+        if (wakeTaker)
             wake.notify_all();
     }
 
@@ -221,6 +229,7 @@ void LogLineReader::StartReadAhead() {
     const bool scan = !m_markers.empty();
     // The first block's last byte decides where the second block's terminators may start, and so on.
     ra.reader = std::thread([this, &ra, scan, pending = m_cur->pendingFirst]() mutable {
+        SetHelperThreadPolicy();
         for (;;) {
             std::unique_ptr<Block> b = ra.Take(ra.spare);
             if (!b)
@@ -250,6 +259,7 @@ void LogLineReader::StartReadAhead() {
     if (!scan)
         return;
     ra.scanner = std::thread([this, &ra] {
+        SetHelperThreadPolicy();
         for (;;) {
             std::unique_ptr<Block> b = ra.Take(ra.read);
             if (!b)
@@ -531,6 +541,7 @@ LineCountAhead::LineCountAhead(LPCTSTR path) {
         m_total = ClampCount(std::max<long long>(m_total + 1, (long long)((double)m_total * st.st_size / read)));
     m_exact = false;
     m_thread = std::thread([this, file = std::string(path)] {
+        SetHelperThreadPolicy();
         LogLineReader reader;
         long long lines = 0;
         if (reader.Open(file.c_str())) {
