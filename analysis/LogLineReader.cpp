@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "controls/model/ChunkPool.h"
 #include "controls/model/HelperThread.h"
 #include "platform/base/File.h"
 
@@ -90,6 +91,9 @@ struct LogLineReader::ReadAhead {
             wake.notify_all();
     }
 
+    // The blocks' bytes, side by side.
+    static constexpr size_t kStride = (kAheadBlockSize + kSlack + 63) & ~size_t(63);
+    CLargeBlock region;
     std::mutex mutex;
     std::condition_variable wake;  // one for all three sides: each waits on its own condition
     Queue spare, read, ready;
@@ -127,8 +131,7 @@ bool LogLineReader::ReadInto(int fd, Block& b, size_t size) {
     b.end = 0;
     b.last = false;
     b.failed = false;
-    if (b.data.size() != size + kSlack)
-        b.data.assign(size + kSlack, '\0');
+    b.data.Reserve(size + kSlack);
     while (b.end < size) {
         ssize_t n = ::read(fd, b.data.data() + b.end, size - b.end);
         if (n < 0) {
@@ -223,8 +226,18 @@ BOOL LogLineReader::Open(LPCTSTR path) {
 void LogLineReader::StartReadAhead() {
     m_ahead = std::make_unique<ReadAhead>();
     ReadAhead& ra = *m_ahead;
-    for (size_t i = 0; i < ReadAhead::kBlocksAhead; ++i)
-        ra.spare.blocks.push_back(std::make_unique<Block>());
+    // One region for the blocks' bytes: with huge pages a few faults map it all in.
+    const size_t bytes = ReadAhead::kBlocksAhead * ReadAhead::kStride;
+    const size_t huge = CChunkPool::kHugePage;
+    ra.region = CLargeBlock((bytes + huge - 1) / huge * huge, HugePagesByDefault());
+    if (!HugePagesByDefault())
+        std::memset(ra.region.data(), 0, ra.region.size());  // as a block's own bytes start
+    for (size_t i = 0; i < ReadAhead::kBlocksAhead; ++i) {
+        auto b = std::make_unique<Block>();
+        b->data.shared = ra.region.data() + i * ReadAhead::kStride;
+        b->data.sharedSize = kAheadBlockSize + kSlack;
+        ra.spare.blocks.push_back(std::move(b));
+    }
     // Without markers there is no scan: the reading thread hands its blocks to the caller at once.
     const bool scan = !m_markers.empty();
     // The first block's last byte decides where the second block's terminators may start, and so on.
@@ -295,6 +308,8 @@ void LogLineReader::StopReadAhead() {
     m_ahead->reader.join();
     if (m_ahead->scanner.joinable())
         m_ahead->scanner.join();
+    if (m_cur)
+        m_cur->data.Own();  // its bytes stay readable once the region is gone
     m_ahead.reset();
 }
 
@@ -728,8 +743,11 @@ size_t LogLineReader::NextHitIndex() {
 BOOL LogLineReader::NextHitLine(std::string_view& line, long stopAt) {
     m_lineMarkersKnown = false;
     if (m_markers.empty()) {
-        BOOL got = NextLine(line);
-        m_hitLine = line;
+        // Through a local: reading back the two words just stored in `line` as one stalls.
+        std::string_view next;
+        const BOOL got = NextLine(next);
+        line = next;
+        m_hitLine = next;
         return got;
     }
     for (;;) {
