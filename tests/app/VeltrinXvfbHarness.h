@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -34,7 +35,22 @@ extern char** environ;
 
 namespace veltrin_xvfb {
 using namespace xvfb_test;
-using Clock = std::chrono::steady_clock;
+// Every bound in a story is a limit on a wait for a state, never the time the state is expected in. The
+// stories' clock runs slower than the wall's by a patience factor (VELTRIN_STORY_PATIENCE, default 4), so
+// the same bounds hold on a loaded or two-core machine, where a sanitized program starts many times slower.
+struct Clock {
+    using duration = std::chrono::steady_clock::duration;
+    using time_point = std::chrono::steady_clock::time_point;
+    static int Patience() {
+        static const int patience = [] {
+            const char* value = std::getenv("VELTRIN_STORY_PATIENCE");
+            const int n = value ? std::atoi(value) : 0;
+            return n >= 1 && n <= 100 ? n : 4;
+        }();
+        return patience;
+    }
+    static time_point now() { return time_point(std::chrono::steady_clock::now().time_since_epoch() / Patience()); }
+};
 
 const char kBroker[] = "20230502QBroker.log";
 // The servers as the broker log names them, which is the tree's order.

@@ -40,11 +40,15 @@ PeerProcess::~PeerProcess() {
         close(m_out);
 }
 
+// A bound for a peer that never answers, not a time the answer is expected in: a peer built with
+// sanitizers on a loaded machine can take many seconds to start.
+constexpr int kLineLimitMs = 120000;
+
 std::string PeerProcess::Line() {
     std::string line;
     for (;;) {
         pollfd p{m_out, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
+        if (poll(&p, 1, kLineLimitMs) <= 0)
             return "";
         char c;
         if (read(m_out, &c, 1) != 1)

@@ -1,4 +1,4 @@
-// Another program started by a test, its standard output on a pipe; lines are read with a time limit.
+// Another program started by a test, its standard output on a pipe; lines are read with a generous bound.
 #pragma once
 
 #include <sys/types.h>
@@ -15,7 +15,7 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     pid_t Pid() const { return m_pid; }
-    // The next line, or "" after 10 seconds or at the end of the output.
+    // The next line, or "" at the end of the output or when the peer stays silent for two minutes.
     std::string Line();
     // Lines until one equal to `wanted` (included); empty when it never comes.
     std::vector<std::string> Until(const std::string& wanted);
