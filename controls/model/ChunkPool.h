@@ -49,7 +49,7 @@ public:
     // The first slab is plain; the later ones are large enough that the one being made ahead covers
     // a while of filling, should its thread wait for a core or for the kernel's compacting.
     static constexpr size_t kFirstSlabBytes = kHugePage;
-    static constexpr size_t kSlabBytes = 4 * kHugePage;
+    static constexpr size_t kSlabBytes = 2 * kHugePage;
     static constexpr size_t kAlign = 64;
 
     explicit CChunkPool(bool hugePages = HugePagesByDefault()) : m_huge(hugePages) {}
