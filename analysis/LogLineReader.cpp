@@ -230,7 +230,7 @@ void LogLineReader::StartReadAhead() {
     const size_t bytes = ReadAhead::kBlocksAhead * ReadAhead::kStride;
     const size_t huge = CChunkPool::kHugePage;
     ra.region = CLargeBlock((bytes + huge - 1) / huge * huge, HugePagesByDefault());
-    if (!HugePagesByDefault())
+    if (!ra.region.Mapped())
         std::memset(ra.region.data(), 0, ra.region.size());  // as a block's own bytes start
     for (size_t i = 0; i < ReadAhead::kBlocksAhead; ++i) {
         auto b = std::make_unique<Block>();

@@ -21,27 +21,37 @@ bool HugePagesByDefault() {
 }
 
 CLargeBlock::CLargeBlock(size_t nBytes, bool hugePages) : m_nBytes(nBytes) {
-#ifdef MADV_HUGEPAGE
     constexpr size_t kHuge = CChunkPool::kHugePage;
-    if (hugePages && nBytes >= kHuge && nBytes % kHuge == 0) {
-        // Aligned to a huge page: a mapping one huge page larger, cut down at both ends.
-        void* raw = ::mmap(nullptr, nBytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (nBytes >= kHuge && nBytes % kHuge == 0) {
+#ifdef MADV_HUGEPAGE
+        if (hugePages) {
+            // Aligned to a huge page: a mapping one huge page larger, cut down at both ends.
+            void* raw =
+                ::mmap(nullptr, nBytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (raw != MAP_FAILED) {
+                const uintptr_t start = (uintptr_t)raw;
+                const uintptr_t aligned = (start + kHuge - 1) & ~(uintptr_t)(kHuge - 1);
+                if (aligned > start)
+                    ::munmap(raw, aligned - start);
+                if (const uintptr_t end = start + nBytes + kHuge; end > aligned + nBytes)
+                    ::munmap((void*)(aligned + nBytes), end - (aligned + nBytes));
+                ::madvise((void*)aligned, nBytes, MADV_HUGEPAGE);  // refused: plain pages, still sound
+                m_p = (char*)aligned;
+                m_mapped = true;
+                return;
+            }
+        }
+#else
+        (void)hugePages;
+#endif
+        // Without huge pages a mapping of its own all the same: cleared, and mapped in as it is used.
+        void* raw = ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw != MAP_FAILED) {
-            const uintptr_t start = (uintptr_t)raw;
-            const uintptr_t aligned = (start + kHuge - 1) & ~(uintptr_t)(kHuge - 1);
-            if (aligned > start)
-                ::munmap(raw, aligned - start);
-            if (const uintptr_t end = start + nBytes + kHuge; end > aligned + nBytes)
-                ::munmap((void*)(aligned + nBytes), end - (aligned + nBytes));
-            ::madvise((void*)aligned, nBytes, MADV_HUGEPAGE);  // refused: plain pages, still sound
-            m_p = (char*)aligned;
+            m_p = (char*)raw;
             m_mapped = true;
             return;
         }
     }
-#else
-    (void)hugePages;
-#endif
     m_p = static_cast<char*>(::operator new(nBytes));
 }
 

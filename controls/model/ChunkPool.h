@@ -21,8 +21,9 @@
 // machine), else when the kernel's transparent huge pages are on ("always" or "madvise").
 bool HugePagesByDefault();
 
-// A block of memory of its own, from a huge-page mapping when asked for and large enough (else from
-// the heap); its bytes are not cleared.
+// A block of memory of its own. One of whole huge pages is a mapping of its own (asking for huge pages
+// when told to), which starts cleared and is mapped in as it is used; a smaller one comes from the heap
+// and is not cleared.
 class CLargeBlock {
 public:
     CLargeBlock() = default;
@@ -35,6 +36,8 @@ public:
 
     char* data() const { return m_p; }
     size_t size() const { return m_nBytes; }
+    // A mapping of its own: its bytes started cleared.
+    bool Mapped() const { return m_mapped; }
 
 private:
     void Free();
