@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/model/HelperThread.h"
 #include "platform/base/File.h"
 
 // The conversion buffer is the caller's allocation, made here: the thread itself allocates nothing.
 CFileWriterThread::CFileWriterThread(CStdioFile& file)
     : m_file(file),
-      m_converted(std::make_unique_for_overwrite<char[]>(2 * kBufferSize)),
+      m_converted(2 * kBufferSize, HugePagesByDefault()),
       m_thread([this] { Run(); }) {}
 
 CFileWriterThread::~CFileWriterThread() {
@@ -32,14 +33,14 @@ char* CFileWriterThread::Claim(size_t size, bool text) {
         Hand();
     if (m_pending.capacity < size) {  // the first buffer, or one of its own for a text larger than that
         m_pending.capacity = std::max(size, kBufferSize);
-        m_pending.bytes = std::make_unique_for_overwrite<char[]>(m_pending.capacity);
+        m_pending.block = CLargeBlock(m_pending.capacity, HugePagesByDefault());
     }
     m_pending.text = text;
-    return m_pending.bytes.get() + m_pending.size;
+    return m_pending.bytes() + m_pending.size;
 }
 
 bool CFileWriterThread::Commit(char* end) {
-    m_pending.size = (size_t)(end - m_pending.bytes.get());
+    m_pending.size = (size_t)(end - m_pending.bytes());
     if (m_pending.size >= kBufferSize)
         Hand();
     return !m_failed.load(std::memory_order_acquire);
@@ -72,7 +73,7 @@ void CFileWriterThread::Hand() {
     }
     m_changed.notify_all();
     if (next.capacity < kBufferSize) {
-        next.bytes = std::make_unique_for_overwrite<char[]>(kBufferSize);
+        next.block = CLargeBlock(kBufferSize, HugePagesByDefault());
         next.capacity = kBufferSize;
     }
     next.size = 0;
@@ -81,16 +82,16 @@ void CFileWriterThread::Hand() {
 
 void CFileWriterThread::Write(const Buffer& buffer) {
     if (!buffer.text) {
-        m_file.Write(buffer.bytes.get(), (UINT)buffer.size);
+        m_file.Write(buffer.bytes(), (UINT)buffer.size);
         return;
     }
     // In pieces of at most kBufferSize bytes, each at most twice that once its line ends are CR LF, so
     // that a text of any size goes through the one conversion buffer.
-    const char* from = buffer.bytes.get();
+    const char* from = buffer.bytes();
     const char* const end = from + buffer.size;
     while (from < end) {
         const char* const pieceEnd = from + std::min<size_t>(kBufferSize, (size_t)(end - from));
-        char* to = m_converted.get();
+        char* to = m_converted.data();
         while (from < pieceEnd) {
             const char* lf = static_cast<const char*>(std::memchr(from, '\n', (size_t)(pieceEnd - from)));
             if (!lf) {
@@ -103,11 +104,12 @@ void CFileWriterThread::Write(const Buffer& buffer) {
             from = lf + 1;
         }
         from = pieceEnd;
-        m_file.Write(m_converted.get(), (UINT)(to - m_converted.get()));
+        m_file.Write(m_converted.data(), (UINT)(to - m_converted.data()));
     }
 }
 
 void CFileWriterThread::Run() {
+    SetHelperThreadPolicy();
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });

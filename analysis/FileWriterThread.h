@@ -16,14 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include "controls/model/ChunkPool.h"
 #include "platform/base/Exceptions.h"
 
 class CStdioFile;
 
 class CFileWriterThread {
 public:
-    static constexpr size_t kBufferSize = 1u << 20;
-    static constexpr size_t kQueued = 4;
+    // Whole huge pages, so a new buffer costs one fault where the kernel has them; enough queued that
+    // the thread may lose its core for a while under load before the caller waits.
+    static constexpr size_t kBufferSize = CChunkPool::kHugePage;
+    static constexpr size_t kQueued = 8;
 
     // The file stays the caller's; nothing else may use it until Drain has returned or this is destroyed.
     explicit CFileWriterThread(CStdioFile& file);
@@ -49,8 +52,9 @@ public:
 
 private:
     struct Buffer {
-        std::unique_ptr<char[]> bytes;
+        CLargeBlock block;
         size_t capacity = 0;
+        char* bytes() const { return block.data(); }
         size_t size = 0;
         bool text = false;  // each "\n" is written as CR LF
     };
@@ -61,7 +65,7 @@ private:
 
     CStdioFile& m_file;
     Buffer m_pending;  // not yet handed over (the producer's alone)
-    std::unique_ptr<char[]> m_converted;  // the writer thread's: a text piece with CR LF line ends
+    CLargeBlock m_converted;  // the writer thread's: a text piece with CR LF line ends
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Buffer> m_queue;

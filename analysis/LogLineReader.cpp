@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "controls/model/ChunkPool.h"
+#include "controls/model/HelperThread.h"
 #include "platform/base/File.h"
 
 #if defined(__SSE2__)
@@ -53,8 +55,10 @@ inline uint64_t MatchMask(const char* p, char c) {
 // takes the next, and wakes the reading thread only once several are spare, so most blocks cost no
 // system call.
 struct LogLineReader::ReadAhead {
-    static constexpr size_t kBlocksAhead = 8;
-    static constexpr size_t kRefillAt = 4;
+    // 16 MiB ahead: under load a reading thread may lose its core for several time slices, and the
+    // caller reads 2 MiB in a few milliseconds. It is woken to read 4 MiB at a time.
+    static constexpr size_t kBlocksAhead = 64;
+    static constexpr size_t kRefillAt = 16;
 
     // Blocks passed on from one side to the next, and whether that side sleeps until one comes.
     struct Queue {
@@ -76,12 +80,20 @@ struct LogLineReader::ReadAhead {
     }
     // Adds a block to the queue; its taker is woken when it sleeps and the queue holds `wakeAt`.
     void Put(Queue& q, std::unique_ptr<Block> b, size_t wakeAt = 1) {
-        std::lock_guard lock(mutex);
-        q.blocks.push_back(std::move(b));
-        if (q.waits && q.blocks.size() >= wakeAt)
+        bool wakeTaker;
+        {
+            std::lock_guard lock(mutex);
+            q.blocks.push_back(std::move(b));
+            wakeTaker = q.waits && q.blocks.size() >= wakeAt;
+        }
+        // Outside the lock, so the woken side does not at once wait for it.
+        if (wakeTaker)
             wake.notify_all();
     }
 
+    // The blocks' bytes, side by side.
+    static constexpr size_t kStride = (kAheadBlockSize + kSlack + 63) & ~size_t(63);
+    CLargeBlock region;
     std::mutex mutex;
     std::condition_variable wake;  // one for all three sides: each waits on its own condition
     Queue spare, read, ready;
@@ -119,8 +131,7 @@ bool LogLineReader::ReadInto(int fd, Block& b, size_t size) {
     b.end = 0;
     b.last = false;
     b.failed = false;
-    if (b.data.size() != size + kSlack)
-        b.data.assign(size + kSlack, '\0');
+    b.data.Reserve(size + kSlack);
     while (b.end < size) {
         ssize_t n = ::read(fd, b.data.data() + b.end, size - b.end);
         if (n < 0) {
@@ -215,12 +226,23 @@ BOOL LogLineReader::Open(LPCTSTR path) {
 void LogLineReader::StartReadAhead() {
     m_ahead = std::make_unique<ReadAhead>();
     ReadAhead& ra = *m_ahead;
-    for (size_t i = 0; i < ReadAhead::kBlocksAhead; ++i)
-        ra.spare.blocks.push_back(std::make_unique<Block>());
+    // One region for the blocks' bytes: with huge pages a few faults map it all in.
+    const size_t bytes = ReadAhead::kBlocksAhead * ReadAhead::kStride;
+    const size_t huge = CChunkPool::kHugePage;
+    ra.region = CLargeBlock((bytes + huge - 1) / huge * huge, HugePagesByDefault());
+    if (!ra.region.Mapped())
+        std::memset(ra.region.data(), 0, ra.region.size());  // as a block's own bytes start
+    for (size_t i = 0; i < ReadAhead::kBlocksAhead; ++i) {
+        auto b = std::make_unique<Block>();
+        b->data.shared = ra.region.data() + i * ReadAhead::kStride;
+        b->data.sharedSize = kAheadBlockSize + kSlack;
+        ra.spare.blocks.push_back(std::move(b));
+    }
     // Without markers there is no scan: the reading thread hands its blocks to the caller at once.
     const bool scan = !m_markers.empty();
     // The first block's last byte decides where the second block's terminators may start, and so on.
     ra.reader = std::thread([this, &ra, scan, pending = m_cur->pendingFirst]() mutable {
+        SetHelperThreadPolicy();
         for (;;) {
             std::unique_ptr<Block> b = ra.Take(ra.spare);
             if (!b)
@@ -250,6 +272,7 @@ void LogLineReader::StartReadAhead() {
     if (!scan)
         return;
     ra.scanner = std::thread([this, &ra] {
+        SetHelperThreadPolicy();
         for (;;) {
             std::unique_ptr<Block> b = ra.Take(ra.read);
             if (!b)
@@ -285,6 +308,8 @@ void LogLineReader::StopReadAhead() {
     m_ahead->reader.join();
     if (m_ahead->scanner.joinable())
         m_ahead->scanner.join();
+    if (m_cur)
+        m_cur->data.Own();  // its bytes stay readable once the region is gone
     m_ahead.reset();
 }
 
@@ -531,6 +556,7 @@ LineCountAhead::LineCountAhead(LPCTSTR path) {
         m_total = ClampCount(std::max<long long>(m_total + 1, (long long)((double)m_total * st.st_size / read)));
     m_exact = false;
     m_thread = std::thread([this, file = std::string(path)] {
+        SetHelperThreadPolicy();
         LogLineReader reader;
         long long lines = 0;
         if (reader.Open(file.c_str())) {
@@ -717,8 +743,11 @@ size_t LogLineReader::NextHitIndex() {
 BOOL LogLineReader::NextHitLine(std::string_view& line, long stopAt) {
     m_lineMarkersKnown = false;
     if (m_markers.empty()) {
-        BOOL got = NextLine(line);
-        m_hitLine = line;
+        // Through a local: reading back the two words just stored in `line` as one stalls.
+        std::string_view next;
+        const BOOL got = NextLine(next);
+        line = next;
+        m_hitLine = next;
         return got;
     }
     for (;;) {

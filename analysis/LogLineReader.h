@@ -94,7 +94,30 @@ public:
 private:
     // One read block and what is found in it.
     struct Block {
-        std::string data;  // the bytes, then room for scans that read past the end
+        // The bytes, then room for scans that read past the end: a text of the block's own, or a part
+        // of the read-ahead's one large region (its pages mapped in a few faults, not one per 4 KiB).
+        struct Bytes {
+            std::string own;
+            char* shared = nullptr;
+            size_t sharedSize = 0;
+            char* data() { return shared ? shared : own.data(); }
+            const char* data() const { return shared ? shared : own.data(); }
+            size_t size() const { return shared ? sharedSize : own.size(); }
+            char operator[](size_t i) const { return data()[i]; }
+            // Room for n bytes; what was there before need not stay.
+            void Reserve(size_t n) {
+                if (size() == n)
+                    return;
+                shared = nullptr;
+                own.assign(n, '\0');
+            }
+            // Its own copy of the bytes, for a block that outlives the region.
+            void Own() {
+                if (shared)
+                    own.assign(shared, sharedSize);
+                shared = nullptr;
+            }
+        } data;
         size_t end = 0;    // bytes read
         bool last = false;
         bool failed = false;

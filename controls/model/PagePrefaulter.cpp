@@ -1,5 +1,7 @@
 #include "controls/model/PagePrefaulter.h"
 
+#include "controls/model/HelperThread.h"
+
 #include <atomic>
 #include <cerrno>
 #include <sys/mman.h>
@@ -17,12 +19,19 @@ CPagePrefaulter::~CPagePrefaulter() {
 }
 
 uint64_t CPagePrefaulter::Request(void* p, size_t nBytes) {
+    return Post([p, nBytes] { Populate(p, nBytes); });
+}
+
+uint64_t CPagePrefaulter::Post(std::function<void()> job) {
     uint64_t ticket;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { Run(); });
-        m_queue.push_back({static_cast<char*>(p), nBytes});
+            m_thread = std::thread([this] {
+                SetHelperThreadPolicy();
+                Run();
+            });
+        m_queue.push_back(std::move(job));
         ticket = ++m_requested;
     }
     m_changed.notify_all();
@@ -47,10 +56,10 @@ void CPagePrefaulter::Run() {
         m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_queue.empty())
             return;
-        const Block block = m_queue.front();
+        std::function<void()> job = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
-        Populate(block.p, block.nBytes);
+        job();
         lock.lock();
         ++m_done;
         m_changed.notify_all();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +23,9 @@ public:
     // Queues the pages of the block to be mapped in for writing; the block must stay until the
     // request's Wait has returned. Returns the request's ticket.
     uint64_t Request(void* p, size_t nBytes);
+    // Queues a job of the same kind (a block made and its pages mapped in) to run on the thread, in
+    // order with the requests. Returns its ticket.
+    uint64_t Post(std::function<void()> job);
     // Waits until the request of the ticket and every earlier one are done.
     void Wait(uint64_t ticket);
     // Waits until every request is done.
@@ -32,15 +36,11 @@ public:
     static void Populate(void* p, size_t nBytes);
 
 private:
-    struct Block {
-        char* p;
-        size_t nBytes;
-    };
     void Run();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Block> m_queue;
+    std::deque<std::function<void()>> m_queue;
     uint64_t m_requested = 0;  // tickets given
     uint64_t m_done = 0;       // requests done, in order
     bool m_stop = false;

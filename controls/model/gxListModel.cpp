@@ -135,12 +135,10 @@ BOOL gxListModel::DeleteAllItems() {
 }
 
 void gxListModel::ClearRows() {
-    m_prefaulter.WaitAll();  // before the chunks it may be mapping in go
     m_rows.clear();
     m_itemData.clear();
     m_order.Clear();
-    m_chunks.clear();
-    m_spareChunk.reset();
+    m_arena.Clear();
     m_pTail = m_pChunkEnd = nullptr;
     m_nArenaAllocated = m_nLive = m_nGarbage = 0;
     m_nSelected = 0;
@@ -266,7 +264,7 @@ int gxListModel::AddItem(int nItem, int nSubItem, LPCTSTR lpszText) {
         return -1;
     m_scratch.clear();
     AppendCell(m_scratch, text);
-    StoreBlock(m_rows.emplace_back(m_prefaulter), m_scratch, 1);
+    StoreBlock(m_rows.emplace_back(), m_scratch, 1);
     return InsertLastRow(nItem);
 }
 
@@ -283,7 +281,7 @@ int gxListModel::AddRow(int nItem, const std::string_view* pCells, int nCells) {
         size += VarintSize((uint32_t)pCells[c].size()) + pCells[c].size();
     }
     // The block is written once, where it stays.
-    Row& row = m_rows.emplace_back(m_prefaulter);
+    Row& row = m_rows.emplace_back();
     char* p = Allocate(size);
     row.pText = p;
     for (int c = 0; c < nCells; ++c) {
@@ -322,46 +320,39 @@ BOOL gxListModel::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
 // ---------------------------------------------------------------------------------------------------------
 // Row table and order
 
-void gxListModel::RowTable::FreeChunk::operator()(Row* p) const {
-    static_assert(std::is_trivially_destructible_v<Row>, "a chunk is freed without destroying its rows");
-    ::operator delete(p);
-}
-
-gxListModel::Row& gxListModel::RowTable::emplace_back(CPagePrefaulter& prefaulter) {
-    if (m_size == m_chunks.size() * kChunkRows) {
-        // Raw memory: a row is constructed when it is appended. Like the arena, a table that has filled
-        // its first chunk has the next one's pages mapped in while it fills the one before.
-        const size_t bytes = kChunkRows * sizeof(Row);
-        if (m_spare) {
-            prefaulter.Wait(m_spareTicket);
-            m_chunks.push_back(std::move(m_spare));
-        } else {
-            m_chunks.emplace_back(static_cast<Row*>(::operator new(bytes)));
-        }
-        if (m_chunks.size() > 1) {
-            m_spare.reset(static_cast<Row*>(::operator new(bytes)));
-            m_spareTicket = prefaulter.Request(m_spare.get(), bytes);
-        }
-    }
+gxListModel::Row& gxListModel::RowTable::emplace_back() {
+    static_assert(std::is_trivially_destructible_v<Row>, "a chunk is given back without destroying its rows");
+    if (m_size == m_chunks.size() * kChunkRows)
+        m_chunks.push_back(reinterpret_cast<Row*>(m_pool.Take(kChunkRows * sizeof(Row))));
     Row* row = &(*this)[m_size++];
     return *new (row) Row();
 }
 
 void gxListModel::RowTable::clear() {
-    std::vector<std::unique_ptr<Row, FreeChunk>>().swap(m_chunks);
-    m_spare.reset();
+    std::vector<Row*>().swap(m_chunks);
+    m_pool.Clear();
     m_size = 0;
 }
 
 void gxListModel::OrderTable::Insert(size_t pos, uint32_t slot) {
     if (m_gapLen == 0) {
-        // A new gap at pos, as large as half the table, so growing stays amortised.
-        size_t n = size();
-        size_t gap = std::max<size_t>(64, n / 2);
-        std::vector<uint32_t> v(n + gap);
-        std::copy(m_v.begin(), m_v.begin() + (std::ptrdiff_t)pos, v.begin());
-        std::copy(m_v.begin() + (std::ptrdiff_t)pos, m_v.end(), v.begin() + (std::ptrdiff_t)(pos + gap));
-        m_v.swap(v);
+        // A new gap at pos, as large as half the table, so growing stays amortised. A large table takes
+        // whole huge pages.
+        const size_t n = size();
+        size_t capacity = n + std::max<size_t>(64, n / 2);
+        size_t bytes = capacity * sizeof(uint32_t);
+        if (bytes >= CChunkPool::kHugePage) {
+            bytes = (bytes + CChunkPool::kHugePage - 1) & ~(CChunkPool::kHugePage - 1);
+            capacity = bytes / sizeof(uint32_t);
+        }
+        CLargeBlock block(bytes, HugePagesByDefault());
+        auto* v = reinterpret_cast<uint32_t*>(block.data());
+        const size_t gap = capacity - n;
+        std::copy(m_v, m_v + pos, v);
+        std::copy(m_v + pos, m_v + n, v + pos + gap);
+        m_block = std::move(block);
+        m_v = v;
+        m_capacity = capacity;
         m_gap = pos;
         m_gapLen = gap;
     } else {
@@ -373,22 +364,21 @@ void gxListModel::OrderTable::Insert(size_t pos, uint32_t slot) {
 
 void gxListModel::OrderTable::MoveGap(size_t pos) {
     if (pos < m_gap)
-        std::move_backward(m_v.begin() + (std::ptrdiff_t)pos, m_v.begin() + (std::ptrdiff_t)m_gap,
-                           m_v.begin() + (std::ptrdiff_t)(m_gap + m_gapLen));
+        std::move_backward(m_v + pos, m_v + m_gap, m_v + m_gap + m_gapLen);
     else if (pos > m_gap)
-        std::move(m_v.begin() + (std::ptrdiff_t)(m_gap + m_gapLen),
-                  m_v.begin() + (std::ptrdiff_t)(pos + m_gapLen), m_v.begin() + (std::ptrdiff_t)m_gap);
+        std::move(m_v + m_gap + m_gapLen, m_v + pos + m_gapLen, m_v + m_gap);
     m_gap = pos;
 }
 
 uint32_t* gxListModel::OrderTable::Contiguous() {
     MoveGap(size());
-    return m_v.data();
+    return m_v;
 }
 
 void gxListModel::OrderTable::Clear() {
-    std::vector<uint32_t>().swap(m_v);
-    m_gap = m_gapLen = 0;
+    m_block = CLargeBlock();
+    m_v = nullptr;
+    m_capacity = m_gap = m_gapLen = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -460,22 +450,9 @@ char* gxListModel::Allocate(size_t nBytes) {
     if (nBytes > (size_t)(m_pChunkEnd - m_pTail) || !m_pTail) {
         // What is left of the current chunk is lost; count it so compaction sees it.
         m_nGarbage += (size_t)(m_pChunkEnd - m_pTail);
-        size_t size = std::max(kChunkBytes, nBytes);
-        if (size == kChunkBytes && m_spareChunk) {
-            m_prefaulter.Wait(m_spareTicket);
-            m_chunks.push_back(std::move(m_spareChunk));
-        } else {
-            m_chunks.emplace_back(new char[size]);
-        }
-        // A list that has filled a chunk fills the next one too: its pages are mapped in meanwhile, as
-        // a page fault per 4 KiB page on this thread costs more (on a virtual machine, about 40 % more
-        // for a 900 MiB list).
-        if (m_chunks.size() > 1 && !m_spareChunk) {
-            m_spareChunk.reset(new char[kChunkBytes]);
-            m_spareTicket = m_prefaulter.Request(m_spareChunk.get(), kChunkBytes);
-        }
+        const size_t size = std::max(kChunkBytes, nBytes);
         m_nArenaAllocated += size;
-        m_pTail = m_chunks.back().get();
+        m_pTail = m_arena.Take(size);
         m_pChunkEnd = m_pTail + size;
     }
     char* p = m_pTail;
@@ -484,8 +461,8 @@ char* gxListModel::Allocate(size_t nBytes) {
 }
 
 void gxListModel::CompactArena() {
-    std::vector<std::unique_ptr<char[]>> old;
-    old.swap(m_chunks);
+    CChunkPool old(m_arena.HugePages());
+    old.swap(m_arena);
     m_pTail = m_pChunkEnd = nullptr;
     m_nArenaAllocated = m_nGarbage = 0;
     for (size_t slot = 0; slot < m_rows.size(); ++slot) {

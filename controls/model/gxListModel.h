@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/model/PagePrefaulter.h"
+#include "controls/model/ChunkPool.h"
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -216,10 +216,9 @@ private:
     public:
         static constexpr size_t kChunkRows = 4096;
         size_t size() const { return m_size; }
-        Row& operator[](size_t i) { return m_chunks[i / kChunkRows].get()[i % kChunkRows]; }
-        const Row& operator[](size_t i) const { return m_chunks[i / kChunkRows].get()[i % kChunkRows]; }
-        Row& emplace_back(CPagePrefaulter& prefaulter);
-        // The caller waits for the prefaulter first: the next chunk may be in its hands.
+        Row& operator[](size_t i) { return m_chunks[i / kChunkRows][i % kChunkRows]; }
+        const Row& operator[](size_t i) const { return m_chunks[i / kChunkRows][i % kChunkRows]; }
+        Row& emplace_back();
         void clear();
         template <class F>
         void ForEach(F f) {
@@ -228,19 +227,15 @@ private:
         }
 
     private:
-        struct FreeChunk {
-            void operator()(Row* p) const;
-        };
-        std::vector<std::unique_ptr<Row, FreeChunk>> m_chunks;
-        std::unique_ptr<Row, FreeChunk> m_spare;  // the next chunk, its pages being mapped in
-        uint64_t m_spareTicket = 0;
+        std::vector<Row*> m_chunks;
         size_t m_size = 0;
+        CChunkPool m_pool;
     };
     // Display position -> slot, kept as a gap buffer: runs of insertions at one place (a batch pass puts
     // each log's rows above the earlier ones) cost no more than appending.
     class OrderTable {
     public:
-        size_t size() const { return m_v.size() - m_gapLen; }
+        size_t size() const { return m_capacity - m_gapLen; }
         bool empty() const { return size() == 0; }
         uint32_t operator[](size_t i) const { return m_v[i < m_gap ? i : i + m_gapLen]; }
         void Insert(size_t pos, uint32_t slot);
@@ -250,7 +245,9 @@ private:
 
     private:
         void MoveGap(size_t pos);
-        std::vector<uint32_t> m_v;
+        CLargeBlock m_block;  // not cleared: only the positions outside the gap are ever read
+        uint32_t* m_v = nullptr;
+        size_t m_capacity = 0;
         size_t m_gap = 0;
         size_t m_gapLen = 0;
     };
@@ -297,15 +294,11 @@ private:
     int m_nFocusSlot = -1;  // slot of the focused row
 
     // The arena: fixed chunks, so blocks never move while rows point into them.
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    CChunkPool m_arena;
     char* m_pTail = nullptr;  // first free byte of the last chunk
     char* m_pChunkEnd = nullptr;
     size_t m_nArenaAllocated = 0;  // bytes of all chunks
     size_t m_nLive = 0;            // bytes of the blocks rows point at
     size_t m_nGarbage = 0;         // bytes of blocks no row points at any more
-    std::unique_ptr<char[]> m_spareChunk;  // the next chunk, its pages being mapped in (not counted above)
-    uint64_t m_spareTicket = 0;
     std::string m_scratch;
-    // Last, so that it has stopped before the chunks it is handed go.
-    CPagePrefaulter m_prefaulter;
 };

@@ -1,0 +1,149 @@
+#include "controls/model/ChunkPool.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <utility>
+
+bool HugePagesByDefault() {
+    static const bool on = [] {
+        if (const char* env = std::getenv("VELTRIN_HUGE_PAGES"); env && (*env == '0' || *env == '1'))
+            return *env == '1';
+        std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+        std::string modes;
+        std::getline(in, modes);
+        return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+    }();
+    return on;
+}
+
+CLargeBlock::CLargeBlock(size_t nBytes, bool hugePages) : m_nBytes(nBytes) {
+    constexpr size_t kHuge = CChunkPool::kHugePage;
+    if (nBytes >= kHuge && nBytes % kHuge == 0) {
+#ifdef MADV_HUGEPAGE
+        if (hugePages) {
+            // Aligned to a huge page: a mapping one huge page larger, cut down at both ends.
+            void* raw =
+                ::mmap(nullptr, nBytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (raw != MAP_FAILED) {
+                const uintptr_t start = (uintptr_t)raw;
+                const uintptr_t aligned = (start + kHuge - 1) & ~(uintptr_t)(kHuge - 1);
+                if (aligned > start)
+                    ::munmap(raw, aligned - start);
+                if (const uintptr_t end = start + nBytes + kHuge; end > aligned + nBytes)
+                    ::munmap((void*)(aligned + nBytes), end - (aligned + nBytes));
+                ::madvise((void*)aligned, nBytes, MADV_HUGEPAGE);  // refused: plain pages, still sound
+                m_p = (char*)aligned;
+                m_mapped = true;
+                return;
+            }
+        }
+#else
+        (void)hugePages;
+#endif
+        // Without huge pages a mapping of its own all the same: cleared, and mapped in as it is used.
+        void* raw = ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            m_p = (char*)raw;
+            m_mapped = true;
+            return;
+        }
+    }
+    m_p = static_cast<char*>(::operator new(nBytes));
+}
+
+CLargeBlock& CLargeBlock::operator=(CLargeBlock&& other) noexcept {
+    if (this != &other) {
+        Free();
+        m_p = std::exchange(other.m_p, nullptr);
+        m_nBytes = std::exchange(other.m_nBytes, 0);
+        m_mapped = std::exchange(other.m_mapped, false);
+    }
+    return *this;
+}
+
+void CLargeBlock::Free() {
+    if (!m_p)
+        return;
+    if (m_mapped)
+        ::munmap(m_p, m_nBytes);
+    else
+        ::operator delete(m_p);
+    m_p = nullptr;
+    m_nBytes = 0;
+    m_mapped = false;
+}
+
+char* CChunkPool::Take(size_t nBytes) {
+    nBytes = (nBytes + kAlign - 1) & ~(kAlign - 1);
+    if (nBytes > kSlabBytes / 2) {
+        // A slab of its own, whole huge pages; the current slab stays the one to fill.
+        const size_t size = (nBytes + kHugePage - 1) & ~(kHugePage - 1);
+        m_slabs.emplace_back(size, m_huge);
+        m_nSlabBytes += size;
+        return m_slabs.back().data();
+    }
+    if (nBytes > (size_t)(m_pEnd - m_pTail) || !m_pTail)
+        NewSlab(m_slabs.empty() && nBytes <= kFirstSlabBytes ? kFirstSlabBytes : kSlabBytes);
+    char* p = m_pTail;
+    m_pTail += nBytes;
+    return p;
+}
+
+void CChunkPool::NewSlab(size_t nBytes) {
+    if (m_slabs.empty()) {
+        m_slabs.emplace_back(nBytes, false);
+    } else {
+        // A pool that has filled a slab fills the next one too: the thread makes it and maps its pages
+        // in meanwhile, so the faults (with huge pages, the kernel's clearing and compacting) are not on
+        // this thread, nor the mapping, which would wait for the address space while the thread holds it.
+        if (m_spareTicket) {
+            m_prefaulter->Wait(m_spareTicket);
+            m_spareTicket = 0;
+        }
+        if (m_spare.data())
+            m_slabs.push_back(std::move(m_spare));
+        else
+            m_slabs.emplace_back(nBytes, m_huge);  // the thread found no memory: this one says so
+        m_spareTicket = m_prefaulter->Post([this, huge = m_huge] {
+            try {
+                CLargeBlock block(kSlabBytes, huge);
+                // A huge page at a time, so the address space is held for one page's making only.
+                const size_t step = huge ? kHugePage : kSlabBytes;
+                for (size_t at = 0; at < kSlabBytes; at += step)
+                    CPagePrefaulter::Populate(block.data() + at, step);
+                m_spare = std::move(block);
+            } catch (...) {
+            }
+        });
+    }
+    m_nSlabBytes += nBytes;
+    m_pTail = m_slabs.back().data();
+    m_pEnd = m_pTail + nBytes;
+}
+
+void CChunkPool::Clear() {
+    m_prefaulter->WaitAll();  // before the slab it may be making goes
+    m_spareTicket = 0;
+    std::vector<CLargeBlock>().swap(m_slabs);
+    m_spare = CLargeBlock();
+    m_pTail = m_pEnd = nullptr;
+    m_nSlabBytes = 0;
+}
+
+void CChunkPool::swap(CChunkPool& other) noexcept {
+    // A slab in the making is written into its own pool.
+    m_prefaulter->WaitAll();
+    other.m_prefaulter->WaitAll();
+    std::swap(m_huge, other.m_huge);
+    m_slabs.swap(other.m_slabs);
+    std::swap(m_pTail, other.m_pTail);
+    std::swap(m_pEnd, other.m_pEnd);
+    std::swap(m_nSlabBytes, other.m_nSlabBytes);
+    std::swap(m_spare, other.m_spare);
+    std::swap(m_spareTicket, other.m_spareTicket);
+    m_prefaulter.swap(other.m_prefaulter);
+}

@@ -1,0 +1,86 @@
+// Memory for the long-lived chunks of a large list (its rows, their cells, its order table), taken from
+// slabs that are given back only all at once.
+//
+// On a virtual machine each 4 KiB page a list writes first costs a fault that the hypervisor handles:
+// about 20 us under load, i.e. seconds for a list of a few hundred MiB, against a tenth of a second for
+// the copies themselves. Where the kernel maps huge pages on request, the slabs after the first are
+// aligned 2 MiB mappings that ask for them (one fault per 2 MiB). Either way, once the first slab is
+// full the next one's pages are mapped in by a thread of the pool's own while the one before is
+// filled, so the faults, the kernel's clearing and its compacting are not on the filling thread. The
+// first slab is plain memory, so a short list costs only the pages it touches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "controls/model/PagePrefaulter.h"
+
+// Whether large chunks ask for huge pages: VELTRIN_HUGE_PAGES=0 or 1 when set (to measure both on a
+// machine), else when the kernel's transparent huge pages are on ("always" or "madvise").
+bool HugePagesByDefault();
+
+// A block of memory of its own. One of whole huge pages is a mapping of its own (asking for huge pages
+// when told to), which starts cleared and is mapped in as it is used; a smaller one comes from the heap
+// and is not cleared.
+class CLargeBlock {
+public:
+    CLargeBlock() = default;
+    CLargeBlock(size_t nBytes, bool hugePages);
+    ~CLargeBlock() { Free(); }
+    CLargeBlock(CLargeBlock&& other) noexcept { *this = std::move(other); }
+    CLargeBlock& operator=(CLargeBlock&& other) noexcept;
+    CLargeBlock(const CLargeBlock&) = delete;
+    CLargeBlock& operator=(const CLargeBlock&) = delete;
+
+    char* data() const { return m_p; }
+    size_t size() const { return m_nBytes; }
+    // A mapping of its own: its bytes started cleared.
+    bool Mapped() const { return m_mapped; }
+
+private:
+    void Free();
+    char* m_p = nullptr;
+    size_t m_nBytes = 0;
+    bool m_mapped = false;
+};
+
+class CChunkPool {
+public:
+    static constexpr size_t kHugePage = size_t(1) << 21;
+    // The first slab is plain; the later ones are large enough that the one being made ahead covers
+    // a while of filling, should its thread wait for a core or for the kernel's compacting.
+    static constexpr size_t kFirstSlabBytes = kHugePage;
+    static constexpr size_t kSlabBytes = 2 * kHugePage;
+    static constexpr size_t kAlign = 64;
+
+    explicit CChunkPool(bool hugePages = HugePagesByDefault()) : m_huge(hugePages) {}
+    ~CChunkPool() { Clear(); }
+    CChunkPool(const CChunkPool&) = delete;
+    CChunkPool& operator=(const CChunkPool&) = delete;
+
+    // nBytes of memory aligned to kAlign, not cleared, valid until Clear. A request larger than half a
+    // slab gets a slab of its own.
+    char* Take(size_t nBytes);
+    // Gives every slab back.
+    void Clear();
+    // The bytes of all slabs (the spare slab not counted).
+    size_t SlabBytes() const { return m_nSlabBytes; }
+    bool HugePages() const { return m_huge; }
+    void swap(CChunkPool& other) noexcept;
+
+private:
+    void NewSlab(size_t nBytes);
+
+    bool m_huge;
+    std::vector<CLargeBlock> m_slabs;
+    char* m_pTail = nullptr;
+    char* m_pEnd = nullptr;
+    size_t m_nSlabBytes = 0;
+    // The next slab, its pages being mapped in.
+    CLargeBlock m_spare;
+    uint64_t m_spareTicket = 0;
+    // Last, so that it has stopped before the slabs it is handed go.
+    std::unique_ptr<CPagePrefaulter> m_prefaulter = std::make_unique<CPagePrefaulter>();
+};

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/model/ChunkPool.h"
+#include "controls/model/gxListModel.h"
+
+namespace {
+struct Piece {
+    char* p;
+    size_t n;
+    char fill;
+};
+}  // namespace
+
+// Pieces of every size, with and without huge pages: each aligned, apart from the others, and still
+// holding what was written into it once many slabs (and a slab of its own for a large piece) followed.
+TEST(ChunkPool, PiecesStayApartAndKeepTheirBytesOverManySlabs) {
+    for (bool huge : {false, true}) {
+        SCOPED_TRACE(huge ? "huge pages" : "plain pages");
+        CChunkPool pool(huge);
+        std::vector<Piece> pieces;
+        size_t total = 0;
+        const size_t sizes[] = {1, 63, 64, 4096 * 24, CChunkPool::kFirstSlabBytes + 1, CChunkPool::kSlabBytes / 2,
+                                CChunkPool::kSlabBytes / 2 + 1, 3 * CChunkPool::kHugePage + 5, 1 << 20};
+        for (int round = 0; round < 3; ++round) {
+            for (size_t n : sizes) {
+                char* p = pool.Take(n);
+                ASSERT_NE(p, nullptr);
+                ASSERT_EQ((uintptr_t)p % CChunkPool::kAlign, 0u) << n;
+                const char fill = (char)('a' + pieces.size() % 26);
+                std::memset(p, fill, n);
+                pieces.push_back({p, n, fill});
+                total += n;
+            }
+        }
+        EXPECT_GE(pool.SlabBytes(), total);
+        for (const Piece& piece : pieces) {
+            ASSERT_EQ(piece.p[0], piece.fill);
+            ASSERT_EQ(piece.p[piece.n - 1], piece.fill);
+            ASSERT_EQ(std::string(piece.p, piece.n), std::string(piece.n, piece.fill));
+        }
+        pool.Clear();
+        EXPECT_EQ(pool.SlabBytes(), 0u);
+        char* again = pool.Take(10);
+        std::memcpy(again, "0123456789", 10);
+        EXPECT_EQ(std::string(again, 10), "0123456789");
+    }
+}
+
+// A list past its first slabs and past the order table's first huge block, its first rows put at the
+// top one by one (as a batch pass puts a log's rows above the earlier ones), the rest appended: every
+// row where it belongs, after a clear as well.
+TEST(ChunkPool, AListLargerThanItsFirstSlabsKeepsEveryRowInOrder) {
+    const int n = 600000;  // rows 14 MB, order table 2.4 MB
+    const int top = n / 10;
+    auto second = [](int i) { return std::string(1 + i % 23, (char)('a' + i % 26)); };
+    gxListModel list;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(list.SetLayout("T", "A|B|", "MCL_ALPHA|MCL_ALPHA|"), 2);
+        for (int i = 0; i < n; ++i) {
+            const std::string a = std::to_string(i), b = second(i);
+            const std::string_view cells[2] = {a, b};
+            ASSERT_GE(list.AddRow(i < top ? 0 : list.GetItemCount(), cells, 2), 0);
+        }
+        ASSERT_EQ(list.GetItemCount(), n);
+        for (int r = 0; r < n; ++r) {
+            const int i = r < top ? top - 1 - r : r;
+            ASSERT_EQ(list.GetItemTextView(r, 0), std::to_string(i)) << "row " << r;
+            ASSERT_EQ(list.GetItemTextView(r, 1), second(i)) << "row " << r;
+        }
+    }
+}
