@@ -58,7 +58,8 @@ protected:
     }
     // The steps capture the dialog: none may outlive its modal loop.
     INT_PTR Run(CStatsDlg& dlg, std::vector<ModalSteps::Step> steps) {
-        modal.Start(std::move(steps));
+        // The dialog's own steps: not the wait dialog of the log scan it runs while it sets up.
+        modal.Start(std::move(steps), [&dlg](HWND active) { return active && active == dlg.m_hWnd; });
         INT_PTR result = dlg.DoModal();
         modal.Stop();
         return result;

@@ -96,9 +96,10 @@ ModalSteps::~ModalSteps() {
         g_running = nullptr;
 }
 
-void ModalSteps::Start(std::vector<Step> steps) {
+void ModalSteps::Start(std::vector<Step> steps, std::function<bool(HWND)> ready) {
     g_running = this;
     m_steps = std::move(steps);
+    m_ready = std::move(ready);
     m_next = 0;
     if (m_timer)
         KillTimer(nullptr, m_timer);
@@ -108,6 +109,7 @@ void ModalSteps::Start(std::vector<Step> steps) {
 
 void ModalSteps::Stop() {
     m_steps.clear();
+    m_ready = nullptr;
     m_next = 0;
 }
 
@@ -127,7 +129,12 @@ void ModalSteps::CALLBACK_Tick(HWND, UINT, UINT_PTR id, DWORD) {
             self->m_timer = 0;
         return;
     }
-    self->m_steps[self->m_next++](GetActiveWindow());
+    HWND active = GetActiveWindow();
+    if (self->m_ready && !self->m_ready(active)) {
+        self->m_clock.Advance(10);
+        return;
+    }
+    self->m_steps[self->m_next++](active);
     self->m_clock.Advance(10);  // due again once the step's input is handled
 }
 

@@ -35,8 +35,9 @@ public:
     ModalSteps(const ModalSteps&) = delete;
     ModalSteps& operator=(const ModalSteps&) = delete;
 
-    // Queues the steps; call just before the modal loop starts.
-    void Start(std::vector<Step> steps);
+    // Queues the steps; call just before the modal loop starts. With `ready`, a tick whose active window
+    // it refuses (a wait dialog of a pass the modal window runs while it sets up) runs no step.
+    void Start(std::vector<Step> steps, std::function<bool(HWND)> ready = {});
     // Drops the steps not yet run, so a loop that ended early leaves none for a later message pump.
     void Stop();
     DrivenClock& Clock() { return m_clock; }
@@ -50,6 +51,7 @@ private:
     static void CALLBACK_Tick(HWND, UINT, UINT_PTR id, DWORD);
     DrivenClock m_clock;
     std::vector<Step> m_steps;
+    std::function<bool(HWND)> m_ready;
     size_t m_next = 0;
     UINT_PTR m_timer = 0;
 };
