@@ -739,8 +739,20 @@ protected:
     }
     // Closes the report views one by one until the frame's title names none.
     void CloseReports() {
-        Activate(mainId);
-        for (int i = 0; i < 20 && WindowName(mainId).find('[') != std::string::npos; ++i) {
+        // While a child closes, the next one comes up restored and is maximised after: the title lacks
+        // its "[...]" for a moment. Only a title without it for a second means the last one went.
+        auto noReportShows = [&] {
+            for (auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;) {
+                if (WindowName(mainId).find('[') != std::string::npos)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return true;
+        };
+        for (int i = 0; i < 20 && !noReportShows(); ++i) {
+            // A pass still running (a report that opens another) has the wait dialog take the keys.
+            WaitGone("^Please Wait");
+            Activate(mainId);
             const std::string before = WindowName(mainId);
             Keys({"ctrl+F4"});
             for (auto until = Clock::now() + std::chrono::seconds(5);
