@@ -198,6 +198,7 @@ TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked)
             RunNextStep();
     }
     Pump();
+    g_steps.clear();
     ASSERT_EQ(seen.size(), 7u);
     // The hot item is checked only with no popup open (it follows the mouse otherwise).
     auto expect = [&](size_t i, int tracked, int hot, BOOL keyboard) {
@@ -207,13 +208,13 @@ TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked)
         EXPECT_EQ(seen[i].keyboard, keyboard) << "step " << i;
         EXPECT_TRUE(seen[i].active) << "step " << i;
     };
-    expect(0, 1, -1, FALSE);  // "Edit" open
-    expect(1, -1, 1, TRUE);   // closed, "Edit" hot for the keyboard
-    expect(2, -1, -1, FALSE); // out of menu mode
-    expect(3, 2, -1, FALSE);  // "Help" open
-    expect(4, 0, -1, FALSE);  // "File" open in its place
+    expect(0, 1, -1, FALSE);   // "Edit" open
+    expect(1, -1, 1, TRUE);    // closed, "Edit" hot for the keyboard
+    expect(2, -1, -1, FALSE);  // out of menu mode
+    expect(3, 2, -1, FALSE);   // "Help" open
+    expect(4, 0, -1, FALSE);   // "File" open in its place
     expect(5, -1, -1, FALSE);
-    expect(6, 1, -1, FALSE);
+    expect(6, 1, -1, FALSE);   // "Edit" open again after "Undo" was chosen
     EXPECT_EQ(frame->commands, std::vector<UINT>{101});
     EXPECT_EQ(::GetFocus(), focusBefore);
     organizer.DetachFrameWnd();
