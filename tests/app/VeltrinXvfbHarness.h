@@ -850,6 +850,19 @@ protected:
         value += name.size() + 3;
         return body.substr(value, body.find_first_of("\r\n", value) - value);
     }
+    // The value once the registry file holds `expected` (a dialog may save after its window went); what
+    // it holds after the deadline otherwise.
+    std::string WaitForProfileValue(const std::string& section, const std::string& name, const std::string& expected,
+                                    int seconds = 10) {
+        std::string value;
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        do {
+            if ((value = ProfileValue(section, name)) == expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < deadline);
+        return value;
+    }
     // Starts the program and waits for its main window, at a known place and size.
     bool StartMain() {
         StartVeltrin({});
