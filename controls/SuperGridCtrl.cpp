@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/FrameControl.h"
+#include "platform/user/DragImage.h"
 #include "platform/user/ImageList.h"
 
 namespace {
@@ -21,6 +22,7 @@ CString WindowText(HWND hwnd) {
 BEGIN_MESSAGE_MAP(CSuperGridCtrl, CListCtrl)
 ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyNotify)
 ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
+ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
 END_MESSAGE_MAP()
 
 CSuperGridCtrl::CSuperGridCtrl() {
@@ -134,8 +136,129 @@ void CSuperGridCtrl::OnUpdateItemText(CTreeItem* pItem, int nColumn, LPCTSTR tex
         CListCtrl::SetItemText(row, nColumn, text);
 }
 
-HIMAGELIST CSuperGridCtrl::CreateDragImage(int) {
-    return nullptr;
+HIMAGELIST CSuperGridCtrl::CreateDragImage(int nItem) {
+    POINT origin{};
+    return (HIMAGELIST)::SendMessage(m_hWnd, LVM_CREATEDRAGIMAGE, (WPARAM)nItem, (LPARAM)&origin);
+}
+
+void CSuperGridCtrl::OnBeginDrag(NMHDR* nm, LRESULT* result) {
+    if (result)
+        *result = 0;
+    auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
+    if (m_bIsDragging || !GetTreeItem(lv->iItem))
+        return;
+    HIMAGELIST image = CreateDragImage(lv->iItem);
+    if (!image)
+        return;
+    m_hDragImage = image;
+    m_nDragItem = lv->iItem;
+    m_nDragTarget = -1;
+    // The image is the row's shown part: the hot spot is where the row was pressed.
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ::SendMessage(m_hWnd, LVM_GETITEMRECT, (WPARAM)lv->iItem, (LPARAM)&row);
+    ImageList_BeginDrag(image, 0, lv->ptAction.x - std::max<LONG>(row.left, 0), lv->ptAction.y - std::max<LONG>(row.top, 0));
+    POINT screen = lv->ptAction;
+    ::ClientToScreen(m_hWnd, &screen);
+    ImageList_DragEnter(nullptr, screen.x, screen.y);
+    m_bIsDragging = true;
+    ::SetCapture(m_hWnd);
+}
+
+void CSuperGridCtrl::OnDragMove(POINT point) {
+    ::KillTimer(m_hWnd, kDragTimer);
+    if (::GetCapture() != m_hWnd || (::GetKeyState(VK_RBUTTON) & 0x8000) || (::GetKeyState(VK_MBUTTON) & 0x8000) ||
+        (::GetKeyState(VK_ESCAPE) & 0x8000)) {
+        EndDrag(false);
+        return;
+    }
+    POINT screen = point;
+    ::ClientToScreen(m_hWnd, &screen);
+    ImageList_DragMove(screen.x, screen.y);
+    int column = 0;
+    int row = HitTestCell(point, &column);
+    if (row != m_nDragTarget) {
+        ImageList_DragShowNolock(FALSE);
+        if (m_nDragTarget >= 0)
+            SetItemState(m_nDragTarget, 0, LVIS_DROPHILITED);
+        if (row >= 0)
+            SetItemState(row, LVIS_DROPHILITED, LVIS_DROPHILITED);
+        m_nDragTarget = row;
+        ::UpdateWindow(m_hWnd);
+        ImageList_DragShowNolock(TRUE);
+    }
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    CTreeItem* node = GetTreeItem(row);
+    if (point.y < client.top + m_cyImage || point.y > client.bottom - m_cyImage ||
+        (node && node->HasChildren() && node->m_bHideChildren))
+        ::SetTimer(m_hWnd, kDragTimer, 300, nullptr);
+}
+
+void CSuperGridCtrl::OnDragTimer() {
+    if (::GetCapture() != m_hWnd) {
+        ::KillTimer(m_hWnd, kDragTimer);
+        return;
+    }
+    POINT point{};
+    ::GetCursorPos(&point);
+    ::ScreenToClient(m_hWnd, &point);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    int top = GetTopIndex();
+    int code = -1;
+    if (point.y < client.top + m_cyImage && top > 0)
+        code = SB_LINEUP;
+    else if (point.y > client.bottom - m_cyImage && top + GetCountPerPage() < GetItemCount())
+        code = SB_LINEDOWN;
+    ImageList_DragShowNolock(FALSE);
+    if (code >= 0) {
+        ::SendMessage(m_hWnd, WM_VSCROLL, (WPARAM)code, 0);
+    } else {
+        int column = 0;
+        int row = HitTestCell(point, &column);
+        CTreeItem* node = GetTreeItem(row);
+        if (node && node->HasChildren() && node->m_bHideChildren && OnItemExpanding(node, row)) {
+            Expand(node, row);
+            OnItemExpanded(node, row);
+        }
+        ::KillTimer(m_hWnd, kDragTimer);
+    }
+    ::UpdateWindow(m_hWnd);
+    ImageList_DragShowNolock(TRUE);
+}
+
+void CSuperGridCtrl::EndDrag(bool drop) {
+    ::KillTimer(m_hWnd, kDragTimer);
+    if (!m_bIsDragging)
+        return;
+    m_bIsDragging = false;
+    ImageList_DragLeave(nullptr);
+    ImageList_EndDrag();
+    if (m_hDragImage) {
+        ImageList_Destroy(m_hDragImage);
+        m_hDragImage = nullptr;
+    }
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    int target = m_nDragTarget;
+    if (target >= 0)
+        SetItemState(target, 0, LVIS_DROPHILITED);
+    CTreeItem* dragged = GetTreeItem(m_nDragItem);
+    CTreeItem* into = GetTreeItem(target);
+    m_nDragItem = m_nDragTarget = -1;
+    if (!drop || !dragged || !into || dragged == into)
+        return;
+    // The node goes with its descendants and data; a drop into its own subtree is refused.
+    HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    SetRedrawing(FALSE);
+    if (m_tree.MoveItem(dragged, into)) {
+        int row = m_tree.GetRow(into);
+        for (int i = 0; i < GetItemCount(); ++i)
+            SetItemState(i, i == row ? (LVIS_SELECTED | LVIS_FOCUSED) : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    SetRedrawing(TRUE);
+    ::SetCursor(old);
 }
 
 void CSuperGridCtrl::MakeCellVisible(int nItem, int nCol, RECT& cell) {
@@ -342,6 +465,28 @@ LRESULT CSuperGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK:
             OnLButton(message, wParam, lParam);
             return 0;
+        case WM_MOUSEMOVE:
+            if (m_bIsDragging) {
+                OnDragMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (m_bIsDragging) {
+                EndDrag(true);
+                return 0;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == kDragTimer && m_bIsDragging) {
+                OnDragTimer();
+                return 0;
+            }
+            break;
+        case WM_CAPTURECHANGED:
+            if (m_bIsDragging && (HWND)lParam != m_hWnd)
+                EndDrag(false);
+            break;
         case WM_HSCROLL:
         case WM_VSCROLL:
             if (::GetFocus() != m_hWnd)

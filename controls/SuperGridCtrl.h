@@ -78,6 +78,13 @@ protected:
     void OnLButton(UINT message, WPARAM wParam, LPARAM lParam);
     void OnKeyNotify(NMHDR* nm, LRESULT* result);
     void OnEndLabelEdit(NMHDR* nm, LRESULT* result);
+    // Dragging a row: LVN_BEGINDRAG starts it (with an image from CreateDragImage), each move follows the
+    // row under the mouse, timer 1 scrolls near the edges or opens a collapsed node, and the release makes
+    // the dragged node the last child of the drop row's node.
+    void OnBeginDrag(NMHDR* nm, LRESULT* result);
+    void OnDragMove(POINT point);
+    void OnDragTimer();
+    void EndDrag(bool drop);
     // Mirrors a check change of the list into the node's data.
     void SyncCheck(int nItem);
     void MakeCellVisible(int nItem, int nCol, RECT& cell);
@@ -88,6 +95,8 @@ protected:
     int m_cxImage = 16, m_cyImage = 16;
     int m_nDragItem = -1, m_nDragTarget = -1;
     bool m_bIsDragging = false;
+    HIMAGELIST m_hDragImage = nullptr;
+    static constexpr UINT_PTR kDragTimer = 1;
     int m_nCurrentColumn = 0;
 
 private:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "guilib/frame/OXBitmapMenuOrganizer.h"
+#include "guilib/frame/OXBitmapMenuPopupWnd.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/MemFile.h"
 #include "platform/base/Profile.h"
@@ -67,6 +68,10 @@ void COXBitmapMenuOrganizer::SetShowOnlyRecentlyUsed(BOOL on) {
     if (on == m_bShowOnlyRecentlyUsed)
         return;
     m_bShowOnlyRecentlyUsed = on;
+    // Menus shown in windows of their own (while customising) mark their rarely used items now.
+    for (COXBitmapMenu* menu : m_convertedMenus)
+        if (COXBitmapMenuPopupWnd* window = menu ? menu->GetPopupWnd() : nullptr)
+            window->RecalcLayout();
 }
 
 BOOL COXBitmapMenuOrganizer::ExcludeFromRecentlyUsed(UINT id) {

@@ -448,6 +448,23 @@ BOOL COXMDIFrameWndSizeDock::DestroyWindow() {
     return CMDIFrameWnd::DestroyWindow();
 }
 
+void COXMDIFrameWndSizeDock::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!(GetStyle() & FWS_ADDTOTITLE))
+        return;
+    CMDIChildWnd* child = MDIGetActive();
+    auto* dockable = dynamic_cast<COXMDIChildWndSizeDock*>(child);
+    bool maximized = child && !(dockable && dockable->IsDocked()) && (child->GetStyle() & WS_MAXIMIZE);
+    CDocument* doc = GetActiveDocument();
+    if (addToTitle && child && !maximized && (doc || (doc = child->GetActiveDocument()))) {
+        UpdateFrameTitleForDocument(doc->GetTitle());
+        return;
+    }
+    CString title;
+    if (child && !maximized)
+        title = child->GetTitle();
+    UpdateFrameTitleForDocument(title.IsEmpty() ? nullptr : title.GetString());
+}
+
 CFrameWnd* COXMDIFrameWndSizeDock::GetActiveFrame() {
     CMDIChildWnd* child = MDIGetActive();
     return child ? static_cast<CFrameWnd*>(child) : this;

@@ -70,6 +70,9 @@ public:
     // Activates a child: a docked one is kept as the active docked child, another goes through the client.
     void ActivateChild(CMDIChildWnd* child);
     CFrameWnd* GetActiveFrame() override;
+    // The title names the active document, or that of the active child unless the child is maximized in
+    // the MDI client; a docked child shows as a bar and counts as not maximized.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
     // The active view is let go first: a docked view may already be gone with its bar.
     BOOL DestroyWindow() override;
 

@@ -3,12 +3,12 @@
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "platform/framework/bars/DockContext.h"
 
-IMPLEMENT_DYNCREATE(COXMDIFloatWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(COXMDIFloatWnd, COXMDIChildWndSizeDock)
 
 COXMDIFloatWnd::COXMDIFloatWnd() : m_wndDockBar(TRUE) {}
 
 BOOL COXMDIFloatWnd::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CMDIChildWnd::PreCreateWindow(cs))
+    if (!COXMDIChildWndSizeDock::PreCreateWindow(cs))
         return FALSE;
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
     return TRUE;
@@ -61,7 +61,7 @@ void COXMDIFloatWnd::RecalcLayout(BOOL) {
 LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE: {
-            LRESULT r = CMDIChildWnd::WindowProc(message, wParam, lParam);
+            LRESULT r = COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
             int cx = LOWORD(lParam), cy = HIWORD(lParam);
             auto* bar = dynamic_cast<COXSizeControlBar*>(GetSingleBar());
             if (cx > 0 && cy > 0 && bar && bar->IsVisible())
@@ -70,7 +70,7 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return r;
         }
         case WM_WINDOWPOSCHANGED: {
-            LRESULT r = CMDIChildWnd::WindowProc(message, wParam, lParam);
+            LRESULT r = COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
             RememberFloatPos();
             return r;
         }
@@ -80,7 +80,7 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (sizeBar && (sizeBar->GetSizeBarFlags() & SZBAR_DELETE_ON_CLOSE)) {
                 sizeBar->DestroyWindow();
                 delete sizeBar;
-                return CMDIChildWnd::WindowProc(message, wParam, lParam);
+                return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
             }
             if (m_wndDockBar.GetDockedCount() > 0) {
                 // Closing hides the bars; the window stays for them to come back.
@@ -96,10 +96,14 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_wndDockBar.GetDockedCount() == 0)
                 DestroyWindow();
             return 0;
+        case WM_CONTEXTMENU:
+        case WM_NCRBUTTONDOWN:
+            // No view to dock: the dockable child's dock menu is not offered.
+            return CMDIChildWnd::WindowProc(message, wParam, lParam);
         default:
             break;
     }
-    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+    return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
 }
 
 void COXMDIFloatWnd::RememberFloatPos() {

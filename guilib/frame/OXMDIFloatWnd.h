@@ -1,11 +1,12 @@
 // COXMDIFloatWnd: an MDI child window that holds a floating sizing bar inside the MDI client ("Float as
-// MDI Window"). It hosts no view: only its floating dock bar.
+// MDI Window"). A dockable MDI child that hosts no view: only its floating dock bar, so it offers no dock
+// item of its own.
 #pragma once
 
+#include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "platform/framework/bars/DockBar.h"
-#include "platform/framework/frames/MDIChildWnd.h"
 
-class COXMDIFloatWnd : public CMDIChildWnd {
+class COXMDIFloatWnd : public COXMDIChildWndSizeDock {
     DECLARE_DYNCREATE(COXMDIFloatWnd)
 public:
     COXMDIFloatWnd();

@@ -582,11 +582,17 @@ void COXMenuBar::TrackMenu(int position) {
     if (m_nReopenIndex >= 0) {
         ::PostMessage(m_hWnd, WM_OX_MENUBAR_OPEN, (WPARAM)m_nReopenIndex, 0);
     } else {
-        POINT cursor{};
-        ::GetCursorPos(&cursor);
-        int hit = HitTest(cursor, 1);
-        if (hit == position || (systemMenu && hit == -5))
-            m_nClosingClick = position;
+        // A press on the bar that ended the popup comes next: on the item itself it only closes; on
+        // another item it opens that one. A popup ended otherwise (a key, a command chosen) leaves no
+        // closing click behind, whatever lies under the pointer.
+        MSG press{};
+        m_nClosingClick = -1;
+        if (::PeekMessage(&press, m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE) &&
+            press.message != WM_LBUTTONUP) {
+            int hit = HitTest(POINT{GET_X_LPARAM(press.lParam), GET_Y_LPARAM(press.lParam)});
+            if (hit == position || (systemMenu && hit == -5))
+                m_nClosingClick = position;
+        }
     }
     EndTracking();
 }

@@ -694,6 +694,18 @@ struct SdlDisplay::Impl {
                 PostMouseLeftWindows();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if ((GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) ||
+                    (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) {
+                    // The desktop focused a window that never takes the activation (a menu, a drop-down
+                    // list, a pressed item's shadow): the active window keeps it, and gets the desktop's
+                    // focus back.
+                    if (HWND active = GetActiveWindow(); active && active != hwnd) {
+                        std::lock_guard<std::mutex> g(mutex);
+                        if (SDL_Window* window = WindowOf(active))
+                            SDL_SetWindowInputFocus(window);
+                    }
+                    break;
+                }
                 if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd)
                     SetActiveWindow(hwnd);
                 break;

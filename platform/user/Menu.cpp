@@ -557,7 +557,7 @@ bool OpenLevel(Tracking& t, HMENU menu, int x, int y, const RECT* exclude) {
         at.y = std::max((int)screen.top, std::min((int)at.y, (int)screen.bottom - h));
     }
     HWND window =
-        CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, WC_MENU, "",
+        CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME | WS_EX_NOACTIVATE, WC_MENU, "",
                        WS_POPUP | WS_CLIPSIBLINGS, at.x, at.y, 0, 0, t.owner, nullptr, nullptr, nullptr);
     if (!window || t.levels.size() != index + 1) {
         if (window)

@@ -479,8 +479,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
+        // A new child goes below its siblings; a new window of the desktop (even one with the child
+        // style) goes above them.
         WindowData* p = Find(parent);
-        if (child)
+        if (child && parent != Desktop())
             p->children.push_back(hwnd);
         else
             p->children.insert(p->children.begin(), hwnd);
@@ -989,6 +991,12 @@ HANDLE RemoveProp(HWND hwnd, LPCTSTR name) {
     });
 }
 
+// A window with the child style (even one whose parent is the desktop) or that refuses the activation
+// is never activated by being shown or placed.
+static bool TakesActivation(HWND hwnd) {
+    return !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) && !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
     if (IsForeignWindow(hwnd))
         return ShowForeignWindow(hwnd, cmd);
@@ -1006,8 +1014,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         sizeMovePending = w->sizeMovePending;
     }
     bool show = cmd != SW_HIDE;
-    bool activate =
-        topLevel && show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE;
+    bool activate = topLevel && show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
+                    cmd != SW_SHOWMINNOACTIVE && TakesActivation(hwnd);
     if (show == wasVisible) {
         if (activate)
             SetActiveWindow(hwnd);
@@ -1175,7 +1183,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (sized || (flags & SWP_FRAMECHANGED) || !topLevel)
             InvalidateWindowArea(hwnd, nullptr, true, true, true);
     }
-    if (topLevel && !(flags & SWP_NOACTIVATE) && !hide && IsWindowVisible(hwnd))
+    if (topLevel && !(flags & SWP_NOACTIVATE) && !hide && IsWindowVisible(hwnd) && TakesActivation(hwnd))
         SetActiveWindow(hwnd);
     if (moved || sized || show || hide || zChanged || (flags & SWP_FRAMECHANGED)) {
         changed.flags = flags | (moved ? 0u : (UINT)SWP_NOMOVE) | (sized ? 0u : (UINT)SWP_NOSIZE) |

@@ -950,6 +950,24 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     Keys({"Escape", "e"});
     EXPECT_TRUE(gone(copyPad, below(edit))) << "keyboard mode outlives the second Escape";
 
+    // With the mouse: Escape after a click closes the popup and leaves Edit to the keyboard (Down opens it
+    // again), a second Escape leaves menu mode, and a click on another item while a popup is open opens
+    // that one.
+    Click(Centre(edit));
+    EXPECT_TRUE(Found(WaitForText(copyPad, below(edit), 10))) << "a click does not open Edit";
+    Keys({"Escape"});
+    EXPECT_TRUE(gone(copyPad, below(edit))) << "Escape leaves the clicked popup open";
+    Keys({"Down"});
+    EXPECT_TRUE(Found(WaitForText(copyPad, below(edit), 10))) << "Escape after a click leaves no keyboard mode";
+    Keys({"Escape", "Escape", "e"});
+    EXPECT_TRUE(gone(copyPad, below(edit))) << "two Escapes after a click leave menu mode on";
+    Click(Centre(edit));
+    EXPECT_TRUE(Found(WaitForText(copyPad, below(edit), 10))) << "a click after menu mode does not open Edit";
+    Click(Centre(file));
+    EXPECT_TRUE(Found(WaitForText(exitItem, below(file), 10))) << "a click on File while Edit is open opens nothing";
+    Keys({"Escape", "Escape"});
+    EXPECT_TRUE(gone(exitItem, below(file))) << "Escape leaves File open";
+
     // Alt+F opens File with only the recently used commands: Open is behind the expand item, the last one.
     Keys({"alt+f"});
     RECT exitShort = WaitForText(exitItem, below(file), 10);

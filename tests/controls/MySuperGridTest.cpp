@@ -214,3 +214,91 @@ TEST_F(MySuperGridTest, TheCellEditorEndsWithItsTextOrWithoutOneAfterEscape) {
         EXPECT_EQ(grid.GetItemText(0, 0), c.stored);
     }
 }
+
+namespace {
+// The base control without its cell editors (every click would open one).
+class DraggingGrid : public CSuperGridCtrl {
+public:
+    void EditCell(int, int) override {}
+};
+
+std::vector<std::string> RowTexts(CSuperGridCtrl& grid) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < grid.GetItemCount(); ++i)
+        rows.push_back(grid.GetItemText(i, 0).GetString());
+    return rows;
+}
+}  // namespace
+
+// A row dragged with the mouse onto another row becomes that node's last child, with its descendants;
+// a drop into its own subtree or back on itself changes nothing, and no row keeps the drop highlight.
+TEST_F(MySuperGridTest, ARowDraggedOntoAnotherBecomesItsChild) {
+    DraggingGrid grid;
+    ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &owner, 4097));
+    grid.InsertColumn(0, "Tree", LVCFMT_LEFT, 200);
+    auto node = [&](CTreeItem* parent, const char* text) {
+        auto* info = new CItemInfo;
+        info->SetItemText(text);
+        return parent ? grid.InsertItem(parent, info) : grid.InsertRootItem(info);
+    };
+    CTreeItem* a = node(nullptr, "A");
+    node(a, "A1");
+    node(nullptr, "B");
+    CTreeItem* c = node(nullptr, "C");
+    grid.Expand(a, 0);
+    ASSERT_EQ(RowTexts(grid), (std::vector<std::string>{"A", "A1", "B", "C"}));
+    owner.UpdateWindow();
+    ::UpdateWindow(grid.m_hWnd);
+
+    // The row's drag image is the row as shown.
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    grid.SendMessage(LVM_GETITEMRECT, 0, (LPARAM)&row);
+    POINT origin{-1, -1};
+    auto image = (HIMAGELIST)grid.SendMessage(LVM_CREATEDRAGIMAGE, 0, (LPARAM)&origin);
+    ASSERT_NE(image, nullptr);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(image, &cx, &cy);
+    EXPECT_EQ(cy, row.bottom - row.top);
+    EXPECT_EQ(origin.y, row.top);
+    ImageList_Destroy(image);
+
+    auto drag = [&](int from, int to) {
+        RECT f{}, t{};
+        f.left = t.left = LVIR_BOUNDS;
+        grid.SendMessage(LVM_GETITEMRECT, (WPARAM)from, (LPARAM)&f);
+        grid.SendMessage(LVM_GETITEMRECT, (WPARAM)to, (LPARAM)&t);
+        POINT start{60, (f.top + f.bottom) / 2}, end{60, (t.top + t.bottom) / 2};
+        ::ClientToScreen(grid.m_hWnd, &start);
+        ::ClientToScreen(grid.m_hWnd, &end);
+        PostMouseInput(WM_LBUTTONDOWN, start, MK_LBUTTON);
+        for (int i = 1; i <= 6; ++i)
+            PostMouseInput(WM_MOUSEMOVE, POINT{start.x + 2 * i, start.y + (end.y - start.y) * i / 6}, MK_LBUTTON);
+        PostMouseInput(WM_LBUTTONUP, POINT{end.x + 12, end.y}, 0);
+        Pump();
+    };
+    auto highlighted = [&] {
+        int n = 0;
+        for (int i = 0; i < grid.GetItemCount(); ++i)
+            n += (grid.GetItemState(i, LVIS_DROPHILITED) & LVIS_DROPHILITED) != 0;
+        return n;
+    };
+
+    drag(0, 3);  // A (with A1) onto C
+    EXPECT_EQ(c->m_listChild.size(), 1u);
+    EXPECT_EQ(a->m_pParent, c);
+    EXPECT_EQ(a->m_listChild.size(), 1u);
+    // It lies under C, which shows collapsed with its plus box; the drop row is selected.
+    EXPECT_EQ(RowTexts(grid), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(grid.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), (UINT)(LVIS_SELECTED | LVIS_FOCUSED));
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    grid.Expand(c, 1);
+    ASSERT_EQ(RowTexts(grid), (std::vector<std::string>{"B", "C", "A"}));
+
+    drag(1, 2);  // C into its own child A: refused
+    drag(0, 0);  // B onto itself
+    EXPECT_EQ(a->m_pParent, c);
+    EXPECT_EQ(RowTexts(grid), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(highlighted(), 0);
+}

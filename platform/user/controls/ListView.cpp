@@ -202,6 +202,8 @@ std::optional<LRESULT> ListView::ViewMessage(UINT msg, WPARAM wParam, LPARAM lPa
     switch (msg) {
         case LVM_GETITEMRECT:
             return rect ? ItemRect((int)wParam, 0, (UINT)rect->left, rect) : FALSE;
+        case LVM_CREATEDRAGIMAGE:
+            return (LRESULT)CreateDragImage((int)wParam, reinterpret_cast<POINT*>(lParam));
         case LVM_GETSUBITEMRECT:
             return rect ? ItemRect((int)wParam, (int)rect->top, (UINT)rect->left, rect) : FALSE;
         case LVM_HITTEST:

@@ -132,6 +132,9 @@ private:
     int AutosizeWidth(int col, bool useHeader);
 
     // Painting.
+    // LVM_CREATEDRAGIMAGE: an image list holding the item's shown row as it is drawn now; its top-left in
+    // client coordinates goes to `origin`. Null for an item not shown.
+    HIMAGELIST CreateDragImage(int item, POINT* origin);
     void EraseBackground(HDC dc);
     void PaintItems(HDC dc);
     void DrawRow(HDC dc, int item, int y, bool notifyItems, const RECT& clip);

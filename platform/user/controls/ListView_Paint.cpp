@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/user/ImageList.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/controls/ListViewControl.h"
 
@@ -303,6 +304,36 @@ void ListView::Print(HDC dc, LPARAM flags) {
             RestoreDC(dc, saved);
         }
     }
+}
+
+HIMAGELIST ListView::CreateDragImage(int item, POINT* origin) {
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (item < 0 || !ItemRect(item, 0, LVIR_BOUNDS, &row))
+        return nullptr;
+    RECT client{}, shown{};
+    GetClientRect(m_h, &client);
+    if (!IntersectRect(&shown, &row, &client))
+        return nullptr;
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    UpdateWindow(m_h);
+    HDC window = GetDC(m_h);
+    HDC memory = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateCompatibleBitmap(window, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, window, shown.left, shown.top, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(m_h, window);
+    HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32, 1, 0);
+    if (list && ImageList_Add(list, bitmap, nullptr) < 0) {
+        ImageList_Destroy(list);
+        list = nullptr;
+    }
+    DeleteObject(bitmap);
+    if (list && origin)
+        *origin = POINT{shown.left, shown.top};
+    return list;
 }
 
 }  // namespace user::listview

@@ -320,4 +320,40 @@ TEST_F(MenuCustomizeTest, AnItemDraggedOffIsRemovedAndOneDraggedWithinMoves) {
     EXPECT_EQ(Items(menu->m_hMenu), (V{{ID_SAVE, "&Save"}, {ID_OPEN, "&Open"}}));
     EXPECT_NE(std::find(g_notified.begin(), g_notified.end(), (UINT)OX_CUSTOMIZE_ITEM_DRAGGED_OFF), g_notified.end());
 }
+// What the tool window shows after a change: every row painted to the right edge after a drop grew it,
+// and the rarely used marks drawn as soon as only recently used items are to be shown.
+TEST_F(MenuCustomizeTest, TheToolWindowRepaintsWhatADropOrTheRecentlyUsedSwitchChanged) {
+    COXBitmapMenu* menu = Show({{ID_OPEN, "&Open"}, {ID_SAVE, "&Save"}});
+    Pump();
+    std::unique_ptr<COleDataSource> print(CreateCommandDataSource("", -1, ID_PRINT, 0));
+    ASSERT_TRUE(Drop(menu, print.get(), Inside(1, false)));
+    Pump();
+    RECT client{};
+    GetClientRect(window->m_hWnd, &client);
+    ASSERT_EQ(window->GetItemRects().size(), 3u);
+    EXPECT_EQ(client.bottom, window->GetItemRects().back().bottom);
+    PixelProbe probe(window->m_hWnd);
+    POINT origin{0, 0};
+    ClientToScreen(window->m_hWnd, &origin);
+    RECT frame{};
+    GetWindowRect(window->m_hWnd, &frame);
+    const int dx = origin.x - frame.left, dy = origin.y - frame.top;
+    const COLORREF face = GetSysColor(COLOR_MENU);
+    for (int y = 0; y < client.bottom; ++y)
+        EXPECT_EQ(probe.At(dx + client.right - 2, dy + y), face) << "row " << y;
+
+    // The image cell of a command that is not recently used turns dithered, with no other change.
+    organizer.ExcludeFromRecentlyUsed(ID_SAVE);
+    const RECT& save = window->GetItemRects()[1];
+    POINT cell{dx + 3, dy + (save.top + save.bottom) / 2};
+    auto dithered = [&] { return probe.At(cell) != face || probe.At(cell.x + 1, cell.y) != face; };
+    EXPECT_FALSE(dithered());
+    organizer.SetShowOnlyRecentlyUsed(TRUE);
+    Pump();
+    EXPECT_TRUE(dithered());
+    organizer.SetShowOnlyRecentlyUsed(FALSE);
+    Pump();
+    EXPECT_FALSE(dithered());
+}
+
 }  // namespace ox_bitmap_menu_customize_test

@@ -333,3 +333,46 @@ TEST_F(DockFrameTest, NewWindowWithoutAnActiveChildSaysTheCommandFailed) {
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text, CString("Command failed."));
 }
+
+// The frame's title and menu follow the active docked child: a child docked while maximised shows as a
+// bar, so its document names the frame; with no active child the frame's own menu comes back.
+TEST_F(DockChildTest, TheActiveDockedChildGivesTheFrameItsTitleAndMenu) {
+    doc.SetTitle("Report.log");
+    frame->ModifyStyle(0, FWS_ADDTOTITLE);
+    CMenu frameMenu, childMenu;
+    frameMenu.CreateMenu();
+    frameMenu.AppendMenu(MF_STRING, 101, "Frame");
+    frame->m_hMenuDefault = frameMenu.m_hMenu;
+    childMenu.CreateMenu();
+    childMenu.AppendMenu(MF_STRING, 100, "Child");
+    child->m_hMenuShared = childMenu.m_hMenu;
+    SendMessage(frame->m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)child->m_hWnd, 0);
+    Toggle();
+    ASSERT_TRUE(child->IsDocked());
+    frame->ActivateChild(child);
+    ASSERT_EQ(frame->MDIGetActive(), child);
+
+    frame->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(std::string(GetWindowTextString(frame->m_hWnd).GetString()), "Dock - Report.log");
+    frame->OnUpdateFrameMenu(nullptr);
+    EXPECT_EQ(GetMenu(frame->m_hWnd), childMenu.m_hMenu);
+
+    // No active child: the frame's default menu, or the one given; its title alone.
+    Toggle();
+    ASSERT_FALSE(child->IsDocked());
+    SendMessage(frame->m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)child->m_hWnd, 0);
+    child->ActivateFrame(SW_HIDE);
+    ASSERT_EQ(frame->MDIGetActive(), nullptr);
+    frame->OnUpdateFrameMenu(nullptr);
+    EXPECT_EQ(GetMenu(frame->m_hWnd), frameMenu.m_hMenu);
+    CMenu other;
+    other.CreateMenu();
+    other.AppendMenu(MF_STRING, 102, "Other");
+    frame->OnUpdateFrameMenu(other.m_hMenu);
+    EXPECT_EQ(GetMenu(frame->m_hWnd), other.m_hMenu);
+    frame->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(std::string(GetWindowTextString(frame->m_hWnd).GetString()), "Dock");
+    child->m_hMenuShared = nullptr;
+    frame->m_hMenuDefault = nullptr;
+    SetMenu(frame->m_hWnd, nullptr);
+}

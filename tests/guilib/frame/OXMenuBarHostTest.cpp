@@ -2,6 +2,9 @@
 // keyboard hook, and the hooks live as long as a host does.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+
 #include "guilib/frame/OXMenuBarHost.h"
 #include "platform/base/Profile.h"
 #include "platform/user/Resources.h"
@@ -19,7 +22,44 @@ public:
     const MenuTemplate* FindMenu(UINT id) const override { return id == 700 ? &kMenu : nullptr; }
 };
 
-class CHostFrame : public COXMenuBarHost<CFrameWnd> {};
+// Steps a test runs whenever input is waited for: in a popup's loop (WM_ENTERIDLE) or in the test's own.
+std::deque<std::function<void()>> g_steps;
+void RunNextStep() {
+    auto step = std::move(g_steps.front());
+    g_steps.pop_front();
+    step();
+}
+
+class CHostFrame : public COXMenuBarHost<CFrameWnd> {
+public:
+    std::vector<UINT> commands;
+
+    // "Undo" has a handler: its item is enabled.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (id == 101 && code == (int)CN_UPDATE_COMMAND_UI && extra) {
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+            return TRUE;
+        }
+        return COXMenuBarHost<CFrameWnd>::OnCmdMsg(id, code, extra, info);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ENTERIDLE) {
+            // With no step left a popup ends, so a test never hangs.
+            if (g_steps.empty()) {
+                ::EndMenu();
+            } else {
+                RunNextStep();
+                ::PostMessage(this->m_hWnd, WM_NULL, 0, 0);
+            }
+            return 0;
+        }
+        if (message == WM_COMMAND && HIWORD(wParam) == 0)
+            commands.push_back(LOWORD(wParam));
+        return COXMenuBarHost<CFrameWnd>::WindowProc(message, wParam, lParam);
+    }
+};
 
 class MenuBarHostTest : public ::testing::Test {
 protected:
@@ -107,6 +147,77 @@ TEST_F(MenuBarHostTest, AltAloneTogglesKeyboardModeAndAltF4IsNeverTaken) {
     EXPECT_TRUE(frame->HandleKeyboardHook(0, VK_MENU, 0x00380001));
     frame->HandleKeyboardHook(0, 'X', 0x002D0001);
     EXPECT_FALSE(frame->HandleKeyboardHook(0, VK_MENU, (LPARAM)0xC0380001) && bar.IsKeyboardMode());
+    HMENU menu = bar.GetMenuHandle();
+    frame->DestroyWindow();
+    DestroyMenu(menu);
+}
+
+// Input through the queue: a click opens a popup, the first Escape closes it and leaves its item hot for
+// the keyboard, the second leaves menu mode; then a click opens the item clicked, and a click on another
+// item while a popup is open opens that one.
+TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked) {
+    CHostFrame* frame = Make(true);
+    frame->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(frame->m_hWnd);
+    ::UpdateWindow(frame->m_hWnd);
+    Pump();
+    ASSERT_EQ(::GetActiveWindow(), frame->m_hWnd);
+    HWND focusBefore = ::GetFocus();
+    COXMenuBar& bar = frame->GetMenuBar();
+    // Bitmap popups, opened with the pressed item's shadow window beside them.
+    COXBitmapMenuOrganizer organizer;
+    ASSERT_TRUE(organizer.AttachFrameWnd(frame));
+    auto click = [&](int item) {
+        return [&bar, item] {
+            RECT r{};
+            bar.SendMessage(TB_GETITEMRECT, (WPARAM)item, (LPARAM)&r);
+            POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ::ClientToScreen(bar.m_hWnd, &at);
+            PostMouseInput(WM_MOUSEMOVE, at, 0);
+            PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            PostMouseInput(WM_LBUTTONUP, at, 0);
+        };
+    };
+    struct State {
+        int tracked, hot;
+        BOOL keyboard, active;
+    };
+    std::vector<State> seen;
+    auto look = [&] {
+        seen.push_back({bar.GetTrackedIndex(), bar.GetToolBarCtrl().GetHotItem(), bar.IsKeyboardMode(),
+                        ::GetActiveWindow() == frame->m_hWnd});
+    };
+    auto key = [](UINT vk) { return [vk] { SimulateKey(vk); }; };
+    g_steps = {click(1), look, key(VK_ESCAPE), look, key(VK_ESCAPE), look, click(2),
+               look, click(0), look, key(VK_ESCAPE), key(VK_ESCAPE), look,
+               // A command chosen with the keys, the pointer still on the item: a click there opens it.
+               click(1), key(VK_DOWN), key(VK_RETURN), click(1), look, key(VK_ESCAPE), key(VK_ESCAPE)};
+    for (int i = 0; i < 100 && !g_steps.empty(); ++i) {
+        Pump();
+        if (!g_steps.empty())
+            RunNextStep();
+    }
+    Pump();
+    g_steps.clear();
+    ASSERT_EQ(seen.size(), 7u);
+    // The hot item is checked only with no popup open (it follows the mouse otherwise).
+    auto expect = [&](size_t i, int tracked, int hot, BOOL keyboard) {
+        EXPECT_EQ(seen[i].tracked, tracked) << "step " << i;
+        if (tracked < 0)
+            EXPECT_EQ(seen[i].hot, hot) << "step " << i;
+        EXPECT_EQ(seen[i].keyboard, keyboard) << "step " << i;
+        EXPECT_TRUE(seen[i].active) << "step " << i;
+    };
+    expect(0, 1, -1, FALSE);   // "Edit" open
+    expect(1, -1, 1, TRUE);    // closed, "Edit" hot for the keyboard
+    expect(2, -1, -1, FALSE);  // out of menu mode
+    expect(3, 2, -1, FALSE);   // "Help" open
+    expect(4, 0, -1, FALSE);   // "File" open in its place
+    expect(5, -1, -1, FALSE);
+    expect(6, 1, -1, FALSE);   // "Edit" open again after "Undo" was chosen
+    EXPECT_EQ(frame->commands, std::vector<UINT>{101});
+    EXPECT_EQ(::GetFocus(), focusBefore);
+    organizer.DetachFrameWnd();
     HMENU menu = bar.GetMenuHandle();
     frame->DestroyWindow();
     DestroyMenu(menu);

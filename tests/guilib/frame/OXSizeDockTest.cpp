@@ -333,6 +333,13 @@ TEST_F(SizeDockTest, TheContextMenuOffersFloatingAsMdiWindowDockingAndHide) {
     ASSERT_TRUE(frame->IsInMDIFloat(bar));
     auto* floatWnd = dynamic_cast<COXMDIFloatWnd*>(bar->m_pDockBar->GetParent());
     ASSERT_NE(floatWnd, nullptr);
+    // A dockable MDI child without a view: titled by its bar, with no dock item in its window menu.
+    EXPECT_TRUE(floatWnd->IsKindOf(RUNTIME_CLASS(COXMDIChildWndSizeDock)));
+    floatWnd->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(GetWindowTextString(floatWnd->m_hWnd), GetWindowTextString(bar->m_hWnd));
+    HMENU system = GetSystemMenu(floatWnd->m_hWnd, FALSE);
+    for (int i = 0; system && i < GetMenuItemCount(system); ++i)
+        EXPECT_NE(GetMenuItemID(system, i), COXMDIChildWndSizeDock::GetDockCommand());
     RECT fw, client;
     GetWindowRect(floatWnd->m_hWnd, &fw);
     RECT barClient;
