@@ -1,6 +1,7 @@
 // Veltrin under Xvfb: the dialogs a user opens first appear centred on the main window wherever it lies.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -8,12 +9,24 @@
 using namespace veltrin_xvfb;
 
 namespace {
-class VeltrinPlacementXvfb : public VeltrinXvfb {
+// The dialog font and the wait for a text to go are the customize stories'.
+class VeltrinPlacementXvfb : public VeltrinCustomizeXvfb {
 protected:
     // The dialog's frame on the screen, once it shows.
     RECT DialogRect(const std::string& id) {
         Geometry g = WindowGeometry(x, id);
         return RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+    }
+    // Whether the dialog lies centred on the main window, as the window system says and as the screen
+    // shows: one of its buttons is drawn inside it. The screen is kept under `shot`.
+    void ExpectCentred(const std::string& id, const POINT& mainCentre, const char* button, const std::string& shot) {
+        const RECT dialog = DialogRect(id);
+        const POINT centre = Centre(dialog);
+        EXPECT_LE(std::abs(centre.x - mainCentre.x), 25) << centre.x << " against " << mainCentre.x;
+        EXPECT_LE(std::abs(centre.y - mainCentre.y), 25) << centre.y << " against " << mainCentre.y;
+        EXPECT_TRUE(Found(WaitForText(Glyphs(dialogFont, button), dialog, 10)))
+            << "the screen shows no \"" << button << "\" inside the dialog's place";
+        screen.Save(shot);
     }
 };
 }  // namespace
@@ -31,28 +44,26 @@ TEST_F(VeltrinPlacementXvfb, DialogsOpenCentredOnTheMainWindow) {
     x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "40"});
     RECT frame = MainRect();
     ASSERT_TRUE(Found(WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame))) << "the log is not loaded";
+    EXPECT_TRUE(WaitForIdle(frame)) << "the frame is not idle after the log loaded";
     const POINT mainCentre = Centre(frame);
 
     struct Opened {
         const char* menu;
         const char* item;
         const char* caption;
-    } dialogs[] = {{"&Tools", "&Stats...", "^Stats$"},
-                   {"&View", "&Options...", "^Options$"},
-                   {"&Help", "&About Veltrin...", "^About Veltrin$"},
-                   {"&Edit", "Find in &Tree...", "^Find$"},
-                   {"&Tools", "Run (TA) SQL time analysis on entire Tree", "^Question$"}};
+        const char* button;
+    } dialogs[] = {{"&Tools", "&Stats...", "^Stats$", "OK"},
+                   {"&View", "&Options...", "^Options$", "Cancel"},
+                   {"&Help", "&About Veltrin...", "^About Veltrin$", "OK"},
+                   {"&Edit", "Find in &Tree...", "^Find$", "Cancel"},
+                   {"&Tools", "Run (TA) SQL time analysis on entire Tree", "^Question$", "Use Existing"}};
     for (const Opened& d : dialogs) {
         SCOPED_TRACE(d.caption);
         Activate(mainId);
-        ASSERT_TRUE(ChooseFromMenu(d.menu, d.item));
-        std::string id = WaitForWindow(d.caption);
+        std::string id = ChooseFromMenuFor(d.menu, d.item, d.caption);
         ASSERT_FALSE(id.empty()) << "the dialog does not open";
-        POINT centre = Centre(DialogRect(id));
-        if (screen.Grab(x, tmp / "screen.xwd"))
-            screen.Save(std::string("veltrin_placed_") + (d.caption + 1) + ".png");
-        EXPECT_LE(std::abs(centre.x - mainCentre.x), 25) << centre.x << " against " << mainCentre.x;
-        EXPECT_LE(std::abs(centre.y - mainCentre.y), 25) << centre.y << " against " << mainCentre.y;
+        const std::string name(d.caption + 1, std::strlen(d.caption) - 2);
+        ExpectCentred(id, mainCentre, d.button, "veltrin_placed_" + name + ".png");
         Activate(id);
         Keys({"Escape"});
         EXPECT_TRUE(WaitGone(d.caption)) << "Escape leaves the dialog open";
@@ -62,3 +73,4 @@ TEST_F(VeltrinPlacementXvfb, DialogsOpenCentredOnTheMainWindow) {
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
