@@ -184,13 +184,18 @@ Region VisibleRegion(HWND hwnd, bool client) {
         cur = p;
     }
     if (w->style & WS_CLIPCHILDREN) {
+        // A child shows only inside the client area: the frame round it (a maximised MDI child reaches
+        // under its parent's edge) stays the window's own to draw.
         POINT co = SurfaceOffset(hwnd, true);
+        RECT wc = ClientRectInParent(*w);
+        RECT inside{co.x, co.y, co.x + (wc.right - wc.left), co.y + (wc.bottom - wc.top)};
         for (HWND c : w->children) {
             WindowData* cw = Find(c);
             if (!cw || !(cw->style & WS_VISIBLE))
                 continue;
-            out.Subtract(RECT{co.x + cw->rect.left, co.y + cw->rect.top, co.x + cw->rect.right,
-                              co.y + cw->rect.bottom});
+            RECT shown{co.x + cw->rect.left, co.y + cw->rect.top, co.x + cw->rect.right, co.y + cw->rect.bottom};
+            if (IntersectRect(&shown, &shown, &inside))
+                out.Subtract(shown);
         }
     }
     return out;

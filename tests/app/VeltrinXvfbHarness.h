@@ -492,6 +492,42 @@ protected:
         x.Run(names);
     }
     void Activate(const std::string& id) { x.Run({"xdotool", "windowactivate", "--sync", id}); }
+    // Presses at `from`, moves there in steps with pauses and lets go at `to`, as a hand does.
+    void HandDrag(POINT from, POINT to) {
+        auto at = [](int v) { return std::to_string(v); };
+        x.Run({"xdotool", "mousemove", "--sync", at(from.x), at(from.y), "mousedown", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 4), at(from.y)});
+        x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8), at(from.y)});
+        for (int k = 1; k <= 10; ++k) {
+            x.Run({"xdotool", "mousemove", "--sync", at(from.x + 8 + (to.x - from.x - 8) * k / 10),
+                   at(from.y + (to.y - from.y) * k / 10)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+        x.Run({"xdotool", "mousemove", "--sync", at(to.x), at(to.y + 1)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.Run({"xdotool", "mousemove", "--sync", at(to.x), at(to.y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.Run({"xdotool", "mouseup", "1"});
+    }
+    // The first block of the bars' caption grey (or another colour; w x h pixels, all of it) in the
+    // area, scanning rows top down; an empty rectangle when none.
+    RECT GreyBlock(const RECT& area, int w, int h, COLORREF grey = GetSysColor(COLOR_INACTIVECAPTION)) {
+        const int cols = area.right - area.left, rows = area.bottom - area.top;
+        if (cols < w || rows < h)
+            return RECT{};
+        std::vector<int> sum((size_t)(cols + 1) * (rows + 1), 0);
+        auto S = [&](int cx, int cy) -> int& { return sum[(size_t)cy * (cols + 1) + cx]; };
+        for (int cy = 1; cy <= rows; ++cy)
+            for (int cx = 1; cx <= cols; ++cx)
+                S(cx, cy) = (screen.At(area.left + cx - 1, area.top + cy - 1) == grey) + S(cx - 1, cy) +
+                            S(cx, cy - 1) - S(cx - 1, cy - 1);
+        for (int cy = 0; cy + h <= rows; ++cy)
+            for (int cx = 0; cx + w <= cols; ++cx)
+                if (S(cx + w, cy + h) - S(cx, cy + h) - S(cx + w, cy) + S(cx, cy) == w * h)
+                    return RECT{area.left + cx, area.top + cy, area.left + cx + w, area.top + cy + h};
+        return RECT{};
+    }
     // The main window sized 800 x `height` at (20, 30), once the window manager has placed it there; its
     // rectangle.
     RECT PlaceMain(int height) {
@@ -869,6 +905,19 @@ protected:
             return "<none>";
         value += name.size() + 3;
         return body.substr(value, body.find_first_of("\r\n", value) - value);
+    }
+    // The value once the registry file holds `expected` (a dialog may save after its window went); what
+    // it holds after the deadline otherwise.
+    std::string WaitForProfileValue(const std::string& section, const std::string& name, const std::string& expected,
+                                    int seconds = 10) {
+        std::string value;
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        do {
+            if ((value = ProfileValue(section, name)) == expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < deadline);
+        return value;
     }
     // Starts the program and waits for its main window, at a known place and size.
     bool StartMain() {

@@ -84,7 +84,7 @@ TEST_F(VeltrinXvfb, AUsersSessionFromTheSplashToARestart) {
     RECT bottom{frame.left, frame.bottom - 30, frame.right, frame.bottom};
     EXPECT_TRUE(Found(Glyphs(guiFont, "Ready").FindIn(screen, bottom))) << "no Ready pane";
     EXPECT_TRUE(Found(Glyphs(guiFont, "LogName").FindIn(screen, bottom))) << "no LogName pane";
-    EXPECT_TRUE(Found(Glyphs(guiFont, "&Tools").FindIn(screen, RECT{frame.left, frame.top, frame.right, frame.top + 40})))
+    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "&Tools"), RECT{frame.left, frame.top, frame.right, frame.top + 40})))
         << "no menu bar";
     // The pad's only page, "Output", active and drawn whole.
     EXPECT_TRUE(Found(Glyphs(activeTabFont, "Output").FindIn(screen, PadTabs(frame)))) << "no Output tab";
@@ -435,7 +435,8 @@ TEST_F(VeltrinXvfb, OneInstanceChosenInCustomizeMakesASecondCopyBringTheFirstFor
     RECT d = WindowRect(dialog);
     ASSERT_TRUE(ClickText("Run only one instance", RECT{d.left + 150, d.top, d.right, d.bottom}));
     ASSERT_TRUE(CustomizeOk()) << "the dialog stays";
-    EXPECT_EQ(ProfileValue("CustomizeInstanceManager", "MaxAllowedInstanceNumber"), "dword:00000001");
+    EXPECT_EQ(WaitForProfileValue("CustomizeInstanceManager", "MaxAllowedInstanceNumber", "dword:00000001"),
+              "dword:00000001");
 
     Activate(mainId);
     x.Run({"xdotool", "windowminimize", "--sync", mainId});
@@ -1234,10 +1235,10 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
     ASSERT_GE(cell.x, 0) << "no red in the colour picker";
     Click(cell);
     ASSERT_TRUE(CustomizeOk()) << "the dialog stays";
-    EXPECT_EQ(ProfileValue("CustomizeBackgroundPainter", "PaintBackground"), "dword:00000001");
-    EXPECT_EQ(ProfileValue("CustomizeBackgroundPainter", "OnlyClientArea"), "dword:00000001");
-    EXPECT_EQ(ProfileValue("CustomizeBackgroundPainter", "PaintType"), "dword:00000006");
-    EXPECT_EQ(ProfileValue("CustomizeBackgroundPainter", "BackgroundColor"), "dword:000000ff");
+    EXPECT_EQ(WaitForProfileValue("CustomizeBackgroundPainter", "PaintBackground", "dword:00000001"), "dword:00000001");
+    EXPECT_EQ(WaitForProfileValue("CustomizeBackgroundPainter", "OnlyClientArea", "dword:00000001"), "dword:00000001");
+    EXPECT_EQ(WaitForProfileValue("CustomizeBackgroundPainter", "PaintType", "dword:00000006"), "dword:00000006");
+    EXPECT_EQ(WaitForProfileValue("CustomizeBackgroundPainter", "BackgroundColor", "dword:000000ff"), "dword:000000ff");
 
     // The picture shows once, in the middle of the red client.
     auto centredOnRed = [&](const RECT& area, RECT& client, POINT& at) {

@@ -365,3 +365,23 @@ TEST_F(gxListCtrlWindow, ScreenshotOfASortedList) {
     ASSERT_FALSE(file.empty());
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
+
+// Rows that come after a paint, while strips at the top and the bottom of the list wait for a paint of
+// their own (the header's, when a column was widened, and a scroll bar's, when one came or went): the
+// newly shown rows between them are painted as well.
+TEST_F(gxListCtrlWindow, RowsShownWhileTheHeaderAndAScrollBarStripWaitArePaintedToo) {
+    Fill(15);
+    ASSERT_GT(list.GetCountPerPage(), 16);
+    RECT client;
+    list.GetClientRect(&client);
+    RECT header{0, 0, client.right, Row(0).top}, bottom{0, client.bottom - 16, client.right, client.bottom};
+    list.InvalidateRect(&header, TRUE);
+    list.InvalidateRect(&bottom, TRUE);
+    for (int r = 15; r < 35; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 3, "Timeout waiting for reply");
+    }
+    Pump();
+    for (int row = 0; row < list.GetCountPerPage(); ++row)
+        EXPECT_EQ(Pixel(Cell(row, 0)), row % 2 ? 0xEFE8E5u : 0xF9F7F0u) << "row " << row;
+}

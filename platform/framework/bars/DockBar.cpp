@@ -164,8 +164,10 @@ void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect) {
     RECT now;
     ::GetWindowRect(bar->m_hWnd, &now);
     int x = rect ? client.left : 0, y = rect ? client.top : 0;
+    // A bar shown here that moves within this dock bar leaves its old place to be painted again: the
+    // layout that follows moves it once more and repaints only where it was in between.
     ::SetWindowPos(bar->m_hWnd, nullptr, x, y, now.right - now.left, now.bottom - now.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+                   SWP_NOZORDER | SWP_NOACTIVATE | (::IsWindowVisible(bar->m_hWnd) ? 0u : (UINT)SWP_NOREDRAW));
     bar->m_pDockBar = this;
     if (old != this && old && ::IsWindow(old->m_hWnd)) {
         // A bar that floats keeps its place in the side it left.

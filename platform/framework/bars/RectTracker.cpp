@@ -270,7 +270,16 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, POINT point, CWnd* clipTo)
     int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
 
     ::SetCapture(hwnd);
-    HDC dc = ::GetDC(clipTo ? clipTo->m_hWnd : nullptr);
+    // Each drawing of the tracker gets a DC of its own and shows at once (a DC's drawing reaches the
+    // screen when it is released).
+    HWND drawIn = clipTo ? clipTo->m_hWnd : nullptr;
+    auto draw = [&](const RECT* rect, bool erase, bool finalErase) {
+        m_bErase = erase;
+        m_bFinalErase = finalErase;
+        HDC dc = ::GetDC(drawIn);
+        DrawTrackerRect(rect, clipTo, dc, wnd);
+        ::ReleaseDC(drawIn, dc);
+    };
     m_bErase = m_bFinalErase = FALSE;
     bool drawn = false, cancelled = false;
     for (;;) {
@@ -309,8 +318,7 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, POINT point, CWnd* clipTo)
             bool changed = !EqualRect(&old, &m_rect);
             if (changed || last) {
                 if (drawn && last) {
-                    m_bErase = m_bFinalErase = TRUE;
-                    DrawTrackerRect(&old, clipTo, dc, wnd);
+                    draw(&old, true, true);
                     drawn = false;
                 }
                 if (changed)
@@ -319,9 +327,7 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, POINT point, CWnd* clipTo)
             if (last)
                 break;
             if (changed) {
-                m_bErase = drawn;
-                m_bFinalErase = FALSE;
-                DrawTrackerRect(&m_rect, clipTo, dc, wnd);
+                draw(&m_rect, drawn, false);
                 drawn = true;
             }
             continue;
@@ -332,13 +338,21 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, POINT point, CWnd* clipTo)
         }
         if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR)
             continue;  // the keyboard belongs to the loop while it runs
+        // Whatever the message paints under the tracker is painted without it: the inverted frame is
+        // taken off first and drawn again after, or inverting it back would leave its trace.
+        const bool wasDrawn = drawn;
+        if (wasDrawn) {
+            draw(&m_rect, true, true);
+            drawn = false;
+        }
         ::DispatchMessage(&msg);
+        if (wasDrawn && ::GetCapture() == hwnd) {
+            draw(&m_rect, false, false);
+            drawn = true;
+        }
     }
-    if (drawn) {
-        m_bErase = m_bFinalErase = TRUE;
-        DrawTrackerRect(&m_rect, clipTo, dc, wnd);
-    }
-    ::ReleaseDC(clipTo ? clipTo->m_hWnd : nullptr, dc);
+    if (drawn)
+        draw(&m_rect, true, true);
     if (::GetCapture() == hwnd)
         ::ReleaseCapture();
     m_bErase = m_bFinalErase = FALSE;

@@ -118,14 +118,20 @@ bool ListView::LayoutCount() {
     return true;
 }
 
-// Whether the whole client area already waits for a paint (so more invalidation adds nothing).
+// Whether the whole client area already waits for a paint (so more invalidation adds nothing). The
+// update region itself must cover it: strips at the top and the bottom (the header's and a scroll bar's)
+// span the client without the rows between them.
 bool ListView::WholeInvalid() {
     if (!m_paintPending)
         return false;
-    RECT u, c;
+    RECT c;
     GetClientRect(m_h, &c);
-    if (GetUpdateRect(m_h, &u, FALSE) && u.left <= 0 && u.top <= 0 && u.right >= c.right &&
-        u.bottom >= c.bottom)
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    HRGN missing = CreateRectRgnIndirect(&c);
+    bool whole = GetUpdateRgn(m_h, update, FALSE) != ERROR && CombineRgn(missing, missing, update, RGN_DIFF) == NULLREGION;
+    DeleteObject(update);
+    DeleteObject(missing);
+    if (whole)
         return true;
     m_paintPending = false;
     return false;

@@ -104,3 +104,50 @@ TEST_F(RectTrackerTest, ARubberBandIsNormalisedUnlessInversionIsAllowed) {
     EXPECT_EQ(t.NormalizeHit(CRectTracker::hitBottomRight), CRectTracker::hitTopLeft);
 }
 }  // namespace
+
+namespace {
+// A window painted in one colour, which repaints itself at once when asked by a posted message.
+class Painted : public CWnd {
+public:
+    static constexpr UINT kRepaint = WM_APP + 1;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = ::BeginPaint(m_hWnd, &ps);
+            RECT rc;
+            ::GetClientRect(m_hWnd, &rc);
+            HBRUSH brush = CreateSolidBrush(RGB(200, 120, 40));
+            FillRect(dc, &rc, brush);
+            DeleteObject(brush);
+            ::EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        if (msg == kRepaint) {
+            ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            return 0;
+        }
+        return CWnd::WindowProc(msg, wParam, lParam);
+    }
+};
+}  // namespace
+
+// The tracker is drawn by inverting: a window that paints itself while the tracker is shown over it
+// (a message the loop dispatches) is left with no trace of the tracker once it is put away.
+TEST_F(RectTrackerTest, APaintWhileTheTrackerShowsLeavesNoTraceOfIt) {
+    Painted target;
+    ASSERT_TRUE(target.CreateEx(0, AfxWndClassName(), "target", WS_POPUP | WS_VISIBLE, 450, 100, 300, 200, nullptr,
+                                nullptr));
+    Pump();
+    RECT r{20, 20, 120, 80};
+    CRectTracker t(&r, CRectTracker::solidLine);
+    PostMessage(target.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 60));
+    PostMessage(target.m_hWnd, Painted::kRepaint, 0, 0);
+    PostMessage(target.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 70));
+    PostMessage(target.m_hWnd, Painted::kRepaint, 0, 0);
+    PostMessage(target.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(95, 75));
+    ASSERT_TRUE(t.Track(&target, POINT{70, 50}, FALSE, &target));
+    Pump();
+    const PixelProbe probe(target.m_hWnd);
+    EXPECT_FALSE(probe.Any(RECT{0, 0, 300, 200}, [](COLORREF c) { return c != RGB(200, 120, 40); }));
+    target.DestroyWindow();
+}
