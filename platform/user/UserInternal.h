@@ -116,6 +116,10 @@ void RunPendingCloseSignal();
 
 // AdjustWindowRectEx for a window of a known owner (a display frames only unowned windows itself).
 BOOL AdjustWindowRectForOwner(LPRECT rc, DWORD style, DWORD exStyle, HWND owner);
+// Fills in the CW_USEDEFAULT place (x, y) and size (width, height) of an overlapped window; a window placed
+// by default inside a frame the desktop draws (`desktopFrame`: its side and its top) is moved in and shrunk
+// by that frame.
+void DefaultPlace(int& x, int& y, int& width, int& height, SIZE desktopFrame);
 // What WM_GETMINMAXINFO arrives filled with: the maximised size and place, the tracking sizes.
 MINMAXINFO DefaultMinMaxInfo(HWND hwnd);
 // The work area of the monitor holding the window (the primary one for none).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/base/HandleTable.h"
@@ -398,6 +399,46 @@ MINMAXINFO user::DefaultMinMaxInfo(HWND hwnd) {
     return info;
 }
 
+namespace {
+std::atomic<int> g_defaultPlaces{0};
+}
+
+// The place and size an overlapped window asking CW_USEDEFAULT gets. A default place cascades: each new
+// window a caption lower and further right than the one before, starting over at the work area's corner
+// before the cascade leaves its first quarter. A default size is three quarters of the work area for a
+// window placed by default; a window placed by its caller reaches from there to the same three-quarter
+// corner, but no smaller than the minimum tracking size. The y and height given beside a default are
+// ignored.
+void user::DefaultPlace(int& x, int& y, int& width, int& height, SIZE desktopFrame) {
+    RECT work = WorkAreaOf(nullptr);
+    int w = work.right - work.left, h = work.bottom - work.top;
+    bool placedByDefault = x == CW_USEDEFAULT, sizedByDefault = width == CW_USEDEFAULT;
+    if (placedByDefault) {
+        int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+        int steps = std::max(1, std::min(w, h) / 4 / step);
+        int offset = step * (g_defaultPlaces++ % steps);
+        x = work.left + offset;
+        y = work.top + offset;
+    }
+    if (width == CW_USEDEFAULT) {
+        if (placedByDefault) {
+            width = w * 3 / 4;
+            height = h * 3 / 4;
+        } else {
+            width = std::max(work.left + w * 3 / 4 - x, GetSystemMetrics(SM_CXMINTRACK));
+            height = std::max(work.top + h * 3 / 4 - y, GetSystemMetrics(SM_CYMINTRACK));
+        }
+    }
+    if (placedByDefault) {
+        x += desktopFrame.cx;
+        y += desktopFrame.cy;
+        if (sizedByDefault) {
+            width = std::max(1, width - 2 * (int)desktopFrame.cx);
+            height = std::max(1, height - (int)desktopFrame.cy - (int)desktopFrame.cx);
+        }
+    }
+}
+
 bool user::HasMinMaxInfo(DWORD style) {
     return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD));
 }
@@ -430,6 +471,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     HWND owner = nullptr;
     HWND hwnd;
     auto display = GetDisplayBackendShared();
+    if (!(style & (WS_POPUP | WS_CHILD)) && (x == CW_USEDEFAULT || width == CW_USEDEFAULT)) {
+        // A frame the desktop draws lies around the window: the default rectangle is the whole framed
+        // window's, as Windows counts its own frame in it (else the desktop's caption would start off the
+        // work area). The desktop's frame is taken to be as large as ours.
+        SIZE desktopFrame{};
+        if (display->DrawsFrame(style | WS_CAPTION, exStyle, parent)) {
+            int border = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CXSIZEFRAME : SM_CXFIXEDFRAME);
+            desktopFrame = SIZE{border, GetSystemMetrics(SM_CYCAPTION) + border};
+        }
+        DefaultPlace(x, y, width, height, desktopFrame);
+    }
     // A top-level window's menu bar takes rows of its own (measured before the window table is locked).
     int menuBarHeight = (!child && menu) ? MenuBarHeight(menu, width == CW_USEDEFAULT ? 640 : width) : 0;
     {

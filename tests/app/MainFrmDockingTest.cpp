@@ -94,9 +94,20 @@ protected:
         return (bar->m_dwStyle & CBRS_ORIENT_HORZ) ? POINT{r.left + 8, (r.top + r.bottom) / 2}
                                                   : POINT{(r.left + r.right) / 2, r.top + 6};
     }
-    void Drag(COXSizeControlBar* bar, POINT to) {
+    // With `holdingCtrl` the key goes down once the drag has begun and comes up after the release.
+    void Drag(COXSizeControlBar* bar, POINT to, bool holdingCtrl = false) {
         POINT from = Caption(bar);
-        UserDrag(from, Way(from, to));
+        if (!holdingCtrl) {
+            UserDrag(from, Way(from, to));
+            return;
+        }
+        PostMouseInput(WM_LBUTTONDOWN, from, MK_LBUTTON);
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 0);
+        for (const POINT& p : Way(from, to))
+            PostMouseInput(WM_MOUSEMOVE, p, MK_LBUTTON | MK_CONTROL);
+        PostMouseInput(WM_LBUTTONUP, to, MK_CONTROL);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, 0);
+        Pump();
     }
 
     TempRegistry registry;
@@ -119,12 +130,16 @@ TEST_F(MainFrmDockingTest, TheLayoutOfManyDropsKeepsTheDocumentsTheirRoomAndCome
     MapWindowPoints(frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
     ExpectRoom("at the start");
 
-    // The tree docked on the right, floated, and docked back on the left.
-    Drag(tree, POINT{client.right - 5, (client.top + client.bottom) / 2});
+    // The tree docked on the right, floated over the documents with Ctrl held, and docked back on the left.
+    // The bar keeps the shapes of the larger default frame it was made in: docked, its horizontal shape
+    // hangs below the pointer and would reach the pad's dock bar from the right side's middle, so that drop
+    // aims just below the top dock bar; and wherever it is dropped among the documents it covers a dock bar.
+    const int belowTheTopBar = Documents().top + 12;
+    Drag(tree, POINT{client.right - 5, belowTheTopBar});
     EXPECT_EQ(tree->m_pDockBar, side(AFX_IDW_DOCKBAR_RIGHT));
     ExpectRoom("the tree on the right");
     RECT docs = Documents();
-    Drag(tree, POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2});
+    Drag(tree, POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2}, true);
     EXPECT_TRUE(tree->IsFloating());
     Drag(tree, POINT{client.left + 3, (client.top + client.bottom) / 2});
     EXPECT_EQ(tree->m_pDockBar, side(AFX_IDW_DOCKBAR_LEFT));

@@ -358,6 +358,19 @@ inline HFONT BoldOf(HGDIOBJ font) {
 
 // ---- The program on the display --------------------------------------------------------------------
 
+// The splitters of the Classic dock bars: across a splitter, face, then one pixel of highlight, face, and
+// one of shadow 4 pixels after the highlight. The highlight's position scanning `count` pixels from
+// `from` by `step`, or -1.
+inline int FindSplitter(const Screen& s, POINT from, POINT step, int count) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                   shadow = GetSysColor(COLOR_BTNSHADOW);
+    auto at = [&](int i) { return s.At(from.x + i * step.x, from.y + i * step.y); };
+    for (int i = 1; i + 4 < count; ++i)
+        if (at(i) == light && at(i - 1) == face && at(i + 1) == face && at(i + 4) == shadow)
+            return step.x ? from.x + i * step.x : from.y + i * step.y;
+    return -1;
+}
+
 class VeltrinXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -769,9 +782,16 @@ protected:
         return text.find(part) != std::string::npos ? text : std::string();
     }
 
-    // The report view's list: right of the docked tree, below the reports' tabs, above the pad.
-    static RECT ReportList(const RECT& frame) {
-        return RECT{frame.left + 330, frame.top + 115, frame.right - 20, frame.bottom - 150};
+    // The report view's list: right of the docked tree's splitter (the tree is as wide as the frame it was
+    // made in made it), below the reports' tabs, above the pad.
+    RECT ReportList(const RECT& frame) {
+        const int top = frame.top + 115, bottom = frame.bottom - 150;
+        int splitter = -1;
+        for (auto until = Clock::now() + std::chrono::seconds(10); splitter < 0 && Clock::now() < until;)
+            if (screen.Grab(x, tmp / "screen.xwd"))
+                splitter = FindSplitter(screen, POINT{frame.left, (top + bottom) / 2}, POINT{1, 0},
+                                        frame.right - frame.left);
+        return RECT{splitter > 0 ? splitter + 10 : frame.left + 330, top, frame.right - 20, bottom};
     }
     // Closes the report views one by one until the frame's title names none.
     void CloseReports() {
@@ -932,18 +952,6 @@ protected:
     }
 };
 
-// The splitters of the Classic dock bars: across a splitter, face, then one pixel of highlight, face, and
-// one of shadow 4 pixels after the highlight. The highlight's position scanning `count` pixels from
-// `from` by `step`, or -1.
-inline int FindSplitter(const Screen& s, POINT from, POINT step, int count) {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT),
-                   shadow = GetSysColor(COLOR_BTNSHADOW);
-    auto at = [&](int i) { return s.At(from.x + i * step.x, from.y + i * step.y); };
-    for (int i = 1; i + 4 < count; ++i)
-        if (at(i) == light && at(i - 1) == face && at(i + 1) == face && at(i + 4) == shadow)
-            return step.x ? from.x + i * step.x : from.y + i * step.y;
-    return -1;
-}
 
 // The pixels of an area of the screen, row by row.
 inline std::vector<COLORREF> Pixels(const Screen& s, const RECT& area) {

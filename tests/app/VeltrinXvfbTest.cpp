@@ -355,7 +355,8 @@ TEST_F(VeltrinXvfb, TheOpenLogsComeBackAtARestart) {
     ASSERT_FALSE(mainId.empty()) << "no main window";
     EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
-    x.Run({"xdotool", "windowsize", mainId, "800", "660"});
+    // Wide enough for the broker's row right of the tree, which takes half the first frame's width.
+    x.Run({"xdotool", "windowsize", mainId, "960", "660"});
     x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
     RECT frame{};
     for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {

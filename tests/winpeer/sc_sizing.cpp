@@ -89,21 +89,44 @@ int main() {
     DestroyWindow(top);
 
     P("CW_USEDEFAULT overlapped");
-    HWND def = CreateWindowEx(0, "PeerSizingTop", "d", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    int ww = work.right - work.left, wh = work.bottom - work.top;
+    HWND def = CreateWindowEx(0, "PeerSizingTop", "d", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 300, CW_USEDEFAULT, 50,
                               nullptr, nullptr, nullptr, nullptr);
     HWND def2 = CreateWindowEx(0, "PeerSizingTop", "e", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
                                nullptr, nullptr, nullptr, nullptr);
-    RECT work;
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     RECT a, b;
     GetWindowRect(def, &a);
     GetWindowRect(def2, &b);
-    int ww = work.right - work.left, wh = work.bottom - work.top;
-    P("  size is about 3/4 of the work area: w %d h %d", (int)(a.right - a.left) * 4 >= ww * 3 - 8 &&
-      (a.right - a.left) * 4 <= ww * 3 + 8, (int)(a.bottom - a.top) * 4 >= wh * 3 - 8 && (a.bottom - a.top) * 4 <= wh * 3 + 8);
-    P("  second is cascaded down-right: %d %d, same size %d", b.left > a.left, b.top > a.top,
-      (b.right - b.left) == (a.right - a.left));
+    P("  first: at work area%+d,%+d, size - 3/4 of the work area = %d,%d (y 300 and height 50 ignored)",
+      (int)(a.left - work.left), (int)(a.top - work.top), (int)(a.right - a.left) - ww * 3 / 4,
+      (int)(a.bottom - a.top) - wh * 3 / 4);
+    // Wine places every such window at the corner; Windows cascades them (each a caption lower and righter).
+    P("  second: moved by %d,%d from the first (cascade step caption+frame = %d), same size %d",
+      (int)(b.left - a.left), (int)(b.top - a.top), GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME),
+      (b.right - b.left) == (a.right - a.left) && (b.bottom - b.top) == (a.bottom - a.top));
     DestroyWindow(def);
     DestroyWindow(def2);
+    const struct {
+        const char* what;
+        int x, y, cx, cy;
+    } cases[] = {{"default place, 300x200", CW_USEDEFAULT, 0, 300, 200},
+                 {"at 100,120, default size", (int)work.left + 100, (int)work.top + 120, CW_USEDEFAULT, 0},
+                 {"10 short of the far corner, default size", (int)work.right - 10, (int)work.bottom - 10,
+                  CW_USEDEFAULT, 0}};
+    for (const auto& k : cases) {
+        HWND w = CreateWindowEx(0, "PeerSizingTop", "c", WS_OVERLAPPEDWINDOW, k.x, k.y, k.cx, k.cy, nullptr,
+                                nullptr, nullptr, nullptr);
+        RECT r;
+        GetWindowRect(w, &r);
+        if (k.x == CW_USEDEFAULT)
+            P("  %s: size %d,%d", k.what, (int)(r.right - r.left), (int)(r.bottom - r.top));
+        else
+            P("  %s: size %d,%d; 3/4 corner - place = %d,%d; min track %d,%d", k.what, (int)(r.right - r.left),
+              (int)(r.bottom - r.top), (int)(work.left + ww * 3 / 4 - r.left), (int)(work.top + wh * 3 / 4 - r.top),
+              GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK));
+        DestroyWindow(w);
+    }
     return 0;
 }

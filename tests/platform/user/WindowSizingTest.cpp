@@ -1,5 +1,6 @@
 // Window sizing as Windows has it: a menu in AdjustWindowRectEx, the tracking and small-caption metrics,
-// WM_GETMINMAXINFO arriving filled with the defaults, and the size box between two scroll bars.
+// WM_GETMINMAXINFO arriving filled with the defaults, the size box between two scroll bars, and the
+// default place and size of an overlapped window.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -90,4 +91,61 @@ TEST(WindowSizing, MinMaxInfoArrivesFilledAtCreationSizingAndMaximising) {
     ClientToScreen(w, &onBar);
     EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(onBar.x, onBar.y)), HTVSCROLL);
     DestroyWindow(w);
+}
+
+TEST(WindowSizing, CwUseDefaultGivesThreeQuartersOfTheWorkAreaCascaded) {
+    const RECT work = WorkArea();
+    const int w = work.right - work.left, h = work.bottom - work.top;
+    auto make = [](int x, int y, int cx, int cy) {
+        return CreateWindowEx(0, "Static", "t", WS_OVERLAPPEDWINDOW, x, y, cx, cy, nullptr, nullptr, nullptr, nullptr);
+    };
+    auto rectOf = [](HWND hwnd) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        return r;
+    };
+    // Placed and sized by default, twice: the same three quarters, the second a caption lower and righter,
+    // and both inside the work area. The y and height given beside the defaults do not count.
+    HWND a = make(CW_USEDEFAULT, 300, CW_USEDEFAULT, 50), b = make(CW_USEDEFAULT, 0, CW_USEDEFAULT, 0);
+    RECT ra = rectOf(a), rb = rectOf(b);
+    EXPECT_EQ(ra.right - ra.left, w * 3 / 4);
+    EXPECT_EQ(ra.bottom - ra.top, h * 3 / 4);
+    EXPECT_EQ(rb.right - rb.left, ra.right - ra.left);
+    EXPECT_EQ(rb.bottom - rb.top, ra.bottom - ra.top);
+    RECT inside;
+    EXPECT_TRUE(IntersectRect(&inside, &ra, &work) && EqualRect(&inside, &ra));
+    EXPECT_TRUE(IntersectRect(&inside, &rb, &work) && EqualRect(&inside, &rb));
+    if (rb.left > ra.left) {
+        EXPECT_EQ(rb.left - ra.left, rb.top - ra.top) << "cascaded down the diagonal";
+        EXPECT_GE(rb.top - ra.top, GetSystemMetrics(SM_CYCAPTION));
+    } else {
+        EXPECT_EQ(rb.left, work.left) << "a cascade starts over at the corner";
+        EXPECT_EQ(rb.top, work.top);
+    }
+    DestroyWindow(a);
+    DestroyWindow(b);
+
+    // A default place keeps a given size; a given place with a default size reaches to the three-quarter
+    // corner, but not below the minimum tracking size.
+    struct Case {
+        int x, y, cx, cy;
+        SIZE size;
+    } cases[] = {
+        {CW_USEDEFAULT, 0, 300, 200, {300, 200}},
+        {(int)work.left + 100, (int)work.top + 120, CW_USEDEFAULT, 0, {w * 3 / 4 - 100, h * 3 / 4 - 120}},
+        {(int)work.left + w - 10, (int)work.top + h - 10, CW_USEDEFAULT, 0,
+         {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " " << k.cx << "x" << k.cy);
+        HWND c = make(k.x, k.y, k.cx, k.cy);
+        RECT r = rectOf(c);
+        EXPECT_EQ(r.right - r.left, k.size.cx);
+        EXPECT_EQ(r.bottom - r.top, k.size.cy);
+        if (k.x != CW_USEDEFAULT) {
+            EXPECT_EQ(r.left, k.x);
+            EXPECT_EQ(r.top, k.y);
+        }
+        DestroyWindow(c);
+    }
 }
