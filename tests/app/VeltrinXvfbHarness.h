@@ -212,10 +212,7 @@ public:
             return false;
         m_width = (int)m_image.Width();
         m_height = (int)m_image.Height();
-        m_pixels.resize((size_t)m_width * m_height);
-        for (int y = 0; y < m_height; ++y)
-            for (int x0 = 0; x0 < m_width; ++x0)
-                m_pixels[(size_t)y * m_width + x0] = m_image.Pixel(x0, y);
+        m_image.Unpack(m_pixels);
         return true;
     }
     COLORREF At(int x, int y) const {

@@ -107,29 +107,6 @@ TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
     ASSERT_TRUE(bar.left > dialog.left && bar.right < dialog.right && bar.top > dialog.top &&
                 bar.bottom < dialog.bottom);
 
-    char shotPath[] = "/tmp/veltrin-xwd-XXXXXX";
-    int shotFd = mkstemp(shotPath);
-    ASSERT_GE(shotFd, 0);
-    close(shotFd);
-    Child grab;
-    ASSERT_TRUE(
-        Spawn(grab, {xwd, "-root", "-silent", "-display", display, "-out", shotPath}, environ, -1, -1, {}));
-    EXPECT_EQ(grab.Wait(), 0);
-
-    // The screenshot is taken: the program may close and end.
-    EXPECT_EQ(write(toProgram[1], "done\n", 5), 5);
-    close(toProgram[1]);
-    EXPECT_EQ(app.Wait(), 0);
-    server.Stop();
-
-    XwdImage shot;
-    std::string error;
-    bool loaded = shot.Load(shotPath, error);
-    unlink(shotPath);
-    ASSERT_TRUE(loaded) << error;
-    EXPECT_EQ(shot.Width(), 1024u);
-    EXPECT_EQ(shot.Height(), 768u);
-
     int barMiddle = (bar.top + bar.bottom) / 2;
     int inner = (bar.right - bar.left) - 4;  // inside the sunken edge and the one-pixel gap
     // Classic blocks: two thirds as wide as the bar is high inside, two pixels apart.
@@ -149,6 +126,42 @@ TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
         {"bar at 40 %", blockAt40, barMiddle, GetSysColor(COLOR_HIGHLIGHT)},
         {"empty bar at 90 %", bar.left + 2 + inner * 90 / 100, barMiddle, GetSysColor(COLOR_3DFACE)},
     };
+
+    // The program's first paint reaches the server with its next present: screens are taken until they
+    // show it (or for a minute, and the last one is judged).
+    char shotPath[] = "/tmp/veltrin-xwd-XXXXXX";
+    int shotFd = mkstemp(shotPath);
+    ASSERT_GE(shotFd, 0);
+    close(shotFd);
+    XwdImage shot;
+    std::string error;
+    bool loaded = false;
+    auto shows = [&] {
+        for (const Expect& e : expects)
+            if (shot.Pixel(e.x, e.y) != e.colour)
+                return false;
+        return true;
+    };
+    for (int attempt = 0; attempt < 600 && !(loaded && shows()); ++attempt) {
+        if (attempt > 0)
+            usleep(100 * 1000);
+        Child grab;
+        ASSERT_TRUE(
+            Spawn(grab, {xwd, "-root", "-silent", "-display", display, "-out", shotPath}, environ, -1, -1, {}));
+        EXPECT_EQ(grab.Wait(), 0);
+        loaded = shot.Load(shotPath, error);
+    }
+    unlink(shotPath);
+
+    // The screenshot is taken: the program may close and end.
+    EXPECT_EQ(write(toProgram[1], "done\n", 5), 5);
+    close(toProgram[1]);
+    EXPECT_EQ(app.Wait(), 0);
+    server.Stop();
+
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(shot.Width(), 1024u);
+    EXPECT_EQ(shot.Height(), 768u);
     for (const Expect& e : expects)
         EXPECT_EQ(Hex(shot.Pixel(e.x, e.y)), Hex(e.colour)) << e.what << " at " << e.x << "," << e.y;
 }

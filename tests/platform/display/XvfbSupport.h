@@ -95,8 +95,13 @@ inline bool ReadLine(int fd, std::string& line, int seconds) {
 class XwdImage {
 public:
     bool Load(const std::string& path, std::string& error) {
-        std::ifstream f(path, std::ios::binary);
-        m_bytes.assign(std::istreambuf_iterator<char>(f), {});
+        // Read whole: a screen is 3 MB, and a byte-wise read takes most of a story's own processor time.
+        std::ifstream f(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = f ? (std::streamoff)f.tellg() : 0;
+        m_bytes.resize(size > 0 ? (size_t)size : 0);
+        f.seekg(0);
+        if (size > 0 && !f.read(reinterpret_cast<char*>(m_bytes.data()), size))
+            m_bytes.clear();
         if (m_bytes.size() < 100)
             return error = "xwd file too short", false;
         auto field = [&](int i) {
@@ -119,6 +124,13 @@ public:
         m_offset = (size_t)headerSize + (size_t)ncolors * 12;
         if (m_offset + (size_t)m_bytesPerLine * m_height > m_bytes.size())
             return error = "xwd file cut short", false;
+        for (int k = 0; k < 3; ++k) {
+            uint32_t m = m_masks[k];
+            m_shifts[k] = 0;
+            while (m && !(m & 1))
+                m >>= 1, ++m_shifts[k];
+            m_widths[k] = m;
+        }
         return true;
     }
     uint32_t Width() const { return m_width; }
@@ -131,20 +143,30 @@ public:
         uint32_t v = 0;
         for (size_t i = 0; i < bytes; ++i)
             v |= (uint32_t)p[m_msbFirst ? bytes - 1 - i : i] << (8 * i);
-        BYTE c[3];
-        for (int k = 0; k < 3; ++k) {
-            uint32_t m = m_masks[k];
-            int shift = 0;
-            while (m && !(m & 1))
-                m >>= 1, ++shift;
-            c[k] = (BYTE)((v >> shift) & m);
+        return RGB((v >> m_shifts[0]) & m_widths[0], (v >> m_shifts[1]) & m_widths[1], (v >> m_shifts[2]) & m_widths[2]);
+    }
+    // Every pixel, row by row, as Pixel gives them.
+    void Unpack(std::vector<COLORREF>& out) const {
+        out.resize((size_t)m_width * m_height);
+        const size_t bytes = m_bitsPerPixel / 8;
+        COLORREF* to = out.data();
+        for (uint32_t y = 0; y < m_height; ++y) {
+            const unsigned char* p = &m_bytes[m_offset + (size_t)y * m_bytesPerLine];
+            for (uint32_t x = 0; x < m_width; ++x, p += bytes) {
+                uint32_t v = m_msbFirst ? (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2]
+                                        : (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+                if (bytes == 4)
+                    v = m_msbFirst ? v << 8 | p[3] : v | (uint32_t)p[3] << 24;
+                *to++ = RGB((v >> m_shifts[0]) & m_widths[0], (v >> m_shifts[1]) & m_widths[1],
+                            (v >> m_shifts[2]) & m_widths[2]);
+            }
         }
-        return RGB(c[0], c[1], c[2]);
     }
 
 private:
     std::vector<unsigned char> m_bytes;
     uint32_t m_width = 0, m_height = 0, m_bitsPerPixel = 0, m_bytesPerLine = 0, m_masks[3]{};
+    uint32_t m_shifts[3]{}, m_widths[3]{};
     bool m_msbFirst = false;
     size_t m_offset = 0;
 };
@@ -211,6 +233,8 @@ public:
 
     // Runs a tool on the display; its standard output, trailing newline dropped.
     std::string Run(std::vector<std::string> argv, int* exitCode = nullptr) {
+        if (argv[0] == "xdotool")
+            DropSyncOnTheSpot(argv);
         argv[0] = FindOnPath(argv[0]);
         std::vector<char*> envp;
         for (std::string& e : env)
@@ -234,6 +258,25 @@ public:
             text.pop_back();
         return text;
     }
+    // xdotool's "mousemove --sync" waits for the pointer to leave where it is: sent to the spot where it
+    // already is, it waits out its own limit of 15 seconds. Its motion and a click after it reach the
+    // server in order either way, so a move to the last spot moved to goes without "--sync".
+    void DropSyncOnTheSpot(std::vector<std::string>& argv) {
+        for (size_t i = 1; i + 2 < argv.size(); ++i) {
+            if (argv[i] != "mousemove")
+                continue;
+            const bool sync = argv[i + 1] == "--sync";
+            const size_t at = sync ? i + 2 : i + 1;
+            if (at + 1 >= argv.size())
+                break;
+            const std::string spot = argv[at] + "," + argv[at + 1];
+            if (sync && spot == m_pointer)
+                argv.erase(argv.begin() + (long)i + 1);
+            m_pointer = spot;
+        }
+    }
+    std::string m_pointer;
+
     // Waits for a window manager: its check window appears on the root (xprop -spy reports changes).
     bool WaitForWindowManager() {
         std::vector<char*> envp;

@@ -9,6 +9,7 @@
 
 #include "app/WaitDlg.h"
 #include "platform/display/DisplayFactory.h"
+#include "platform/user/UserInternal.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
 
@@ -51,8 +52,10 @@ int main(int argc, char** argv) {
         BOOL go = TRUE;
         CWaitDlg dlg(&go, 100, &main);
         dlg.SetPercent(50);
-        // Paints what is invalid and hands the pixels to the display, which shows them at once.
+        // Paints what is invalid; the display gets the pixels with the next present, which a program
+        // makes before it waits for messages. This one waits on its input instead: it presents now.
         dlg.PumpPaintMessages();
+        user::FlushPresents(GetCurrentThreadId());
         std::printf("ready");
         Print("main", main.m_hWnd);
         Print("dialog", dlg.m_hWnd);
