@@ -1,5 +1,6 @@
-// Veltrin under Xvfb as a desktop user meets it: an itemized log shows its rows, and Print Preview
-// leaves the frame as it found it when it closes.
+// Veltrin under Xvfb as a desktop user meets it: an itemized log shows its rows, Print Preview leaves
+// the frame as it found it when it closes, and the tree bar floated, docked back and moved within its
+// dock leaves no pixel behind.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -39,38 +40,47 @@ std::vector<COLORREF> Settled(XSession& x, Screen& screen, const std::string& pa
     }
     return {};
 }
+
+class VeltrinDesktopXvfb : public VeltrinXvfb {
+protected:
+    // The broker's log itemized in a frame wide enough for most of a log line beside the tree, inside
+    // the screen (the window manager may keep a wider window inside it, or not); FALSE when a step fails.
+    bool ItemizedWide(RECT& frame, RECT& list) {
+        StartVeltrin({logs + "/" + kBroker});
+        RECT root{};
+        if (!ShowTree(frame, root))
+            return ADD_FAILURE() << "the tree does not show the log", false;
+        x.Run({"xdotool", "windowsize", "--sync", mainId, "1000", "660"});
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            frame = MainRect();
+            if (frame.right - frame.left == 1000)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        root = WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame);
+        if (!Found(root) || !ChooseFromContextMenu(Centre(root), "Itemize to One-Liners"))
+            return ADD_FAILURE() << "no itemize on the tree's root", false;
+        if (!WaitForTitle(std::string("[") + kBroker + "]") || !WaitForIdle(frame))
+            return ADD_FAILURE() << "the itemize does not end: " << WindowName(mainId), false;
+        list = ReportList(frame);
+        if (!HasRows(list))
+            return ADD_FAILURE() << "the list shows no rows", false;
+        return true;
+    }
+    // The pointer waits off the window at each grab: a cell's tip or a button's hot frame under it would
+    // differ between two grabs.
+    void Park() { x.Run({"xdotool", "mousemove", "--sync", "2", "764"}); }
+};
 }  // namespace
 
-TEST_F(VeltrinXvfb, AnItemizedLogShowsItsRowsAndPrintPreviewLeavesNoTrace) {
-    StartVeltrin({logs + "/" + kBroker});
-    RECT frame{}, root{};
-    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
-    // Room for most of a log line beside the tree, inside the screen (the window manager may keep a
-    // wider window inside it, or not).
-    x.Run({"xdotool", "windowsize", "--sync", mainId, "1000", "660"});
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-        frame = MainRect();
-        if (frame.right - frame.left == 1000)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    root = WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame);
-    ASSERT_TRUE(Found(root));
-
-    ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Itemize to One-Liners"));
-    ASSERT_TRUE(WaitForTitle(std::string("[") + kBroker + "]")) << WindowName(mainId);
-    ASSERT_TRUE(WaitForIdle(frame)) << "the itemize does not end";
-    const RECT list = ReportList(frame);
-    ASSERT_TRUE(HasRows(list)) << "the list shows no rows";
+TEST_F(VeltrinDesktopXvfb, AnItemizedLogShowsItsRowsAndPrintPreviewLeavesNoTrace) {
+    RECT frame{}, list{};
+    ASSERT_TRUE(ItemizedWide(frame, list));
     screen.Save("veltrin_desktop_itemized.png");
 
     // Print Preview, closed: the frame shows as it did, with no strip of the preview left over the list
     // and the File menu's button raised.
     const RECT area{frame.left + 8, frame.top + 30, frame.right - 8, frame.bottom - 30};
-    // The pointer waits off the window at each grab: a cell's tip or a button's hot frame under it would
-    // differ between two grabs.
-    const POINT parked{2, 764};
-    auto park = [&] { x.Run({"xdotool", "mousemove", "--sync", std::to_string(parked.x), std::to_string(parked.y)}); };
     // Print Preview chosen and closed; "" or what went wrong. The print dialog that may come first is
     // answered; the same click on the list as before each grab gives both the same focus and selection.
     auto previewAndClose = [&]() -> std::string {
@@ -101,7 +111,7 @@ TEST_F(VeltrinXvfb, AnItemizedLogShowsItsRowsAndPrintPreviewLeavesNoTrace) {
         }
         Activate(mainId);
         Click(POINT{list.left + 40, list.top + 8});
-        park();
+        Park();
         return {};
     };
     // A first preview: the view laid out again after it fits the content column to its rows.
@@ -128,6 +138,94 @@ TEST_F(VeltrinXvfb, AnItemizedLogShowsItsRowsAndPrintPreviewLeavesNoTrace) {
         screen.Save("veltrin_desktop_after_preview.png");
     EXPECT_EQ(differing, 0u) << "the frame differs from before the preview in " << box.left << "," << box.top
                              << " - " << box.right << "," << box.bottom;
+
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(VeltrinDesktopXvfb, TheTreeBarFloatedAndDockedAgainLeavesNoTrace) {
+    RECT frame{}, list{};
+    ASSERT_TRUE(ItemizedWide(frame, list));
+    // After each move the frame shows what it shows once every pixel of it is painted again (the window
+    // minimised and restored). The same click on the list before each grab gives both the same focus
+    // and selection.
+    const RECT shown{frame.left + 8, frame.top + 30, std::min<LONG>(frame.right - 8, screen.Width()),
+                     std::min<LONG>(frame.bottom - 30, screen.Height())};
+    const POINT rowClick{list.left + 40, list.top + 8};
+    auto check = [&](const char* step, RECT skip) {
+        Activate(mainId);
+        Click(rowClick);
+        Park();
+        std::vector<COLORREF> moved = Settled(x, screen, tmp / "screen.xwd", shown);
+        const Screen movedScreen = screen;
+        x.Run({"xdotool", "windowminimize", "--sync", mainId});
+        // Activated until it shows again: an activation can reach the window manager before it has
+        // taken the window down, and is then lost.
+        for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+            Activate(mainId);
+            RECT now = MainRect();
+            if (EqualRect(&now, &frame) &&
+                x.Run({"xwininfo", "-id", mainId}).find("IsViewable") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        Click(rowClick);
+        Park();
+        std::vector<COLORREF> repainted = Settled(x, screen, tmp / "screen.xwd", shown);
+        ASSERT_FALSE(moved.empty() || repainted.empty()) << step << ": the screen does not settle";
+        // A floating bar (a window of its own, with the window manager's frame) is left out.
+        const int width = shown.right - shown.left;
+        for (size_t i = 0; i < moved.size(); ++i) {
+            POINT p{shown.left + (LONG)(i % width), shown.top + (LONG)(i / width)};
+            if (PtInRect(&skip, p))
+                moved[i] = repainted[i];
+        }
+        RECT box{};
+        const size_t stale = Differing(moved, repainted, shown, box);
+        if (stale) {
+            movedScreen.Save(std::string("veltrin_desktop_") + step + ".png");
+            screen.Save(std::string("veltrin_desktop_") + step + "_repainted.png");
+        }
+        EXPECT_EQ(stale, 0u) << step << ": stale pixels in " << shown.left + box.left << "," << shown.top + box.top
+                             << " - " << shown.left + box.right << "," << shown.top + box.bottom;
+    };
+    const RECT treeCaptionArea{frame.left, frame.top + 40, list.left, list.top};
+    auto treeCaption = [&] {
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            if (screen.Grab(x, tmp / "screen.xwd"))
+                if (RECT r = GreyBlock(treeCaptionArea, 60, 8); Found(r))
+                    return r;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return RECT{};
+    };
+    Activate(mainId);
+    RECT caption = treeCaption();
+    ASSERT_TRUE(Found(caption)) << "no caption on the tree";
+    screen.Save("veltrin_desktop_docked.png");
+
+    // Floated over the list: the splitter the dock had beside the list goes with it.
+    HandDrag(POINT{caption.left + 10, (caption.top + caption.bottom) / 2}, Centre(list));
+    const std::string floating = WaitForWindow("^Logs TreeView$", 20);
+    ASSERT_FALSE(floating.empty()) << "the tree does not float";
+    const Geometry mini = WindowGeometry(x, floating);
+    check("floated", RECT{mini.x - 10, mini.y - 40, mini.x + mini.width + 10, mini.y + mini.height + 10});
+
+    // Docked back on the left by its floating frame's caption.
+    HandDrag(POINT{mini.x + 60, mini.y + 8}, POINT{frame.left + 3, (frame.top + frame.bottom) / 2});
+    ASSERT_TRUE(WaitGone("^Logs TreeView$", 20)) << "the tree does not dock";
+    caption = treeCaption();
+    ASSERT_TRUE(Found(caption)) << "the tree is not back on the left";
+    check("docked_back", RECT{});
+
+    // Dragged down to the bottom dock, above the pad: where the tree's white was shows what a repaint
+    // shows.
+    caption = treeCaption();
+    ASSERT_TRUE(Found(caption)) << "the tree's caption went";
+    HandDrag(POINT{caption.left + 10, (caption.top + caption.bottom) / 2},
+             POINT{caption.left + 60, (frame.top + frame.bottom) / 2 + 60});
+    check("docked_below", RECT{});
 
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
