@@ -54,7 +54,7 @@ void InvalidateLocked(HWND hwnd, const Region& area, bool erase, bool children, 
     }
 }
 
-HDC MakeWindowDC(HWND hwnd, bool client, const Region* limit) {
+HDC MakeWindowDC(HWND hwnd, bool client, const Region* limit, int clipChildren = -1) {
     cairo_surface_t* surface;
     POINT off, surfaceOnScreen;
     Region clip;
@@ -67,7 +67,7 @@ HDC MakeWindowDC(HWND hwnd, bool client, const Region* limit) {
         surface = top->surface;
         surfaceOnScreen = POINT{top->rect.left, top->rect.top};
         off = SurfaceOffset(hwnd, client);
-        clip = VisibleRegion(hwnd, client);
+        clip = VisibleRegion(hwnd, client, clipChildren);
         if (limit) {
             Region l = *limit;
             l.Offset(off.x, off.y);
@@ -448,7 +448,18 @@ HDC GetDCEx(HWND hwnd, HRGN, DWORD flags) {
         }
         return dc;
     }
-    return (flags & DCX_WINDOW) ? GetWindowDC(hwnd) : GetDC(hwnd);
+    if (!hwnd || hwnd == GetDesktopWindow() || (flags & DCX_USESTYLE))
+        return (flags & DCX_WINDOW) ? GetWindowDC(hwnd) : GetDC(hwnd);
+    // Without DCX_USESTYLE the flags alone say what clips: the children only with DCX_CLIPCHILDREN, so
+    // a tracker drawn in a parent shows over its children.
+    HDC dc = MakeWindowDC(hwnd, !(flags & DCX_WINDOW), nullptr, (flags & DCX_CLIPCHILDREN) ? 1 : 0);
+    if (!dc && IsWindow(hwnd))
+        dc = NowhereDC();
+    if (dc) {
+        std::lock_guard<std::mutex> g(g_dcMutex);
+        g_windowDCs.insert(dc);
+    }
+    return dc;
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {

@@ -483,8 +483,10 @@ HDC GetWindowDC(HWND hwnd);
 #define DCX_CLIPCHILDREN 0x00000008L
 #define DCX_CLIPSIBLINGS 0x00000010L
 #define DCX_LOCKWINDOWUPDATE 0x00000400L
+#define DCX_USESTYLE 0x00010000L
 // A window's DC (DCX_WINDOW: of the whole window). The desktop's with DCX_LOCKWINDOWUPDATE draws drag
-// frames over the top-level windows while their updates are locked. The clip region is not supported.
+// frames over the top-level windows while their updates are locked. Children clip as DCX_CLIPCHILDREN
+// says, or as the window's style says with DCX_USESTYLE. The clip region is not supported.
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 int ReleaseDC(HWND hwnd, HDC dc);
 BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase);

@@ -188,7 +188,8 @@ bool IsVisibleChain(HWND hwnd);
 // waits until the lock goes, when the locked window is redrawn whole.
 bool IsPaintHeld(HWND hwnd);
 // The part of a window's client (or whole window) area that shows, in its top-level's surface pixels.
-Region VisibleRegion(HWND hwnd, bool client);
+// `clipChildren`: whether the children are left out; -1 as the window's WS_CLIPCHILDREN says.
+Region VisibleRegion(HWND hwnd, bool client, int clipChildren = -1);
 // Offset of a window's client (or window) origin in its top-level's surface.
 POINT SurfaceOffset(HWND hwnd, bool client);
 

@@ -150,7 +150,7 @@ POINT SurfaceOffset(HWND hwnd, bool client) {
     return POINT{o.x - t.x, o.y - t.y};
 }
 
-Region VisibleRegion(HWND hwnd, bool client) {
+Region VisibleRegion(HWND hwnd, bool client, int clipChildren) {
     Region out;
     WindowData* w = Find(hwnd);
     HWND top = TopLevelOf(hwnd);
@@ -183,7 +183,7 @@ Region VisibleRegion(HWND hwnd, bool client) {
         }
         cur = p;
     }
-    if (w->style & WS_CLIPCHILDREN) {
+    if (clipChildren > 0 || (clipChildren < 0 && (w->style & WS_CLIPCHILDREN))) {
         // A child shows only inside the client area: the frame round it (a maximised MDI child reaches
         // under its parent's edge) stays the window's own to draw.
         POINT co = SurfaceOffset(hwnd, true);

@@ -271,12 +271,12 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, POINT point, CWnd* clipTo)
 
     ::SetCapture(hwnd);
     // Each drawing of the tracker gets a DC of its own and shows at once (a DC's drawing reaches the
-    // screen when it is released).
+    // screen when it is released). A window to clip to is drawn in over its children.
     HWND drawIn = clipTo ? clipTo->m_hWnd : nullptr;
     auto draw = [&](const RECT* rect, bool erase, bool finalErase) {
         m_bErase = erase;
         m_bFinalErase = finalErase;
-        HDC dc = ::GetDC(drawIn);
+        HDC dc = drawIn ? ::GetDCEx(drawIn, nullptr, DCX_CACHE) : ::GetDC(drawIn);
         DrawTrackerRect(rect, clipTo, dc, wnd);
         ::ReleaseDC(drawIn, dc);
     };

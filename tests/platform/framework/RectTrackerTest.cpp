@@ -151,3 +151,43 @@ TEST_F(RectTrackerTest, APaintWhileTheTrackerShowsLeavesNoTraceOfIt) {
     EXPECT_FALSE(probe.Any(RECT{0, 0, 300, 200}, [](COLORREF c) { return c != RGB(200, 120, 40); }));
     target.DestroyWindow();
 }
+
+// A parent that clips its children: its own DC leaves them out, and a DC asked for without
+// DCX_CLIPCHILDREN (how a tracker clipped to the parent draws, so that its line crosses them) covers them.
+TEST_F(RectTrackerTest, ADcOfAParentCoversItsChildrenOnlyWhenItsFlagsSaySo) {
+    CWnd parent;
+    Painted child;
+    ASSERT_TRUE(parent.CreateEx(0, AfxWndClassName(), "parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 450, 100,
+                                200, 200, nullptr, nullptr));
+    ASSERT_TRUE(child.Create(AfxWndClassName(), "child", WS_CHILD | WS_VISIBLE, RECT{50, 50, 150, 150}, &parent, 1));
+    Pump();
+    const PixelProbe probe(child.m_hWnd);
+    struct Case {
+        const char* how;
+        DWORD flags;  // ~0u: GetDC
+        bool overChild;
+    } cases[] = {
+        {"GetDC", ~0u, false},
+        {"DCX_USESTYLE", DCX_CACHE | DCX_USESTYLE, false},
+        {"DCX_CLIPCHILDREN", DCX_CACHE | DCX_CLIPCHILDREN, false},
+        {"DCX_CACHE alone", DCX_CACHE, true},
+    };
+    for (const Case& c : cases) {
+        const COLORREF mark = RGB(10, 200, 30);
+        HDC dc = c.flags == ~0u ? GetDC(parent.m_hWnd) : GetDCEx(parent.m_hWnd, nullptr, c.flags);
+        ASSERT_TRUE(dc) << c.how;
+        HBRUSH brush = CreateSolidBrush(mark);
+        RECT all{0, 0, 200, 200};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(parent.m_hWnd, dc);
+        EXPECT_EQ(probe.At(50, 50) == mark, c.overChild) << c.how;
+        EXPECT_EQ(PixelProbe(parent.m_hWnd).At(10, 10), mark) << c.how << ": the parent's own pixels";
+        RedrawWindow(parent.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ASSERT_EQ(probe.At(50, 50), RGB(200, 120, 40)) << c.how << ": the child is not painted again";
+    }
+
+    child.DestroyWindow();
+    parent.DestroyWindow();
+    Pump();
+}
