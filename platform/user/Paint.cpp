@@ -409,6 +409,15 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
+// A DC handed out by GetDC and its kin, known to ReleaseDC from now on.
+static HDC KeptWindowDC(HDC dc) {
+    if (dc) {
+        std::lock_guard<std::mutex> g(g_dcMutex);
+        g_windowDCs.insert(dc);
+    }
+    return dc;
+}
+
 HDC GetDC(HWND hwnd) {
     HDC dc;
     if (!hwnd) {
@@ -421,32 +430,19 @@ HDC GetDC(HWND hwnd) {
         if (!dc && IsWindow(hwnd))
             dc = NowhereDC();
     }
-    if (dc) {
-        std::lock_guard<std::mutex> g(g_dcMutex);
-        g_windowDCs.insert(dc);
-    }
-    return dc;
+    return KeptWindowDC(dc);
 }
 
 HDC GetWindowDC(HWND hwnd) {
     HDC dc = !hwnd ? GetDC(nullptr) : hwnd == GetDesktopWindow() ? CreateDesktopSnapshotDC() : MakeWindowDC(hwnd, false, nullptr);
     if (!dc && hwnd && IsWindow(hwnd))
         dc = NowhereDC();
-    if (dc) {
-        std::lock_guard<std::mutex> g(g_dcMutex);
-        g_windowDCs.insert(dc);
-    }
-    return dc;
+    return KeptWindowDC(dc);
 }
 
 HDC GetDCEx(HWND hwnd, HRGN, DWORD flags) {
     if ((flags & DCX_LOCKWINDOWUPDATE) && (!hwnd || hwnd == GetDesktopWindow())) {
-        HDC dc = CreateDesktopOverlayDC();
-        if (dc) {
-            std::lock_guard<std::mutex> g(g_dcMutex);
-            g_windowDCs.insert(dc);
-        }
-        return dc;
+        return KeptWindowDC(CreateDesktopOverlayDC());
     }
     if (!hwnd || hwnd == GetDesktopWindow() || (flags & DCX_USESTYLE))
         return (flags & DCX_WINDOW) ? GetWindowDC(hwnd) : GetDC(hwnd);
@@ -455,11 +451,7 @@ HDC GetDCEx(HWND hwnd, HRGN, DWORD flags) {
     HDC dc = MakeWindowDC(hwnd, !(flags & DCX_WINDOW), nullptr, (flags & DCX_CLIPCHILDREN) ? 1 : 0);
     if (!dc && IsWindow(hwnd))
         dc = NowhereDC();
-    if (dc) {
-        std::lock_guard<std::mutex> g(g_dcMutex);
-        g_windowDCs.insert(dc);
-    }
-    return dc;
+    return KeptWindowDC(dc);
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
