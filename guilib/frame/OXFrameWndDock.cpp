@@ -452,17 +452,10 @@ void COXMDIFrameWndSizeDock::OnUpdateFrameTitle(BOOL addToTitle) {
     if (!(GetStyle() & FWS_ADDTOTITLE))
         return;
     CMDIChildWnd* child = MDIGetActive();
+    // A docked child shows as a bar, whatever its maximised style says.
     auto* dockable = dynamic_cast<COXMDIChildWndSizeDock*>(child);
-    bool maximized = child && !(dockable && dockable->IsDocked()) && (child->GetStyle() & WS_MAXIMIZE);
-    CDocument* doc = GetActiveDocument();
-    if (addToTitle && child && !maximized && (doc || (doc = child->GetActiveDocument()))) {
-        UpdateFrameTitleForDocument(doc->GetTitle());
-        return;
-    }
-    CString title;
-    if (child && !maximized)
-        title = child->GetTitle();
-    UpdateFrameTitleForDocument(title.IsEmpty() ? nullptr : title.GetString());
+    UpdateFrameTitleForChild(addToTitle, child,
+                             child && !(dockable && dockable->IsDocked()) && (child->GetStyle() & WS_MAXIMIZE));
 }
 
 CFrameWnd* COXMDIFrameWndSizeDock::GetActiveFrame() {

@@ -112,8 +112,11 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     if (!(GetStyle() & FWS_ADDTOTITLE))
         return;
     CMDIChildWnd* child = MDIGetActive();
+    UpdateFrameTitleForChild(addToTitle, child, child && (child->GetStyle() & WS_MAXIMIZE));
+}
+
+void CMDIFrameWnd::UpdateFrameTitleForChild(BOOL addToTitle, CMDIChildWnd* child, bool maximized) {
     CDocument* doc = GetActiveDocument();
-    bool maximized = child && (child->GetStyle() & WS_MAXIMIZE);
     if (addToTitle && child && !maximized && (doc || (doc = child->GetActiveDocument()))) {
         UpdateFrameTitleForDocument(doc->GetTitle());
         return;

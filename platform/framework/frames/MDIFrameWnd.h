@@ -46,6 +46,9 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // The title for the active child: its document's name when it is not maximised (a maximised child's
+    // name is added by the MDI frame itself).
+    void UpdateFrameTitleForChild(BOOL addToTitle, CMDIChildWnd* child, bool maximized);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
     BOOL OnMDIWindowCmd(UINT id);
     void OnUpdateMDIWindowCmd(CCmdUI* ui);
