@@ -13,15 +13,27 @@ namespace {
 // The dialog font and the wait for a text to go are the customize stories'.
 class VeltrinPlacementXvfb : public VeltrinCustomizeXvfb {
 protected:
-    // The dialog's frame on the screen, once it shows.
-    RECT DialogRect(const std::string& id) {
-        Geometry g = WindowGeometry(x, id);
-        return RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+    // The broker's log loaded in a main window off the screen's middle, so that centred on the screen and
+    // centred on the window differ; the window's rectangle, or an empty one when a step fails.
+    RECT StartOffCentre() {
+        StartVeltrin({logs + "/" + kBroker});
+        mainId = WaitForWindow("^Veltrin V4\\.21b");
+        if (mainId.empty())
+            return ADD_FAILURE() << "no main window", RECT{};
+        EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
+        Activate(mainId);
+        x.Run({"xdotool", "windowsize", "--sync", mainId, "700", "500"});
+        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "40"});
+        const RECT frame = MainRect();
+        if (!Found(WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame)))
+            return ADD_FAILURE() << "the log is not loaded", RECT{};
+        EXPECT_TRUE(WaitForIdle(frame)) << "the frame is not idle after the log loaded";
+        return frame;
     }
     // Whether the dialog lies centred on the main window, as the window system says and as the screen
     // shows: one of its buttons is drawn inside it. The screen is kept under `shot`.
     void ExpectCentred(const std::string& id, const POINT& mainCentre, const char* button, const std::string& shot) {
-        const RECT dialog = DialogRect(id);
+        const RECT dialog = WindowRect(id);
         const POINT centre = Centre(dialog);
         EXPECT_LE(std::abs(centre.x - mainCentre.x), 25) << centre.x << " against " << mainCentre.x;
         EXPECT_LE(std::abs(centre.y - mainCentre.y), 25) << centre.y << " against " << mainCentre.y;
@@ -106,17 +118,8 @@ protected:
 TEST_F(VeltrinPlacementXvfb, DialogsOpenCentredOnTheMainWindow) {
     // A report log of the whole-tree TA already there makes the next TA ask whether to use it.
     { std::ofstream(logs + "/" + kTaReportLog) << "existing\n"; }
-    StartVeltrin({logs + "/" + kBroker});
-    mainId = WaitForWindow("^Veltrin V4\\.21b");
-    ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
-    Activate(mainId);
-    // Off the screen's middle, so that centred on the screen and centred on the window differ.
-    x.Run({"xdotool", "windowsize", "--sync", mainId, "700", "500"});
-    x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "40"});
-    RECT frame = MainRect();
-    ASSERT_TRUE(Found(WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame))) << "the log is not loaded";
-    EXPECT_TRUE(WaitForIdle(frame)) << "the frame is not idle after the log loaded";
+    const RECT frame = StartOffCentre();
+    ASSERT_TRUE(Found(frame));
     const POINT mainCentre = Centre(frame);
 
     struct Opened {
@@ -146,21 +149,13 @@ TEST_F(VeltrinPlacementXvfb, DialogsOpenCentredOnTheMainWindow) {
 }
 
 TEST_F(VeltrinPlacementXvfb, PrintSetupOpensCentredAndItsDropDownsListPrintersAndPaperSizes) {
-    StartVeltrin({logs + "/" + kBroker});
-    mainId = WaitForWindow("^Veltrin V4\\.21b");
-    ASSERT_FALSE(mainId.empty()) << "no main window";
-    EXPECT_TRUE(WaitGone("^Veltrin$", 10)) << "the splash stays";
-    Activate(mainId);
-    x.Run({"xdotool", "windowsize", "--sync", mainId, "700", "500"});
-    x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "40"});
-    const RECT frame = MainRect();
-    ASSERT_TRUE(Found(WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame))) << "the log is not loaded";
-    EXPECT_TRUE(WaitForIdle(frame)) << "the frame is not idle after the log loaded";
+    const RECT frame = StartOffCentre();
+    ASSERT_TRUE(Found(frame));
 
     const std::string setup = OpenPrintSetup();
     ASSERT_FALSE(setup.empty()) << "Print Setup does not open from the File menu";
     ExpectCentred(setup, Centre(frame), "Cancel", "veltrin_placed_Print_Setup.png");
-    const RECT dialog = DialogRect(setup);
+    const RECT dialog = WindowRect(setup);
     const RECT size = Label("Si&ze:", dialog);
     ASSERT_TRUE(Found(size)) << "no paper size field";
     ExpectListed(size, {"Letter", "Legal", "A4"}, "veltrin_print_setup_paper.png");
