@@ -97,10 +97,20 @@ protected:
         SendMessage(child->m_hWnd, WM_COMMAND, COXMDIChildWndSizeDock::GetDockCommand() & 0xFFFF, 0);
         frame->RecalcLayout();
     }
+    // A menu of the frame's own and one of the child's, each with one item.
+    void GiveMenus() {
+        frameMenu.CreateMenu();
+        frameMenu.AppendMenu(MF_STRING, 101, "Frame");
+        frame->m_hMenuDefault = frameMenu.m_hMenu;
+        childMenu.CreateMenu();
+        childMenu.AppendMenu(MF_STRING, 100, "Child");
+        child->m_hMenuShared = childMenu.m_hMenu;
+    }
 
     RefusingDoc doc;
     COXMDIChildWndSizeDock* child = nullptr;
     CView* view = nullptr;
+    CMenu frameMenu, childMenu;
 };
 }  // namespace
 
@@ -194,13 +204,7 @@ TEST_F(DockChildTest, TheSavedBarLayoutLeavesTheViewBarOut) {
 }
 
 TEST_F(DockChildTest, HidingTheActiveChildMovesOnOrLeavesTheFrameWithoutAnActiveChild) {
-    CMenu frameMenu, childMenu;
-    frameMenu.CreateMenu();
-    frameMenu.AppendMenu(MF_STRING, 101, "Frame");
-    frame->m_hMenuDefault = frameMenu.m_hMenu;
-    childMenu.CreateMenu();
-    childMenu.AppendMenu(MF_STRING, 100, "Child");
-    child->m_hMenuShared = childMenu.m_hMenu;
+    GiveMenus();
     auto* other = new COXMDIChildWndSizeDock;
     ASSERT_TRUE(other->Create(nullptr, "Other", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
                               frame));
@@ -339,13 +343,7 @@ TEST_F(DockFrameTest, NewWindowWithoutAnActiveChildSaysTheCommandFailed) {
 TEST_F(DockChildTest, TheActiveDockedChildGivesTheFrameItsTitleAndMenu) {
     doc.SetTitle("Report.log");
     frame->ModifyStyle(0, FWS_ADDTOTITLE);
-    CMenu frameMenu, childMenu;
-    frameMenu.CreateMenu();
-    frameMenu.AppendMenu(MF_STRING, 101, "Frame");
-    frame->m_hMenuDefault = frameMenu.m_hMenu;
-    childMenu.CreateMenu();
-    childMenu.AppendMenu(MF_STRING, 100, "Child");
-    child->m_hMenuShared = childMenu.m_hMenu;
+    GiveMenus();
     SendMessage(frame->m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)child->m_hWnd, 0);
     Toggle();
     ASSERT_TRUE(child->IsDocked());
