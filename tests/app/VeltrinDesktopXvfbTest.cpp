@@ -1,6 +1,6 @@
 // Veltrin under Xvfb as a desktop user meets it: an itemized log shows its rows, Print Preview leaves
-// the frame as it found it when it closes, and the tree bar floated, docked back and moved within its
-// dock leaves no pixel behind.
+// the frame as it found it when it closes, the tree's splitter shows its tracker across the tree, and
+// the tree bar floated and docked again leaves no pixel behind.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -144,7 +144,7 @@ TEST_F(VeltrinDesktopXvfb, AnItemizedLogShowsItsRowsAndPrintPreviewLeavesNoTrace
     EXPECT_EQ(WaitForExit(), 0);
 }
 
-TEST_F(VeltrinDesktopXvfb, TheTreeBarFloatedAndDockedAgainLeavesNoTrace) {
+TEST_F(VeltrinDesktopXvfb, TheTreesSplitterShowsItsTrackerAndTheBarFloatedAndDockedAgainLeavesNoTrace) {
     RECT frame{}, list{};
     ASSERT_TRUE(ItemizedWide(frame, list));
     // After each move the frame shows what it shows once every pixel of it is painted again (the window
@@ -153,8 +153,18 @@ TEST_F(VeltrinDesktopXvfb, TheTreeBarFloatedAndDockedAgainLeavesNoTrace) {
     const RECT shown{frame.left + 8, frame.top + 30, std::min<LONG>(frame.right - 8, screen.Width()),
                      std::min<LONG>(frame.bottom - 30, screen.Height())};
     const POINT rowClick{list.left + 40, list.top + 8};
+    // The frame active, as the window manager says, before each click: after a restore it may hand the
+    // activation to the floating bar first.
+    auto activate = [&] {
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            Activate(mainId);
+            if (x.Run({"xdotool", "getactivewindow"}) == mainId)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    };
     auto check = [&](const char* step, RECT skip) {
-        Activate(mainId);
+        activate();
         Click(rowClick);
         Park();
         std::vector<COLORREF> moved = Settled(x, screen, tmp / "screen.xwd", shown);
@@ -170,6 +180,7 @@ TEST_F(VeltrinDesktopXvfb, TheTreeBarFloatedAndDockedAgainLeavesNoTrace) {
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        activate();
         Click(rowClick);
         Park();
         std::vector<COLORREF> repainted = Settled(x, screen, tmp / "screen.xwd", shown);
@@ -204,6 +215,41 @@ TEST_F(VeltrinDesktopXvfb, TheTreeBarFloatedAndDockedAgainLeavesNoTrace) {
     RECT caption = treeCaption();
     ASSERT_TRUE(Found(caption)) << "no caption on the tree";
     screen.Save("veltrin_desktop_docked.png");
+
+    // The tree's splitter dragged into the tree: its tracker line shows across the tree while the button
+    // is held, and Escape takes it off again, leaving the tree as it was.
+    const int midY = (list.top + list.bottom) / 2;
+    const int splitter = FindSplitter(screen, POINT{frame.left, midY}, POINT{1, 0}, list.left - frame.left);
+    ASSERT_GT(splitter, 0) << "no splitter right of the tree";
+    const RECT crossed{splitter - 90, midY - 40, splitter - 70, midY + 40};  // inside the tree's white
+    const COLORREF white = GetSysColor(COLOR_WINDOW);
+    auto allWhite = [&] {
+        for (COLORREF c : Pixels(screen, crossed))
+            if (c != white)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(allWhite()) << "the tree is not white left of its splitter";
+    auto at = [](int v) { return std::to_string(v); };
+    x.Run({"xdotool", "mousemove", "--sync", at(splitter + 1), at(midY), "mousedown", "1"});
+    for (int dx : {-20, -40, -60, -80})
+        x.Run({"xdotool", "mousemove", "--sync", at(splitter + 1 + dx), at(midY)});
+    bool lineShows = false;
+    for (auto until = Clock::now() + std::chrono::seconds(20); !lineShows && Clock::now() < until;)
+        lineShows = screen.Grab(x, tmp / "screen.xwd") && !allWhite();
+    if (!lineShows)
+        screen.Save("veltrin_desktop_no_tracker.png");
+    EXPECT_TRUE(lineShows) << "no tracker line across the tree while its splitter is dragged";
+    Keys({"Escape"});
+    x.Run({"xdotool", "mouseup", "1"});
+    bool cleared = false;
+    for (auto until = Clock::now() + std::chrono::seconds(20); !cleared && Clock::now() < until;)
+        cleared = screen.Grab(x, tmp / "screen.xwd") && allWhite();
+    if (!cleared)
+        screen.Save("veltrin_desktop_tracker_left.png");
+    EXPECT_TRUE(cleared) << "the tracker line stays across the tree after Escape";
+    EXPECT_EQ(FindSplitter(screen, POINT{frame.left, midY}, POINT{1, 0}, list.left - frame.left), splitter)
+        << "Escape did not leave the splitter where it was";
 
     // Floated over the list: the splitter the dock had beside the list goes with it.
     HandDrag(POINT{caption.left + 10, (caption.top + caption.bottom) / 2}, Centre(list));
