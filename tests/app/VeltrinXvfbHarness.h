@@ -297,6 +297,15 @@ private:
 
 inline bool Found(const RECT& r) { return r.right > r.left; }
 
+// The pixels of an area of the screen, row by row.
+inline std::vector<COLORREF> Pixels(const Screen& s, const RECT& area) {
+    std::vector<COLORREF> out;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x0 = area.left; x0 < area.right; ++x0)
+            out.push_back(s.At(x0, y));
+    return out;
+}
+
 // A bitmap resource, or one cell of it, as the program draws it; pixels of the `clear` colour are the
 // transparent ones, which show whatever lies beneath.
 struct Picture {
@@ -696,14 +705,28 @@ protected:
     RECT TreeItem(const RECT& frame, const RECT& root, const char* name, int seconds = 10) {
         return WaitForText(Glyphs(treeFont, name), RECT{root.left, root.bottom, frame.left + 400, frame.bottom}, seconds);
     }
-    // Opens the context menu at `at` and clicks one of its items.
+    // Opens the context menu at `at` and clicks one of its items. Once, on a loaded machine, a right click
+    // on the tree's root opened the bar's menu instead of the item's: a menu without the item is closed,
+    // kept on the screen for a look, and the click made again.
     bool ChooseFromContextMenu(POINT at, const char* item) {
-        Click(at, "3");
-        RECT entry = WaitForText(Glyphs(guiFont, item), RECT{at.x - 4, at.y - 300, at.x + 400, at.y + 300}, 10);
-        if (!Found(entry))
-            return false;
-        Click(Centre(entry));
-        return true;
+        const Glyphs text(guiFont, item);
+        const RECT area{at.x - 4, at.y - 300, at.x + 400, at.y + 300};
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(at, "3");
+            if (RECT entry = WaitForText(text, area, 10); Found(entry)) {
+                Click(Centre(entry));
+                return true;
+            }
+            screen.Save("veltrin_context_menu_without_" + std::to_string(attempt) + ".png");
+            std::cerr << "the menu at " << at.x << "," << at.y << " has no \"" << item << "\"\n";
+            // Escape, and the menu's area changes as the menu goes.
+            const std::vector<COLORREF> withMenu = Pixels(screen, area);
+            Keys({"Escape"});
+            for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;)
+                if (screen.Grab(x, tmp / "screen.xwd") && Pixels(screen, area) != withMenu)
+                    break;
+        }
+        return false;
     }
     // Answers a dialog with a text and Return.
     bool AnswerDialog(const char* caption, const std::string& text) {
@@ -950,14 +973,6 @@ protected:
 };
 
 
-// The pixels of an area of the screen, row by row.
-inline std::vector<COLORREF> Pixels(const Screen& s, const RECT& area) {
-    std::vector<COLORREF> out;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x0 = area.left; x0 < area.right; ++x0)
-            out.push_back(s.At(x0, y));
-    return out;
-}
 
 // The customize dialog beside a narrowed frame, both on the screen whole.
 class VeltrinCustomizeXvfb : public VeltrinXvfb {
