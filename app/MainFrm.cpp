@@ -532,11 +532,17 @@ void CMainFrame::OnToggleOutputPad() { PostMessage(WM_COMMAND, ID_VIEW_PADBAR, 0
 void CMainFrame::OnHideOutputPad() { HideOutputBar(); }
 
 BOOL CMainFrame::OnSendViewAction(UINT id) {
-    // The action word is the proposed name: the view reads it from wParam.
+    // The action word is the export's proposed file name: without one there is nothing to propose
+    // (it would export to a hidden ".csv"). The layout is saved under the view's own layout name.
     CView* view = GetActiveLogView();
-    if (view && !_csAction.IsEmpty())
-        view->SendMessage(id == ID_EXPORT_LIST ? WM_EXPORTLIST : WM_SAVECOLUMNLAYOUT,
-                          (WPARAM)(LPCTSTR)_csAction, 0);
+    if (!view)
+        return TRUE;
+    if (id == ID_EXPORT_LIST) {
+        if (!_csAction.IsEmpty())
+            view->SendMessage(WM_EXPORTLIST, (WPARAM)(LPCTSTR)_csAction, 0);
+    } else {
+        view->SendMessage(WM_SAVECOLUMNLAYOUT, (WPARAM)(LPCTSTR)_csAction, 0);
+    }
     return TRUE;
 }
 

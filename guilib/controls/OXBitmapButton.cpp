@@ -27,6 +27,11 @@ BEGIN_MESSAGE_MAP(COXBitmapButton, CButton)
     ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
     ON_MESSAGE(WM_SIZE, OnSizeMessage)
     ON_MESSAGE(WM_MOVE, OnMoveMessage)
+    ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDownMessage)
+    ON_MESSAGE(WM_SYSKEYUP, OnSysKeyUpMessage)
+    ON_MESSAGE(WM_ENABLE, OnEnableMessage)
+    ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
+    ON_MESSAGE(WM_KILLFOCUS, OnKillFocusMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -86,6 +91,8 @@ COXBitmapButton::COXBitmapButton() {
 COXBitmapButton::~COXBitmapButton() {
     if (m_toolTip.GetSafeHwnd())
         m_toolTip.DestroyWindow();
+    if (m_animateCtrl.GetSafeHwnd())
+        m_animateCtrl.DestroyWindow();
     if (m_imageList)
         ImageList_Destroy(m_imageList);
     if (m_background)
@@ -234,6 +241,11 @@ SIZE COXBitmapButton::GetDropDownArrowSize() {
 }
 
 SIZE COXBitmapButton::GetImageSize() {
+    if (HasAnimation()) {
+        RECT r{};
+        ::GetWindowRect(m_animateCtrl.m_hWnd, &r);
+        return SIZE{r.right - r.left + 2, r.bottom - r.top + 2};
+    }
     int w = 0, h = 0;
     if (m_imageList && ImageList_GetImageCount(m_imageList) > 0)
         ImageList_GetIconSize(m_imageList, &w, &h);
@@ -592,6 +604,11 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     DrawUnderImage(&memory, state, !::IsRectEmpty(&imageRect) ? imageRect : textRect);
     if (state & ODS_FOCUS)
         DrawButtonFocus(&memory, state, whole, textRect);
+    if (HasAnimation()) {
+        ::SetWindowPos(m_animateCtrl.m_hWnd, nullptr, imageRect.left + 1, imageRect.top + 1, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::RedrawWindow(m_animateCtrl.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    }
     RestoreButtonPalette(&memory);
     screen.BitBlt(item.left, item.top, w, h, &memory, 0, 0, SRCCOPY);
     if (oldFont)
@@ -655,7 +672,7 @@ BOOL COXBitmapButton::PreTranslateMessage(MSG* msg) {
 }
 
 void COXBitmapButton::TrackHover(POINT screen) {
-    if (!m_bTrackLook)
+    if (!m_bTrackLook && !HasAnimation())
         return;
     RECT window{};
     ::GetWindowRect(m_hWnd, &window);
@@ -665,15 +682,27 @@ void COXBitmapButton::TrackHover(POINT screen) {
             ::SetCapture(m_hWnd);
         if (!m_bHot) {
             m_bHot = TRUE;
-            Invalidate();
+            if (m_bTrackLook)
+                Invalidate();
         }
+        if (HasAnimation() && !m_bPlaying)
+            m_bPlaying = m_animateCtrl.Play(0, 65535, 1);
     } else {
         if (!down && ::GetCapture() == m_hWnd)
             ::ReleaseCapture();
         if (m_bHot) {
             m_bHot = FALSE;
-            Invalidate();
+            if (m_bTrackLook)
+                Invalidate();
         }
+        m_bPlaying = FALSE;
+    }
+}
+
+void COXBitmapButton::RecheckHoverLater() {
+    if (m_bHot && m_hWnd && ::GetCapture() != m_hWnd) {
+        m_bHot = FALSE;
+        PostMessage(kRecheckHover);
     }
 }
 
@@ -711,10 +740,7 @@ LRESULT COXBitmapButton::OnLButtonUpMessage(WPARAM wParam, LPARAM lParam) {
         Toggle();
     LRESULT r = DefWindowProc(WM_LBUTTONUP, wParam, lParam);
     m_bLButtonDown = FALSE;
-    if (m_bHot && ::GetCapture() != m_hWnd) {
-        m_bHot = FALSE;
-        PostMessage(kRecheckHover);
-    }
+    RecheckHoverLater();
     return r;
 }
 
@@ -731,7 +757,35 @@ LRESULT COXBitmapButton::OnKeyUpMessage(WPARAM wParam, LPARAM lParam) {
         return 0;
     if (wParam == VK_SPACE)
         Toggle();
-    return DefWindowProc(WM_KEYUP, wParam, lParam);
+    LRESULT r = DefWindowProc(WM_KEYUP, wParam, lParam);
+    RecheckHoverLater();
+    return r;
+}
+
+LRESULT COXBitmapButton::DefaultThenRecheck(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(message, wParam, lParam);
+    RecheckHoverLater();
+    return r;
+}
+
+LRESULT COXBitmapButton::OnSysKeyDownMessage(WPARAM wParam, LPARAM lParam) {
+    return IsWindowEnabled() ? DefaultThenRecheck(WM_SYSKEYDOWN, wParam, lParam) : 0;
+}
+
+LRESULT COXBitmapButton::OnSysKeyUpMessage(WPARAM wParam, LPARAM lParam) {
+    return IsWindowEnabled() ? DefaultThenRecheck(WM_SYSKEYUP, wParam, lParam) : 0;
+}
+
+LRESULT COXBitmapButton::OnEnableMessage(WPARAM wParam, LPARAM lParam) {
+    return DefaultThenRecheck(WM_ENABLE, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnSetFocusMessage(WPARAM wParam, LPARAM lParam) {
+    return DefaultThenRecheck(WM_SETFOCUS, wParam, lParam);
+}
+
+LRESULT COXBitmapButton::OnKillFocusMessage(WPARAM wParam, LPARAM lParam) {
+    return DefaultThenRecheck(WM_KILLFOCUS, wParam, lParam);
 }
 
 LRESULT COXBitmapButton::OnRecheckHover(WPARAM, LPARAM) {
@@ -822,6 +876,16 @@ LRESULT COXBitmapButton::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
     LRESULT r = DefWindowProc(WM_SIZE, wParam, lParam);
     if (m_bTransparent)
         RecaptureBackground();
+    // The tool tip's tool covers the client area as it is now.
+    if (m_toolTip.GetSafeHwnd()) {
+        m_toolTip.RemoveTool(this, 1000);
+        CString tip = GetToolTipText();
+        if (!tip.IsEmpty()) {
+            RECT client{};
+            GetClientRect(&client);
+            m_toolTip.AddTool(this, tip, &client, 1000);
+        }
+    }
     return r;
 }
 

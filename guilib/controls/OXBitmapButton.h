@@ -4,6 +4,7 @@
 #pragma once
 
 #include "guilib/controls/OXToolTipCtrl.h"
+#include "platform/framework/controls/AnimateCtrl.h"
 #include "platform/framework/controls/Button.h"
 #include "platform/framework/gdi/DC.h"
 #include "platform/user/ImageList.h"
@@ -59,6 +60,10 @@ public:
         m_hCursorDisabled = disabled;
     }
     void SetDrawDropDownSeparator(BOOL on) { m_bDrawDropDownSeparator = on; }
+    // Once its window exists (a child of the button), the animation takes the image's place and plays
+    // once each time the mouse comes over the button.
+    CAnimateCtrl& GetAnimateCtrl() { return m_animateCtrl; }
+    BOOL IsAnimationPlaying() const { return m_bPlaying; }
 
     void SetStyleEx(DWORD style, BOOL redraw = TRUE);
     DWORD GetStyleEx() const { return m_dwStyleEx; }
@@ -108,7 +113,17 @@ protected:
     LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnMoveMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysKeyDownMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysKeyUpMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnableMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetFocusMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKillFocusMessage(WPARAM wParam, LPARAM lParam);
+    // Default processing of the message, then the hover test again.
+    LRESULT DefaultThenRecheck(UINT message, WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+    // A hot button that lost the capture is not hot any more; it asks itself to test the cursor again.
+    void RecheckHoverLater();
+    BOOL HasAnimation() const { return m_animateCtrl.GetSafeHwnd() != nullptr; }
     // Copies the parent's pixels under the button into the background image.
     void CaptureBackground();
     // Forgets the background and has the parent paint under the button again before it is copied anew.
@@ -121,6 +136,8 @@ protected:
     LRESULT Notify(UINT code);
     void Redraw();
 
+    CAnimateCtrl m_animateCtrl;
+    BOOL m_bPlaying = FALSE;
     HIMAGELIST m_imageList = nullptr;
     COLORREF m_textColor = RGB(0, 0, 0);
     CFont m_font;

@@ -228,10 +228,10 @@ void COXCustomizeBackgroundPage::InitControls() {
         m_backgroundOrganizer.Detach(m_preview.m_hWnd, FALSE);
         if (m_sImageFileName.IsEmpty() || m_bUseDefaultImage) {
             m_backgroundOrganizer.Attach(m_preview.m_hWnd, &m_dibDefault, paintType, m_clrBk);
-        } else {
-            COXDIB fromFile;
-            fromFile.Read(m_sImageFileName);
-            m_backgroundOrganizer.Attach(m_preview.m_hWnd, &fromFile, paintType, m_clrBk);
+        } else if (!AttachBackgroundPainter(m_backgroundOrganizer, m_preview.m_hWnd, m_sImageFileName, paintType,
+                                            m_clrBk)) {
+            // A file that cannot be read shows the colour alone.
+            AttachBackgroundPainter(m_backgroundOrganizer, m_preview.m_hWnd, "", paintType, m_clrBk);
         }
         ::RedrawWindow(m_preview.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
     }

@@ -96,6 +96,9 @@ void COXCustomizePage::OnDestroy() {
 BOOL COXCustomizePage::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
+    // In context-help mode the frame takes the keys: none of them moves the focus among the controls.
+    if (auto* top = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); top && top->m_bHelpMode == CFrameWnd::HELP_ACTIVE)
+        return FALSE;
     // The frames above the page, nearest first, through parents and the dialog's owner: the main
     // frame's accelerators work while a page has the focus.
     for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
@@ -109,4 +112,13 @@ BOOL COXCustomizePage::PreTranslateMessage(MSG* pMsg) {
         (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)))
         return FALSE;
     return ::IsDialogMessage(m_hWnd, pMsg);
+}
+
+BOOL COXCustomizePage::AttachBackgroundPainter(COXBackgroundPainterOrganizer& organizer, HWND hWnd,
+                                               LPCTSTR lpszFileName, PaintType paintType, COLORREF clrBk,
+                                               HWND hOriginWnd) {
+    COXDIB dib;
+    if (lpszFileName && *lpszFileName && !dib.Read(lpszFileName))
+        return FALSE;
+    return organizer.Attach(hWnd, &dib, paintType, clrBk, hOriginWnd);
 }

@@ -3,6 +3,7 @@
 // customises (and the section of the profile that holds them) between openings of the dialog.
 #pragma once
 
+#include "guilib/controls/OXBackgroundPainter.h"
 #include "guilib/controls/OXLayoutManager.h"
 #include "platform/framework/window/Dialog.h"
 
@@ -57,6 +58,11 @@ protected:
     CString m_sProfileName;
     BOOL m_bInitialized = FALSE;
     void* m_pOccDialogInfo = nullptr;
+
+    // Attaches a painter of the organizer to a window with the image read from a file (an empty name
+    // attaches an empty image); FALSE, and nothing attached, when the file cannot be read.
+    static BOOL AttachBackgroundPainter(COXBackgroundPainterOrganizer& organizer, HWND hWnd, LPCTSTR lpszFileName,
+                                        PaintType paintType, COLORREF clrBk, HWND hOriginWnd = nullptr);
 
     void OnDestroy();
     DECLARE_MESSAGE_MAP()

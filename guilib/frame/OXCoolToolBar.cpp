@@ -359,6 +359,34 @@ void COXCoolToolBar::DrawIcon(CDC* dc, RECT& rect) {
     ::DrawIcon(dc->m_hDC, m_rectIcon.left, m_rectIcon.top, m_hIcon);
 }
 
+void COXCoolToolBar::OnNcCalcSize(NCCALCSIZE_PARAMS* params) {
+    // The first rectangle of either form of the message is the client area being computed.
+    RECT& rc = params->rgrc[0];
+    const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    if (IsFlat()) {
+        if (horz)
+            rc.top += 2, rc.bottom += 2;
+        else
+            rc.left += 2, rc.right += 2;
+    }
+    if (m_hIcon) {
+        if (horz)
+            rc.left += ::GetSystemMetrics(SM_CXSMICON) + 2;
+        else
+            rc.top += ::GetSystemMetrics(SM_CYSMICON) + 2;
+    }
+    RECT margins{0, 0, 0, 0};
+    AdjustNonClientRect(margins, horz ? 2 : 0);
+    rc.left += margins.left;
+    rc.top += margins.top;
+    rc.right -= margins.right;
+    rc.bottom -= margins.bottom;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
+}
+
 void COXCoolToolBar::OnNcPaint() {
     CDC dc;
     dc.Attach(::GetWindowDC(m_hWnd));
@@ -455,6 +483,35 @@ LRESULT COXCoolToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (CustomizeWindowProc(message, wParam, lParam, customized))
         return customized;
     switch (message) {
+        case WM_NCCREATE:
+        case WM_WINDOWPOSCHANGING:
+            // A cool bar (in a rebar) is laid out by the control itself, not by the frame's bar code.
+            if (m_bCool)
+                return Default();
+            break;
+        case WM_NCCALCSIZE:
+            if (m_bCool) {
+                LRESULT r = Default();
+                OnNcCalcSize(reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+                return r;
+            }
+            break;
+        case WM_PAINT:
+            // Old common controls paint a docked bar's buttons themselves; a non-flat one then needs
+            // its background erased again under them.
+            if (OldControls()) {
+                if (m_bCool)
+                    return Default();
+                if (m_pDockBar && !(m_dwStyle & CBRS_FLOATING)) {
+                    HRGN update = ::CreateRectRgn(0, 0, 0, 0);
+                    ::GetUpdateRgn(m_hWnd, update, FALSE);
+                    Default();
+                    if (!IsFlat())
+                        ::InvalidateRgn(m_hWnd, update, TRUE);
+                    ::DeleteObject(update);
+                }
+            }
+            break;
         case WM_NCPAINT:
             if (m_hWnd)
                 OnNcPaint();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "guilib/controls/MFCToolBar.h"
 #include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXMDIFloatWnd.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
@@ -334,7 +335,19 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
     CDockState state;
     if (state.LoadState(section)) {
         state.ScaleToScreen();
+        // The library's flat tool bars are placed without their flat style, which changes their size
+        // while the state is applied, and get it back afterwards.
+        std::vector<HWND> flat;
+        for (const CControlBarInfo* info : state.m_arrBarInfo)
+            if (auto* bar = dynamic_cast<CMFCToolBar*>(GetControlBar(info->m_nBarID));
+                bar && bar->m_hWnd && (bar->GetStyle() & TBSTYLE_FLAT)) {
+                bar->ModifyStyle(TBSTYLE_FLAT, 0);
+                flat.push_back(bar->m_hWnd);
+            }
         SetDockState(state);
+        for (HWND bar : flat)
+            if (CWnd* wnd = CWnd::FromHandlePermanent(bar))
+                wnd->ModifyStyle(0, TBSTYLE_FLAT);
     }
     std::vector<COXSizeControlBar*> mdiFloating;
     for (COXSizeControlBar* bar : SizeBarsOf(this)) {
@@ -552,4 +565,23 @@ LRESULT COXMDIFrameWndSizeDock::WindowProc(UINT message, WPARAM wParam, LPARAM l
             break;
     }
     return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void COXMDIFrameWndSizeDock::FloatControlBar(CControlBar* bar, DWORD style) {
+    if (!bar || !bar->m_hWnd)
+        return;
+    RECT holder{};
+    HWND parent = ::GetParent(bar->m_hWnd);
+    ::GetWindowRect(parent ? parent : bar->m_hWnd, &holder);
+    // The floating frame is made owned by this frame, so it always has an owner.
+    CMiniDockFrameWnd* floating = CreateFloatingFrame(style);
+    if (!floating)
+        return;
+    ::SetWindowPos(floating->m_hWnd, nullptr, holder.left, holder.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    floating->m_wndDockBar.DockControlBar(bar, nullptr);
+    floating->RecalcLayout();
+    ::ShowWindow(floating->m_hWnd, SW_SHOWNA);
+    if (m_hWndMDIClient)
+        ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }

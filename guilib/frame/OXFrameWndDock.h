@@ -51,6 +51,8 @@ public:
     // Floats the bar in an MDI float window at `screen` inside the MDI client.
     void FloatControlBarInMDIChild(CControlBar* bar, POINT screen, DWORD style, BOOL show = TRUE);
     using CFrameWnd::FloatControlBar;
+    // Floats the bar in a new floating frame at the top-left corner of the window that holds it now.
+    void FloatControlBar(CControlBar* bar, DWORD style);
     // Whether the bar floats in an MDI float window.
     BOOL IsInMDIFloat(CControlBar* bar) const;
 

@@ -20,9 +20,7 @@ int COXRectTracker::HandleOfHitTest(int hitTest) {
 
 BOOL COXRectTracker::TrackRect(int hitTest, CWnd* wnd, POINT point, CWnd* clipTo) {
     m_rectStart = m_rect;
-    // A splitter moves as a whole whichever edge was grabbed.
-    (void)hitTest;
-    return TrackHandle(hitMiddle, wnd, point, clipTo);
+    return TrackHandle(HandleOfHitTest(hitTest), wnd, point, clipTo);
 }
 
 void COXRectTracker::AdjustRect(int handle, LPRECT rect) {

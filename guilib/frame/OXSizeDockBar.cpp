@@ -639,7 +639,9 @@ void COXSizeDockBar::TrackSplitter(COXSplitterRect* splitter, POINT client) {
                 limit.right = std::min<int>(limit.right, rowRect.right - minThick);
         }
         tracker.m_rectLimit = limit;
-        if (!tracker.TrackRect(movesX ? HTLEFT : HTTOP, this, client, this))
+        // A splitter moves whole (the move handle): an edge handle would turn the 8-pixel strip inside
+        // out once dragged past its own width.
+        if (!tracker.TrackRect(HTCLIENT, this, client, this))
             return;
         int moved = movesX ? tracker.m_rect.left - splitter->m_rect.left : tracker.m_rect.top - splitter->m_rect.top;
         if (before)
@@ -690,7 +692,7 @@ void COXSizeDockBar::TrackSplitter(COXSplitterRect* splitter, POINT client) {
         limit = alongX ? RECT{start - giveBefore, -32000, start + giveAfter + 1, 32000}
                        : RECT{-32000, start - giveBefore, 32000, start + giveAfter + 10};
         tracker.m_rectLimit = limit;
-        if (!tracker.TrackRect(movesX ? HTLEFT : HTTOP, this, client, this))
+        if (!tracker.TrackRect(HTCLIENT, this, client, this))
             return;
         int moved = (alongX ? tracker.m_rect.left : tracker.m_rect.top) - start;
         auto& givers = moved > 0 ? afterBars : beforeBars;

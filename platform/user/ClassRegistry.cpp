@@ -90,6 +90,7 @@ void EnsureSystemClasses() {
         RegisterStaticClass();
         RegisterEditClass();
         RegisterProgressClass();
+        RegisterAnimateClass();
         RegisterMenuClass();
         RegisterMdiClientClass();
         RegisterScrollBarClass();

@@ -8,6 +8,7 @@
 #define WC_STATIC "Static"
 #define WC_EDIT "Edit"
 #define PROGRESS_CLASS "msctls_progress32"
+#define ANIMATE_CLASS "SysAnimate32"
 
 // Dialog styles and messages.
 #define DS_ABSALIGN 0x01L
@@ -166,6 +167,21 @@
 #define EN_HSCROLL 0x0601
 #define EN_VSCROLL 0x0602
 
+// Animation controls. A clip is a bitmap resource whose frames stand side by side, each as wide as
+// the bitmap is high; a clip opened by file name is refused.
+#define ACS_CENTER 0x0001
+#define ACS_TRANSPARENT 0x0002
+#define ACS_AUTOPLAY 0x0004
+#define ACM_OPEN (WM_USER + 100)
+#define ACM_PLAY (WM_USER + 101)
+#define ACM_STOP (WM_USER + 102)
+#define ACN_START 1
+#define ACN_STOP 2
+#define Animate_Open(hwnd, name) (BOOL) SendMessage((hwnd), ACM_OPEN, 0, (LPARAM)(name))
+#define Animate_Play(hwnd, from, to, rep) \
+    (BOOL) SendMessage((hwnd), ACM_PLAY, (WPARAM)(rep), (LPARAM)MAKELONG((from), (to)))
+#define Animate_Stop(hwnd) (BOOL) SendMessage((hwnd), ACM_STOP, 0, 0)
+
 // Progress bars.
 #define PBS_SMOOTH 0x01
 #define PBS_VERTICAL 0x04
@@ -250,6 +266,7 @@ void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterProgressClass();
+void RegisterAnimateClass();
 void RegisterScrollBarClass();
 void RegisterHeaderClass();
 void RegisterListViewClass();

@@ -321,6 +321,17 @@ const BitmapResource* FindIconResource(UINT id) {
     return nullptr;
 }
 
+std::vector<UINT> ProgramIconIds() {
+    std::lock_guard<std::mutex> g(g_moduleMutex);
+    std::vector<UINT> ids;
+    for (const ResourceModule* m : g_modules)
+        for (UINT id : m->IconIds())
+            ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 const BitmapResource* FindCursorResource(UINT id) {
     std::lock_guard<std::mutex> g(g_moduleMutex);
     for (const ResourceModule* m : g_modules)

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/user/Controls.h"
+#include "platform/user/Resources.h"
 #include "platform/user/Shell.h"
 
 namespace {
@@ -134,11 +137,45 @@ HICON IconOfFile(const std::vector<unsigned char>& bytes, const std::vector<Entr
         cairo_surface_destroy(image);
     return icon;
 }
+// The program's own file (whatever path names it): its icons are its icon resources.
+bool IsProgramFile(LPCTSTR file) {
+    struct stat self {}, named {};
+    return ::stat("/proc/self/exe", &self) == 0 && ::stat(file, &named) == 0 && self.st_dev == named.st_dev &&
+           self.st_ino == named.st_ino;
+}
+
+// A new icon made from an icon resource: the caller owns it, as it owns every extracted icon.
+HICON IconOfResource(UINT id) {
+    const BitmapResource* res = FindIconResource(id);
+    if (!res || !res->data)
+        return nullptr;
+    Reader reader{res->data, res->size};
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+    HICON icon = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS ? CreateIconFromSurface(image) : nullptr;
+    cairo_surface_destroy(image);
+    return icon;
+}
+
+UINT ExtractProgramIcons(int index, HICON* large, HICON* small, UINT count) {
+    const std::vector<UINT> ids = ProgramIconIds();
+    if (index == -1 && !large && !small)
+        return (UINT)ids.size();
+    if (index < 0 || (size_t)index >= ids.size() || count == 0)
+        return 0;
+    UINT made = 0;
+    if (large && (*large = IconOfResource(ids[(size_t)index])))
+        made = 1;
+    if (small && (*small = IconOfResource(ids[(size_t)index])))
+        made = 1;
+    return made;
+}
 }  // namespace
 
 UINT ExtractIconEx(LPCTSTR file, int index, HICON* large, HICON* small, UINT count) {
     if (!file || !*file)
         return 0;
+    if (IsProgramFile(file))
+        return ExtractProgramIcons(index, large, small, count);
     // Only an icon file is read whole: a program file or any other is told by its first bytes.
     std::ifstream in(file, std::ios::binary);
     unsigned char head[4] = {};

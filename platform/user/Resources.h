@@ -56,6 +56,8 @@ public:
     virtual const BitmapResource* FindBitmap(UINT /*id*/) const { return nullptr; }
     // Icons and cursors: image files (PNG with alpha) like bitmaps; a cursor's hot spot is its centre.
     virtual const BitmapResource* FindIcon(UINT /*id*/) const { return nullptr; }
+    // The ids of the module's icons, for the program file's icon list.
+    virtual std::vector<UINT> IconIds() const { return {}; }
     virtual const BitmapResource* FindCursor(UINT /*id*/) const { return nullptr; }
 };
 
@@ -67,6 +69,8 @@ const AcceleratorTemplate* FindAcceleratorTemplate(UINT id);
 const ToolbarTemplate* FindToolbarTemplate(UINT id);
 const BitmapResource* FindBitmapResource(UINT id);
 const BitmapResource* FindIconResource(UINT id);
+// The icon ids of every module, ascending and each once: the program file's icons in their order.
+std::vector<UINT> ProgramIconIds();
 const BitmapResource* FindCursorResource(UINT id);
 // A string of the module an instance names (an HINSTANCE that is a registered ResourceModule's address),
 // else of the first module that has it.

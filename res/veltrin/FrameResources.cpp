@@ -337,6 +337,12 @@ public:
     }
     const BitmapResource* FindBitmap(UINT id) const override { return FindIn(kBitmaps, id); }
     const BitmapResource* FindIcon(UINT id) const override { return FindIn(kIcons, id); }
+    std::vector<UINT> IconIds() const override {
+        std::vector<UINT> ids;
+        for (const BitmapResource& icon : kIcons)
+            ids.push_back(icon.id);
+        return ids;
+    }
     const BitmapResource* FindCursor(UINT id) const override { return FindIn(kCursors, id); }
 };
 }  // namespace

@@ -260,7 +260,9 @@ TEST_F(ReportRowCommandsTest, SavedColumnWidthsComeBackAfterARestart) {
         widths.push_back(40 + 7 * c);
         view->m_List.SetColumnWidth(c, widths.back());
     }
-    // The frame's save-layout command, for the active view.
+    // The frame's save-layout command, for the active view, also when no action word is pending (the
+    // layout is saved under the view's own layout name).
+    _csAction.Empty();
     frame->SendMessage(WM_COMMAND, ID_SAVE_COLUMN_LAYOUT, 0);
     Close();
 

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "guilib/controls/OXBitmapButton.h"
+#include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -146,6 +148,16 @@ TEST_F(BitmapButtonTest, ToolTipFollowsTheSecondLine) {
     EXPECT_EQ(button.GetToolTip()->GetSafeHwnd(), nullptr);
 }
 
+TEST_F(BitmapButtonTest, TheToolTipsToolFollowsTheButtonsSize) {
+    ASSERT_TRUE(button.EnableToolTip(TRUE));
+    button.SetWindowPos(nullptr, 0, 0, 150, 44, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(button.GetToolTip()->GetToolCount(), 1);
+    COXToolTipInfo* tool = button.GetToolTip()->FindToolInfo(&button, 1000);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->rectTool.right, 150);
+    EXPECT_EQ(tool->rectTool.bottom, 44);
+}
+
 TEST_F(BitmapButtonTest, MultilineCaptionsWrapToAModerateBlock) {
     LONG_PTR style = GetWindowLongPtr(button.GetSafeHwnd(), GWL_STYLE);
     SetWindowLongPtr(button.GetSafeHwnd(), GWL_STYLE, style | BS_MULTILINE);
@@ -262,4 +274,80 @@ TEST(BitmapButtonTransparent, ShowsTheParentBehindItAndAfterAMove) {
     parent.DestroyWindow();
     Pump();
     ImageList_Destroy(images);
+}
+
+// A 3-frame clip of 12-pixel frames for the animation control.
+class BitmapButtonClipModule : public ResourceModule {
+public:
+    const BitmapResource* FindBitmap(UINT id) const override { return id == 960 ? &clip : nullptr; }
+    std::vector<unsigned char> png;
+    BitmapResource clip{960, nullptr, 0};
+};
+
+TEST_F(BitmapButtonTest, AnAnimationTakesTheImagesPlaceAndPlaysOnceWhenTheMouseComesOver) {
+    // The clip: a 36 x 12 strip written as PNG.
+    cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 36, 12);
+    std::vector<unsigned char> png;
+    cairo_surface_write_to_png_stream(
+        strip,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* out = static_cast<std::vector<unsigned char>*>(closure);
+            out->insert(out->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(strip);
+    BitmapButtonClipModule module;
+    module.png = png;
+    module.clip = BitmapResource{960, module.png.data(), module.png.size()};
+    AddResourceModule(&module);
+
+    CAnimateCtrl& animation = button.GetAnimateCtrl();
+    ASSERT_TRUE(animation.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &button, 1));
+    ASSERT_TRUE(animation.Open(960u));
+    RECT r;
+    ::GetWindowRect(animation.m_hWnd, &r);
+    EXPECT_EQ(r.right - r.left, 12);  // the control takes the frame's size
+
+    // Its size (plus 2) is the image's in the layout, and it stands at the image's top-left + 1.
+    RECT imageRect{}, textRect{};
+    button.CalcLayoutRects(0, RECT{0, 0, 100, 30}, imageRect, textRect);
+    EXPECT_EQ(imageRect.right - imageRect.left, 14);
+    ::RedrawWindow(button.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::GetWindowRect(animation.m_hWnd, &r);
+    ::MapWindowPoints(nullptr, button.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, imageRect.left + 1);
+
+    // Without the track look the hover is still followed: the clip plays once, not again while inside.
+    EXPECT_FALSE(button.IsAnimationPlaying());
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(button.IsHot());
+    EXPECT_TRUE(button.IsAnimationPlaying());
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(500, 5));
+    EXPECT_FALSE(button.IsHot());
+    EXPECT_FALSE(button.IsAnimationPlaying());
+    ::ReleaseCapture();
+    animation.DestroyWindow();
+    RemoveResourceModule(&module);
+}
+
+TEST_F(BitmapButtonTest, AHotButtonThatLostTheCaptureTestsTheCursorAgainAfterKeysEnablingAndFocus) {
+    button.SetTrackLook(TRUE);
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    } cases[] = {{"key up", WM_KEYUP, VK_SHIFT},     {"system key", WM_SYSKEYDOWN, VK_MENU},
+                 {"enabling", WM_ENABLE, TRUE},       {"focus", WM_SETFOCUS, 0},
+                 {"focus lost", WM_KILLFOCUS, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ASSERT_TRUE(button.IsHot());
+        ::ReleaseCapture();
+        button.SendMessage(c.message, c.wParam, 0);
+        EXPECT_FALSE(button.IsHot());
+        MSG posted;
+        EXPECT_TRUE(::PeekMessage(&posted, button.m_hWnd, 0x8065, 0x8065, PM_REMOVE));
+    }
 }

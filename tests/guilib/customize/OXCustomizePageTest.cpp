@@ -205,4 +205,35 @@ TEST_F(CustomizePageTest, ArrowsMnemonicsAndEnterWorkAmongThePagesOwnControls) {
     EXPECT_EQ(page.commands, std::vector<UINT>{(UINT)IDC_GO});
     EXPECT_TRUE(::IsWindow(manager.m_hWnd));
 }
+TEST_F(CustomizePageTest, InContextHelpModeThePageLeavesTheKeysToTheFrame) {
+    TestPage page(IDD_PAGE);
+    ASSERT_TRUE(page.ShowInManager(&manager));
+    manager.ShowWindow(SW_SHOW);
+    ::SetActiveWindow(manager.m_hWnd);
+    HWND name = ::GetDlgItem(page.m_hWnd, IDC_NAME);
+    ::SetFocus(name);
+    frame->m_bHelpMode = CFrameWnd::HELP_ACTIVE;
+    MSG tab{name, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    EXPECT_FALSE(page.PreTranslateMessage(&tab));
+    EXPECT_EQ(::GetFocus(), name);
+    frame->m_bHelpMode = CFrameWnd::HELP_INACTIVE;
+    EXPECT_TRUE(page.PreTranslateMessage(&tab));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_COUNT));
+}
+
+class PainterPage : public COXCustomizePage {
+public:
+    using COXCustomizePage::AttachBackgroundPainter;
+};
+
+TEST_F(CustomizePageTest, APainterAttachedByFileNameNeedsAReadableFile) {
+    COXBackgroundPainterOrganizer organizer;
+    HWND target = frame->m_hWnd;
+    EXPECT_FALSE(PainterPage::AttachBackgroundPainter(organizer, target, "/nonexistent/wallpaper.bmp", Tile,
+                                                      RGB(1, 2, 3)));
+    EXPECT_FALSE(organizer.IsWindowAttached(target));
+    EXPECT_TRUE(PainterPage::AttachBackgroundPainter(organizer, target, "", Tile, RGB(1, 2, 3)));
+    EXPECT_TRUE(organizer.IsWindowAttached(target));
+    organizer.Detach(target, FALSE);
+}
 }  // namespace ox_customize_page_test

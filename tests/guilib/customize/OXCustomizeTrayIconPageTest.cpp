@@ -17,6 +17,9 @@
 #include "tests/support/TempRegistry.h"
 #include "tests/guilib/customize/PageTestManager.h"
 
+extern const unsigned char test_toolbar3_png[];
+extern const size_t test_toolbar3_png_size;
+
 namespace tray_page_test {
 constexpr const char* kSection = "CustomizeTrayIcon";
 constexpr UINT IDR_TRAY_MENU = 940;
@@ -169,6 +172,34 @@ TEST_F(TrayPageTest, AnIndexWithoutAnIconFallsBackToTheDefaultIcon) {
     EXPECT_TRUE(::IsWindowEnabled(list));
     EXPECT_EQ(::SendMessage(list, LB_GETCOUNT, 0, 0), 1);
     EXPECT_EQ(::SendMessage(list, LB_GETCURSEL, 0, 0), 0);
+}
+
+// The program's own icons, as a program module gives them.
+class ProgramIcons : public ResourceModule {
+public:
+    const BitmapResource* FindIcon(UINT id) const override {
+        static const BitmapResource a{951, test_toolbar3_png, test_toolbar3_png_size};
+        static const BitmapResource b{952, test_toolbar3_png, test_toolbar3_png_size};
+        return id == 951 ? &a : id == 952 ? &b : nullptr;
+    }
+    std::vector<UINT> IconIds() const override { return {951, 952}; }
+};
+
+TEST_F(TrayPageTest, ThisProgramAsTheSourceListsTheProgramsIcons) {
+    ProgramIcons icons;
+    AddResourceModule(&icons);
+    app.WriteProfileInt(kSection, "UseDefaultIcon", 0);
+    app.WriteProfileString(kSection, "TrayIconSourceFileName", ModulePath().c_str());
+    app.WriteProfileInt(kSection, "IconIndexFromSourceFile", 1);
+    ASSERT_TRUE(Setup());
+    NOTIFYICONDATA data{};
+    ASSERT_TRUE(Shown(&data));
+    EXPECT_NE(data.hIcon, defaultIcon);
+    EXPECT_EQ(page->m_nIconIndex, 1);
+    ASSERT_TRUE(page->ShowInManager(&manager));
+    EXPECT_EQ(::SendMessage(Item(IDC_OX_LIST_ICONS), LB_GETCOUNT, 0, 0), 2);
+    page->RemoveTrayIcon();
+    RemoveResourceModule(&icons);
 }
 
 TEST_F(TrayPageTest, ApplyHidesTheIconAndCancelShowsItAgainAsStored) {

@@ -445,3 +445,27 @@ TEST_F(CoolToolBarTest, ABarThatCannotBeCustomisedSavesOnlyItsLook) {
     EXPECT_FALSE(bar.SaveBarState("S", "B"));
     EXPECT_FALSE(bar.LoadBarState("S", "B"));
 }
+
+TEST_F(CoolToolBarTest, ACoolBarLeavesItsClientAreaToTheControlAndShiftsAFlatOne) {
+    COXCoolToolBar bar;
+    MakeBar(bar);
+    bar.SetCool(TRUE);
+    const bool flat = (bar.GetStyle() & TBSTYLE_FLAT) != 0;
+    NCCALCSIZE_PARAMS params{};
+    params.rgrc[0] = RECT{0, 0, 300, 30};
+    ::SendMessage(bar.m_hWnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&params.rgrc[0]));
+    // The control has no border of its own: the rectangle only moves down for a flat bar.
+    EXPECT_EQ(params.rgrc[0].left, 0);
+    EXPECT_EQ(params.rgrc[0].top, flat ? 2 : 0);
+    EXPECT_EQ(params.rgrc[0].right, 300);
+    EXPECT_EQ(params.rgrc[0].bottom, flat ? 32 : 30);
+
+    // Without the flag the frame's bar code takes its borders and gripper off.
+    bar.SetCool(FALSE);
+    RECT framed{0, 0, 300, 30};
+    ::SendMessage(bar.m_hWnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&framed));
+    RECT inside{0, 0, 0, 0};
+    bar.CalcInsideRect(inside, TRUE);
+    EXPECT_EQ(framed.left, inside.left);
+    EXPECT_EQ(framed.top, inside.top);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "guilib/controls/MFCToolBar.h"
 #include "guilib/frame/OXDragDockContext.h"
 #include "guilib/frame/OXFrameWndDock.h"
 #include "guilib/frame/OXMDIFloatWnd.h"
@@ -1203,5 +1204,85 @@ TEST_F(DockFrameTest, AFixedBarPastItsRowsEndOpensANewRowAndNeverCoversTheBarBef
             EXPECT_EQ(b.top, a.top);
             EXPECT_GE(b.left, a.right);
         }
+    }
+}
+
+namespace {
+// A flat tool bar that notes whether it was flat each time it was placed.
+class PlacedToolBar : public CMFCToolBar {
+public:
+    std::vector<bool> flatWhenPlaced;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_WINDOWPOSCHANGED)
+            flatWhenPlaced.push_back((GetStyle() & TBSTYLE_FLAT) != 0);
+        return CMFCToolBar::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+TEST_F(SizeDockTest, AFlatToolBarIsPlacedWithoutItsFlatStyleWhileTheStateLoads) {
+    MakeFrame();
+    PlacedToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, RECT{0, 0, 0, 0}, 0xE810));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    frame->FloatControlBar(&bar, POINT{200, 200});
+    frame->SaveSizeBarState("SizeBarState");
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    Pump();
+    bar.flatWhenPlaced.clear();
+    frame->LoadSizeBarState("SizeBarState");
+    ASSERT_FALSE(bar.flatWhenPlaced.empty());
+    EXPECT_FALSE(bar.flatWhenPlaced.front());
+    EXPECT_TRUE(bar.GetStyle() & TBSTYLE_FLAT);
+    EXPECT_TRUE(bar.IsFloating());
+    bar.DestroyWindow();
+}
+
+TEST_F(SizeDockTest, TheFramesFloatPutsTheBarWhereItsHolderWas) {
+    MakeFrame();
+    COXSizeControlBar* bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    RECT holder;
+    GetWindowRect(Side(AFX_IDW_DOCKBAR_LEFT)->m_hWnd, &holder);
+    frame->FloatControlBar(bar, CBRS_ALIGN_TOP);
+    ASSERT_TRUE(bar->IsFloating());
+    CFrameWnd* floating = bar->GetParentFrame();
+    ASSERT_NE(floating, frame);
+    RECT placed;
+    GetWindowRect(floating->m_hWnd, &placed);
+    EXPECT_EQ(placed.left, holder.left);
+    EXPECT_EQ(placed.top, holder.top);
+    EXPECT_TRUE(::IsWindowVisible(floating->m_hWnd));
+    EXPECT_NE(::GetActiveWindow(), floating->m_hWnd);
+}
+
+TEST_F(SizeDockTest, TheRectTrackerMovesTheEdgeItsHitTestNames) {
+    MakeFrame();
+    CWnd* in = Side(AFX_IDW_DOCKBAR_LEFT);
+    struct Case {
+        int hitTest;
+        RECT out;
+    } cases[] = {
+        {HTLEFT, {30, 10, 58, 110}},     // only the left edge follows the mouse
+        {HTBOTTOM, {50, 10, 58, 130}},   // only the bottom
+        {HTCLIENT, {30, 30, 38, 130}},   // anything else moves the whole rectangle
+    };
+    for (const Case& c : cases) {
+        COXRectTracker t;
+        t.m_rect = RECT{50, 10, 58, 110};
+        t.m_sizeMin = SIZE{0, 0};
+        // Grabbed on the edge (or inside), then moved 20 left and 20 down.
+        POINT grab = c.hitTest == HTLEFT ? POINT{50, 60} : c.hitTest == HTBOTTOM ? POINT{54, 110} : POINT{54, 60};
+        PostMessage(in->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x - 20, grab.y + 20));
+        PostMessage(in->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(grab.x - 20, grab.y + 20));
+        EXPECT_TRUE(t.TrackRect(c.hitTest, in, grab, in)) << c.hitTest;
+        EXPECT_TRUE(EqualRect(&t.m_rect, &c.out))
+            << c.hitTest << ": " << t.m_rect.left << "," << t.m_rect.top << "," << t.m_rect.right << ","
+            << t.m_rect.bottom;
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/user/Controls.h"
 #include "platform/user/ImageList.h"
 #include "platform/user/Resources.h"
+#include "platform/base/Process.h"
+#include "platform/user/Shell.h"
 #include "platform/user/User.h"
 
 extern const unsigned char test_toolbar3_png[];
@@ -16,6 +18,7 @@ class ImageModule : public ResourceModule {
 public:
     const BitmapResource* FindBitmap(UINT id) const override { return Find(id); }
     const BitmapResource* FindIcon(UINT id) const override { return Find(id); }
+    std::vector<UINT> IconIds() const override { return {702, 700}; }
     const BitmapResource* FindCursor(UINT id) const override { return id == 701 ? Find(700) : nullptr; }
 
 private:
@@ -106,4 +109,26 @@ TEST_F(ResourceImagesTest, ImageListFromABitmapStripWithAMaskColour) {
     }
     EXPECT_EQ(ImageList_LoadBitmap(nullptr, MAKEINTRESOURCE(703), 16, 1, CLR_DEFAULT), nullptr);
     EXPECT_EQ(ImageList_LoadBitmap(nullptr, MAKEINTRESOURCE(702), 16, 1, CLR_DEFAULT), nullptr);
+}
+
+TEST_F(ResourceImagesTest, TheProgramFilesIconsAreItsIconResourcesInTheOrderOfTheirIds) {
+    char path[261] = {};
+    ASSERT_GT(GetModuleFileName(nullptr, path, 260), 0u);
+    EXPECT_EQ(ExtractIconEx(path, -1, nullptr, nullptr, 0), 2u);
+    // 700 first; each extracted icon is the caller's own, not the shared loaded one.
+    HICON large = nullptr, small = nullptr;
+    ASSERT_EQ(ExtractIconEx(path, 0, &large, &small, 1), 1u);
+    ASSERT_TRUE(large && small);
+    EXPECT_NE(large, LoadIcon(nullptr, MAKEINTRESOURCE(700)));
+    cairo_surface_t* s = user::IconSurface(large);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(cairo_image_surface_get_width(s), 48);
+    DestroyIcon(large);
+    DestroyIcon(small);
+    // 702 is damaged: counted, but no icon comes of it; past the end nothing.
+    HICON none = nullptr;
+    EXPECT_EQ(ExtractIconEx(path, 1, &none, nullptr, 1), 0u);
+    EXPECT_EQ(ExtractIconEx(path, 2, &none, nullptr, 1), 0u);
+    // The same file by another name.
+    EXPECT_EQ(ExtractIconEx("/proc/self/exe", -1, nullptr, nullptr, 0), 2u);
 }
