@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -36,12 +37,15 @@ double ParseNumber(const std::string& field) {
     return value;
 }
 
-int ParseInt(const std::string& field) {
+long long ParseLong(const std::string& field) {
     size_t start = field.find_first_not_of(" \t");
     if (start == std::string::npos)
         return 0;
-    long value = std::strtol(field.c_str() + start, nullptr, 10);
-    return (int)value;
+    return std::strtoll(field.c_str() + start, nullptr, 10);
+}
+
+int ParseInt(const std::string& field) {
+    return (int)std::clamp<long long>(ParseLong(field), INT_MIN, INT_MAX);
 }
 
 // Fields separated by commas outside double quotes.
@@ -174,11 +178,11 @@ void PrintEngine::AddFont(LPCTSTR name, LPCTSTR face, int size, UINT style) {
     auto* font = new PrintFont;
     font->m_csName = name;
     font->m_csFace = face;
-    font->m_nSize = size;
+    font->m_nSize = PrintFont::BoundSize(size);
     font->m_nStyle = style;
     m_FontList.AddTail(font);
     CString line;
-    line.Format("<FONT><%s,%s,%d,%u>\n", name, face, size, style);
+    line.Format("<FONT><%s,%s,%d,%u>\n", name, face, font->m_nSize, style);
     WriteLine(line);
 }
 
@@ -313,15 +317,19 @@ void PrintEngine::LoadFonts() {
         return;
     std::fflush(m_pFile);
     std::rewind(m_pFile);
-    // The fonts are made again from the file: the writer's list has no platform fonts.
+    // The fonts are made again from the file: the writer's list has no platform fonts. Font lines are
+    // whole lines of the script's head, before its first page: a drawing object's line starts with its
+    // type, so no text of a page can be taken for a font.
     m_FontList.DeleteAll();
+    static const std::string kFont = "<FONT><";
     std::string line;
     while (ReadLine(m_pFile, line)) {
-        size_t at = line.find("<FONT><");
-        if (at == std::string::npos)
+        if (line.rfind("<Page", 0) == 0 || line == "<END>")
+            break;
+        if (line.rfind(kFont, 0) != 0)
             continue;
         size_t end = line.rfind('>');
-        std::string body = line.substr(at + 7, end > at + 7 ? end - at - 7 : 0);
+        std::string body = line.substr(kFont.size(), end > kFont.size() ? end - kFont.size() : 0);
         std::vector<std::string> fields;
         size_t from = 0;
         for (size_t comma; (comma = body.find(',', from)) != std::string::npos; from = comma + 1)
@@ -332,8 +340,8 @@ void PrintEngine::LoadFonts() {
         auto* font = new PrintFont;
         font->m_csName = fields[0].c_str();
         font->m_csFace = fields[1].c_str();
-        font->m_nSize = ParseInt(fields[2]);
-        font->m_nStyle = (UINT)ParseInt(fields[3]);
+        font->m_nSize = PrintFont::BoundSize(ParseLong(fields[2]));
+        font->m_nStyle = (UINT)ParseLong(fields[3]);
         font->CreatePlatformFont();
         m_FontList.AddTail(font);
     }
