@@ -72,7 +72,7 @@ bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
     int c;
     bool any = false;
-    while ((c = std::fgetc(file)) != EOF) {
+    while ((c = getc_unlocked(file)) != EOF) {
         any = true;
         if (c == '\n')
             break;
@@ -165,6 +165,7 @@ void PrintEngine::Start() {
     m_Script.DeleteAll();
     m_nPage = 1;
     m_nPageCount = 0;
+    m_pageOffsets.clear();
     if (!m_pFile)
         return;
     std::fflush(m_pFile);
@@ -261,6 +262,11 @@ void PrintEngine::WritePage() {
     CString marker;
     marker.Format("\n<Page%d>\n", m_nPage);
     WriteLine(marker);
+    if (m_pFile && m_nPage >= 1) {
+        if ((int)m_pageOffsets.size() < m_nPage)
+            m_pageOffsets.resize(m_nPage, -1);
+        m_pageOffsets[m_nPage - 1] = std::ftell(m_pFile);
+    }
     for (POSITION pos = m_Script.GetHeadPosition(); pos;) {
         const auto* o = static_cast<const PrintObject*>(m_Script.GetNext(pos));
         std::string line;
@@ -355,16 +361,20 @@ void PrintEngine::LoadPage(int page) {
     if (!m_pFile)
         return;
     std::fflush(m_pFile);
-    std::rewind(m_pFile);
     // Markers count only as whole lines: a text that holds one is inside an object line.
     const std::string marker = PageMarker(page), next = PageMarker(page + 1);
     std::string line;
     bool found = false;
-    while (ReadLine(m_pFile, line))
-        if (line == marker) {
-            found = true;
-            break;
-        }
+    if (page >= 1 && page <= (int)m_pageOffsets.size() && m_pageOffsets[page - 1] >= 0) {
+        found = std::fseek(m_pFile, m_pageOffsets[page - 1], SEEK_SET) == 0;
+    } else {
+        std::rewind(m_pFile);
+        while (ReadLine(m_pFile, line))
+            if (line == marker) {
+                found = true;
+                break;
+            }
+    }
     if (!found) {
         if (std::ferror(m_pFile)) {
             std::clearerr(m_pFile);

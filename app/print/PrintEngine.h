@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/base/Collections.h"
 #include "platform/framework/gdi/GdiObject.h"
@@ -109,6 +110,9 @@ private:
     CString m_csPath;
     int m_nPage = 1;
     int m_nPageCount = 0;
+    // Where each written page's first object line starts in the file (page 1 first; -1 for a page not
+    // written): a page is loaded without reading the pages before it.
+    std::vector<long> m_pageOffsets;
     CString m_csCurrentFont = "DEFAULT";
     int m_nTextAlign = 1;
 };
