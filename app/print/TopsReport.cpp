@@ -129,7 +129,7 @@ std::vector<std::string> CTopsReport::WrapLines(const std::string& text, double 
         size_t end = from, blank = std::string::npos;
         while (end < text.size()) {
             long next = width + (m_charWidth.empty() ? 100 : m_charWidth[(unsigned char)text[end]]);
-            if (next > limit && end > from)
+            if (next > limit + 1 && end > from)
                 break;
             width = next;
             if (text[end] == ' ')
@@ -325,7 +325,7 @@ void CTopsReport::PrintRow(int row) {
         if (text.empty())
             continue;
         double usable = UsableWidth(m_colWidth[c]);
-        if (TextWidth(text) <= usable)
+        if (TextWidth(text) <= usable + 1e-6)  // a column as wide as its widest text holds it
             cells[c].push_back(std::move(text));
         else
             cells[c] = WrapLines(text, usable);
