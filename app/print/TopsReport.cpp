@@ -288,13 +288,16 @@ void CTopsReport::PageHeader() {
         return;
     // A caption that wraps takes as many lines as it needs; the first row comes below the longest.
     const int points = m_pEngine->m_bLandscape ? 8 : 10;
-    int lines = 1;
     std::vector<CString> captions(m_nColumns);
-    for (int c = 0; c < m_nColumns; ++c) {
+    for (int c = 0; c < m_nColumns; ++c)
         captions[c] = ExpandTabs(std::string_view(m_pList->GetColumnName(c).GetString())).c_str();
-        if (m_pList->GetColumnWidth(c) > 1)
-            lines = std::max(lines, CaptionLines(captions[c], m_colWidth[c], points));
+    if (m_nCaptionLines == 0) {  // the same on every page: measured once
+        m_nCaptionLines = 1;
+        for (int c = 0; c < m_nColumns; ++c)
+            if (m_pList->GetColumnWidth(c) > 1)
+                m_nCaptionLines = std::max(m_nCaptionLines, CaptionLines(captions[c], m_colWidth[c], points));
     }
+    const int lines = m_nCaptionLines;
     for (int c = 0; c < m_nColumns; ++c)
         if (m_pList->GetColumnWidth(c) > 1)
             m_pEngine->TextRect(m_colLeft[c], m_dY, m_colLeft[c] + m_colWidth[c], m_dY + lines * kRowHeight,

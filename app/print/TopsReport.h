@@ -61,6 +61,7 @@ private:
 
     std::vector<int> m_charWidth;  // thousandths of an inch, by byte, in the table font
     int m_nProgressTotal = 0;
+    int m_nCaptionLines = 0;  // lines of the tallest caption; 0 before the first page
     double m_dTableTop = -1;     // the current page's first row top; -1 before a row
     double m_dTableBottom = -1;  // and its last row's bottom
 };
