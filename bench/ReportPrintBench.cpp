@@ -1,7 +1,7 @@
 // A printed report of a statistics list: 10,000 rows of the eleven columns of the statistics by host
 // server. Times the print script's writing (CTopsReport over the list) and the print of that script to
 // a PDF file (every page, through the print view, as Print Direct does), and counts the bytes of the
-// script and of the PDF.
+// script and of the PDF. The argument is the orientation: 0 portrait, 1 landscape.
 //   VELTRIN_BENCH_ROWS to change the row count.
 #include <benchmark/benchmark.h>
 
@@ -73,12 +73,13 @@ void FillStatistics(gxListModel& list, long rows) {
         list.SetColumnWidth(c, widths[c]);
 }
 
-void SetPdfPrinter(CPrinterDef& def, const std::string& path) {
+void SetPdfPrinter(CPrinterDef& def, const std::string& path, bool landscape) {
     HGLOBAL names = CreateDevNames("PDF", PDF_FILE_DESTINATION, path.c_str(), FALSE);
     def.CopyFromGlobal(names, nullptr);
     GlobalFree(names);
     DEVMODE mode{};
     InitDevMode(mode, PDF_FILE_DESTINATION);
+    mode.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     auto* m = reinterpret_cast<const BYTE*>(&mode);
     def.m_devMode.assign(m, m + sizeof mode);
 }
@@ -116,6 +117,7 @@ void BM_ReportScript(benchmark::State& state) {
     Printing& p = Shared();
     long bytes = 0;
     int pages = 0;
+    _bLandscape = (int)state.range(0);
     for (auto _ : state) {
         PrintEngine engine;
         CTopsReport report(&p.list, &engine, "Statistics by Host Server", "STATS_HS");
@@ -128,22 +130,23 @@ void BM_ReportScript(benchmark::State& state) {
     state.counters["script_bytes"] = (double)bytes;
     state.counters["script_bytes_per_row"] = (double)bytes / p.list.GetItemCount();
 }
-BENCHMARK(BM_ReportScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportScript)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReportToPdf(benchmark::State& state) {
     Printing& p = Shared();
+    _bLandscape = (int)state.range(0);
     PrintEngine engine;
     CTopsReport report(&p.list, &engine, "Statistics by Host Server", "STATS_HS");
     report.Generate();
     CPrinterDef printer;
     std::string out = p.folder + "/report.pdf";
-    SetPdfPrinter(printer, out);
+    SetPdfPrinter(printer, out, _bLandscape != 0);
     for (auto _ : state)
         PrintEngineImpl::Print(&engine, &printer, TRUE);
     state.counters["pages"] = engine.GetPageCount();
     state.counters["pdf_bytes"] = (double)FileBytes(out);
 }
-BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();
