@@ -143,8 +143,10 @@ void Filled(DeviceContext& dc, const RECT& dev) {
 
 // Fills a surface rectangle with a brush under a ternary raster operation (source unused).
 void FillDev(DeviceContext& dc, const RECT& dev, const BrushObject* brush, DWORD rop) {
+    // A plain fill is kept as a vector by a printer; a hollow brush's pattern fill draws nothing.
+    const bool nothing = RopUsesPattern(rop) && (!brush || brush->m_style == BS_NULL);
     const bool plain = rop == PATCOPY && brush && brush->m_style == BS_SOLID;
-    PrinterRecording recording(dc, plain);
+    PrinterRecording recording(dc, plain || nothing);
     PixelTarget t(dc.m_surface, dc.EffectiveClip());
     if (!t.Valid())
         return;
