@@ -328,10 +328,17 @@ void CTopsReport::PrintRow(int row) {
         if (text.empty())
             continue;
         double usable = UsableWidth(m_colWidth[c]);
-        if (TextWidth(text) <= usable + 1e-6)  // a column as wide as its widest text holds it
+        if (TextWidth(text) <= usable + 1e-6) {  // a column as wide as its widest text holds it
             cells[c].push_back(std::move(text));
-        else
+        } else {
             cells[c] = WrapLines(text, usable);
+            // A row never outgrows a page: a cell of more lines ends its last one with "...".
+            const size_t most = (size_t)std::max(1.0, (m_dPageHeight - m_dBottomMargin - 1.5) / kRowHeight);
+            if (cells[c].size() > most) {
+                cells[c].resize(most);
+                cells[c].back() += "...";
+            }
+        }
         lines = std::max(lines, cells[c].size());
     }
     // A row that wraps goes whole onto the next page when it would pass the bottom.

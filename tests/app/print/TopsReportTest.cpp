@@ -223,3 +223,21 @@ TEST_F(TopsReportTest, CancelStopsTheReportAndSaysSo) {
     std::string script = ReadFileBytes(engine.GetPathName().GetString());
     EXPECT_EQ(script.find("Records:"), std::string::npos);
 }
+
+// However narrow its column, a cell's row stays within one page.
+TEST_F(TopsReportTest, ARowNeverOutgrowsItsPage) {
+    list.ResetList();
+    list.m_csNames = "A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|";
+    list.SetColumns(20);
+    for (int c = 0; c < 20; ++c) {
+        list.AddItem(0, c, std::string(300, 'W').c_str());
+        list.SetColumnWidth(c, 50);
+    }
+    auto lines = Lines();
+    for (const auto& l : lines)
+        if (l.rfind("<TextRect,", 0) == 0 || l.rfind("<Line,", 0) == 0) {
+            size_t y2 = l.find(',', l.find(',', l.find(',', 10) + 1) + 1) + 1;
+            EXPECT_LE(std::stod(l.substr(y2)), 9.9 + 1e-6) << l;
+        }
+    EXPECT_EQ(Count(lines, "...\",normal10>"), 20);
+}
