@@ -15,7 +15,7 @@ int _bPreviewOpen = 0;
 namespace {
 constexpr UINT kPrintViewId = 59649;
 constexpr double kUnitsPerInch = 1000.0;  // MM_HIENGLISH
-constexpr ULONGLONG kPrintWaitAfter = 250;  // milliseconds of printing before the wait dialog shows
+constexpr ULONGLONG kPrintoutWaitAfter = 250;  // milliseconds of printing before the wait dialog shows
 CMyPreviewView* g_pPreview = nullptr;
 
 void FreeBlocks(PRINTDLG& pd) {
@@ -169,7 +169,7 @@ void PrintEngineImpl::OnPrint(CDC* dc, CPrintInfo* info) {
     if (!info->m_bPreview) {
         // A printout that takes long shows its progress; Cancel drops the document.
         const int pages = m_pScript->GetPageCount();
-        if (!m_pWait && pages > 1 && ::GetTickCount64() - m_printStart >= kPrintWaitAfter) {
+        if (!m_pWait && pages > 1 && ::GetTickCount64() - m_printStart >= kPrintoutWaitAfter) {
             m_pWait = std::make_unique<CWaitDlg>(&m_bGo, pages, AfxGetMainWnd());
             m_pWait->SetMessageText("Printing...");
         }
