@@ -201,9 +201,11 @@ TEST_F(TopsReportTest, CellsTooWideForThePageWrapAndRowsStayWhole) {
         }
     }
     ASSERT_EQ(tops.size(), 70u);
-    for (size_t i = 1; i < tops.size(); ++i)
-        if (tops[i].first == tops[i - 1].first)
+    for (size_t i = 1; i < tops.size(); ++i) {
+        if (tops[i].first == tops[i - 1].first) {
             EXPECT_GT(tops[i].second - tops[i - 1].second, 0.15 + 1e-6);  // the row above took two lines or more
+        }
+    }
     // Every piece of a wrapped cell is printed: the cell's last word closes it.
     EXPECT_EQ(Count(lines, "\"69\",normal10"), 1);
 }
