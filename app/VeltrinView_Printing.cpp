@@ -1,14 +1,21 @@
 // The report view's printing: its printer definition, the list's report as a print script, the preview
 // and the print commands.
+#include <memory>
+
 #include "app/VeltrinView.h"
+#include "app/WaitDlg.h"
 #include "app/print/PrintEngine.h"
 #include "app/print/PrintEngineImpl.h"
 #include "app/print/TopsReport.h"
+#include "platform/base/Sync.h"
 #include "analysis/ReportKind.h"
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/window/AfxRes.h"
 
 namespace {
+// A report made faster than this is made without the wait dialog (milliseconds).
+constexpr ULONGLONG kPrintWaitAfter = 250;
+
 // What a report of a kind is, in a reader's words ("" for a kind without its own).
 const char* KindWords(ReportKind kind) {
     using K = ReportKind;
@@ -77,7 +84,26 @@ BOOL CVeltrinView::MakeReportScript(PrintEngine& engine) {
     _bLandscape = m_PrinterDef.IsLandscape();
     CString title = ReportPrintTitle(m_csListKey, m_List.GetCaption());
     CTopsReport report(&m_List, &engine, title, m_csListKey);
+    // A long report is made under the wait dialog, whose Cancel stops it: nothing is previewed or printed.
+    BOOL go = TRUE;
+    std::unique_ptr<CWaitDlg> wait;
+    const ULONGLONG start = ::GetTickCount64();
+    report.m_fnProgress = [&](int done, int total) -> BOOL {
+        if (!wait && ::GetTickCount64() - start >= kPrintWaitAfter) {
+            wait = std::make_unique<CWaitDlg>(&go, total, this);
+            wait->SetMessageText("Preparing the report for printing...");
+        }
+        if (wait)
+            wait->SetProgress(done);
+        return go && !(wait && wait->IsCancelled());
+    };
     report.Generate();
+    if (wait)
+        wait->Close();
+    if (report.m_bCancelled) {
+        SetStatusPane("Printing cancelled");
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -36,12 +37,15 @@ double ParseNumber(const std::string& field) {
     return value;
 }
 
-int ParseInt(const std::string& field) {
+long long ParseLong(const std::string& field) {
     size_t start = field.find_first_not_of(" \t");
     if (start == std::string::npos)
         return 0;
-    long value = std::strtol(field.c_str() + start, nullptr, 10);
-    return (int)value;
+    return std::strtoll(field.c_str() + start, nullptr, 10);
+}
+
+int ParseInt(const std::string& field) {
+    return (int)std::clamp<long long>(ParseLong(field), INT_MIN, INT_MAX);
 }
 
 // Fields separated by commas outside double quotes.
@@ -68,7 +72,7 @@ bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
     int c;
     bool any = false;
-    while ((c = std::fgetc(file)) != EOF) {
+    while ((c = getc_unlocked(file)) != EOF) {
         any = true;
         if (c == '\n')
             break;
@@ -161,6 +165,7 @@ void PrintEngine::Start() {
     m_Script.DeleteAll();
     m_nPage = 1;
     m_nPageCount = 0;
+    m_pageOffsets.clear();
     if (!m_pFile)
         return;
     std::fflush(m_pFile);
@@ -174,11 +179,11 @@ void PrintEngine::AddFont(LPCTSTR name, LPCTSTR face, int size, UINT style) {
     auto* font = new PrintFont;
     font->m_csName = name;
     font->m_csFace = face;
-    font->m_nSize = size;
+    font->m_nSize = PrintFont::BoundSize(size);
     font->m_nStyle = style;
     m_FontList.AddTail(font);
     CString line;
-    line.Format("<FONT><%s,%s,%d,%u>\n", name, face, size, style);
+    line.Format("<FONT><%s,%s,%d,%u>\n", name, face, font->m_nSize, style);
     WriteLine(line);
 }
 
@@ -257,6 +262,11 @@ void PrintEngine::WritePage() {
     CString marker;
     marker.Format("\n<Page%d>\n", m_nPage);
     WriteLine(marker);
+    if (m_pFile && m_nPage >= 1) {
+        if ((int)m_pageOffsets.size() < m_nPage)
+            m_pageOffsets.resize(m_nPage, -1);
+        m_pageOffsets[m_nPage - 1] = std::ftell(m_pFile);
+    }
     for (POSITION pos = m_Script.GetHeadPosition(); pos;) {
         const auto* o = static_cast<const PrintObject*>(m_Script.GetNext(pos));
         std::string line;
@@ -313,15 +323,19 @@ void PrintEngine::LoadFonts() {
         return;
     std::fflush(m_pFile);
     std::rewind(m_pFile);
-    // The fonts are made again from the file: the writer's list has no platform fonts.
+    // The fonts are made again from the file: the writer's list has no platform fonts. Font lines are
+    // whole lines of the script's head, before its first page: a drawing object's line starts with its
+    // type, so no text of a page can be taken for a font.
     m_FontList.DeleteAll();
+    static const std::string kFont = "<FONT><";
     std::string line;
     while (ReadLine(m_pFile, line)) {
-        size_t at = line.find("<FONT><");
-        if (at == std::string::npos)
+        if (line.rfind("<Page", 0) == 0 || line == "<END>")
+            break;
+        if (line.rfind(kFont, 0) != 0)
             continue;
         size_t end = line.rfind('>');
-        std::string body = line.substr(at + 7, end > at + 7 ? end - at - 7 : 0);
+        std::string body = line.substr(kFont.size(), end > kFont.size() ? end - kFont.size() : 0);
         std::vector<std::string> fields;
         size_t from = 0;
         for (size_t comma; (comma = body.find(',', from)) != std::string::npos; from = comma + 1)
@@ -332,8 +346,8 @@ void PrintEngine::LoadFonts() {
         auto* font = new PrintFont;
         font->m_csName = fields[0].c_str();
         font->m_csFace = fields[1].c_str();
-        font->m_nSize = ParseInt(fields[2]);
-        font->m_nStyle = (UINT)ParseInt(fields[3]);
+        font->m_nSize = PrintFont::BoundSize(ParseLong(fields[2]));
+        font->m_nStyle = (UINT)ParseLong(fields[3]);
         font->CreatePlatformFont();
         m_FontList.AddTail(font);
     }
@@ -347,16 +361,20 @@ void PrintEngine::LoadPage(int page) {
     if (!m_pFile)
         return;
     std::fflush(m_pFile);
-    std::rewind(m_pFile);
     // Markers count only as whole lines: a text that holds one is inside an object line.
     const std::string marker = PageMarker(page), next = PageMarker(page + 1);
     std::string line;
     bool found = false;
-    while (ReadLine(m_pFile, line))
-        if (line == marker) {
-            found = true;
-            break;
-        }
+    if (page >= 1 && page <= (int)m_pageOffsets.size() && m_pageOffsets[page - 1] >= 0) {
+        found = std::fseek(m_pFile, m_pageOffsets[page - 1], SEEK_SET) == 0;
+    } else {
+        std::rewind(m_pFile);
+        while (ReadLine(m_pFile, line))
+            if (line == marker) {
+                found = true;
+                break;
+            }
+    }
     if (!found) {
         if (std::ferror(m_pFile)) {
             std::clearerr(m_pFile);

@@ -3,8 +3,10 @@
 // back a page at a time and draws it (PrintEngineImpl).
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/base/Collections.h"
 #include "platform/framework/gdi/GdiObject.h"
@@ -26,6 +28,11 @@ class PrintFont {
 public:
     enum { kBold = 201, kItalic = 202, kUnderline = 204 };
 
+    // Sizes are kept within 1 .. kMaxSize points (a 14-inch letter): whatever a script says, the
+    // height stays an int.
+    static constexpr int kMaxSize = 1000;
+    static int BoundSize(long long points) { return (int)std::clamp<long long>(points, 1, kMaxSize); }
+
     CString m_csName;
     int m_nSize = 0;  // points
     CString m_csFace;
@@ -33,7 +40,7 @@ public:
     CFont m_Font;
 
     // Height in thousandths of an inch: the size in points × 1,000 / 72.
-    int Height() const { return m_nSize * 1000 / 72; }
+    int Height() const { return BoundSize(m_nSize) * 1000 / 72; }
     BOOL CreatePlatformFont();
 };
 
@@ -103,6 +110,9 @@ private:
     CString m_csPath;
     int m_nPage = 1;
     int m_nPageCount = 0;
+    // Where each written page's first object line starts in the file (page 1 first; -1 for a page not
+    // written): a page is loaded without reading the pages before it.
+    std::vector<long> m_pageOffsets;
     CString m_csCurrentFont = "DEFAULT";
     int m_nTextAlign = 1;
 };

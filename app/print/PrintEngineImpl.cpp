@@ -1,8 +1,10 @@
 #include "app/print/PrintEngineImpl.h"
 
+#include "app/WaitDlg.h"
 #include "app/print/PrintEngine.h"
 #include "controls/model/PrinterDef.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Sync.h"
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/framework/window/AfxRes.h"
@@ -13,6 +15,7 @@ int _bPreviewOpen = 0;
 namespace {
 constexpr UINT kPrintViewId = 59649;
 constexpr double kUnitsPerInch = 1000.0;  // MM_HIENGLISH
+constexpr ULONGLONG kPrintoutWaitAfter = 250;  // milliseconds of printing before the wait dialog shows
 CMyPreviewView* g_pPreview = nullptr;
 
 void FreeBlocks(PRINTDLG& pd) {
@@ -46,6 +49,7 @@ PrintEngineImpl::PrintEngineImpl() {
 }
 
 PrintEngineImpl::~PrintEngineImpl() {
+    m_pWait.reset();
     if (m_pDocument)
         m_pDocument->RemoveView(this);
     delete m_pDumDoc;
@@ -147,6 +151,9 @@ BOOL PrintEngineImpl::OnPreparePrinting(CPrintInfo* info) {
 void PrintEngineImpl::OnBeginPrinting(CDC*, CPrintInfo*) {
     m_nPageLoaded = 0;
     m_bLastPage = FALSE;
+    m_pWait.reset();
+    m_bGo = TRUE;
+    m_printStart = ::GetTickCount64();
     if (m_pScript)
         m_pScript->LoadFonts();
 }
@@ -158,6 +165,21 @@ void PrintEngineImpl::OnPrint(CDC* dc, CPrintInfo* info) {
         m_bLastPage = TRUE;
         info->m_bContinuePrinting = FALSE;
         return;
+    }
+    if (!info->m_bPreview) {
+        // A printout that takes long shows its progress; Cancel drops the document.
+        const int pages = m_pScript->GetPageCount();
+        if (!m_pWait && pages > 1 && ::GetTickCount64() - m_printStart >= kPrintoutWaitAfter) {
+            m_pWait = std::make_unique<CWaitDlg>(&m_bGo, pages, AfxGetMainWnd());
+            m_pWait->SetMessageText("Printing...");
+        }
+        if (m_pWait)
+            m_pWait->SetProgress((int)info->m_nCurPage);
+        if (!m_bGo || (m_pWait && m_pWait->IsCancelled())) {
+            info->m_bUserAbort = TRUE;
+            info->m_bContinuePrinting = FALSE;
+            return;
+        }
     }
     m_pDC = dc;
     int saved = dc->SaveDC();
@@ -172,6 +194,10 @@ void PrintEngineImpl::OnPrint(CDC* dc, CPrintInfo* info) {
     ::SelectObject(dc->m_hDC, oldFont);
     dc->RestoreDC(saved);
     m_pDC = nullptr;
+}
+
+void PrintEngineImpl::OnEndPrinting(CDC*, CPrintInfo*) {
+    m_pWait.reset();
 }
 
 void PrintEngineImpl::DrawPage(CDC* dc) {

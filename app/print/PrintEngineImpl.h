@@ -2,6 +2,8 @@
 // lives for one preview, with a document of its own that holds nothing.
 #pragma once
 
+#include <memory>
+
 #include "platform/framework/docview/PreviewView.h"
 #include "platform/framework/docview/View.h"
 #include "platform/framework/gdi/GdiObject.h"
@@ -32,6 +34,7 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
     void OnDraw(HDC) override {}
 
     // The page extent (hundredths of an inch) and offsets kept with the view; the pages are laid out
@@ -60,6 +63,10 @@ private:
     UINT m_nOldAlign = 0;
     BOOL m_bLastPage = FALSE;
     CFrameWnd* m_pShownFrame = nullptr;
+    // A long printout shows the wait dialog, whose Cancel drops the document.
+    std::unique_ptr<class CWaitDlg> m_pWait;
+    BOOL m_bGo = TRUE;
+    ULONGLONG m_printStart = 0;
 };
 
 // The preview of a print script: one page at a time; "Print..." closes it and prints through the print

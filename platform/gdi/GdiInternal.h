@@ -220,9 +220,33 @@ std::string TextToUtf8(const char* text, int length);
 // A printer DC's paper and border in printer pixels (PHYSICALWIDTH ... PHYSICALOFFSETY); 0 for any other DC.
 int PrinterCaps(HDC hdc, int index);
 
-// A printer DC keeps the texts drawn on its page, so that the page's PDF holds them as text beneath its
-// picture (found and copied by PDF readers). `placement` takes the text's own units to surface pixels.
+// A printer DC keeps what is drawn on its page as vector objects: plain fills, pen strokes and texts.
+// A page drawn with these alone goes into the PDF as vector lines and text; a page that anything else
+// drew on (a blit, a pixel, a raster operation) goes in as its picture, with its texts beneath it so
+// that readers still find them. Positions are surface pixels; `clip` is the region the drawing kept to.
 void RecordPrinterText(DeviceContext& dc, const cairo_matrix_t& placement, cairo_font_face_t* face, double em,
-                       double baseline, const std::string& utf8);
+                       double baseline, const std::string& utf8, COLORREF color, const Region& clip);
+void RecordPrinterFill(DeviceContext& dc, const RECT& dev, COLORREF color, const Region& clip);
+// A pen stroke from (x0, y0) to (x1, y1), the last point left out as the pen leaves it.
+void RecordPrinterStroke(DeviceContext& dc, int x0, int y0, int x1, int y1, COLORREF color, int width,
+                         const Region& clip);
+// Whether a printer DC draws its page as vectors alone: its recorded drawings then leave the surface
+// alone (the page's picture is made from them if it is ever needed).
+bool PrinterDrawsVectors(const DeviceContext& dc);
+// The page of a printer DC is a picture from here on.
+void MarkPrinterRaster(const DeviceContext& dc);
+// Told by every drawing that asks for its clip: outside a recorded drawing, the page is a picture.
+void NotePrinterDrawing(const DeviceContext& dc);
+// While one lives, a printer DC's drawing records itself (with `on`); on other DCs it does nothing.
+class PrinterRecording {
+public:
+    PrinterRecording(const DeviceContext& dc, bool on);
+    ~PrinterRecording();
+    PrinterRecording(const PrinterRecording&) = delete;
+    PrinterRecording& operator=(const PrinterRecording&) = delete;
+
+private:
+    struct PrinterJob* m_job = nullptr;
+};
 
 }  // namespace gdi

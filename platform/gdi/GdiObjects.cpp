@@ -117,6 +117,8 @@ Region DeviceContext::Clip() const {
 }
 
 Region DeviceContext::EffectiveClip() const {
+    if (m_printer)
+        NotePrinterDrawing(*this);
     Region clip = Clip();
     if (!clip.IsEmpty()) {
         RECT b = clip.Bounds();

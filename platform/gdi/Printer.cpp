@@ -1,6 +1,7 @@
 #include <cairo-pdf.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,18 +14,23 @@
 
 namespace gdi {
 
-// A text drawn on the page, kept for the PDF's text layer.
-struct PrinterText {
-    cairo_matrix_t placement;
-    cairo_font_face_t* face;  // referenced
-    double em, baseline;
+// One drawing of a page as the PDF gets it (surface pixels).
+struct PrinterOp {
+    enum Kind { kFill, kStroke, kText } kind = kFill;
+    std::vector<RECT> clip;  // empty: the whole page
+    COLORREF color = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // a fill's rectangle, a stroke's ends
+    int width = 1;                          // a stroke's pen
+    cairo_matrix_t placement{};             // a text's own units to surface pixels
+    cairo_font_face_t* face = nullptr;      // referenced
+    double em = 0, baseline = 0;
     std::string utf8;
 };
 
 struct PrinterJob {
     ~PrinterJob() {
         Drop();
-        ClearTexts();
+        ClearPage();
     }
 
     std::string driver;  // "lp" or "PDF"
@@ -36,12 +42,30 @@ struct PrinterJob {
     bool temporary = false;  // the file is ours to delete once `lp` has it
     bool pageOpen = false;
     int pages = 0;
-    std::vector<PrinterText> texts;  // of the page being drawn
+    RECT page{0, 0, 0, 0};          // the printable area in surface pixels
+    std::vector<PrinterOp> ops;      // of the page being drawn
+    bool raster = false;             // something of the page exists only in its picture
+    int recording = 0;               // inside a drawing that records itself
+    // A page of a document is drawn as vectors alone until something needs its picture: then the
+    // picture is made from what was recorded (on the page's surface, white first when `stale`).
+    bool stale = false;
 
-    void ClearTexts() {
-        for (PrinterText& t : texts)
-            cairo_font_face_destroy(t.face);
-        texts.clear();
+    bool DrawsVectors() const { return pdf && pageOpen && !raster; }
+
+    void ClearPage() {
+        for (PrinterOp& op : ops)
+            if (op.face)
+                cairo_font_face_destroy(op.face);
+        ops.clear();
+        raster = false;
+    }
+    // The clip of an op: nothing when it is the whole page.
+    std::vector<RECT> ClipOf(const Region& clip) const {
+        std::vector<RECT> rects = clip.Rects();
+        if (rects.size() == 1 && rects[0].left <= page.left && rects[0].top <= page.top &&
+            rects[0].right >= page.right && rects[0].bottom >= page.bottom)
+            rects.clear();
+        return rects;
     }
 
     // Ends the PDF surface, leaving the file as it is.
@@ -62,11 +86,147 @@ struct PrinterJob {
     }
 };
 
+namespace {
+void SetColor(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// Draws the page's ops on the PDF (cr in surface pixels): the texts alone, in `textColor` when it is
+// given (beneath the page's picture), or every op as it was drawn.
+void DrawOps(cairo_t* cr, const std::vector<PrinterOp>& ops, bool textsOnly, const COLORREF* textColor) {
+    for (const PrinterOp& op : ops) {
+        if (textsOnly && op.kind != PrinterOp::kText)
+            continue;
+        cairo_save(cr);
+        for (const RECT& r : op.clip)
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (!op.clip.empty())
+            cairo_clip(cr);
+        SetColor(cr, textColor ? *textColor : op.color);
+        switch (op.kind) {
+            case PrinterOp::kFill:
+                cairo_rectangle(cr, op.x0, op.y0, op.x1 - op.x0, op.y1 - op.y0);
+                cairo_fill(cr);
+                break;
+            case PrinterOp::kStroke:
+                if (op.width <= 1) {
+                    // A one-pixel pen covers the pixels from the first point up to the last.
+                    double dx = op.x1 - op.x0, dy = op.y1 - op.y0;
+                    double length = std::sqrt(dx * dx + dy * dy);
+                    if (length <= 0)
+                        break;
+                    cairo_set_line_width(cr, 1);
+                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+                    cairo_move_to(cr, op.x0 + 0.5 - dx / length * 0.5, op.y0 + 0.5 - dy / length * 0.5);
+                    cairo_line_to(cr, op.x1 + 0.5 - dx / length * 0.5, op.y1 + 0.5 - dy / length * 0.5);
+                } else {
+                    cairo_set_line_width(cr, op.width);
+                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                    cairo_move_to(cr, op.x0 + 0.5, op.y0 + 0.5);
+                    cairo_line_to(cr, op.x1 + 0.5, op.y1 + 0.5);
+                }
+                cairo_stroke(cr);
+                break;
+            case PrinterOp::kText:
+                cairo_transform(cr, &op.placement);
+                cairo_set_font_face(cr, op.face);
+                cairo_set_font_size(cr, op.em);
+                cairo_move_to(cr, 0, op.baseline);
+                cairo_show_text(cr, op.utf8.c_str());
+                break;
+        }
+        cairo_restore(cr);
+    }
+}
+}  // namespace
+
 void RecordPrinterText(DeviceContext& dc, const cairo_matrix_t& placement, cairo_font_face_t* face, double em,
-                       double baseline, const std::string& utf8) {
+                       double baseline, const std::string& utf8, COLORREF color, const Region& clip) {
     if (!dc.m_printer || !face)
         return;
-    dc.m_printer->texts.push_back(PrinterText{placement, cairo_font_face_reference(face), em, baseline, utf8});
+    PrinterJob& job = *dc.m_printer;
+    PrinterOp op;
+    op.kind = PrinterOp::kText;
+    op.clip = job.ClipOf(clip);
+    op.color = color;
+    op.placement = placement;
+    op.face = cairo_font_face_reference(face);
+    op.em = em;
+    op.baseline = baseline;
+    op.utf8 = utf8;
+    job.ops.push_back(std::move(op));
+}
+
+void RecordPrinterFill(DeviceContext& dc, const RECT& dev, COLORREF color, const Region& clip) {
+    if (!dc.m_printer || dev.right <= dev.left || dev.bottom <= dev.top)
+        return;
+    PrinterJob& job = *dc.m_printer;
+    PrinterOp op;
+    op.kind = PrinterOp::kFill;
+    op.clip = job.ClipOf(clip);
+    op.color = color;
+    op.x0 = dev.left;
+    op.y0 = dev.top;
+    op.x1 = dev.right;
+    op.y1 = dev.bottom;
+    job.ops.push_back(std::move(op));
+}
+
+void RecordPrinterStroke(DeviceContext& dc, int x0, int y0, int x1, int y1, COLORREF color, int width,
+                         const Region& clip) {
+    if (!dc.m_printer)
+        return;
+    PrinterJob& job = *dc.m_printer;
+    PrinterOp op;
+    op.kind = PrinterOp::kStroke;
+    op.clip = job.ClipOf(clip);
+    op.color = color;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.width = width;
+    job.ops.push_back(std::move(op));
+}
+
+bool PrinterDrawsVectors(const DeviceContext& dc) {
+    return dc.m_printer && dc.m_printer->DrawsVectors();
+}
+
+void MarkPrinterRaster(const DeviceContext& dc) {
+    PrinterJob* job = dc.m_printer.get();
+    if (!job || job->raster)
+        return;
+    const bool lazy = job->DrawsVectors();
+    job->raster = true;
+    if (!lazy || !dc.m_surface)
+        return;
+    // The picture of what the page holds so far, on which the drawing goes on.
+    cairo_t* cr = cairo_create(dc.m_surface);
+    if (job->stale) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        job->stale = false;
+    }
+    DrawOps(cr, job->ops, false, nullptr);
+    cairo_destroy(cr);
+}
+
+void NotePrinterDrawing(const DeviceContext& dc) {
+    if (dc.m_printer && dc.m_printer->recording == 0)
+        MarkPrinterRaster(dc);
+}
+
+PrinterRecording::PrinterRecording(const DeviceContext& dc, bool on) {
+    if (on && dc.m_printer) {
+        m_job = dc.m_printer.get();
+        ++m_job->recording;
+    }
+}
+
+PrinterRecording::~PrinterRecording() {
+    if (m_job)
+        --m_job->recording;
 }
 
 }  // namespace gdi
@@ -119,13 +279,22 @@ SIZE PrintablePixels(const DEVMODE* mode) {
 }
 
 // A fresh white page of the device mode's printable area for the DC.
-void NewPage(DeviceContext& dc) {
+void NewPage(DeviceContext& dc, bool document = false) {
     SIZE px = PrintablePixels(&dc.m_printer->mode);
-    cairo_surface_t* page = CreateImageSurface(px.cx, px.cy, RGB(255, 255, 255));
-    dc.SetSurface(page);
-    cairo_surface_destroy(page);
+    bool same = dc.m_surface && cairo_image_surface_get_width(dc.m_surface) == px.cx &&
+                cairo_image_surface_get_height(dc.m_surface) == px.cy;
+    if (document && same) {
+        // A page of a document keeps the surface; it is made white only if the page needs its picture.
+        dc.m_printer->stale = true;
+    } else {
+        cairo_surface_t* page = CreateImageSurface(px.cx, px.cy, RGB(255, 255, 255));
+        dc.SetSurface(page);
+        cairo_surface_destroy(page);
+        dc.m_printer->stale = false;
+    }
     dc.m_baseClip = Region(RECT{0, 0, px.cx, px.cy});
-    dc.m_printer->ClearTexts();
+    dc.m_printer->page = RECT{0, 0, px.cx, px.cy};
+    dc.m_printer->ClearPage();
 }
 
 std::string TemporaryPdf() {
@@ -280,7 +449,7 @@ int StartPage(HDC hdc) {
     auto dc = FindPrinter(hdc);
     if (!dc || !dc->m_printer->pdf)
         return SP_ERROR;
-    NewPage(*dc);
+    NewPage(*dc, true);
     dc->m_printer->pageOpen = true;
     return 1;
 }
@@ -297,21 +466,18 @@ int EndPage(HDC hdc) {
     cairo_t* cr = cairo_create(job.pdf);
     cairo_scale(cr, 72.0 / PRINTER_DPI, 72.0 / PRINTER_DPI);
     cairo_translate(cr, PRINTER_BORDER, PRINTER_BORDER);
-    // The texts go beneath the page's picture, which covers them: readers find them, nobody sees them.
-    for (const PrinterText& t : job.texts) {
-        cairo_save(cr);
-        cairo_transform(cr, &t.placement);
-        cairo_set_font_face(cr, t.face);
-        cairo_set_font_size(cr, t.em);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_move_to(cr, 0, t.baseline);
-        cairo_show_text(cr, t.utf8.c_str());
-        cairo_restore(cr);
+    if (!job.raster) {
+        // Fills, strokes and texts alone: the page is drawn as they were, as vectors and text.
+        DrawOps(cr, job.ops, false, nullptr);
+    } else {
+        // The texts go beneath the page's picture, which covers them: readers find them, nobody sees them.
+        const COLORREF white = RGB(255, 255, 255);
+        DrawOps(cr, job.ops, true, &white);
+        cairo_surface_flush(dc->m_surface);
+        cairo_set_source_surface(cr, dc->m_surface, 0, 0);
+        cairo_paint(cr);
     }
-    job.ClearTexts();
-    cairo_surface_flush(dc->m_surface);
-    cairo_set_source_surface(cr, dc->m_surface, 0, 0);
-    cairo_paint(cr);
+    job.ClearPage();
     cairo_show_page(cr);
     cairo_destroy(cr);
     job.pageOpen = false;
@@ -364,6 +530,8 @@ CString GetPrinterDocumentPath(HDC hdc) {
 
 cairo_surface_t* GetPrinterPageSurface(HDC hdc) {
     auto dc = FindPrinter(hdc);
+    if (dc)
+        MarkPrinterRaster(*dc);  // whoever reads the page reads its picture
     return dc ? dc->m_surface : nullptr;
 }
 

@@ -1,6 +1,8 @@
 // Printer device contexts. A page is drawn on an image surface at the printer's resolution, so every
-// drawing call behaves as on the screen; each finished page goes into a PDF document (Cairo), which is
-// handed to `lp -d <printer>` (CUPS) or kept as a file where the caller says.
+// drawing call behaves as on the screen, and the page's plain fills, pen strokes and texts are kept as
+// vectors besides. Each finished page goes into a PDF document (Cairo): as vectors and text when those
+// are all it holds, else as its picture with its texts beneath. The document is handed to
+// `lp -d <printer>` (CUPS) or kept as a file where the caller says.
 #pragma once
 
 #include <cstdint>

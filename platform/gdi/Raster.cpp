@@ -143,6 +143,10 @@ void Filled(DeviceContext& dc, const RECT& dev) {
 
 // Fills a surface rectangle with a brush under a ternary raster operation (source unused).
 void FillDev(DeviceContext& dc, const RECT& dev, const BrushObject* brush, DWORD rop) {
+    // A plain fill is kept as a vector by a printer; a hollow brush's pattern fill draws nothing.
+    const bool nothing = RopUsesPattern(rop) && (!brush || brush->m_style == BS_NULL);
+    const bool plain = rop == PATCOPY && brush && brush->m_style == BS_SOLID;
+    PrinterRecording recording(dc, plain || nothing);
     PixelTarget t(dc.m_surface, dc.EffectiveClip());
     if (!t.Valid())
         return;
@@ -154,8 +158,12 @@ void FillDev(DeviceContext& dc, const RECT& dev, const BrushObject* brush, DWORD
         return;
     if (rop == PATCOPY && brush->m_style == BS_SOLID) {
         // The common case, a plain fill, a span at a time.
-        uint32_t p = PixelFromColor(brush->m_color);
-        t.ForSpans(dev, [&](int x0, int x1, int y) { std::fill(t.Row(y) + x0, t.Row(y) + x1, p); });
+        if (dc.m_printer)
+            RecordPrinterFill(dc, dev, brush->m_color, t.Clip());
+        if (!PrinterDrawsVectors(dc)) {
+            uint32_t p = PixelFromColor(brush->m_color);
+            t.ForSpans(dev, [&](int x0, int x1, int y) { std::fill(t.Row(y) + x0, t.Row(y) + x1, p); });
+        }
         Filled(dc, dev);
         return;
     }
@@ -211,12 +219,19 @@ void StrokeDev(DeviceContext& dc, int x0, int y0, int x1, int y1) {
     PenObject* pen = dc.Pen();
     if (pen->m_style == PS_NULL)
         return;
+    int rop2 = dc.m_state.rop2;
+    const bool plain = rop2 == R2_COPYPEN && (pen->m_style == PS_SOLID || pen->m_style == PS_INSIDEFRAME);
+    PrinterRecording recording(dc, plain);
     PixelTarget t(dc.m_surface, dc.EffectiveClip());
     if (!t.Valid())
         return;
     uint32_t color = PixelFromColor(pen->m_color);
-    int rop2 = dc.m_state.rop2;
     int w = pen->m_width;
+    if (plain && dc.m_printer) {
+        RecordPrinterStroke(dc, x0, y0, x1, y1, pen->m_color, w, t.Clip());
+        if (PrinterDrawsVectors(dc))
+            return;
+    }
     auto put = [&](int x, int y) {
         if (t.Clip().Contains(x, y)) {
             uint32_t& d = t.Row(y)[x];

@@ -247,6 +247,10 @@ void DrawGlyphs(DeviceContext& dc, FontObject* font, int x, int y, const std::st
         cairo_scale(cr, sx, sy);
     // Measured only for what needs the width: a background box or a line under or through the text.
     bool lines = font->m_logfont.lfUnderline || font->m_logfont.lfStrikeOut;
+    // What a printer's page keeps as vectors is the text itself; boxes and lines in the text's own
+    // turned frame, and the drawn symbols, make the page a picture.
+    if (dc.m_printer && (background || lines || font->m_marlett || (underlineFrom >= 0 && underlineTo > underlineFrom)))
+        MarkPrinterRaster(dc);
     int width = background || lines ? TextWidth(font, utf8) : 0;
     if (background) {
         COLORREF b = dc.m_state.bkColor;
@@ -264,12 +268,14 @@ void DrawGlyphs(DeviceContext& dc, FontObject* font, int x, int y, const std::st
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         DrawMarlett(cr, font, utf8);
     } else if (!utf8.empty()) {
-        cairo_move_to(cr, 0, baseline);
-        cairo_show_text(cr, utf8.c_str());
         if (dc.m_printer) {
             cairo_matrix_t placement;
             cairo_get_matrix(cr, &placement);
-            RecordPrinterText(dc, placement, font->m_face, font->m_emSize, baseline, utf8);
+            RecordPrinterText(dc, placement, font->m_face, font->m_emSize, baseline, utf8, c, clip);
+        }
+        if (!PrinterDrawsVectors(dc)) {
+            cairo_move_to(cr, 0, baseline);
+            cairo_show_text(cr, utf8.c_str());
         }
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -292,6 +298,10 @@ void FillBackground(DeviceContext& dc, const RECT& dev, const Region& clip) {
     gdi::PixelTarget t(dc.m_surface, clip);
     if (!t.Valid())
         return;
+    if (dc.m_printer)
+        RecordPrinterFill(dc, dev, dc.m_state.bkColor, clip);
+    if (PrinterDrawsVectors(dc))
+        return;
     uint32_t px = PixelFromColor(dc.m_state.bkColor);
     t.ForSpans(dev, [&](int x0, int x1, int y) { std::fill(t.Row(y) + x0, t.Row(y) + x1, px); });
 }
@@ -302,6 +312,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCTSTR tex
     auto dc = FindDC(hdc);
     if (!dc)
         return FALSE;
+    PrinterRecording recording(*dc, true);
     FontObject* font = dc->Font();
     std::string utf8 = TextToUtf8(text, text ? (int)length : 0);
     int width = TextWidth(font, utf8);
@@ -572,6 +583,7 @@ int DrawText(HDC hdc, LPCTSTR text, int length, LPRECT rc, UINT format) {
     auto dc = FindDC(hdc);
     if (!dc || !rc)
         return 0;
+    PrinterRecording recording(*dc, true);
     if (!text)
         text = "";
     bool textWasTerminated = length < 0;

@@ -25,6 +25,9 @@ public:
     BOOL m_bDirect = FALSE;   // printing without the dialog
     BOOL m_bPreview = FALSE;  // printing into the preview
     BOOL m_bContinuePrinting = TRUE;
+    // Set by the view (with m_bContinuePrinting cleared) when the user stops a printout: the document
+    // is dropped, not handed to the printer, and nothing is said.
+    BOOL m_bUserAbort = FALSE;
     UINT m_nCurPage = 1;
     UINT m_nNumPreviewPages = 1;
     UINT m_nOffsetPage = 0;

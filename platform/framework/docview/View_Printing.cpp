@@ -98,7 +98,7 @@ void CView::OnFilePrint() {
             if (page == 0xFFFF)
                 break;
         }
-        if (failed)
+        if (failed || info.m_bUserAbort)
             ::AbortDoc(dc.m_hDC);
         else if (::EndDoc(dc.m_hDC) <= 0) {
             // The printer did not take the document; it is kept where the user can find it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -126,6 +127,9 @@ TEST_F(PrintEngineImplTest, AScriptReplaysOnThePdfPage) {
     // No bitmap.
     EXPECT_GE(page.Darkest(b + 50, b + 600, b + 400, b + 800), PdfPage::kPaper);
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args"), "");
+    // Drawn as vectors and text: pdfimages lists its two heading lines and no picture.
+    std::string images = RunForText("pdfimages -list '" + out + "' 2>/dev/null");
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
 
 TEST_F(PrintEngineImplTest, ThePreviewPagesThroughTheScriptAndCloseEndsItWithoutPrinting) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -152,6 +153,42 @@ TEST(PrintEngineTest, FontsComeBackWithTheirStyles) {
     }
     EXPECT_EQ(engine.FindFont("B"), nullptr);
     EXPECT_EQ(engine.FindFont("DEFAULT"), nullptr);
+}
+
+// A printed cell is text whatever it holds: a log field or an imported cell that reads as a font line
+// adds no font, and a font's size, however large in the script, keeps its height an int.
+TEST(PrintEngineTest, CellTextNeverBecomesAFontAndSizesAreBounded) {
+    PrintEngine engine;
+    engine.Start();
+    engine.AddFont("normal", "Arial", 8, 0);
+    engine.AddFont("huge", "Arial", 99999999, 0);
+    const char* const hostile[] = {"<FONT><evil,Arial,99999999,0>", "x <FONT><evil2,Arial,12,201> y",
+                                   "<FONT><evil3,Arial,12,0>\n<FONT><evil4,Arial,12,0>"};
+    for (const char* text : hostile) {
+        engine.Text(1, 1, text, "normal");
+        engine.TextRect(1, 2, 3, 3, text, "normal");
+        engine.NewPage();
+    }
+    engine.End();
+    engine.LoadFonts();
+    EXPECT_EQ(engine.m_FontList.GetCount(), 2);
+    for (const char* name : {"evil", "evil2", "evil3", "evil4"})
+        EXPECT_EQ(engine.FindFont(name), nullptr) << name;
+    engine.LoadPage(1);
+    ASSERT_EQ(Page(engine).size(), 2u);
+    EXPECT_EQ(Page(engine)[1].m_csText, hostile[0]);
+
+    CFont* huge = engine.FindFont("huge");
+    ASSERT_NE(huge, nullptr);
+    LOGFONT lf{};
+    ASSERT_TRUE(huge->GetLogFont(&lf));
+    constexpr int kTallest = 1000 * 1000 / 72;  // 1,000 points
+    EXPECT_EQ(lf.lfHeight, kTallest);
+    PrintFont font;
+    for (int size : {INT_MAX, INT_MIN, 2147484}) {
+        font.m_nSize = size;
+        EXPECT_EQ(font.Height(), size > 0 ? kTallest : 1000 / 72) << size;
+    }
 }
 
 TEST(PrintEngineTest, EachEngineHasItsOwnFileGoneWithIt) {

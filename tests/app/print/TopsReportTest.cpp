@@ -164,3 +164,82 @@ TEST_F(TopsReportTest, AWrappedCaptionPushesTheFirstRowDown) {
     const double narrow = firstRuleTop({50, 12, 300});  // " Log File " breaks after "Log"
     EXPECT_GT(narrow - wide, 0.15 - 1e-6);
 }
+
+// The script grows with what is printed: a rule a row and the column rules once a page, no object for
+// an empty cell.
+TEST_F(TopsReportTest, TheScriptGrowsWithWhatIsPrinted) {
+    Fill(70);
+    for (int r = 0; r < 70; ++r)
+        list.AddItem(r, 2, "");
+    auto lines = Lines();
+    ASSERT_EQ(Count(lines, "<Page2>"), 1);
+    // 70 row rules, and on each of the 2 pages a bottom rule and both edges of the 3 columns.
+    EXPECT_EQ(Count(lines, "<Line,"), 70 + 2 * (1 + 2 * 3));
+    EXPECT_EQ(Count(lines, "\"\","), 0);
+    EXPECT_EQ(Count(lines, ".log\","), 70);
+}
+
+// Texts too wide for the page wrap inside their column, the row as tall as its longest cell, and a row
+// that would pass the bottom margin starts the next page whole.
+TEST_F(TopsReportTest, CellsTooWideForThePageWrapAndRowsStayWhole) {
+    Fill(70, {50, 60, 40});
+    const std::string wide = "20230502QBroker.log(10234) 20230502QServer7003.log 00:00:00 (128 msec) "
+                             "20230502QBroker.log(10235) 20230502QServer7004.log 00:00:01 (996 msec)";
+    for (int r = 0; r < 70; ++r)
+        list.AddItem(r, 2, (wide + " " + std::to_string(r)).c_str());
+    auto lines = Lines();
+    int page = 0;
+    std::vector<std::pair<int, double>> tops;  // page and top of each piece of the wide cells
+    for (const auto& l : lines) {
+        if (l.rfind("<Page", 0) == 0)
+            page = std::stoi(l.substr(5));
+        if (l.rfind("<TextRect,", 0) == 0 && l.find("\"20230502QB") != std::string::npos)
+            tops.emplace_back(page, std::stod(l.substr(l.find(',', 10) + 1)));
+        if (l.rfind("<TextRect,", 0) == 0 || l.rfind("<Line,", 0) == 0) {
+            size_t y2 = l.find(',', l.find(',', l.find(',', 10) + 1) + 1) + 1;
+            EXPECT_LE(std::stod(l.substr(y2)), 9.9 + 1e-6) << l;
+        }
+    }
+    ASSERT_EQ(tops.size(), 70u);
+    for (size_t i = 1; i < tops.size(); ++i) {
+        if (tops[i].first == tops[i - 1].first) {
+            EXPECT_GT(tops[i].second - tops[i - 1].second, 0.15 + 1e-6);  // the row above took two lines or more
+        }
+    }
+    // Every piece of a wrapped cell is printed: the cell's last word closes it.
+    EXPECT_EQ(Count(lines, "\"69\",normal10"), 1);
+}
+
+TEST_F(TopsReportTest, CancelStopsTheReportAndSaysSo) {
+    Fill(1000);
+    int calls = 0;
+    CTopsReport report(&list, &engine, "Top 20", "file text");
+    report.m_fnProgress = [&](int done, int total) {
+        EXPECT_EQ(total, 2000);
+        EXPECT_LT(done, total);
+        return ++calls < 3 ? TRUE : FALSE;
+    };
+    EXPECT_EQ(report.Generate(), 0);
+    EXPECT_TRUE(report.m_bCancelled);
+    EXPECT_EQ(calls, 3);
+    std::string script = ReadFileBytes(engine.GetPathName().GetString());
+    EXPECT_EQ(script.find("Records:"), std::string::npos);
+}
+
+// However narrow its column, a cell's row stays within one page.
+TEST_F(TopsReportTest, ARowNeverOutgrowsItsPage) {
+    list.ResetList();
+    list.m_csNames = "A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|";
+    list.SetColumns(20);
+    for (int c = 0; c < 20; ++c) {
+        list.AddItem(0, c, std::string(300, 'W').c_str());
+        list.SetColumnWidth(c, 50);
+    }
+    auto lines = Lines();
+    for (const auto& l : lines)
+        if (l.rfind("<TextRect,", 0) == 0 || l.rfind("<Line,", 0) == 0) {
+            size_t y2 = l.find(',', l.find(',', l.find(',', 10) + 1) + 1) + 1;
+            EXPECT_LE(std::stod(l.substr(y2)), 9.9 + 1e-6) << l;
+        }
+    EXPECT_EQ(Count(lines, "...\",normal10>"), 20);
+}

@@ -2,6 +2,7 @@
 // Print, down to the PDF the printer gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -211,6 +212,67 @@ TEST_F(VeltrinPrintingTest, ThePrintoutIsTitledForAReaderAndTheDialogOffersItsPa
     std::string text = RunForText("pdftotext '" + out + "' - 2>/dev/null");
     EXPECT_NE(text.find("Transaction Integrity Check - 20230502QServer7003.log"), std::string::npos) << text;
     EXPECT_EQ(text.find("ANALYZETIC"), std::string::npos);
+}
+
+// A statistics list printed to a PDF: every caption reads back whole, and every cell in its own column:
+// whole where the page holds the widest texts (landscape), else whole or wrapped into two lines
+// (portrait's ten points). The pages are vector text and lines (no picture); a tab prints as blanks.
+TEST_F(VeltrinPrintingTest, AStatisticsListPrintsEveryCellWholeOrWrappedAsVectorText) {
+    view->m_csListKey = "STATS_HS1";
+    gxListModel& list = view->GetList();
+    list.ResetList();
+    list.m_csNames = " Records  |  QServer ID  |   Transaction            |  ClientMachine  |   Date   |   Time   |"
+                     "   ElapsedTime   |    QBroker Line             |    QServer Filename            | QServerLine | TID |";
+    list.m_csTypes = "N|S|S|S|S|S|S|S|S|N|S|";
+    list.SetColumns(11);
+    const char* const rows[][11] = {
+        {"1", "7003", "PAYMENT", "WS0110", "2023/05/02", "08:02:36", "00:00:00 (128 msec)",
+         "20230502QBroker.log(10234)", "20230502QServer7003.log", "48211", "4711"},
+        {"2", "7001", "\tTRANSACTION TIME", "WS0002", "2023/05/02", "08:00:01", "00:00:01 (996 msec)",
+         "20230502QBroker.log(77)", "20230502QServer7001.log", "102", "15"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 11; ++c)
+            list.AddItem(r, c, rows[r][c]);
+    // The screen's widths: narrow date, time and id columns.
+    const int widths[] = {60, 80, 150, 100, 62, 62, 100, 170, 190, 80, 40};
+    for (int c = 0; c < 11; ++c)
+        list.SetColumnWidth(c, widths[c]);
+
+    for (bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape);
+        std::string out = tmp / (landscape ? "stats-landscape.pdf" : "stats.pdf");
+        SetPdfPrinter(view->m_PrinterDef, out, landscape);
+        modal.Start({ToFile(out), ModalSteps::ClickItem(IDOK)});
+        Command(ID_FILE_PRINT);
+        ASSERT_EQ(PdfPages(out), 1);
+        std::string text = RunForText("pdftotext -layout '" + out + "' - 2>/dev/null");
+        // A word of its own: blanks (or a line's end) on both sides.
+        std::string padded = " " + text + " ";
+        std::replace(padded.begin(), padded.end(), '\n', ' ');
+        auto word = [&](const std::string& w) { return padded.find(" " + w + " ") != std::string::npos; };
+        auto wrapped = [&](const std::string& cell) {
+            for (size_t at = 1; at < cell.size(); ++at) {
+                std::string head = cell.substr(0, at), tail = cell.substr(at);
+                if (tail[0] == ' ')
+                    tail.erase(0, 1);
+                if (head.back() != ' ' && word(head) && word(tail))
+                    return true;
+            }
+            return false;
+        };
+        for (const auto& row : rows)
+            for (const char* cell : row) {
+                std::string whole = cell[0] == '\t' ? std::string(cell + 1) : std::string(cell);
+                EXPECT_TRUE(word(whole) || (!landscape && wrapped(whole))) << whole << "\n" << text;
+            }
+        for (const char* caption : {"Records", "QServer", "Transaction", "ClientMachine", "Date", "Time",
+                                    "ElapsedTime", "QBroker", "Filename", "QServerLine", "TID"})
+            EXPECT_TRUE(word(caption)) << caption << "\n" << text;
+        EXPECT_EQ(text.find('\t'), std::string::npos);
+        // Vector pages: pdfimages lists no picture, only its two heading lines.
+        std::string images = RunForText("pdfimages -list '" + out + "' 2>/dev/null");
+        EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+    }
 }
 
 TEST(ReportPrintTitleTest, NamesTheReportAndItsLog) {

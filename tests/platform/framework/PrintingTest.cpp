@@ -1,6 +1,8 @@
 // A view printed through the framework's print command: the print dialog over stand-in CUPS tools first on
 // PATH, the PDF handed to `lp -d <printer>`, pages and orientation of the printer DC.
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -27,6 +29,7 @@ using print_test::WriteScript;
 namespace {
 std::vector<std::string> g_calls;
 bool g_refusePreparing = false;
+UINT g_stopAtPage = 0;  // the page whose print the user stops; 0 for none
 SIZE g_pageSize{};
 
 class CPagesView : public CView {
@@ -43,6 +46,10 @@ public:
         g_pageSize = SIZE{dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)};
         RECT box{100, 100, 400, 400};
         ::FillRect(dc->m_hDC, &box, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        if (info->m_nCurPage == g_stopAtPage) {
+            info->m_bUserAbort = TRUE;
+            info->m_bContinuePrinting = FALSE;
+        }
     }
     void OnEndPrinting(CDC*, CPrintInfo*) override { g_calls.push_back("end"); }
 
@@ -62,6 +69,7 @@ protected:
     void SetUp() override {
         g_calls.clear();
         g_refusePreparing = false;
+        g_stopAtPage = 0;
         bin = tmp.Path() + "/bin";
         mkdir(bin.c_str(), 0755);
         // Stand-ins of the CUPS tools: two destinations, the second the default; lp records its arguments
@@ -148,6 +156,27 @@ TEST_F(PrintingTest, ADirectPrintUsesTheDefaultPrinterWithoutADialog) {
     Print(ID_FILE_PRINT_DIRECT, {});
     EXPECT_EQ(g_calls.size(), 6u);
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args").substr(0, 16), "-d\nLab_Printer\n/");
+}
+
+// A printout the user stops is dropped: nothing reaches the printer or stays as a file, nothing is said.
+TEST_F(PrintingTest, APrintoutTheUserStopsIsDroppedWithoutAWord) {
+    g_stopAtPage = 2;
+    MessageBoxRecorder boxes;
+    Print(ID_FILE_PRINT_DIRECT, {});
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"prepare", "begin", "page 1 printing", "page 2 printing", "end"}));
+    EXPECT_EQ(ReadFileBytes(tmp / "lp-args"), "");
+    EXPECT_TRUE(boxes.Calls().empty());
+
+    std::string out = tmp / "stopped.pdf";
+    Print(ID_FILE_PRINT, {[&](HWND dialog) {
+                              HWND names = GetDlgItem(dialog, IDC_PRINT_NAME);
+                              SendMessage(names, CB_SETCURSEL, 2, 0);  // the PDF file
+                              SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRINT_NAME, CBN_SELCHANGE), (LPARAM)names);
+                              SetDlgItemText(dialog, IDC_PRINT_FILE, out.c_str());
+                          },
+                          ModalSteps::ClickItem(IDOK)});
+    EXPECT_FALSE(std::ifstream(out).good());
+    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(PrintingTest, AFailingLpKeepsTheDocumentAndSaysWhere) {

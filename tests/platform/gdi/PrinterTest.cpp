@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/Printing.h"
+#include "tests/support/PdfReading.h"
 
 namespace {
 std::string ReadAll(const std::string& path) {
@@ -96,6 +99,65 @@ TEST(PrinterTest, APdfDocumentIsKeptWhereAskedAndAnAbortedOneIsNot) {
     DOCINFO nowhere{sizeof(DOCINFO), "Report", missing.c_str(), nullptr, 0};
     EXPECT_EQ(StartDoc(dc, &nowhere), SP_ERROR);
     DeleteDC(dc);
+    std::filesystem::remove_all(folder);
+}
+
+// A page of lines, fills and text goes into the PDF as vectors and text; a page that a blit drew on goes
+// in as its picture, holding what was drawn before the blit, with its text still readable beneath it.
+TEST(PrinterTest, PlainPagesAreVectorsAndABlitMakesThePageAPicture) {
+    std::string folder = (std::filesystem::temp_directory_path() / "printer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string out = folder + "/pages.pdf";
+    HDC dc = CreateDC("PDF", "PDF file", out.c_str(), nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFO doc{sizeof(DOCINFO), "Pages", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &doc), 0);
+    HDC source = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 40, 40);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    for (const char* text : {"Vector page", "Picture page"}) {
+        ASSERT_GT(StartPage(dc), 0);
+        // A rule 1 inch down (the printer's 300 dots an inch), a grey box and a text.
+        MoveToEx(dc, 300, 300, nullptr);
+        LineTo(dc, 2100, 300);
+        RECT box{300, 600, 900, 900};
+        HBRUSH grey = CreateSolidBrush(RGB(0xD7, 0xD7, 0xD7));
+        FillRect(dc, &box, grey);
+        DeleteObject(grey);
+        TextOut(dc, 300, 1200, text, (int)std::strlen(text));
+        if (std::string(text) == "Picture page")
+            BitBlt(dc, 1500, 1500, 40, 40, source, 0, 0, BLACKNESS);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    SelectObject(source, old);
+    DeleteObject(bitmap);
+    DeleteDC(source);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+
+    // pdfimages: two heading lines, then one line per picture, its page first.
+    std::string images = print_test::RunForText("pdfimages -list '" + out + "' 2>/dev/null");
+    std::vector<int> pages;
+    for (size_t at = 0, line = 0; at < images.size(); at = images.find('\n', at) + 1, ++line) {
+        if (line >= 2 && at < images.size())
+            pages.push_back(std::atoi(images.c_str() + at));
+        if (images.find('\n', at) == std::string::npos)
+            break;
+    }
+    EXPECT_EQ(pages, std::vector<int>{2}) << images;
+    std::string text = print_test::RunForText("pdftotext '" + out + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Vector page"), std::string::npos) << text;
+    EXPECT_NE(text.find("Picture page"), std::string::npos) << text;
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        print_test::PdfPage seen = print_test::RenderPdfPage(out, page, folder);
+        ASSERT_EQ(seen.width, 850);
+        constexpr int b = 25;  // the printer's border at 100 dots an inch
+        EXPECT_LT(seen.Darkest(b + 150, b + 99, b + 150, b + 101), 200);    // the rule
+        EXPECT_NEAR(seen.Grey(b + 200, b + 250), 0xD7, 2);                // the box
+        EXPECT_LT(seen.Darkest(b + 100, b + 400, b + 200, b + 430), 128);  // the text
+        EXPECT_GE(seen.Darkest(b + 100, b + 700, b + 700, b + 900), print_test::PdfPage::kPaper);
+    }
     std::filesystem::remove_all(folder);
 }
 }  // namespace
