@@ -943,6 +943,13 @@ void PostKeyInput(UINT message, WPARAM vk, LPARAM flags) {
            MSG{target, message, vk, flags, (DWORD)PlatformClockNow(), POINT{0, 0}}, true);
 }
 
+void PostTextInput(const char* text, bool alt, bool ctrl) {
+    if (!text || ctrl)
+        return;
+    for (const char* c = text; *c; ++c)
+        PostKeyInput(alt ? WM_SYSCHAR : WM_CHAR, (WPARAM)(unsigned char)*c, alt ? 1 | (1 << 29) : 1);
+}
+
 void SimulateMouseButton(HWND hwnd, int x, int y, UINT downMessage, UINT upMessage) {
     POINT p{x, y};
     if (hwnd)
