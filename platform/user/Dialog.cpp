@@ -511,7 +511,10 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
         y = o.y + dy(tmpl->y) + rc.top;
     }
     t_creating = st;
-    DWORD exStyle = tmpl->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;
+    // A dialog is a control parent, the dialog manager walking into it, when it is a window of its own or
+    // a child made for it (DS_CONTROL).
+    DWORD exStyle = tmpl->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) |
+                    (!(style & WS_CHILD) || (style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
     HWND hwnd =
         CreateWindowEx(exStyle, WC_DIALOG, tmpl->caption, style & ~WS_VISIBLE, x, y, width, height, owner,
                        (style & WS_CHILD) ? (HMENU)(UINT_PTR)tmpl->id : nullptr, instance, (LPVOID)param);
@@ -552,8 +555,10 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     }
     if (!IsWindow(hwnd))
         return nullptr;
+    // The first tab stop takes the focus; a dialog with none leaves it where it is.
     if (SendMessage(hwnd, WM_INITDIALOG, (WPARAM)firstTab, param) && IsWindow(hwnd))
-        FocusControl(hwnd, FirstTabItem(hwnd));
+        if (HWND first = FirstTabItem(hwnd))
+            FocusControl(hwnd, first);
     if (IsWindow(hwnd) && (tmpl->style & WS_VISIBLE))
         ShowWindow(hwnd, SW_SHOWNORMAL);
     return IsWindow(hwnd) ? hwnd : nullptr;

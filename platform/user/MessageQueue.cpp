@@ -866,6 +866,20 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
         hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     LRESULT ma = MA_ACTIVATE;
     if (down && ownThread && !CurrentQueue().capture && IsWindow(target)) {
+        // Each ancestor hears of the press first, at the point in its own client area, up to a child
+        // that asked for no such notices.
+        for (HWND child = target; IsWindow(child);) {
+            DWORD style = (DWORD)GetWindowLongPtr(child, GWL_STYLE);
+            HWND parent = GetParent(child);
+            if (!(style & WS_CHILD) || !parent || (GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY))
+                break;
+            POINT at = screen;
+            ScreenToClient(parent, &at);
+            SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, 0), MAKELPARAM(at.x, at.y));
+            child = parent;
+        }
+        if (!IsWindow(target))
+            return;
         // The window pressed (and through it its parents) may refuse the activation, and may eat the press.
         ma = SendMessage(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM((WORD)hit, (WORD)message));
         if (!IsWindow(target))
@@ -875,7 +889,7 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
     bool refused = ma == MA_NOACTIVATE || ma == MA_NOACTIVATEANDEAT;
     if (down && ownThread && !refused && GetActiveWindow() != top &&
         !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
-        SetActiveWindow(top);
+        ActivateWindow(top, WA_CLICKACTIVE);
     setCursor(hit);
     if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT)
         return;

@@ -220,6 +220,8 @@ bool MenuBarHit(HWND hwnd, POINT screen);
 // A click on the bar, and Alt/F10 (mnemonic 0) or Alt+letter.
 void MenuBarClick(HWND hwnd, POINT screen);
 void MenuBarKey(HWND hwnd, char mnemonic);
+// SetActiveWindow telling the window how it was activated (WA_ACTIVE, or WA_CLICKACTIVE for a click).
+HWND ActivateWindow(HWND hwnd, WORD how);
 
 // Non-client parts (NonClient.cpp).
 #ifndef DFCS_CAPTIONCLOSE

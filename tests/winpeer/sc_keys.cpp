@@ -9,7 +9,7 @@ static char g_log[512];
 static INT_PTR CALLBACK DlgProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
         size_t n = strlen(g_log);
-        snprintf(g_log + n, sizeof g_log - n, " %d", (int)LOWORD(wp));
+        snprintf(g_log + n, sizeof g_log - n, " %d%s", (int)LOWORD(wp), h == g_page ? "@page" : "");
         return TRUE;
     }
     return msg == WM_INITDIALOG;
@@ -150,8 +150,12 @@ int main() {
     SetFocus(GetDlgItem(g_dlg, 11));
     Run();
     Report("start");
-    P("exstyle of the page has WS_EX_CONTROLPARENT: %d",
-      (GetWindowLongPtr(g_page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0);
+    HWND plainChild = MakeDialog(g_dlg, WS_CHILD, 101);
+    P("WS_EX_CONTROLPARENT: the DS_CONTROL page %d, a child dialog without DS_CONTROL %d, a top dialog %d",
+      (GetWindowLongPtr(g_page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0,
+      (GetWindowLongPtr(plainChild, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0,
+      (GetWindowLongPtr(g_dlg, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0);
+    DestroyWindow(plainChild);
 
     Key("tab", VK_TAB);
     Key("tab into the group", VK_TAB);
@@ -219,6 +223,21 @@ int main() {
     SendMessage(g_dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(g_page, 102), TRUE);
     Run();
     Report("WM_NEXTDLGCTL Page");
+    SendMessage(g_dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(g_page, 101), TRUE);
+    Run();
+    Report("WM_NEXTDLGCTL page's edit");
+    Key("return in the page's edit", VK_RETURN);
+    SendMessage(g_page, DM_SETDEFID, 102, 0);
+    Run();
+    Report("the page's DM_SETDEFID Page");
+    Key("return in the page's edit", VK_RETURN);
+    PostMessage(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessage(g_page, &m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    Report("the page's return");
     SendMessage(g_dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(g_dlg, 11), TRUE);
     Run();
     Report("WM_NEXTDLGCTL edit");
