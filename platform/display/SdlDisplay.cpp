@@ -600,11 +600,10 @@ struct SdlDisplay::Impl {
         }
         POINT p = ScreenPoint(hwnd, e.x, e.y);
         UINT message = e.state == SDL_PRESSED ? base : base + 1;
-        if (e.state == SDL_PRESSED && e.clicks >= 2 && e.clicks % 2 == 0) {
-            HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
-            if (target && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS))
-                message = base + 2;
-        }
+        // A second press is a double click; the queue makes it a plain press for a client area whose
+        // class asks for none (CS_DBLCLKS).
+        if (e.state == SDL_PRESSED && e.clicks >= 2 && e.clicks % 2 == 0)
+            message = base + 2;
         PostMouseInput(message, p, MouseKeys());
     }
 

@@ -864,6 +864,12 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
     LRESULT hit = HTCLIENT;
     if (askCursor)
         hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    // A double click in a client area whose class wants none is a press; outside it, always a double click.
+    if ((message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) &&
+        hit == HTCLIENT && IsWindow(target) && !(GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS)) {
+        message -= 2;
+        down = true;
+    }
     LRESULT ma = MA_ACTIVATE;
     if (down && ownThread && !CurrentQueue().capture && IsWindow(target)) {
         // Each ancestor hears of the press first, at the point in its own client area, up to a child

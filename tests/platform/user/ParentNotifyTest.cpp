@@ -1,6 +1,7 @@
 // A press in a child tells each ancestor (WM_PARENTNOTIFY, at the point in its own client area) before
 // the press asks for the activation, up to a child with WS_EX_NOPARENTNOTIFY; a child's creation and end
-// tell its parent; a window activated by a click hears WA_CLICKACTIVE.
+// tell its parent; a window activated by a click hears WA_CLICKACTIVE. A double click outside the client
+// area arrives as one whatever the class; inside, only for a class with CS_DBLCLKS.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,8 @@ LRESULT NoticeRecorder(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         std::snprintf(line, sizeof line, "%s mouseactivate", NoticeName(h).c_str());
     else if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE)
         std::snprintf(line, sizeof line, "%s activate %d", NoticeName(h).c_str(), (int)LOWORD(wp));
+    else if (msg == WM_NCLBUTTONDBLCLK || msg == WM_LBUTTONDBLCLK)
+        std::snprintf(line, sizeof line, "%s double %#x", NoticeName(h).c_str(), msg);
     else if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)
         std::snprintf(line, sizeof line, "%s press %#x", NoticeName(h).c_str(), msg);
     if (*line)
@@ -99,5 +102,33 @@ TEST_F(ParentNotifyTest, CreationAndDestructionTellTheParentOnly) {
     DestroyWindow(c);
     DestroyWindow(g_notifyB);
     EXPECT_EQ(g_notices, (std::vector<std::string>{"B created 9", "B destroyed 9", "A destroyed 8"}));
+}
+TEST_F(ParentNotifyTest, DoubleClicksOutsideTheClientAreaCameWithoutTheClassStyle) {
+    SetActiveWindow(g_notifyTop);
+    Pump();
+    RECT w, c;
+    GetWindowRect(g_notifyTop, &w);
+    GetClientRect(g_notifyTop, &c);
+    POINT caption{(w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYFRAME) + 5};
+    POINT client{c.right - 20, c.bottom - 20};
+    ClientToScreen(g_notifyTop, &client);
+    for (POINT at : {client, caption}) {
+        g_notices.clear();
+        PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        PostMouseInput(WM_LBUTTONUP, at, 0);
+        PostMouseInput(WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+        PostMouseInput(WM_LBUTTONUP, at, 0);
+        Pump();
+        std::vector<std::string> got;
+        for (const std::string& n : g_notices)
+            if (n.find("press") != std::string::npos || n.find("double") != std::string::npos)
+                got.push_back(n);
+        // In the client area the second press is a press; on the caption it is a double click.
+        std::vector<std::string> expected =
+            at.y == caption.y ? std::vector<std::string>{"top double 0xa3"}
+                              : std::vector<std::string>{"top press 0x201", "top press 0x201"};
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_TRUE(IsZoomed(g_notifyTop));  // the caption's double click maximises
 }
 }  // namespace
