@@ -836,6 +836,9 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
         SendMessage(owner, WM_INITMENU, (WPARAM)menu, 0);
     }
     bool opened = !t.done && IsWindow(owner) && OpenLevel(t, menu, x, y, exclude);
+    // A menu opened by an Alt key shows its first item lit, so Return chooses it.
+    if (opened && !t.done && user::CurrentQueue().keyInHand)
+        MoveHot(t, 0, 1);
 
     bool quit = false;
     int quitCode = 0;

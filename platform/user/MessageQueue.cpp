@@ -492,8 +492,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     ThreadQueue& q = CurrentQueue();
     for (;;) {
         bool input = false;
-        if (!Retrieve(q, msg, hwnd, filterMin, filterMax, remove, &input))
+        if (!Retrieve(q, msg, hwnd, filterMin, filterMax, remove, &input)) {
+            q.keyInHand = false;
             return FALSE;
+        }
         if (!RunRetrieveHooks(msg, remove, input)) {
             if (!(remove & PM_REMOVE)) {
                 // A hook refused a message left in the queue: take it out so the next look moves on.
@@ -502,8 +504,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
             }
             continue;
         }
-        if (remove & PM_REMOVE)
+        if (remove & PM_REMOVE) {
             q.lastMsg = *msg;
+            q.keyInHand = msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR;
+        }
         return TRUE;
     }
 }

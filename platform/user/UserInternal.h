@@ -105,6 +105,9 @@ struct ThreadQueue {
     HWND capture = nullptr;
     int inSend = 0;
     MSG lastMsg{};
+    // Whether the message the thread took last is a key pressed with Alt (a menu opened while handling
+    // it lights its first item); a look that finds nothing clears it.
+    bool keyInHand = false;
     bool alive = true;
     // Keys down as of the key messages this thread has taken from its queue (GetKeyState).
     std::array<uint8_t, 256> keyDown{};

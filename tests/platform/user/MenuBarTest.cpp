@@ -132,9 +132,8 @@ TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     Pump(true);
     EXPECT_TRUE(g_commands.empty());
 
-    // Alt+E opens "Edit"; Alt+Q, no such menu, beeps.
+    // Alt+E opens "Edit" with its first item lit, Down goes to the second; Alt+Q, no such menu, beeps.
     g_onPopup = [] {
-        SimulateKey(VK_DOWN);
         SimulateKey(VK_DOWN);
         SimulateKey(VK_RETURN);
     };
