@@ -246,7 +246,7 @@ TEST_F(DialogKeysTest, PlainLettersAreMnemonicsWhereTheFocusWantsNoCharacters) {
 // Shift+Tab and mnemonics walk the page's controls in its place, whichever of the two reads the keys;
 // the default push button follows the focus among push buttons and DM_SETDEFID.
 namespace {
-enum { kOuterEdit = 30, kOuterGo, kPage, kPageEdit, kPageButton, kCheck };
+enum { kOuterEdit = 30, kOuterGo, kPageId, kPageEdit, kPageButton, kOuterCheck };
 const DialogTemplate kOuter{2,
                             WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT,
                             0,
@@ -260,12 +260,12 @@ const DialogTemplate kOuter{2,
                             {
                                 {WC_EDIT, "", kOuterEdit, 5, 5, 80, 12, kVis | WS_TABSTOP | WS_BORDER, 0},
                                 {WC_BUTTON, "&Go", kOuterGo, 5, 20, 40, 14, kVis | WS_TABSTOP | BS_PUSHBUTTON, 0},
-                                {WC_BUTTON, "&Check", kCheck, 5, 40, 60, 10, kVis | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+                                {WC_BUTTON, "&Check", kOuterCheck, 5, 40, 60, 10, kVis | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
                                 {WC_BUTTON, "OK", IDOK, 5, 60, 40, 14, kVis | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
                                 {WC_BUTTON, "Cancel", IDCANCEL, 5, 80, 40, 14, kVis | WS_TABSTOP | BS_PUSHBUTTON, 0},
                             }};
 const DialogTemplate kPageTemplate{
-    kPage,
+    kPageId,
     WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT,
     0,
     100,
@@ -336,7 +336,7 @@ TEST_F(ChildDialogKeysTest, TabWalksIntoAndOutOfTheChildDialogAndTheDefaultFrame
         int focus;
         std::vector<int> defaults;
     } steps[] = {
-        {false, kOuterGo, {kOuterGo}},  {false, kCheck, {IDOK}},     {false, IDOK, {IDOK}},
+        {false, kOuterGo, {kOuterGo}},  {false, kOuterCheck, {IDOK}},     {false, IDOK, {IDOK}},
         {false, kPageEdit, {IDOK}},     {false, kPageButton, {kPageButton}}, {false, IDCANCEL, {IDCANCEL}},
         {false, kOuterEdit, {IDOK}},    {true, IDCANCEL, {IDCANCEL}}, {true, kPageButton, {kPageButton}},
         {true, kPageEdit, {IDOK}},      {true, IDOK, {IDOK}},
@@ -359,12 +359,12 @@ TEST_F(ChildDialogKeysTest, MnemonicsReachTheChildDialogsControls) {
     g_commands.clear();
     SimulateChars("c");  // the page's button wants no characters: a letter alone is a mnemonic
     Pump(outer);
-    EXPECT_EQ(GetFocus(), GetDlgItem(outer, kCheck));
-    EXPECT_EQ(IsDlgButtonChecked(outer, kCheck), (UINT)BST_CHECKED);
+    EXPECT_EQ(GetFocus(), GetDlgItem(outer, kOuterCheck));
+    EXPECT_EQ(IsDlgButtonChecked(outer, kOuterCheck), (UINT)BST_CHECKED);
 }
 
 TEST_F(ChildDialogKeysTest, DefIdMovesTheFrameAndReturnActsOnTheFramedButton) {
-    SendMessage(outer, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(outer, kCheck), TRUE);
+    SendMessage(outer, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(outer, kOuterCheck), TRUE);
     SendMessage(outer, DM_SETDEFID, kOuterGo, 0);
     EXPECT_EQ(Defaults(), std::vector<int>{kOuterGo});
     PostKeyInput(WM_KEYDOWN, VK_RETURN, 1);
