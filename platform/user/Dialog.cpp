@@ -719,10 +719,11 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN)
         t_mnemonicRun = 0;
     if (msg->message == WM_SYSKEYDOWN && isMnemonicKey(msg->wParam)) {
-        if (RunMnemonic(root, focus, (char)msg->wParam)) {
-            t_mnemonicRun = (char)msg->wParam;
+        // Marked before it runs: a dialog its click opens must not take the character as its own.
+        t_mnemonicRun = (char)msg->wParam;
+        if (RunMnemonic(root, focus, (char)msg->wParam))
             return TRUE;
-        }
+        t_mnemonicRun = 0;
     }
     if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR) {
         char upper = AsciiUpper((char)msg->wParam);

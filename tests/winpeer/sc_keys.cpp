@@ -123,10 +123,31 @@ static void Char(const char* step, char c, bool alt) {
     Report(step);
 }
 
+static void Click(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+#ifdef _WIN32
+    SetCursorPos(p.x, p.y);
+    Run();
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(100);
+#else
+    PostMouseInput(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, p, 0);
+#endif
+    Run();
+}
+
 int main() {
     PeerInit();
     P("scenario keys");
     g_dlg = MakeDialog(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0);
+    SetWindowPos(g_dlg, nullptr, 100, 100, 400, 300, SWP_NOZORDER);
     Ctl(g_dlg, "STATIC", "&Name", 0, 10, 5);
     Ctl(g_dlg, "EDIT", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 11, 20);
     Ctl(g_dlg, "BUTTON", "&Go", WS_TABSTOP | BS_PUSHBUTTON, 12, 35);
@@ -241,6 +262,10 @@ int main() {
     SendMessage(g_dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(g_dlg, 11), TRUE);
     Run();
     Report("WM_NEXTDLGCTL edit");
+    Click(GetDlgItem(g_dlg, 12));
+    Report("click on Go");
+    Click(GetDlgItem(g_dlg, 17));
+    Report("click on the check box");
     DestroyWindow(g_dlg);
     return 0;
 }
