@@ -1,5 +1,8 @@
 // A drop-down combo box's list: the notice of its creation that the combo gets, its styles, id and parent.
 #include "peer.h"
+#ifndef _WIN32
+#include "platform/user/ComboBox.h"
+#endif
 
 static WNDPROC g_comboProc;
 static HWND g_list;
