@@ -97,10 +97,12 @@ BOOL COXCoolComboBox::SubclassEditCtrl() {
     return TRUE;
 }
 
-BOOL COXCoolComboBox::SubclassListBox() {
+BOOL COXCoolComboBox::SubclassListBox(HWND known) {
     if (IsOwnerDraw())
         return TRUE;
     HWND list = ::GetDlgItem(m_hWnd, (int)kListId);
+    if (!list)
+        list = known;
     if (!list)
         return TRUE;
     if (m_listBox.GetSafeHwnd())
@@ -231,7 +233,7 @@ LRESULT COXCoolComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             LRESULT result = COXCoolCtrl<CComboBox>::WindowProc(message, wParam, lParam);
             if (LOWORD(wParam) == WM_CREATE) {
                 if (HIWORD(wParam) == kListId)
-                    SubclassListBox();
+                    SubclassListBox((HWND)lParam);
                 else if (HIWORD(wParam) == kEditId)
                     SubclassEditCtrl();
             }

@@ -34,7 +34,8 @@ public:
     virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
 
     BOOL SubclassEditCtrl();
-    BOOL SubclassListBox();
+    // `known`: the list a creation notice named, for a drop-down list that is no child of the combo.
+    BOOL SubclassListBox(HWND known = nullptr);
     void GetDropDownButtonRect(RECT& rect) const;
 
     COXCoolComboEdit& GetEdit() { return m_edit; }

@@ -44,7 +44,8 @@ extern const size_t customize_pages26017_png_size;
 
 namespace {
 
-constexpr DWORD kPage = WS_CHILD | DS_SETFONT;
+// Pages are child dialogs of the manager that its keys walk into (Tab, mnemonics, Return).
+constexpr DWORD kPage = WS_CHILD | DS_CONTROL | DS_SETFONT;
 constexpr DWORD kVis = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kRadio = kVis | BS_AUTORADIOBUTTON;
 constexpr DWORD kButton = kVis | WS_TABSTOP | BS_PUSHBUTTON;

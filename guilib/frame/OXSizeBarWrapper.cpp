@@ -37,6 +37,12 @@ LRESULT COXSizeBarWrapper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             ::MapWindowPoints(m_hWnd, m_pBar->m_hWnd, &p, 1);
             return ::SendMessage(m_pBar->m_hWnd, message, wParam, MAKELPARAM(p.x, p.y));
         }
+        case WM_PARENTNOTIFY:
+            // A press anywhere in the docked child makes it the active one.
+            if (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN ||
+                LOWORD(wParam) == WM_MBUTTONDOWN)
+                ::SendMessage(m_pBar->m_hWnd, WM_OX_ACTIVATEDOCKEDCHILD, TRUE, 2);
+            break;
         case WM_MOUSEACTIVATE: {
             LRESULT r = CWnd::WindowProc(message, wParam, lParam);
             if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT)

@@ -600,20 +600,24 @@ struct SdlDisplay::Impl {
         }
         POINT p = ScreenPoint(hwnd, e.x, e.y);
         UINT message = e.state == SDL_PRESSED ? base : base + 1;
-        if (e.state == SDL_PRESSED && e.clicks >= 2 && e.clicks % 2 == 0) {
-            HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
-            if (target && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS))
-                message = base + 2;
-        }
+        // A second press is a double click; the queue makes it a plain press for a client area whose
+        // class asks for none (CS_DBLCLKS).
+        if (e.state == SDL_PRESSED && e.clicks >= 2 && e.clicks % 2 == 0)
+            message = base + 2;
         PostMouseInput(message, p, MouseKeys());
     }
 
+    // The modifiers as of the last key event taken: the text a key types follows its key event, and
+    // the desktop's current state may already include later presses and releases.
+    Uint16 keyMods = KMOD_NONE;
+
     void Key(const SDL_KeyboardEvent& e) {
+        keyMods = e.keysym.mod;
         WPARAM vk = VirtualKey(e.keysym.sym);
         if (!vk)
             return;
         bool down = e.type == SDL_KEYDOWN;
-        bool alt = (SDL_GetModState() & KMOD_ALT) != 0 || vk == VK_MENU;
+        bool alt = (e.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
         LPARAM flags = 1 | ((LPARAM)(e.keysym.scancode & 0xFF) << 16);
         if (alt)
             flags |= 1 << 29;
@@ -742,9 +746,9 @@ struct SdlDisplay::Impl {
                 Key(e.key);
                 break;
             case SDL_TEXTINPUT:
-                // Text is bytes: what the desktop gives (UTF-8) arrives a byte per character message.
-                for (const char* c = e.text.text; *c; ++c)
-                    PostKeyInput(WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+                // Text is bytes: what the desktop gives (UTF-8) arrives a byte per character message,
+                // as system characters with Alt held and not at all with Ctrl.
+                PostTextInput(e.text.text, (keyMods & KMOD_ALT) != 0, (keyMods & KMOD_CTRL) != 0);
                 break;
             case SDL_CLIPBOARDUPDATE:
                 NotifyClipboardListeners();

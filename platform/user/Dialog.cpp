@@ -20,6 +20,8 @@ struct DialogState {
 };
 const int kStateOffset = 40;
 thread_local DialogState* t_creating = nullptr;
+// The mnemonic key (upper case) an Alt key press just ran: the system character it types is then used up.
+thread_local char t_mnemonicRun = 0;
 
 std::mutex g_moduleMutex;
 std::vector<const ResourceModule*> g_modules;
@@ -38,18 +40,92 @@ bool IsTabStop(HWND h) {
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+void CollectNavigable(HWND parent, std::vector<HWND>& out);
+
+// The windows the dialog manager walks, in order: the dialog's children, with the controls of a child
+// that is a control parent (a child dialog) in its place instead of it.
+std::vector<HWND> NavigableItems(HWND dialog) {
+    std::vector<HWND> items;
+    CollectNavigable(dialog, items);
+    return items;
+}
+
+void CollectNavigable(HWND parent, std::vector<HWND>& out) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        DWORD style = (DWORD)GetWindowLongPtr(c, GWL_STYLE);
+        if ((style & WS_CHILD) && (GetWindowLongPtr(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) {
+            if ((style & WS_VISIBLE) && !(style & WS_DISABLED))
+                CollectNavigable(c, out);
+            continue;
+        }
+        out.push_back(c);
+    }
+}
+
+// The dialog a key in `dialog` navigates: a child dialog that is a control parent within another
+// belongs to the outermost such window.
+HWND NavigationRoot(HWND dialog) {
+    for (;;) {
+        if (!(GetWindowLongPtr(dialog, GWL_STYLE) & WS_CHILD) ||
+            !(GetWindowLongPtr(dialog, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+            return dialog;
+        HWND parent = GetParent(dialog);
+        if (!parent || !(GetWindowLongPtr(parent, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+            return dialog;
+        dialog = parent;
+    }
+}
+
 HWND FirstTabItem(HWND dialog) {
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    for (HWND c : NavigableItems(dialog))
         if (IsTabStop(c))
             return c;
     return nullptr;
+}
+
+LRESULT DlgCode(HWND h) {
+    return SendMessage(h, WM_GETDLGCODE, 0, 0);
+}
+
+void SetButtonDefault(HWND h, bool on) {
+    if (h && (DlgCode(h) & (on ? DLGC_UNDEFPUSHBUTTON : DLGC_DEFPUSHBUTTON)))
+        SendMessage(h, BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+HWND DefaultButton(HWND dialog) {
+    LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+}
+
+// The dialog manager moves the focus from `from` to `to`: a push button that takes it shows the default
+// frame, which returns to the dialog's default button when the focus goes to a control that is none.
+void MoveDefaultFrame(HWND dialog, HWND from, HWND to) {
+    HWND root = NavigationRoot(dialog);
+    HWND def = DefaultButton(root);
+    bool toPush = to && (DlgCode(to) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+    if (from && from != to && IsWindow(from) && (IsChild(root, from)))
+        SetButtonDefault(from, false);
+    if (toPush) {
+        if (def && def != to)
+            SetButtonDefault(def, false);
+        SetButtonDefault(to, true);
+    } else {
+        SetButtonDefault(def, true);
+    }
 }
 
 void FocusControl(HWND dialog, HWND control) {
     SetFocus(control ? control : dialog);
     if (control && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
         SendMessage(control, EM_SETSEL, 0, -1);
-    (void)dialog;
+}
+
+// The focus moved by the dialog manager's keys and WM_NEXTDLGCTL, which the default frame follows.
+void NavigateTo(HWND dialog, HWND control) {
+    HWND old = GetFocus();
+    FocusControl(dialog, control);
+    if (control && IsWindow(dialog) && GetFocus() == control)
+        MoveDefaultFrame(dialog, old, control);
 }
 
 void SendCommand(HWND dialog, int id) {
@@ -57,32 +133,35 @@ void SendCommand(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)ctl);
 }
 
-LRESULT DlgCode(HWND h) {
-    return SendMessage(h, WM_GETDLGCODE, 0, 0);
-}
-
 bool CanTakeFocus(HWND h) {
     DWORD style = (DWORD)GetWindowLongPtr(h, GWL_STYLE);
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-// Arrow keys on a radio button check the next (or previous) radio button of its group, which runs
-// from a WS_GROUP control to the control before the next one; the walk wraps within the group.
-bool MoveInRadioGroup(HWND dialog, HWND focus, bool previous) {
-    if (!focus || GetParent(focus) != dialog || !(DlgCode(focus) & DLGC_RADIOBUTTON))
-        return false;
+// A control's group: from the WS_GROUP control at or before it to the control before the next one,
+// among its parent's children.
+std::vector<HWND> GroupOf(HWND control) {
     std::vector<HWND> group;
     bool inGroup = false;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    for (HWND c = GetWindow(GetParent(control), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         bool starts = (GetWindowLongPtr(c, GWL_STYLE) & WS_GROUP) != 0;
         if (starts && inGroup)
             break;
         if (starts)
             group.clear();
-        if (c == focus)
+        if (c == control)
             inGroup = true;
         group.push_back(c);
     }
+    return inGroup ? group : std::vector<HWND>{};
+}
+
+// Arrow keys on a radio button check the next (or previous) radio button of its group, which runs
+// from a WS_GROUP control to the control before the next one; the walk wraps within the group.
+bool MoveInRadioGroup(HWND dialog, HWND focus, bool previous) {
+    if (!focus || !IsChild(dialog, focus) || !(DlgCode(focus) & DLGC_RADIOBUTTON))
+        return false;
+    std::vector<HWND> group = GroupOf(focus);
     auto at = std::find(group.begin(), group.end(), focus);
     if (at == group.end())
         return false;
@@ -91,7 +170,8 @@ bool MoveInRadioGroup(HWND dialog, HWND focus, bool previous) {
         HWND next = group[previous ? (i + n - step) % n : (i + step) % n];
         if (CanTakeFocus(next) && (DlgCode(next) & DLGC_RADIOBUTTON)) {
             SetFocus(next);
-            SendMessage(next, BM_CLICK, 0, 0);
+            if (SendMessage(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                SendMessage(next, BM_CLICK, 0, 0);
             return true;
         }
     }
@@ -116,12 +196,11 @@ char MnemonicOf(HWND h) {
     return 0;
 }
 
-// Alt plus the '&' letter of a control's text: a label (or group box) gives the focus to the control
-// after it; a button is focused and clicked. Searched from the control after the focus, wrapping.
+// The '&' letter of a control's text, typed with Alt or (where the focus wants no characters) alone: a
+// label (or group box) gives the focus to the control after it; a button is focused and clicked.
+// Searched from the control after the focus, wrapping, through child dialogs too.
 bool RunMnemonic(HWND dialog, HWND focus, char letter) {
-    std::vector<HWND> items;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        items.push_back(c);
+    std::vector<HWND> items = NavigableItems(dialog);
     size_t n = items.size(), start = 0;
     for (size_t i = 0; i < n; ++i)
         if (items[i] == focus || IsChild(items[i], focus))
@@ -135,7 +214,7 @@ bool RunMnemonic(HWND dialog, HWND focus, char letter) {
         if (code & DLGC_STATIC) {
             for (size_t k = i + 1; k < n; ++k)
                 if (CanTakeFocus(items[k]) && !(DlgCode(items[k]) & DLGC_STATIC)) {
-                    FocusControl(dialog, items[k]);
+                    NavigateTo(dialog, items[k]);
                     return true;
                 }
             return true;
@@ -231,9 +310,10 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_NEXTDLGCTL: {
-            HWND target = lParam ? (HWND)wParam : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+            HWND target =
+                lParam ? (HWND)wParam : GetNextDlgTabItem(NavigationRoot(dialog), GetFocus(), wParam != 0);
             if (target)
-                FocusControl(dialog, target);
+                NavigateTo(dialog, target);
             return 0;
         }
         case WM_GETFONT:
@@ -245,8 +325,16 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case DM_GETDEFID:
             return st ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
         case DM_SETDEFID:
-            if (st)
+            if (st) {
+                // The frame moves from the old default button to the new one.
+                HWND before = DefaultButton(dialog);
                 st->defId = (int)wParam;
+                HWND after = DefaultButton(dialog);
+                if (before != after) {
+                    SetButtonDefault(before, false);
+                    SetButtonDefault(after, true);
+                }
+            }
             return TRUE;
         case WM_NCDESTROY:
             if (st) {
@@ -434,7 +522,10 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
         y = o.y + dy(tmpl->y) + rc.top;
     }
     t_creating = st;
-    DWORD exStyle = tmpl->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;
+    // A dialog is a control parent, the dialog manager walking into it, when it is a window of its own or
+    // a child made for it (DS_CONTROL).
+    DWORD exStyle = tmpl->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) |
+                    (!(style & WS_CHILD) || (style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
     HWND hwnd =
         CreateWindowEx(exStyle, WC_DIALOG, tmpl->caption, style & ~WS_VISIBLE, x, y, width, height, owner,
                        (style & WS_CHILD) ? (HMENU)(UINT_PTR)tmpl->id : nullptr, instance, (LPVOID)param);
@@ -475,8 +566,10 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     }
     if (!IsWindow(hwnd))
         return nullptr;
+    // The first tab stop takes the focus; a dialog with none leaves it where it is.
     if (SendMessage(hwnd, WM_INITDIALOG, (WPARAM)firstTab, param) && IsWindow(hwnd))
-        FocusControl(hwnd, FirstTabItem(hwnd));
+        if (HWND first = FirstTabItem(hwnd))
+            FocusControl(hwnd, first);
     if (IsWindow(hwnd) && (tmpl->style & WS_VISIBLE))
         ShowWindow(hwnd, SW_SHOWNORMAL);
     return IsWindow(hwnd) ? hwnd : nullptr;
@@ -550,17 +643,23 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> items;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (IsTabStop(c))
-            items.push_back(c);
-    if (items.empty())
-        return nullptr;
-    auto it = std::find(items.begin(), items.end(), control);
-    if (it == items.end())
-        return previous ? items.back() : items.front();
-    size_t i = (size_t)(it - items.begin());
-    return previous ? items[(i + items.size() - 1) % items.size()] : items[(i + 1) % items.size()];
+    // The walk goes on from where the control stands, whether it is a tab stop or not (a radio button
+    // reached by the arrow keys is none).
+    std::vector<HWND> items = NavigableItems(dialog);
+    size_t n = items.size(), at = n;
+    for (size_t i = 0; i < n && control; ++i)
+        if (items[i] == control || IsChild(items[i], control))
+            at = i;
+    for (size_t step = 0; step < n; ++step) {
+        size_t i;
+        if (at == n)
+            i = previous ? n - 1 - step : step;
+        else
+            i = previous ? (at + n - 1 - step) % n : (at + 1 + step) % n;
+        if (IsTabStop(items[i]))
+            return items[i];
+    }
+    return nullptr;
 }
 
 BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
@@ -569,17 +668,20 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))
         return FALSE;
     HWND focus = GetFocus();
+    HWND root = NavigationRoot(dialog);
     // The window a key is for says which keys it keeps.
     bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
     LRESULT code = key ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, (LPARAM)msg) : 0;
     if (msg->message == WM_KEYDOWN && !(code & DLGC_WANTALLKEYS)) {
         switch (msg->wParam) {
-            case VK_TAB:
+            case VK_TAB: {
                 if (code & DLGC_WANTTAB)
                     break;
-                if (HWND next = GetNextDlgTabItem(dialog, focus, (GetKeyState(VK_SHIFT) & 0x8000) != 0))
-                    FocusControl(dialog, next);
+                bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+                if (HWND next = GetNextDlgTabItem(root, focus, back))
+                    NavigateTo(root, next);
                 return TRUE;
+            }
             case VK_ESCAPE: {
                 HWND cancel = GetDlgItem(dialog, IDCANCEL);
                 // A hidden Cancel button still answers the Escape key; a disabled one does not.
@@ -592,16 +694,22 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             }
             case VK_RETURN: {
                 int id;
-                if (focus && IsChild(dialog, focus) && IsPushButton(focus))
+                // The focused push button, or the default button of the dialog (of the outermost one
+                // when the focus is in a child dialog).
+                HWND to = dialog;
+                if (focus && IsChild(dialog, focus) && IsPushButton(focus)) {
                     id = GetDlgCtrlID(focus);
-                else
-                    id = LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0));
-                HWND button = GetDlgItem(dialog, id);
+                    to = GetParent(focus);
+                } else {
+                    to = root;
+                    id = LOWORD(SendMessage(root, DM_GETDEFID, 0, 0));
+                }
+                HWND button = GetDlgItem(to, id);
                 if (button && !IsWindowEnabled(button)) {
                     MessageBeep(0);
                     return TRUE;
                 }
-                SendCommand(dialog, id);
+                SendCommand(to, id);
                 return TRUE;
             }
             case VK_LEFT:
@@ -616,9 +724,27 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
                 break;
         }
     }
-    if (msg->message == WM_SYSKEYDOWN &&
-        ((msg->wParam >= 'A' && msg->wParam <= 'Z') || (msg->wParam >= '0' && msg->wParam <= '9'))) {
-        if (RunMnemonic(dialog, focus, (char)msg->wParam))
+    // A letter or digit with Alt is a mnemonic, when a control has it; so is one typed alone while the
+    // focus is on a control that wants no characters. The key runs it; its character is then used up.
+    auto isMnemonicKey = [](WPARAM k) { return (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9'); };
+    if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN)
+        t_mnemonicRun = 0;
+    if (msg->message == WM_SYSKEYDOWN && isMnemonicKey(msg->wParam)) {
+        // Marked before it runs: a dialog its click opens must not take the character as its own.
+        t_mnemonicRun = (char)msg->wParam;
+        if (RunMnemonic(root, focus, (char)msg->wParam))
+            return TRUE;
+        t_mnemonicRun = 0;
+    }
+    if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR) {
+        char upper = AsciiUpper((char)msg->wParam);
+        if (msg->message == WM_SYSCHAR && upper == t_mnemonicRun && t_mnemonicRun) {
+            t_mnemonicRun = 0;
+            return TRUE;
+        }
+        bool plain = msg->message == WM_CHAR && !(code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS));
+        if ((msg->message == WM_SYSCHAR || plain) && isMnemonicKey((WPARAM)(unsigned char)upper) &&
+            RunMnemonic(root, focus, upper))
             return TRUE;
     }
     if (msg->message == WM_CHAR && !(code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS)) &&

@@ -836,6 +836,16 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
         SendMessage(owner, WM_INITMENU, (WPARAM)menu, 0);
     }
     bool opened = !t.done && IsWindow(owner) && OpenLevel(t, menu, x, y, exclude);
+    // A menu opened by an Alt key shows its first item lit, so Return chooses it. When the key press
+    // itself opened it, the character that press types is used up: it is no choice in the menu.
+    UINT openedBy = 0;
+    if (opened && !t.done && user::CurrentQueue().keyInHand) {
+        MoveHot(t, 0, 1);
+        const MSG& key = user::CurrentQueue().lastMsg;
+        if (key.message == WM_SYSKEYDOWN && ((key.wParam >= 'A' && key.wParam <= 'Z') ||
+                                             (key.wParam >= '0' && key.wParam <= '9')))
+            openedBy = (UINT)key.wParam;
+    }
 
     bool quit = false;
     int quitCode = 0;
@@ -878,6 +888,14 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
             case WM_SYSKEYDOWN:
             case WM_CHAR:
             case WM_SYSCHAR:
+                if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
+                    bool typedByOpener = openedBy && (UINT)(unsigned char)AsciiUpper((char)msg.wParam) == openedBy;
+                    openedBy = 0;
+                    if (typedByOpener)
+                        continue;
+                } else {
+                    openedBy = 0;
+                }
                 // Keys go to the innermost popup, unless sent or posted to a popup of their own.
                 if (LevelOf(t, msg.hwnd) < 0)
                     msg.hwnd = t.levels.back().window;

@@ -492,8 +492,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     ThreadQueue& q = CurrentQueue();
     for (;;) {
         bool input = false;
-        if (!Retrieve(q, msg, hwnd, filterMin, filterMax, remove, &input))
+        if (!Retrieve(q, msg, hwnd, filterMin, filterMax, remove, &input)) {
+            q.keyInHand = false;
             return FALSE;
+        }
         if (!RunRetrieveHooks(msg, remove, input)) {
             if (!(remove & PM_REMOVE)) {
                 // A hook refused a message left in the queue: take it out so the next look moves on.
@@ -502,8 +504,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
             }
             continue;
         }
-        if (remove & PM_REMOVE)
+        if (remove & PM_REMOVE) {
             q.lastMsg = *msg;
+            q.keyInHand = msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR;
+        }
         return TRUE;
     }
 }
@@ -864,8 +868,28 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
     LRESULT hit = HTCLIENT;
     if (askCursor)
         hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    // A double click in a client area whose class wants none is a press; outside it, always a double click.
+    if ((message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) &&
+        hit == HTCLIENT && IsWindow(target) && !(GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS)) {
+        message -= 2;
+        down = true;
+    }
     LRESULT ma = MA_ACTIVATE;
     if (down && ownThread && !CurrentQueue().capture && IsWindow(target)) {
+        // Each ancestor hears of the press first, at the point in its own client area, up to a child
+        // that asked for no such notices.
+        for (HWND child = target; IsWindow(child);) {
+            DWORD style = (DWORD)GetWindowLongPtr(child, GWL_STYLE);
+            HWND parent = GetParent(child);
+            if (!(style & WS_CHILD) || !parent || (GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY))
+                break;
+            POINT at = screen;
+            ScreenToClient(parent, &at);
+            SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, 0), MAKELPARAM(at.x, at.y));
+            child = parent;
+        }
+        if (!IsWindow(target))
+            return;
         // The window pressed (and through it its parents) may refuse the activation, and may eat the press.
         ma = SendMessage(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM((WORD)hit, (WORD)message));
         if (!IsWindow(target))
@@ -875,7 +899,7 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
     bool refused = ma == MA_NOACTIVATE || ma == MA_NOACTIVATEANDEAT;
     if (down && ownThread && !refused && GetActiveWindow() != top &&
         !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
-        SetActiveWindow(top);
+        ActivateWindow(top, WA_CLICKACTIVE);
     setCursor(hit);
     if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT)
         return;
@@ -941,6 +965,13 @@ void PostKeyInput(UINT message, WPARAM vk, LPARAM flags) {
         return;
     PostTo(GetWindowThreadProcessId(target, nullptr),
            MSG{target, message, vk, flags, (DWORD)PlatformClockNow(), POINT{0, 0}}, true);
+}
+
+void PostTextInput(const char* text, bool alt, bool ctrl) {
+    if (!text || ctrl)
+        return;
+    for (const char* c = text; *c; ++c)
+        PostKeyInput(alt ? WM_SYSCHAR : WM_CHAR, (WPARAM)(unsigned char)*c, alt ? 1 | (1 << 29) : 1);
 }
 
 void SimulateMouseButton(HWND hwnd, int x, int y, UINT downMessage, UINT upMessage) {

@@ -592,6 +592,9 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys);
 // The pointer left the program's windows: a window that asked to hear of it gets WM_MOUSELEAVE.
 void PostMouseLeftWindows();
 void PostKeyInput(UINT message, WPARAM vk, LPARAM flags);
+// Queues the characters the keyboard typed (bytes of UTF-8) with the modifiers held when their key went
+// down: with Alt they are WM_SYSCHAR (menus take them, edits do not); with Ctrl they are no text at all.
+void PostTextInput(const char* text, bool alt, bool ctrl);
 typedef short SHORT;
 // Whether a key is down, as the input delivered so far says (0x8000 set when down); the low bit flips
 // at each press (the lock keys' state).

@@ -105,6 +105,9 @@ struct ThreadQueue {
     HWND capture = nullptr;
     int inSend = 0;
     MSG lastMsg{};
+    // Whether the message the thread took last is a key pressed with Alt (a menu opened while handling
+    // it lights its first item); a look that finds nothing clears it.
+    bool keyInHand = false;
     bool alive = true;
     // Keys down as of the key messages this thread has taken from its queue (GetKeyState).
     std::array<uint8_t, 256> keyDown{};
@@ -220,6 +223,8 @@ bool MenuBarHit(HWND hwnd, POINT screen);
 // A click on the bar, and Alt/F10 (mnemonic 0) or Alt+letter.
 void MenuBarClick(HWND hwnd, POINT screen);
 void MenuBarKey(HWND hwnd, char mnemonic);
+// SetActiveWindow telling the window how it was activated (WA_ACTIVE, or WA_CLICKACTIVE for a click).
+HWND ActivateWindow(HWND hwnd, WORD how);
 
 // Non-client parts (NonClient.cpp).
 #ifndef DFCS_CAPTIONCLOSE

@@ -643,6 +643,16 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     if (HasHooks(WH_CBT) && CallHooks(WH_CBT, HCBT_DESTROYWND, (WPARAM)hwnd, 0) != 0)
         return FALSE;
+    // The parent hears of a child's end before anything of it is undone.
+    {
+        DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
+        DWORD ex = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+        HWND up = GetParent(hwnd);
+        if ((style & WS_CHILD) && !(ex & WS_EX_NOPARENTNOTIFY) && up)
+            SendMessage(up, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, (WORD)GetDlgCtrlID(hwnd)), (LPARAM)hwnd);
+        if (!IsWindow(hwnd))
+            return TRUE;
+    }
     // A shown window hides first, so it hears of it and the activation moves on while it still exists.
     if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
@@ -1524,6 +1534,10 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND SetActiveWindow(HWND hwnd) {
+    return user::ActivateWindow(hwnd, WA_ACTIVE);
+}
+
+HWND user::ActivateWindow(HWND hwnd, WORD how) {
     ThreadQueue& q = CurrentQueue();
     if (hwnd) {
         std::lock_guard<std::mutex> g(Lock());
@@ -1566,7 +1580,7 @@ HWND SetActiveWindow(HWND hwnd) {
     }
     if (IsWindow(hwnd)) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), (LPARAM)old);
+        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(hwnd)), (LPARAM)old);
     }
     return old;
 }

@@ -28,6 +28,7 @@ private:
     void Repaint() { InvalidateRect(m_h, nullptr, TRUE); }
 
     UINT m_check = BST_UNCHECKED;
+    void SetCheck(UINT check);
     bool m_pushed = false;
     bool m_tracking = false;
 };
@@ -55,7 +56,7 @@ void Button::Click() {
         for (HWND c : group)
             if (c != m_h && (GetWindowLongPtr(c, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
                 SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
-        m_check = BST_CHECKED;
+        SetCheck(BST_CHECKED);
     }
     Repaint();
     Command(BN_CLICKED);
@@ -219,6 +220,17 @@ void Button::Paint(HDC dc) {
     }
 }
 
+// A radio button is its group's tab stop while it is checked: Tab enters the group at its checked button.
+void Button::SetCheck(UINT check) {
+    m_check = check;
+    if (!IsRadio(Kind()))
+        return;
+    DWORD style = Style();
+    DWORD want = check == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~(DWORD)WS_TABSTOP);
+    if (want != style)
+        SetWindowLongPtr(m_h, GWL_STYLE, (LONG_PTR)want);
+}
+
 LRESULT Button::DialogCode() const {
     DWORD kind = Kind();
     if (kind == BS_DEFPUSHBUTTON)
@@ -282,12 +294,13 @@ LRESULT Button::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case BM_GETCHECK:
             return m_check;
-        case BM_SETCHECK:
-            if (m_check != (UINT)wParam) {
-                m_check = (UINT)wParam;
+        case BM_SETCHECK: {
+            UINT before = m_check;
+            SetCheck((UINT)wParam);
+            if (before != m_check)
                 Repaint();
-            }
             return 0;
+        }
         case BM_GETSTATE:
             return m_check | (m_pushed ? BST_PUSHED : 0) | (GetFocus() == m_h ? BST_FOCUS : 0);
         case BM_SETSTATE:

@@ -254,8 +254,12 @@ void Combo::MakeList() {
     m_list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_COMBOLBOX, nullptr,
                             WS_POPUP | WS_BORDER | (m_listScroll ? WS_VSCROLL : 0), 0, 0, 10, 10, m_h,
                             nullptr, nullptr, this);
-    if (m_list)
+    if (m_list) {
         SetWindowLongPtr(m_list, GWLP_ID, kListId);
+        // The combo hears of its list's creation as a parent does, so a subclass of the combo can take
+        // the list over.
+        SendMessage(m_h, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, kListId), (LPARAM)m_list);
+    }
 }
 
 void Combo::Drop(bool show) {

@@ -30,9 +30,11 @@ std::optional<LRESULT> Toolbar::ButtonMessage(UINT msg, WPARAM wParam, LPARAM lP
             return ok;
         }
         case TB_MOVEBUTTON: {
-            int from = (int)wParam, to = (int)lParam;
-            if (!ValidIndex(from) || !ValidIndex(to))
+            // A place past the last button (a drop after it) is the end.
+            int from = (int)wParam;
+            if (!ValidIndex(from))
                 return FALSE;
+            int to = (int)std::min<UINT>((UINT)lParam, (UINT)m_buttons.size() - 1);
             Button b = m_buttons[(size_t)from];
             m_buttons.erase(m_buttons.begin() + from);
             m_buttons.insert(m_buttons.begin() + to, std::move(b));

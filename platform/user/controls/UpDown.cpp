@@ -134,12 +134,14 @@ void UpDown::SetBuddy(HWND buddy) {
     int width = mine.right - mine.left;
     if (width <= 0 || width >= br.right - br.left)
         width = GetSystemMetrics(SM_CXVSCROLL);
+    // The arrows lie over the buddy's 2-pixel border on that side.
+    const int overlap = 2;
     if (style & UDS_ALIGNRIGHT) {
         MoveWindow(m_buddy, br.left, br.top, br.right - br.left - width, br.bottom - br.top, TRUE);
-        MoveWindow(m_h, br.right - width, br.top, width, br.bottom - br.top, TRUE);
+        MoveWindow(m_h, br.right - width - overlap, br.top, width, br.bottom - br.top, TRUE);
     } else {
         MoveWindow(m_buddy, br.left + width, br.top, br.right - br.left - width, br.bottom - br.top, TRUE);
-        MoveWindow(m_h, br.left, br.top, width, br.bottom - br.top, TRUE);
+        MoveWindow(m_h, br.left, br.top, width + overlap, br.bottom - br.top, TRUE);
     }
 }
 

@@ -190,6 +190,22 @@ TEST_F(DockChildTest, ClickingADockedChildMakesItTheActiveChildThatCommandsReach
     EXPECT_FALSE(frame->OnCmdMsg(RefusingDoc::kDocCommand, CN_COMMAND, nullptr, nullptr));
 }
 
+// A press anywhere in the docked child (its view, or a control of the view) tells the host first: the
+// press notice makes the child the active one, whether or not the activation asked of the view gets there.
+TEST_F(DockChildTest, APressNoticeFromWithinTheDockedChildMakesItTheActiveOne) {
+    COXMDIChildWndSizeDock* other = new COXMDIChildWndSizeDock;
+    ASSERT_TRUE(other->Create(nullptr, "Other", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                              frame));
+    Toggle();
+    ASSERT_EQ(frame->MDIGetActive(), other);
+    HWND wrapper = GetParent(view->m_hWnd);
+    SendMessage(wrapper, WM_PARENTNOTIFY, MAKEWPARAM(WM_RBUTTONDOWN, 0), MAKELPARAM(5, 5));
+    EXPECT_EQ(frame->MDIGetActive(), child);
+    frame->ActivateChild(other);
+    SendMessage(wrapper, WM_PARENTNOTIFY, MAKEWPARAM(WM_MOUSEMOVE, 0), MAKELPARAM(5, 5));  // no press
+    EXPECT_EQ(frame->MDIGetActive(), other);
+}
+
 TEST_F(DockChildTest, TheSavedBarLayoutLeavesTheViewBarOut) {
     Toggle();
     ASSERT_EQ(child->m_wndViewBar.GetDlgCtrlID(), (int)COXSizeViewBar::kBarId);

@@ -341,3 +341,33 @@ TEST_F(ComboBoxTest, TheFieldAndTheEditAskTheParentForTheEditColour) {
     g_colours = nullptr;
 }
 }  // namespace
+
+// The combo hears of its drop-down list's creation as a parent does (WM_PARENTNOTIFY, the list's id
+// 1000 and its window), so a subclass of the combo can take the list over as it is made.
+namespace {
+WNDPROC g_comboClassProc = nullptr;
+std::vector<std::pair<int, HWND>> g_comboNotices;
+LRESULT ComboNoticeSpy(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PARENTNOTIFY && LOWORD(wp) == WM_CREATE)
+        g_comboNotices.emplace_back((int)HIWORD(wp), (HWND)lp);
+    return CallWindowProc(g_comboClassProc, h, msg, wp, lp);
+}
+}  // namespace
+
+TEST_F(ComboBoxTest, TheComboHearsOfItsListsCreation) {
+    WNDCLASS cc{};
+    ASSERT_TRUE(GetClassInfo(nullptr, WC_COMBOBOX, &cc));
+    g_comboClassProc = cc.lpfnWndProc;
+    cc.lpfnWndProc = ComboNoticeSpy;
+    cc.lpszClassName = "ComboNoticeSpy";
+    cc.hInstance = nullptr;
+    RegisterClass(&cc);
+    g_comboNotices.clear();
+    HWND c = CreateWindowEx(0, "ComboNoticeSpy", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150,
+                            120, top, (HMENU)100, nullptr, nullptr);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(g_comboNotices.size(), 1u);
+    EXPECT_EQ(g_comboNotices[0].first, 1000);
+    EXPECT_EQ(g_comboNotices[0].second, List(c));
+    DestroyWindow(c);
+}

@@ -2,6 +2,7 @@
 // Shift+Tab, Alt with a label's '&' letter, and the key state read in the order the keys came.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/user/Resources.h"
@@ -166,3 +167,215 @@ TEST_F(DialogKeysTest, ActivationKeepsTheFocusOfAControlThatHasIt) {
     EXPECT_EQ(GetFocus(), Item(kAmpEdit));
     DestroyWindow(other);
 }
+
+// Tab after the arrow keys goes on from the group, and the group's tab stop follows its checked button:
+// Tab and Shift+Tab enter the group at the checked one.
+TEST_F(DialogKeysTest, TabAfterArrowsGoesOnFromTheGroupAndEntersItAtTheCheckedButton) {
+    SetFocus(Item(kR1));
+    SendMessage(Item(kR1), BM_CLICK, 0, 0);
+    auto shiftTab = [&] {
+        Keys({{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, VK_TAB}, {WM_KEYUP, VK_TAB}, {WM_KEYUP, VK_SHIFT}});
+    };
+    const struct {
+        std::function<void()> keys;
+        int focus, checked;
+    } steps[] = {
+        {[&] { Press(VK_DOWN); }, kR2, kR2},   {[&] { Press(VK_TAB); }, kAfter, kR2},
+        {shiftTab, kR2, kR2},                  {shiftTab, kGo, kR2},
+        {[&] { Press(VK_TAB); }, kR2, kR2},    {[&] { Press(VK_DOWN); }, kR4, kR4},
+        {[&] { Press(VK_TAB); }, kAfter, kR4}, {shiftTab, kR4, kR4},
+    };
+    int n = 0;
+    for (const auto& s : steps) {
+        s.keys();
+        EXPECT_EQ(GetFocus(), Item(s.focus)) << "step " << n;
+        EXPECT_EQ(Checked(), s.checked) << "step " << n;
+        ++n;
+    }
+    // Only the checked radio button of the group is a tab stop.
+    EXPECT_EQ(GetWindowLongPtr(Item(kR1), GWL_STYLE) & WS_TABSTOP, 0);
+    EXPECT_NE(GetWindowLongPtr(Item(kR4), GWL_STYLE) & WS_TABSTOP, 0);
+}
+
+// Characters typed with Alt are system characters: no control takes them as text, and a mnemonic they
+// name runs once; with Ctrl they are no text at all.
+TEST_F(DialogKeysTest, CharactersTypedWithAltOrCtrlNeverReachAnEdit) {
+    SetFocus(Item(kNameEdit));
+    g_commands.clear();
+    const struct {
+        UINT key;
+        const char* text;
+        bool alt, ctrl;
+        const char* editText;
+        std::vector<int> clicked;
+    } steps[] = {
+        {'X', "x", false, false, "x", {}},     {'G', "g", true, false, "x", {kGo}},
+        {'Q', "q", true, false, "x", {}},      {'1', "1", false, true, "x", {}},
+        {'Y', "y", false, false, "xy", {}},
+    };
+    for (const auto& s : steps) {
+        SetFocus(Item(kNameEdit));
+        PostKeyInput(s.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, s.key, s.alt ? 1 | (1 << 29) : 1);
+        PostTextInput(s.text, s.alt, s.ctrl);
+        PumpDialog(dialog);
+        EXPECT_EQ(GetWindowTextString(Item(kNameEdit)), CString(s.editText)) << s.text;
+        EXPECT_EQ(g_commands, s.clicked) << s.text;
+        g_commands.clear();
+    }
+}
+
+// A letter typed alone on a control that wants no characters (a button) is a mnemonic; in an edit it is
+// text.
+TEST_F(DialogKeysTest, PlainLettersAreMnemonicsWhereTheFocusWantsNoCharacters) {
+    SetFocus(Item(kAfter));
+    g_commands.clear();
+    SimulateChars("g");
+    PumpDialog(dialog);
+    EXPECT_EQ(g_commands, std::vector<int>{kGo});
+    EXPECT_EQ(GetFocus(), Item(kGo));
+    SimulateChars("n");  // a label's letter: the control after it
+    PumpDialog(dialog);
+    EXPECT_EQ(GetFocus(), Item(kNameEdit));
+    SimulateChars("g");
+    PumpDialog(dialog);
+    EXPECT_EQ(GetFocus(), Item(kNameEdit));
+    EXPECT_EQ(GetWindowTextString(Item(kNameEdit)), CString("g"));
+}
+
+// A dialog with a child dialog (a control parent) among its controls, as a property page is: Tab,
+// Shift+Tab and mnemonics walk the page's controls in its place, whichever of the two reads the keys;
+// the default push button follows the focus among push buttons and DM_SETDEFID.
+namespace {
+enum { kOuterEdit = 30, kOuterGo, kPageId, kPageEdit, kPageButton, kOuterCheck };
+const DialogTemplate kOuter{2,
+                            WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT,
+                            0,
+                            0,
+                            0,
+                            250,
+                            150,
+                            "Outer",
+                            "MS Sans Serif",
+                            8,
+                            {
+                                {WC_EDIT, "", kOuterEdit, 5, 5, 80, 12, kVis | WS_TABSTOP | WS_BORDER, 0},
+                                {WC_BUTTON, "&Go", kOuterGo, 5, 20, 40, 14, kVis | WS_TABSTOP | BS_PUSHBUTTON, 0},
+                                {WC_BUTTON, "&Check", kOuterCheck, 5, 40, 60, 10, kVis | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+                                {WC_BUTTON, "OK", IDOK, 5, 60, 40, 14, kVis | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+                                {WC_BUTTON, "Cancel", IDCANCEL, 5, 80, 40, 14, kVis | WS_TABSTOP | BS_PUSHBUTTON, 0},
+                            }};
+const DialogTemplate kPageTemplate{
+    kPageId,
+    WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT,
+    0,
+    100,
+    0,
+    120,
+    100,
+    "",
+    "MS Sans Serif",
+    8,
+    {
+        {WC_EDIT, "", kPageEdit, 5, 5, 80, 12, kVis | WS_TABSTOP | WS_BORDER, 0},
+        {WC_BUTTON, "&Page", kPageButton, 5, 20, 40, 14, kVis | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    }};
+
+class ChildDialogKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_commands.clear();
+        outer = CreateDialogIndirectParam(nullptr, &kOuter, nullptr, RecordCommands, 0);
+        ASSERT_TRUE(outer);
+        page = CreateDialogIndirectParam(nullptr, &kPageTemplate, outer, RecordCommands, 0);
+        ASSERT_TRUE(page);
+        // The page sits between OK and Cancel in the order of the outer dialog's children.
+        SetWindowPos(page, GetDlgItem(outer, IDOK), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetFocus(GetDlgItem(outer, kOuterEdit));
+        Pump(outer);
+    }
+    void TearDown() override {
+        DestroyWindow(outer);
+        Pump(outer);
+    }
+    // Keys read as the program reading them would: the page's controls' keys by the page first.
+    void Pump(HWND dialog) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            HWND first = IsChild(page, m.hwnd) ? page : dialog;
+            if (IsDialogMessage(first, &m))
+                continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    void Tab(bool shift) {
+        if (shift)
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        PostKeyInput(WM_KEYDOWN, VK_TAB, 1);
+        PostKeyInput(WM_KEYUP, VK_TAB, (LPARAM)0xC0000001);
+        if (shift)
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        Pump(outer);
+    }
+    int FocusId() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
+    // The ids of the push buttons that show the default frame.
+    std::vector<int> Defaults() {
+        std::vector<int> ids;
+        for (HWND b : {GetDlgItem(outer, kOuterGo), GetDlgItem(outer, IDOK), GetDlgItem(outer, IDCANCEL),
+                       GetDlgItem(page, kPageButton)})
+            if ((GetWindowLongPtr(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                ids.push_back(GetDlgCtrlID(b));
+        return ids;
+    }
+    HWND outer = nullptr, page = nullptr;
+};
+
+TEST_F(ChildDialogKeysTest, TabWalksIntoAndOutOfTheChildDialogAndTheDefaultFrameFollows) {
+    const struct {
+        bool shift;
+        int focus;
+        std::vector<int> defaults;
+    } steps[] = {
+        {false, kOuterGo, {kOuterGo}},  {false, kOuterCheck, {IDOK}},     {false, IDOK, {IDOK}},
+        {false, kPageEdit, {IDOK}},     {false, kPageButton, {kPageButton}}, {false, IDCANCEL, {IDCANCEL}},
+        {false, kOuterEdit, {IDOK}},    {true, IDCANCEL, {IDCANCEL}}, {true, kPageButton, {kPageButton}},
+        {true, kPageEdit, {IDOK}},      {true, IDOK, {IDOK}},
+    };
+    int n = 0;
+    for (const auto& s : steps) {
+        Tab(s.shift);
+        EXPECT_EQ(FocusId(), s.focus) << "step " << n;
+        EXPECT_EQ(Defaults(), s.defaults) << "step " << n;
+        ++n;
+    }
+}
+
+TEST_F(ChildDialogKeysTest, MnemonicsReachTheChildDialogsControls) {
+    PostKeyInput(WM_SYSKEYDOWN, 'P', 1 | (1 << 29));
+    PostTextInput("p", true, false);
+    Pump(outer);
+    EXPECT_EQ(GetFocus(), GetDlgItem(page, kPageButton));
+    EXPECT_EQ(g_commands, std::vector<int>{kPageButton});
+    g_commands.clear();
+    SimulateChars("c");  // the page's button wants no characters: a letter alone is a mnemonic
+    Pump(outer);
+    EXPECT_EQ(GetFocus(), GetDlgItem(outer, kOuterCheck));
+    EXPECT_EQ(IsDlgButtonChecked(outer, kOuterCheck), (UINT)BST_CHECKED);
+}
+
+TEST_F(ChildDialogKeysTest, DefIdMovesTheFrameAndReturnActsOnTheFramedButton) {
+    SendMessage(outer, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(outer, kOuterCheck), TRUE);
+    SendMessage(outer, DM_SETDEFID, kOuterGo, 0);
+    EXPECT_EQ(Defaults(), std::vector<int>{kOuterGo});
+    PostKeyInput(WM_KEYDOWN, VK_RETURN, 1);
+    Pump(outer);
+    EXPECT_EQ(g_commands, std::vector<int>{kOuterGo});
+    g_commands.clear();
+    // In the page's edit, Return is the outer dialog's: its default button.
+    SendMessage(outer, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(page, kPageEdit), TRUE);
+    PostKeyInput(WM_KEYDOWN, VK_RETURN, 1);
+    Pump(outer);
+    EXPECT_EQ(g_commands, std::vector<int>{kOuterGo});
+    EXPECT_EQ(Defaults(), std::vector<int>{kOuterGo});
+}
+}  // namespace

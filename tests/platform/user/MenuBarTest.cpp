@@ -132,9 +132,8 @@ TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     Pump(true);
     EXPECT_TRUE(g_commands.empty());
 
-    // Alt+E opens "Edit"; Alt+Q, no such menu, beeps.
+    // Alt+E opens "Edit" with its first item lit, Down goes to the second; Alt+Q, no such menu, beeps.
     g_onPopup = [] {
-        SimulateKey(VK_DOWN);
         SimulateKey(VK_DOWN);
         SimulateKey(VK_RETURN);
     };
@@ -146,4 +145,42 @@ TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     PostKeyInput(WM_SYSCHAR, 'q', 0x20000001);
     Pump(true);
     EXPECT_EQ(GetMessageBeepCount(), beeps + 1);
+}
+
+// A window that opens a popup on its own from an Alt key press (as a bar drawn by the program does): the
+// popup shows its first item lit, and the character that same press types chooses nothing in it.
+namespace {
+HMENU g_altPopup = nullptr;
+std::vector<UINT> g_altChoices;
+LRESULT AltPopupOwner(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SYSKEYDOWN && wp == 'T') {
+        RECT r;
+        GetWindowRect(h, &r);
+        g_altChoices.push_back((UINT)TrackPopupMenu(g_altPopup, TPM_RETURNCMD, r.left, r.top, 0, h, nullptr));
+        return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+}  // namespace
+
+TEST(MenuOpenedByAltKey, LightsItsFirstItemAndTheKeysCharacterChoosesNothing) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = AltPopupOwner;
+    wc.lpszClassName = "AltPopupOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "AltPopupOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    SetFocus(owner);
+    g_altPopup = CreatePopupMenu();
+    AppendMenu(g_altPopup, MF_STRING, 1, "&Alpha");
+    AppendMenu(g_altPopup, MF_STRING, 2, "&Tea");
+    g_altChoices.clear();
+    // Alt+T as the display queues it (the key, then its character), then Return.
+    PostKeyInput(WM_SYSKEYDOWN, 'T', 0x20000001);
+    PostKeyInput(WM_SYSCHAR, 't', 0x20000001);
+    SimulateKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(g_altChoices, std::vector<UINT>{1});
+    DestroyMenu(g_altPopup);
+    DestroyWindow(owner);
 }

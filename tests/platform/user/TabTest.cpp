@@ -335,7 +335,8 @@ TEST_F(UpDownTest, AnIntegerBuddyShowsAndGivesThePosition) {
     RECT e, u;
     GetWindowRect(edit, &e);
     GetWindowRect(ud, &u);
-    EXPECT_EQ(u.left, e.right);
+    EXPECT_EQ(u.left, e.right - 2);  // over the buddy's 2-pixel border
+    EXPECT_EQ(u.right - u.left, 16);
     EXPECT_EQ(u.top, e.top);
     EXPECT_EQ(u.bottom, e.bottom);
     SendMessage(ud, UDM_SETRANGE32, 0, 5000);

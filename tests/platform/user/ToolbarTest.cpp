@@ -263,6 +263,28 @@ TEST_F(ToolbarTest, SaveAndRestoreGiveBackTheSameButtons) {
     EXPECT_FALSE(SendMessage(bar, TB_SAVERESTORE, FALSE, (LPARAM)&missing));
 }
 
+// A move to a place past the last button (a drop after it) puts the button at the end.
+TEST_F(ToolbarTest, AMovePastTheLastButtonPutsItAtTheEnd) {
+    auto ids = [&] {
+        std::vector<int> all;
+        for (int i = 0; i < (int)SendMessage(bar, TB_BUTTONCOUNT, 0, 0); ++i) {
+            TBBUTTON b{};
+            SendMessage(bar, TB_GETBUTTON, i, (LPARAM)&b);
+            all.push_back(b.idCommand);
+        }
+        return all;
+    };
+    std::vector<int> before = ids();
+    ASSERT_GE(before.size(), 2u);
+    int n = (int)before.size();
+    EXPECT_TRUE(SendMessage(bar, TB_MOVEBUTTON, 0, n));
+    std::vector<int> expected(before.begin() + 1, before.end());
+    expected.push_back(before[0]);
+    EXPECT_EQ(ids(), expected);
+    EXPECT_FALSE(SendMessage(bar, TB_MOVEBUTTON, n + 3, 0));  // no such button
+    EXPECT_EQ(ids(), expected);
+}
+
 TEST_F(ToolbarTest, ADamagedSavedValueFailsAndLeavesTheButtons) {
     TempRegistry registry;
     TBSAVEPARAMS params{HKEY_CURRENT_USER, "Software\\Test\\Bars", "Toolbar"};
