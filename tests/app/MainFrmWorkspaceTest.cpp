@@ -365,3 +365,59 @@ TEST_F(MainFrmWorkspaceTest, ADamagedSettingsFileIsSaidOnceAtStart) {
     app.ShowFrameAndOpenStartLog(frame, CString());
     EXPECT_TRUE(boxes.Calls().empty());
 }
+
+// The tree floated as an MDI window, with a report open: each restart makes exactly the windows that were
+// saved, the tree's window once, however many times the program starts again.
+TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
+    std::string broker = CopySample("20230502QBroker.log");
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    std::filesystem::current_path(dir.Path());  // as after opening a log
+    auto mdiWindows = [this] {
+        std::vector<CString> titles;  // every window of the MDI client, top first
+        for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            titles.push_back(GetWindowTextString(h));
+        return titles;
+    };
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->PopulateTreeEx(broker.c_str());
+    tree->GetTreeCtrl().SetCurrentItem(tree->GetTreeCtrl().FindItemByText("20230502QBroker.log"));
+    tree->GetTreeCtrl().OnItemize();
+    Pump();
+    ASSERT_NE(frame->GetActiveLogView(), nullptr);
+    frame->MDIMaximize(frame->GetActiveLogView()->GetParentFrame());
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    const std::vector<CString> saved = mdiWindows();
+    ASSERT_EQ(saved.size(), 2u);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Close();
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        std::vector<CString> now = mdiWindows();
+        std::sort(now.begin(), now.end());
+        std::vector<CString> expected = saved;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(now, expected);
+        // The report, maximised, is the active window.
+        BOOL maximised = FALSE;
+        CMDIChildWnd* active = frame->MDIGetActive(&maximised);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(GetWindowTextString(active->m_hWnd), CString("20230502QBroker.log"));
+        EXPECT_TRUE(maximised);
+        EXPECT_TRUE(frame->IsInMDIFloat(frame->GetTreeView()));
+        EXPECT_TRUE(frame->GetTreeView()->IsWindowVisible());
+    }
+}
