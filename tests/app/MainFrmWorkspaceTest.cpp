@@ -391,10 +391,14 @@ TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
     tree->GetTreeCtrl().OnItemize();
     Pump();
     ASSERT_NE(frame->GetActiveLogView(), nullptr);
-    frame->MDIMaximize(frame->GetActiveLogView()->GetParentFrame());
+    CFrameWnd* report = frame->GetActiveLogView()->GetParentFrame();
+    frame->MDIMaximize(report);
     tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
     Pump();
     ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    // The report active again, as its tab makes it.
+    frame->MDIActivate(report);
+    Pump();
     const std::vector<CString> saved = mdiWindows();
     ASSERT_EQ(saved.size(), 2u);
 
