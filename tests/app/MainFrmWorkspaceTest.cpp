@@ -421,7 +421,27 @@ TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
         ASSERT_NE(active, nullptr);
         EXPECT_EQ(GetWindowTextString(active->m_hWnd), CString("20230502QBroker.log"));
         EXPECT_TRUE(maximised);
+        // The menu bar shows the maximised report's icon and its boxes.
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        EXPECT_EQ(frame->GetMenuBar().GetMaximizedChild(), active->m_hWnd);
+        EXPECT_NE(frame->GetMenuBar().GetSystemIcon(), nullptr);
+        RECT icon = frame->GetMenuBar().GetIconRect();
+        EXPECT_FALSE(::IsRectEmpty(&icon));
         EXPECT_TRUE(frame->IsInMDIFloat(frame->GetTreeView()));
         EXPECT_TRUE(frame->GetTreeView()->IsWindowVisible());
+        // The Window menu the menu bar shows lists them.
+        HMENU shown = frame->GetMenuBar().GetMenuHandle();
+        std::vector<CString> listed;
+        for (int i = 0; i < ::GetMenuItemCount(shown); ++i) {
+            HMENU popup = ::GetSubMenu(shown, i);
+            for (int k = 0; popup && k < ::GetMenuItemCount(popup); ++k) {
+                char text[256] = "";
+                ::GetMenuString(popup, (UINT)k, text, (int)sizeof text, MF_BYPOSITION);
+                if (::GetMenuItemID(popup, k) >= AFX_IDM_FIRST_MDICHILD && ::GetMenuItemID(popup, k) != (UINT)-1)
+                    listed.push_back(CString(text).Mid(3));
+            }
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
     }
 }
