@@ -510,8 +510,11 @@ BOOL CMainFrame::OnToggleControlBar(UINT id) {
         return FALSE;
     // A sizing bar shows and hides itself, so that a bar stacked behind tabs leaves and takes back its tab.
     if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar)) {
-        sizeBar->ShowBar(!sizeBar->IsVisible());
+        BOOL show = !sizeBar->IsVisible();
+        sizeBar->ShowBar(show);
         RecalcLayout();
+        if (show)
+            sizeBar->ComeForward();
         return TRUE;
     }
     ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);

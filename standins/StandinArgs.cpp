@@ -157,7 +157,9 @@ int OpenInEditor(const std::string& program, const std::string& file, long line,
         text += "\n- " + t;
     text += "\n\nSet VISUAL or EDITOR to an editor, or install xdg-utils.";
     std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
-    PlatformMessageBox(nullptr, text.c_str(), program.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    // The box belongs to no window of the program that started this one: it comes to the front and stays
+    // above, or it could wait unseen behind that program's frame.
+    PlatformMessageBox(nullptr, text.c_str(), program.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST);
     return 1;
 }
 

@@ -161,6 +161,32 @@ BOOL COXMenuBar::SetFrameMenu(HMENU menu) {
     return TRUE;
 }
 
+HMENU COXMenuBar::GetWindowMenu(HMENU menu, HMENU proposed) const {
+    if (!menu || !::IsMenu(menu))
+        return nullptr;
+    auto isPopupOf = [menu](HMENU popup) {
+        for (int i = 0, n = popup ? ::GetMenuItemCount(menu) : 0; i < n; ++i)
+            if (::GetSubMenu(menu, i) == popup)
+                return true;
+        return false;
+    };
+    // A restore rebuilds a menu's popups: a popup looked up before it is gone, one marked in another menu
+    // is not shown.
+    if (auto it = m_windowMenus.find(menu); it != m_windowMenus.end() && isPopupOf(it->second))
+        return it->second;
+    if (isPopupOf(proposed))
+        return proposed;
+    for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        HMENU popup = ::GetSubMenu(menu, i);
+        for (int k = 0, n = popup ? ::GetMenuItemCount(popup) : 0; k < n; ++k) {
+            UINT id = ::GetMenuItemID(popup, k);
+            if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_SPLIT)
+                return popup;
+        }
+    }
+    return nullptr;
+}
+
 BOOL COXMenuBar::InsertMenuItems(BOOL relayout) {
     while (SendMessage(TB_DELETEBUTTON, 0))
         ;
@@ -454,7 +480,7 @@ BOOL COXMenuBar::LoadMenuState(HMENU menu, LPCTSTR className) {
                             int last = ::GetMenuItemCount(target) - 1;
                             if (last >= 0 && (::GetMenuState(target, (UINT)last, MF_BYPOSITION) & MF_SEPARATOR))
                                 ::DeleteMenu(target, (UINT)last, MF_BYPOSITION);
-                            m_hWindowMenu = target;
+                            m_windowMenus[menu] = target;
                         }
                         continue;
                     }

@@ -39,7 +39,9 @@ public:
     BOOL SetFrameMenu(HMENU menu);
     // The menu shown (not owned), or null.
     HMENU GetMenuHandle() const { return m_hMenu; }
-    HMENU GetWindowMenu() const { return m_hWindowMenu; }
+    // The popup of `menu` that lists the MDI windows: the one its restored state marked, else `proposed` when
+    // it is still a popup of `menu`, else the last popup holding a window-arrangement command; null if none.
+    HMENU GetWindowMenu(HMENU menu, HMENU proposed = nullptr) const;
     // Rebuilds the buttons from the menu: button i has id i + 1, style BTNS_DROPDOWN | BTNS_AUTOSIZE.
     BOOL InsertMenuItems(BOOL relayout = TRUE);
     // Mode 0 client, 1 screen, 2 window coordinates: -5 system icon, -4 close, -3 restore, -2 minimise,
@@ -112,7 +114,7 @@ protected:
     HWND FrameHwnd() const { return m_pParent ? m_pParent->m_hWnd : ::GetParent(m_hWnd); }
 
     HMENU m_hMenu = nullptr;
-    HMENU m_hWindowMenu = nullptr;
+    std::map<HMENU, HMENU> m_windowMenus;  // a restored menu -> its popup that lists the windows
     int m_nTrackedIndex = -1;
     int m_nReopenIndex = -1;
     int m_nClosingClick = -1;

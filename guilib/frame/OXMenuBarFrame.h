@@ -84,11 +84,13 @@ public:
                 break;
             case WM_MDISETMENU:
                 // The menu goes to the bar, never to the frame window.
+                // The Window popup handed on is one of the menu as the bar shows it: setting the menu may
+                // restore its customised items into new popups.
                 if (wParam && bar.m_hWnd) {
                     bar.SetFrameMenu((HMENU)wParam);
+                    if (HMENU windowMenu = bar.GetWindowMenu((HMENU)wParam, (HMENU)lParam))
+                        lParam = (LPARAM)windowMenu;
                     wParam = 0;
-                    if (bar.GetWindowMenu())
-                        lParam = (LPARAM)bar.GetWindowMenu();
                 }
                 break;
             default:

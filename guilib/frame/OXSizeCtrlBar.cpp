@@ -10,6 +10,7 @@
 #include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
 #include "platform/framework/bars/RectTracker.h"
+#include "platform/framework/frames/MDIChildWnd.h"
 
 IMPLEMENT_DYNAMIC(COXSizeControlBar, CControlBar)
 
@@ -310,6 +311,11 @@ void COXSizeControlBar::ShowBar(BOOL show) {
         return;
     if ((IsVisible() != FALSE) == (show != FALSE))
         return;
+    // A floating bar's frame is laid out by no pass of the main frame: it shows or hides with the bar now.
+    if (IsFloating()) {
+        frame->ShowControlBar(this, show, FALSE);
+        return;
+    }
     COXDockTabCtrl* tabs = GetDockTabCtrl();
     if (show) {
         if (int tab = tabs ? tabs->FindTab(this) : -1; tab >= 0) {
@@ -328,6 +334,20 @@ void COXSizeControlBar::ShowBar(BOOL show) {
         m_nTabIndex = tabs->FindTab(this);
         tabs->RemoveTab(this);
     }
+}
+
+void COXSizeControlBar::ComeForward() {
+    if (!m_hWnd || !IsVisible() || !IsFloating())
+        return;
+    CFrameWnd* floating = GetParentFrame();
+    if (!floating || floating == m_pDockSite)
+        return;
+    auto* dock = dynamic_cast<COXMDIFrameWndSizeDock*>(m_pDockSite);
+    if (auto* window = dynamic_cast<CMDIChildWnd*>(floating); window && dock && dock->IsInMDIFloat(this)) {
+        dock->ActivateChild(window);
+        return;
+    }
+    ::SetWindowPos(floating->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void COXSizeControlBar::SetActive(BOOL active, BOOL deactivateOthers) {
@@ -418,10 +438,12 @@ void COXSizeControlBar::OnMdiFloat() {
     if (!frame || !m_pDockContext)
         return;
     POINT at = m_pDockContext->m_ptMRUFloatPos;
-    if (frame->IsInMDIFloat(this))
+    if (frame->IsInMDIFloat(this)) {
         frame->FloatControlBar(this, at, CBRS_ALIGN_TOP);
-    else
+    } else {
         frame->FloatControlBarInMDIChild(this, at, CBRS_ALIGN_TOP, TRUE);
+        ComeForward();
+    }
 }
 
 void COXSizeControlBar::PostNcDestroy() {

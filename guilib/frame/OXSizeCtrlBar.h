@@ -53,6 +53,9 @@ public:
 
     void SetActive(BOOL active, BOOL deactivateOthers);
     void ShowBar(BOOL show);
+    // A bar the user has just shown comes to the front: its MDI window becomes the active MDI window, its
+    // floating frame goes to the top.
+    void ComeForward();
 
     // Own virtuals.
     virtual BOOL CanMaximizeInRow();

@@ -34,6 +34,32 @@ CFrameWnd* MainFrame() {
     return main->GetTopLevelFrame() ? main->GetTopLevelFrame() : dynamic_cast<CFrameWnd*>(main);
 }
 
+// A copy of `from` without the bars `ids` and without the floating dock bars that held only them; a dock bar
+// keeps its placeholders of them.
+void DockStateLeavingOut(const CDockState& from, const std::vector<UINT>& ids, CDockState& to) {
+    to.Clear();
+    to.m_sizeScreen = from.m_sizeScreen;
+    auto left = [&ids](UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    for (const CControlBarInfo* info : from.m_arrBarInfo) {
+        if (!info || (!info->m_bDockBar && left(info->m_nBarID)))
+            continue;
+        auto copy = std::make_unique<CControlBarInfo>(*info);
+        copy->m_pBar = nullptr;
+        if (info->m_bDockBar) {
+            auto& list = copy->m_arrBarID;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](UINT id) {
+                                          return id && !(id & CControlBarInfo::kPlaceholderBit) && left(id & 0xFFFF);
+                                      }),
+                       list.end());
+            bool anyBar = std::any_of(list.begin(), list.end(), [](UINT id) { return id != 0; });
+            if (info->m_bFloating && !anyBar && list.size() != info->m_arrBarID.size())
+                continue;
+        }
+        to.m_arrBarInfo.push_back(copy.release());
+    }
+}
+
 bool IsMinimised(UINT show) {
     return show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
 }
@@ -330,7 +356,14 @@ BOOL COXWorkspaceState::ApplyState() {
             ::ScreenToClient(sizeDock->m_hWndMDIClient, &at);  // its place in the MDI client
             mdiFloating.push_back({bar, at, bar->IsVisible()});
         }
-        frame->SetDockState(*m_pDockState);
+        // They are left out of the state applied: applied, it would pull them into new floating frames and
+        // leave their MDI windows behind, empty, at every start.
+        std::vector<UINT> kept;
+        for (const MdiFloating& m : mdiFloating)
+            kept.push_back((UINT)m.bar->GetDlgCtrlID());
+        CDockState applied;
+        DockStateLeavingOut(*m_pDockState, kept, applied);
+        frame->SetDockState(applied);
         for (MdiFloating& m : mdiFloating)
             if (m.bar->m_hWnd && !sizeDock->IsInMDIFloat(m.bar)) {
                 frame->RecalcLayout();

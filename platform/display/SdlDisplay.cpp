@@ -422,6 +422,9 @@ struct SdlDisplay::Impl {
             if (IsDesktopFramed(style, exStyle, owner)) {
                 if (style & WS_THICKFRAME)
                     flags |= SDL_WINDOW_RESIZABLE;
+                // A topmost window (a box another program must not hide) stays above the others.
+                if (exStyle & WS_EX_TOPMOST)
+                    flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             } else {
                 flags |= SDL_WINDOW_BORDERLESS;
                 if (owner)

@@ -170,19 +170,34 @@ void RefreshWindowMenu(HWND client) {
         d = *found;
     }
     // No lock while the menu and the windows are asked: their procedures may call back in here.
-    if (d.listedIn && IsMenu(d.listedIn)) {
-        for (UINT i = 0; i < d.listed; ++i) {
-            int n = GetMenuItemCount(d.listedIn);
-            if (n <= 0)
-                break;
-            DeleteMenu(d.listedIn, (UINT)(n - 1), MF_BYPOSITION);
+    // The old list goes by its ids, wherever it was put: a menu rebuilt or handed over since (a restored
+    // customised menu) keeps no count of it.
+    auto strip = [&d](HMENU menu) {
+        if (!menu || !IsMenu(menu))
+            return;
+        bool removed = false;
+        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            UINT id = GetMenuItemID(menu, i);
+            bool separator = (GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+            if (!separator && id != (UINT)-1 && id >= d.idFirstChild && id <= d.idFirstChild + 9) {
+                DeleteMenu(menu, (UINT)i, MF_BYPOSITION);
+                removed = true;
+            }
         }
-    }
+        int n = GetMenuItemCount(menu);
+        if (removed && n > 0 && (GetMenuState(menu, (UINT)(n - 1), MF_BYPOSITION) & MF_SEPARATOR))
+            DeleteMenu(menu, (UINT)(n - 1), MF_BYPOSITION);
+    };
+    strip(d.listedIn);
+    if (d.windowMenu != d.listedIn)
+        strip(d.windowMenu);
     UINT listed = 0;
     HMENU listedIn = nullptr;
     std::vector<HWND> shown;
+    // A child shown by its own style: the list is right while the frame itself is still hidden (a start
+    // reopening its windows before the frame shows).
     for (HWND h : d.order)
-        if (IsWindowVisible(h))
+        if (GetWindowLongPtr(h, GWL_STYLE) & WS_VISIBLE)
             shown.push_back(h);
     if (d.windowMenu && IsMenu(d.windowMenu) && !shown.empty()) {
         listedIn = d.windowMenu;
@@ -615,6 +630,14 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CHILDACTIVATE:
             SendMessage(client, WM_MDIACTIVATE, (WPARAM)child, 0);
             return 0;
+        case WM_WINDOWPOSCHANGED: {
+            // The Window menu lists the visible children: one shown or hidden changes the list.
+            LRESULT r = DefWindowProc(child, msg, wParam, lParam);
+            auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+                RefreshWindowMenu(client);
+            return r;
+        }
         case WM_MOUSEACTIVATE:
             SendMessage(client, WM_MDIACTIVATE, (WPARAM)child, 0);
             return MA_ACTIVATE;

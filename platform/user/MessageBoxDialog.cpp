@@ -8,11 +8,17 @@
 #include "platform/user/UserInternal.h"
 
 namespace {
+// With the default button's id in the dialog's parameter: the box comes to the foreground.
+constexpr LPARAM kForeground = 0x10000;
+
 INT_PTR MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         user::CentreOnOwner(hwnd);
+        // Asked to come to the foreground: the box is the active window, even without an owner.
+        if (lParam & kForeground)
+            SetForegroundWindow(hwnd);
         // The default button has the focus, so Enter answers with it.
-        if (HWND def = GetDlgItem(hwnd, (int)lParam)) {
+        if (HWND def = GetDlgItem(hwnd, (int)(lParam & ~kForeground))) {
             SetFocus(def);
             return FALSE;
         }
@@ -73,9 +79,10 @@ int ShowMessageBoxDialog(const MessageBoxCall& call) {
         iconName = "#32516";
 
     // Measure the text in the dialog font, then lay out in dialog units.
+    // A topmost box stays above every other window, those of other programs included.
     DialogTemplate t{0,
                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                     0,
+                     (call.type & MB_TOPMOST) ? (DWORD)WS_EX_TOPMOST : 0u,
                      0,
                      0,
                      0,
@@ -120,7 +127,8 @@ int ShowMessageBoxDialog(const MessageBoxCall& call) {
     if (icon == MB_ICONHAND || icon == MB_ICONEXCLAMATION)
         MessageBeep(icon);
     INT_PTR r = DialogBoxIndirectParam(nullptr, &t, call.owner ? call.owner : GetActiveWindow(),
-                                       MessageBoxProc, buttons[(size_t)defIndex].id);
+                                       MessageBoxProc,
+                                       buttons[(size_t)defIndex].id | ((call.type & MB_SETFOREGROUND) ? kForeground : 0));
     return r <= 0 ? DefaultMessageBoxAnswer(call.type) : (int)r;
 }
 

@@ -16,6 +16,7 @@
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
+#include "core/RequestStrings.h"
 #include "platform/base/MessageBox.h"
 #include "guilib/frame/OXBitmapMenuPopupWnd.h"
 #include "platform/base/Profile.h"
@@ -627,4 +628,55 @@ TEST_F(MainFrmCustomizeTest, ACommandOnBothBarsShowsTheFirstBarsImageAndCtrlORea
     ASSERT_EQ(ButtonsOf(frame->GetWindowBar()).front(), ID_FILE_OPEN);
     EXPECT_EQ(imageOf(frame->GetWindowBar(), ID_FILE_OPEN), imageOf(frame->GetToolBar(), ID_FILE_OPEN));
     EXPECT_EQ(imageOf(frame->GetToolBar(), ID_FILE_OPEN), image);
+}
+
+// A menu customised and saved, with or without reports open: at each next start the Window menu the user
+// sees lists the open windows, as it does with the menus of the resource.
+TEST_F(MainFrmCustomizeTest, TheWindowMenuListsTheOpenWindowsAfterACustomisedMenuIsRestored) {
+    auto openReportsAndCheck = [this] {
+        for (const char* name : {"Report_A", "Report_B"}) {
+            ReportRequest request;  // as an import names its report
+            request.reportName = request.listKey = name;
+            PublishRequest(request);
+            ASSERT_NE(app.OpenDocumentFile(name), nullptr);
+        }
+        Pump();
+        std::vector<std::string> titles;
+        for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            titles.push_back((const char*)GetWindowTextString(h));
+        ASSERT_EQ(titles.size(), 2u);
+        HMENU shown = frame->GetMenuBar().GetMenuHandle();
+        HMENU windowMenu = nullptr;
+        for (int i = 0; i < ::GetMenuItemCount(shown); ++i)
+            if (TextsOf(shown)[(size_t)i] == "&Window")
+                windowMenu = ::GetSubMenu(shown, i);
+        ASSERT_NE(windowMenu, nullptr);
+        std::vector<std::string> listed;
+        for (const std::string& text : TextsOf(windowMenu))
+            if (text.size() > 3 && text[0] == '&' && text[2] == ' ')
+                listed.push_back(text.substr(3));
+        std::sort(listed.begin(), listed.end());
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(listed, titles);
+    };
+    auto start = [this] {
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+    };
+    {
+        SCOPED_TRACE("the menus of the resource; then a changed menu saved with the reports open");
+        start();
+        openReportsAndCheck();
+        frame->GetMenuBar().MarkMenuChanged();
+        Close();
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "saved with the reports open" : "saved again without them");
+        if (round == 1)
+            CustomizeAndClose();
+        start();
+        openReportsAndCheck();
+        Close();
+    }
 }

@@ -12,6 +12,7 @@
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
+#include "core/RequestStrings.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
@@ -196,5 +197,86 @@ TEST_F(MainFrmDockingTest, TheLayoutOfManyDropsKeepsTheDocumentsTheirRoomAndCome
         EXPECT_GE(r.bottom - r.top, (l.bottom - l.top) - 40);
         EXPECT_EQ(l.right - l.left, leftBefore.right - leftBefore.left);
         ExpectRoom("after a tab switch");
+    }
+}
+
+namespace main_frame_docking {
+// The check the View menu shows for a command.
+struct CheckProbe : CCmdUI {
+    int check = -1;
+    void SetCheck(int c) override { check = c; }
+    void Enable(BOOL) override {}
+};
+}  // namespace main_frame_docking
+
+// However a bar was hidden or shown (the View menu, its own "Hide", the close box of its MDI window) and
+// wherever it is (docked, floating, floating as an MDI window over a maximised report), its View item
+// and its toolbar button are checked exactly while it shows; shown by the user in its MDI window, that
+// window comes in front of the maximised report, active.
+TEST_F(MainFrmDockingTest, EachBarsViewCheckFollowsItsVisibility) {
+    Start();
+    ReportRequest request;  // a report as an import names it
+    request.reportName = request.listKey = "Report_A";
+    PublishRequest(request);
+    ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+    Pump();
+    frame->MDIMaximize(frame->MDIGetActive());
+    struct Bar {
+        COXSizeControlBar* bar;
+        UINT id;
+    } bars[] = {{frame->GetTreeView(), ID_VIEW_TREEBAR}, {frame->GetPadView(), ID_VIEW_PADBAR}};
+    auto expectChecks = [this](const Bar& b, bool shown, const std::string& step) {
+        SCOPED_TRACE(step);
+        Pump();
+        frame->RecalcLayout();
+        EXPECT_EQ(b.bar->IsWindowVisible() != FALSE, shown);
+        main_frame_docking::CheckProbe probe;
+        probe.m_nID = b.id;
+        probe.DoUpdate(frame, FALSE);
+        EXPECT_EQ(probe.check, shown ? 1 : 0);
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        EXPECT_EQ(frame->GetWindowBar().SendMessage(TB_ISBUTTONCHECKED, b.id, 0) != 0, shown);
+    };
+    // Shown by the user in its MDI window, over the maximised report: the window is on top and active.
+    auto expectInFront = [this](const Bar& b, const std::string& step) {
+        SCOPED_TRACE(step);
+        if (!frame->IsInMDIFloat(b.bar))
+            return;
+        HWND window = b.bar->GetParentFrame()->m_hWnd;
+        EXPECT_EQ(::GetWindow(frame->m_hWndMDIClient, GW_CHILD), window);
+        CMDIChildWnd* active = frame->MDIGetActive();
+        EXPECT_EQ(active ? active->m_hWnd : nullptr, window);
+    };
+    auto viewCommand = [this](const Bar& b) { frame->SendMessage(WM_COMMAND, b.id, 0); };
+    for (const Bar& b : bars) {
+        std::string name = (const char*)GetWindowTextString(b.bar->m_hWnd);
+        for (const std::string where : {"docked", "floating as an MDI window", "floating"}) {
+            std::string at = name + ", " + where;
+            if (where == "floating") {
+                frame->FloatControlBar(b.bar, POINT{300, 300});
+            } else if (where != "docked") {
+                b.bar->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+                ASSERT_TRUE(frame->IsInMDIFloat(b.bar));
+            }
+            expectChecks(b, true, at);
+            expectInFront(b, at);
+            viewCommand(b);
+            expectChecks(b, false, at + ": hidden by the View menu");
+            viewCommand(b);
+            expectChecks(b, true, at + ": shown by the View menu");
+            expectInFront(b, at + ": shown by the View menu");
+            b.bar->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_HIDE, 0);
+            expectChecks(b, false, at + ": hidden by its Hide");
+            viewCommand(b);
+            expectChecks(b, true, at + ": shown again");
+            expectInFront(b, at + ": shown again");
+            if (frame->IsInMDIFloat(b.bar)) {
+                b.bar->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+                expectChecks(b, false, at + ": its window closed");
+                viewCommand(b);
+                expectChecks(b, true, at + ": shown after the close");
+                expectInFront(b, at + ": shown after the close");
+            }
+        }
     }
 }

@@ -365,3 +365,83 @@ TEST_F(MainFrmWorkspaceTest, ADamagedSettingsFileIsSaidOnceAtStart) {
     app.ShowFrameAndOpenStartLog(frame, CString());
     EXPECT_TRUE(boxes.Calls().empty());
 }
+
+// The tree floated as an MDI window, with a report open: each restart makes exactly the windows that were
+// saved, the tree's window once, however many times the program starts again.
+TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
+    std::string broker = CopySample("20230502QBroker.log");
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    std::filesystem::current_path(dir.Path());  // as after opening a log
+    auto mdiWindows = [this] {
+        std::vector<CString> titles;  // every window of the MDI client, top first
+        for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            titles.push_back(GetWindowTextString(h));
+        return titles;
+    };
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->PopulateTreeEx(broker.c_str());
+    tree->GetTreeCtrl().SetCurrentItem(tree->GetTreeCtrl().FindItemByText("20230502QBroker.log"));
+    tree->GetTreeCtrl().OnItemize();
+    Pump();
+    ASSERT_NE(frame->GetActiveLogView(), nullptr);
+    CFrameWnd* report = frame->GetActiveLogView()->GetParentFrame();
+    frame->MDIMaximize(report);
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    // The report active again, as its tab makes it.
+    frame->MDIActivate(report);
+    Pump();
+    const std::vector<CString> saved = mdiWindows();
+    ASSERT_EQ(saved.size(), 2u);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Close();
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        std::vector<CString> now = mdiWindows();
+        std::sort(now.begin(), now.end());
+        std::vector<CString> expected = saved;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(now, expected);
+        // The report, maximised, is the active window.
+        BOOL maximised = FALSE;
+        CMDIChildWnd* active = frame->MDIGetActive(&maximised);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(GetWindowTextString(active->m_hWnd), CString("20230502QBroker.log"));
+        EXPECT_TRUE(maximised);
+        // The menu bar shows the maximised report's icon and its boxes.
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        EXPECT_EQ(frame->GetMenuBar().GetMaximizedChild(), active->m_hWnd);
+        EXPECT_NE(frame->GetMenuBar().GetSystemIcon(), nullptr);
+        RECT icon = frame->GetMenuBar().GetIconRect();
+        EXPECT_FALSE(::IsRectEmpty(&icon));
+        EXPECT_TRUE(frame->IsInMDIFloat(frame->GetTreeView()));
+        EXPECT_TRUE(frame->GetTreeView()->IsWindowVisible());
+        // The Window menu the menu bar shows lists them.
+        HMENU shown = frame->GetMenuBar().GetMenuHandle();
+        std::vector<CString> listed;
+        for (int i = 0; i < ::GetMenuItemCount(shown); ++i) {
+            HMENU popup = ::GetSubMenu(shown, i);
+            for (int k = 0; popup && k < ::GetMenuItemCount(popup); ++k) {
+                char text[256] = "";
+                ::GetMenuString(popup, (UINT)k, text, (int)sizeof text, MF_BYPOSITION);
+                if (::GetMenuItemID(popup, k) >= AFX_IDM_FIRST_MDICHILD && ::GetMenuItemID(popup, k) != (UINT)-1)
+                    listed.push_back(CString(text).Mid(3));
+            }
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+    }
+}

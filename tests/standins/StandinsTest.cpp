@@ -123,7 +123,8 @@ TEST_F(StandinsTest, WithoutAnyEditorAMessageSaysWhatWasTriedAndTheExitIsNotZero
                                                   "- xdg-open is not on PATH\n\n"
                                                   "Set VISUAL or EDITOR to an editor, or install xdg-utils.")
                                                      .c_str()));
-        EXPECT_EQ(boxes.Calls()[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+        // In front and above: it must not wait unseen behind the frame of the program that started it.
+        EXPECT_EQ(boxes.Calls()[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST));
     }
     // The program itself, without a desktop: the message on standard error, a failing exit.
     ScopedEnv display{"DISPLAY", std::nullopt};

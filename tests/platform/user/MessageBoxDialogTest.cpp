@@ -184,4 +184,21 @@ TEST_F(MessageBoxDialogTest, TheRecorderAnswersUnderTestWithoutAWindow) {
     EXPECT_EQ(MessageBox(owner, "Really?", "Veltrin", MB_YESNO), IDYES);
     SetMessageBoxPresenter(nullptr);
 }
+// A box without an owner asked to come to the front and stay there (a helper program's box, whose
+// starter's frame is active) is the active window and topmost; a plain box is not topmost.
+TEST_F(MessageBoxDialogTest, ABoxAskedToBeInFrontIsActiveAndTopmost) {
+    for (UINT flags : {0u, (UINT)(MB_SETFOREGROUND | MB_TOPMOST)}) {
+        SetActiveWindow(owner);
+        bool topmost = false, active = false;
+        modal.Start({[&](HWND box) {
+            topmost = (GetWindowLongPtr(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            active = GetActiveWindow() == box;
+            SimulateKey(VK_RETURN);
+        }});
+        EXPECT_EQ(ShowMessageBoxDialog(MessageBoxCall{nullptr, "No editor could open", "Scrivel", (UINT)MB_OK | flags}),
+                  IDOK);
+        EXPECT_EQ(topmost, flags != 0) << std::hex << flags;
+        EXPECT_TRUE(!flags || active) << std::hex << flags;
+    }
+}
 }  // namespace
