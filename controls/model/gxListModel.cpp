@@ -745,58 +745,97 @@ uint64_t KeyChunk(const SortEntry& e, uint32_t depth) {
     uint64_t v = 0;
     uint32_t n = e.len > depth ? std::min<uint32_t>(e.len - depth, 8) : 0;
     const auto* p = (const unsigned char*)e.key + depth;
+    if (n == 8) {
+        std::memcpy(&v, p, 8);
+        return __builtin_bswap64(v);
+    }
     for (uint32_t b = 0; b < 8; ++b)
         v = (v << 8) | (b < n ? p[b] : 0u);
     return v;
 }
 
+// The key byte at `depth` as a bucket: 0 for a key that has ended, else 1 + the byte. The entry's chunk
+// holds the eight key bytes from depth rounded down to a multiple of eight.
+unsigned KeyBucket(const SortEntry& e, uint32_t depth) {
+    if (e.len <= depth)
+        return 0;
+    return 1 + (unsigned)((e.chunk >> (56 - 8 * (depth & 7))) & 0xFF);
+}
+
+// Whether a's key comes before b's, both equal before `depth`.
+bool KeyBefore(const SortEntry& a, const SortEntry& b, uint32_t depth, bool ascending) {
+    uint32_t la = a.len - depth, lb = b.len - depth;
+    int c = std::memcmp(a.key + depth, b.key + depth, std::min(la, lb));
+    if (c == 0)
+        c = la < lb ? -1 : la > lb ? 1 : 0;
+    return ascending ? c < 0 : c > 0;
+}
+
 // Orders rows by their keys, byte by byte, shorter before longer when one begins the other; rows with
-// equal keys keep their order. Sorts by eight key bytes at a time and goes deeper only within runs that
-// tie, so a key's bytes are read a few times instead of at every comparison: whole log lines often
-// share long beginnings.
+// equal keys keep their order. A radix sort from the first byte on: each range of rows that agree so far
+// is spread by its next byte (read from eight bytes kept in the entry, so a key's text is read once per
+// eight bytes of depth), and small ranges are finished by insertion. No comparison sort: whole log lines
+// share long beginnings and repeat.
 void SortByKeys(std::vector<SortEntry>& entries, bool ascending) {
+    constexpr size_t kInsertion = 24;
     struct Range {
         size_t begin, end;
         uint32_t depth;
     };
-    std::vector<Range> todo{{0, entries.size(), 0}};
+    std::vector<SortEntry> spread(entries.size());
+    std::vector<Range> todo;
+    for (SortEntry& e : entries)
+        e.chunk = KeyChunk(e, 0);
+    todo.push_back({0, entries.size(), 0});
+    size_t count[257];
     while (!todo.empty()) {
-        Range r = todo.back();
+        const Range r = todo.back();
         todo.pop_back();
-        auto first = entries.begin() + (long)r.begin, last = entries.begin() + (long)r.end;
+        SortEntry* first = entries.data() + r.begin;
+        SortEntry* last = entries.data() + r.end;
         const uint32_t depth = r.depth;
-        // The key bytes in this chunk, so that "ab" (padded with zeros) comes before "ab\0".
-        auto used = [depth](const SortEntry& e) { return e.len > depth ? std::min<uint32_t>(e.len - depth, 8) : 0; };
-        bool allEqual = true;
-        for (auto it = first; it != last; ++it) {
-            it->chunk = KeyChunk(*it, depth);
-            allEqual = allEqual && it->chunk == first->chunk && used(*it) == used(*first);
-        }
-        // A run that ties is in its positions' order already (from the level above).
-        if (!allEqual) {
-            std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) {
-                if (a.chunk != b.chunk)
-                    return ascending ? a.chunk < b.chunk : a.chunk > b.chunk;
-                uint32_t ua = used(a), ub = used(b);
-                if (ua != ub)
-                    return ascending ? ua < ub : ua > ub;
-                return a.pos < b.pos;
-            });
-        }
-        // Runs whose eight bytes tie and that go on past them are ordered by the next eight.
-        for (auto run = first; run != last;) {
-            auto next = run + 1;
-            while (next != last && next->chunk == run->chunk && used(*next) == used(*run))
-                ++next;
-            if (next - run > 1 && used(*run) == 8) {
-                bool longer = false;
-                for (auto it = run; it != next && !longer; ++it)
-                    longer = it->len > depth + 8;
-                if (longer)
-                    todo.push_back({(size_t)(run - entries.begin()), (size_t)(next - entries.begin()), depth + 8});
+        if (depth > 0 && depth % 8 == 0)
+            for (SortEntry* it = first; it != last; ++it)
+                it->chunk = KeyChunk(*it, depth);
+        if (last - first <= (std::ptrdiff_t)kInsertion) {
+            // Stable: a row moves only past rows whose keys come strictly after its own.
+            for (SortEntry* it = first + 1; it < last; ++it) {
+                SortEntry x = *it;
+                SortEntry* j = it;
+                for (; j > first && KeyBefore(x, j[-1], depth, ascending); --j)
+                    *j = j[-1];
+                *j = x;
             }
-            run = next;
+            continue;
         }
+        std::fill(std::begin(count), std::end(count), 0);
+        for (SortEntry* it = first; it != last; ++it)
+            ++count[KeyBucket(*it, depth)];
+        const size_t size = (size_t)(last - first);
+        if (count[0] == size)
+            continue;  // every key has ended: all equal
+        bool one = false;
+        for (unsigned b = 1; b < 257 && !one; ++b)
+            one = count[b] == size;
+        if (one) {
+            todo.push_back({r.begin, r.end, depth + 1});  // the same byte in all: nothing moves
+            continue;
+        }
+        // Bucket starts in the order asked; ended keys first going up, last going down.
+        size_t start[257];
+        size_t at = 0;
+        for (unsigned i = 0; i < 257; ++i) {
+            unsigned b = ascending ? i : 256 - i;
+            start[b] = at;
+            at += count[b];
+        }
+        SortEntry* out = spread.data() + r.begin;
+        for (SortEntry* it = first; it != last; ++it)
+            out[start[KeyBucket(*it, depth)]++] = *it;
+        std::copy(out, out + size, first);
+        for (unsigned b = 1; b < 257; ++b)
+            if (count[b] > 1)
+                todo.push_back({r.begin + start[b] - count[b], r.begin + start[b], depth + 1});
     }
 }
 }  // namespace
