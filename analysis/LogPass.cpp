@@ -68,13 +68,16 @@ BOOL CLogPass::CheckAvailable(LPCTSTR path) {
 
 namespace {
 // Whether a long log's lines are counted on a thread beside the pass, for the progress bar's total:
-// VELTRIN_LINE_COUNT=1 (to measure it). Measured on two and six cores, the pass took 15-25 % longer
-// with it (a second reading of the whole log beside the pass's own), so the bar's total is estimated
-// from the log's first lines and its size until the pass has read to the end.
+// VELTRIN_LINE_COUNT=0 or 1 when set (to measure both), else when the process may run on three cores or
+// more. The count is a second reading of the whole log; on two cores it never made the pass faster and
+// under load made it slower by a sixth, on six it cost nothing measurable. Without it the bar's total is
+// estimated from the log's first lines and its size until the pass has read to the end.
 bool CountBesidePays() {
     static const bool pays = [] {
-        const char* env = std::getenv("VELTRIN_LINE_COUNT");
-        return env && *env == '1';
+        if (const char* env = std::getenv("VELTRIN_LINE_COUNT"); env && (*env == '0' || *env == '1'))
+            return *env == '1';
+        cpu_set_t cores;
+        return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 3;
     }();
     return pays;
 }
