@@ -8,12 +8,16 @@
 
 // The conversion buffer is the caller's allocation, made here: the thread itself allocates nothing.
 CFileWriterThread::CFileWriterThread(CStdioFile& file)
-    : m_file(file),
-      m_converted(2 * kBufferSize, HugePagesByDefault()),
-      m_thread([this] { Run(); }) {}
+    : m_file(file), m_converted(2 * kBufferSize, HugePagesByDefault()) {
+    static const bool threaded = HelperWanted("VELTRIN_REPORT_WRITER");
+    if (threaded)
+        m_thread = std::thread([this] { Run(); });
+}
 
 CFileWriterThread::~CFileWriterThread() {
     Hand();
+    if (!m_thread.joinable())
+        return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -61,6 +65,15 @@ CFileException CFileWriterThread::Failure() const {
 void CFileWriterThread::Hand() {
     if (m_pending.size == 0)
         return;
+    if (!m_thread.joinable()) {  // written here, in the caller's thread
+        CFileException failure = m_failed ? CFileException(CFileException::none) : WriteCaught(m_pending);
+        if (failure.m_cause != CFileException::none) {
+            m_failure = failure;
+            m_failed.store(true, std::memory_order_release);
+        }
+        m_pending.size = 0;
+        return;
+    }
     Buffer next;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -108,6 +121,22 @@ void CFileWriterThread::Write(const Buffer& buffer) {
     }
 }
 
+CFileException CFileWriterThread::WriteCaught(const Buffer& buffer) {
+    try {
+        Write(buffer);
+    } catch (CFileException* e) {
+        CFileException failure = *e;
+        e->Delete();
+        return failure;
+    } catch (CException* e) {
+        e->Delete();
+        return CFileException(CFileException::genericException);
+    } catch (...) {  // anything else is a failed write too, never the end of the program
+        return CFileException(CFileException::genericException);
+    }
+    return CFileException(CFileException::none);
+}
+
 void CFileWriterThread::Run() {
     SetHelperThreadPolicy();
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -121,20 +150,7 @@ void CFileWriterThread::Run() {
         m_busy = true;
         lock.unlock();
         m_changed.notify_all();
-        CFileException failure(CFileException::none);
-        if (!skip) {
-            try {
-                Write(buffer);
-            } catch (CFileException* e) {
-                failure = *e;
-                e->Delete();
-            } catch (CException* e) {
-                e->Delete();
-                failure = CFileException(CFileException::genericException);
-            } catch (...) {  // anything else is a failed write too, never the end of the program
-                failure = CFileException(CFileException::genericException);
-            }
-        }
+        CFileException failure = skip ? CFileException(CFileException::none) : WriteCaught(buffer);
         lock.lock();
         if (buffer.capacity == kBufferSize)  // one of a size of its own is dropped
             m_spare.push_back(std::move(buffer));

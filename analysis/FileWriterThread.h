@@ -62,6 +62,8 @@ private:
     void Hand();
     void Run();
     void Write(const Buffer& buffer);
+    // Writes the buffer; the error it raised, or none.
+    CFileException WriteCaught(const Buffer& buffer);
 
     CStdioFile& m_file;
     Buffer m_pending;  // not yet handed over (the producer's alone)
@@ -74,5 +76,6 @@ private:
     std::atomic<bool> m_failed = false;  // set under the mutex once m_failure holds the error
     bool m_stop = false;
     CFileException m_failure;
-    std::thread m_thread;  // last: starts when the rest is ready
+    std::thread m_thread;  // last: starts when the rest is ready (VELTRIN_REPORT_WRITER=0: none, the
+                           // caller writes each full buffer itself)
 };

@@ -541,7 +541,7 @@ LONG CountFileLines(LPCTSTR path) {
     return ClampCount(reader.GetLineNumber());
 }
 
-LineCountAhead::LineCountAhead(LPCTSTR path) {
+LineCountAhead::LineCountAhead(LPCTSTR path, bool beside) {
     LogLineReader probe;
     if (!probe.Open(path))
         return;  // missing or unreadable: 0, as CountFileLines gives
@@ -555,6 +555,8 @@ LineCountAhead::LineCountAhead(LPCTSTR path) {
     if (::stat(path, &st) == 0 && read > 0 && st.st_size > read)
         m_total = ClampCount(std::max<long long>(m_total + 1, (long long)((double)m_total * st.st_size / read)));
     m_exact = false;
+    if (!beside)
+        return;
     m_thread = std::thread([this, file = std::string(path)] {
         SetHelperThreadPolicy();
         LogLineReader reader;

@@ -202,7 +202,8 @@ LONG CountFileLines(LPCTSTR path);
 class LineCountAhead {
 public:
     static constexpr long kSyncLines = 100000;
-    explicit LineCountAhead(LPCTSTR path);
+    // `beside`: a long log is counted to its end on a thread of its own; else its estimate stays.
+    explicit LineCountAhead(LPCTSTR path, bool beside = true);
     ~LineCountAhead();  // stops a count still running
     LineCountAhead(const LineCountAhead&) = delete;
     LineCountAhead& operator=(const LineCountAhead&) = delete;

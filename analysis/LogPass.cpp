@@ -66,6 +66,36 @@ BOOL CLogPass::CheckAvailable(LPCTSTR path) {
     return FALSE;
 }
 
+namespace {
+// Whether a long log's lines are counted on a thread beside the pass, for the progress bar's total:
+// VELTRIN_LINE_COUNT=0 or 1 when set (to measure both), else when the process may run on three cores or
+// more. The count is a second reading of the whole log; on two cores it never made the pass faster and
+// under load made it slower by a sixth, on six it cost nothing measurable. Without it the bar's total is
+// estimated from the log's first lines and its size until the pass has read to the end.
+bool CountBesidePays() {
+    static const bool pays = [] {
+        if (const char* env = std::getenv("VELTRIN_LINE_COUNT"); env && (*env == '0' || *env == '1'))
+            return *env == '1';
+        cpu_set_t cores;
+        return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 3;
+    }();
+    return pays;
+}
+
+// Whether the passes read ahead: VELTRIN_READ_AHEAD=0 or 1 when set (to measure both on a machine),
+// else when the process may run on two cores or more. On one core the reading threads only take turns
+// with the pass; on two and on six the passes measured as fast or faster with them.
+bool ReadAheadPays() {
+    static const bool pays = [] {
+        if (const char* env = std::getenv("VELTRIN_READ_AHEAD"); env && (*env == '0' || *env == '1'))
+            return *env == '1';
+        cpu_set_t cores;
+        return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 2;
+    }();
+    return pays;
+}
+}  // namespace
+
 BOOL CLogPass::Open(LPCTSTR path) {
     BeginWait(path);
     return OpenLog();
@@ -74,7 +104,7 @@ BOOL CLogPass::Open(LPCTSTR path) {
 void CLogPass::BeginWait(LPCTSTR path) {
     m_path = path;
     m_count.reset();  // a count still running for an earlier log stops
-    m_count = std::make_unique<LineCountAhead>(path);
+    m_count = std::make_unique<LineCountAhead>(path, CountBesidePays());
     m_total = m_count->Total();
     m_step = m_fixedStep > 0 ? m_fixedStep : (m_total < 1000 ? m_shortStep : 1000);
     m_nextStep = m_step;
@@ -95,20 +125,6 @@ void CLogPass::SetProgressText(LPCTSTR format, bool countInText) {
     m_countInText = countInText;
 }
 
-namespace {
-// Whether the passes read ahead: VELTRIN_READ_AHEAD=0 or 1 when set (to measure both on a machine),
-// else when the process may run on two cores or more. On one core the reading threads only take turns
-// with the pass; on two and on six the passes measured as fast or faster with them.
-bool ReadAheadPays() {
-    static const bool pays = [] {
-        if (const char* env = std::getenv("VELTRIN_READ_AHEAD"); env && (*env == '0' || *env == '1'))
-            return *env == '1';
-        cpu_set_t cores;
-        return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 2;
-    }();
-    return pays;
-}
-}  // namespace
 
 BOOL CLogPass::OpenLog() {
     // The pass works on one block while the next are read and scanned beside it.

@@ -10,6 +10,8 @@
 //   VELTRIN_READ_AHEAD=0 or 1 (read by the passes themselves) reads without or with read-ahead, whatever
 //                             the cores, to compare the two on a machine
 //
+// BM_ItemizeSortByContent sorts the itemize's rows by Content, ascending and descending in turn.
+//
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
 // process's peak resident size during the pass, from getrusage after the peak was reset).
@@ -35,6 +37,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
@@ -252,6 +255,50 @@ void BM_QServerItemize(benchmark::State& state) {
         "ITEMIZE");
 }
 
+// The itemize's rows sorted by their Content column (whole log lines), as a click on its header does;
+// the pass itself is not timed.
+void BM_ItemizeSortByContent(benchmark::State& state) {
+    const BenchLog& log = Log();
+    if (!log.ok) {
+        state.SkipWithError("no QServer log to analyse");
+        return;
+    }
+    CRecordingHost host;
+    CVeltrinAnalysis view(&host);
+    view.m_csBaseFolder = log.folder.c_str();
+    view.m_csReportType = "ITEMIZE";
+    view.m_csLogType = "QSERVER";
+    view.PopulateGridQServerItemizeEx(log.name.c_str(), "ROOTITEM", "ITEMIZE", "");
+    gxListModel& list = host.GetList();
+    int content = -1;
+    for (int c = 0; c < list.GetColumnCount() && content < 0; ++c)
+        if (list.GetColumnName(c).Find("Content") >= 0)
+            content = c;
+    if (content < 0) {
+        state.SkipWithError("no Content column");
+        return;
+    }
+    double peak = 0;
+    bool ascending = true;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ResetPeakRss();
+        double base = CurrentMb();
+        double seconds = Seconds([&] { list.SortTextItems(content, ascending); });
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000);
+        peak = std::max(peak, PeakMb() - base);
+        ascending = !ascending;
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["min_ms"] = ms.front();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+    state.counters["rows"] = list.GetItemCount();
+    state.counters["peak_rise_MB"] = peak;
+    RemoveReportLogs();
+}
+
 void BM_TICAnalysis(benchmark::State& state) {
     RunPass(
         state,
@@ -293,4 +340,5 @@ BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_TimeAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_QServerItemize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_TICAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ItemizeSortByContent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();

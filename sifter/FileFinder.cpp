@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,7 @@ char* DropNuls(char* from, const char* end) {
 
 // A file's text test run ahead on a reader thread: the needles it searched, in order, with their results.
 struct CFileFinder::TextJob {
+    TextJob(int folderFd, LPCTSTR entryName) : dirFd(folderFd), name(entryName) {}
     int dirFd;
     LPCTSTR name;  // the folder's entry
     std::vector<TextResult> results;
@@ -82,7 +84,8 @@ struct CFileFinder::Folder {
 // it sleeps; the thread that reports waits only for the job or folder it reports next.
 class CFileFinder::Pipeline {
 public:
-    Pipeline(const CFindOptions& options, std::vector<CString> masks, int baseFd, unsigned readers)
+    Pipeline(const CFindOptions& options, std::vector<CString> masks, int baseFd, unsigned readers,
+             const std::atomic<bool>& userStop)
         : m_options(options),
           m_masks(std::move(masks)),
           m_text(options.dwOptionsFlags & FIND_TEXT),
@@ -91,7 +94,8 @@ public:
                                (FIND_SIZE | FIND_DATEMODIFIED | FIND_DATECREATED | FIND_DATEACCESSED))
                        ? EntryDetail::KindOnly
                        : EntryDetail::All),
-          m_readerCount(m_text ? readers : 0) {
+          m_readerCount(m_text ? readers : 0),
+          m_userStop(userStop) {
         for (unsigned i = 0; i < m_readerCount; ++i)
             m_readers.emplace_back([this] { Read(); });
         m_walker = std::thread([this, baseFd] {
@@ -118,7 +122,8 @@ public:
     }
 
     // The next folder to report, or null when the walk is over. The folder before it is done with.
-    Folder* NextFolder() {
+    // While it waits, stillWaiting runs every kWaitReportMs; when it answers true, null.
+    Folder* NextFolder(const std::function<bool()>& stillWaiting) {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_current) {
             m_current.reset();  // its jobs were all waited for
@@ -127,8 +132,15 @@ public:
         }
         while (m_ready.empty() && !m_walked) {
             m_reporterSleeps = true;
-            m_reporterWakes.wait(lock);
+            bool woken = m_reporterWakes.wait_for(lock, std::chrono::milliseconds(kWaitReportMs)) ==
+                         std::cv_status::no_timeout;
             m_reporterSleeps = false;
+            if (!woken && m_ready.empty() && !m_walked) {
+                lock.unlock();
+                if (stillWaiting())
+                    return nullptr;
+                lock.lock();
+            }
         }
         if (m_ready.empty())
             return nullptr;
@@ -137,14 +149,24 @@ public:
         return m_current.get();
     }
 
-    // Returns once the job is done. The reader that ends it wakes this thread only if it waits for it.
-    void Wait(TextJob& job) {
-        if (job.done.load())
-            return;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_awaited.store(&job);
-        m_reporterWakes.wait(lock, [&] { return job.done.load(); });
-        m_awaited.store(nullptr);
+    // Returns true once the job is done. The reader that ends it wakes this thread only if it waits for
+    // it. While it waits, stillWaiting runs every kWaitReportMs; when it answers true, false.
+    bool Wait(TextJob& job, const std::function<bool()>& stillWaiting) {
+        for (;;) {
+            if (job.done.load())
+                return true;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_awaited.store(&job);
+                bool done = m_reporterWakes.wait_for(lock, std::chrono::milliseconds(kWaitReportMs),
+                                                     [&] { return job.done.load(); });
+                m_awaited.store(nullptr);
+                if (done)
+                    return true;
+            }
+            if (stillWaiting())
+                return false;
+        }
     }
 
 private:
@@ -207,7 +229,8 @@ private:
     void Read() {
         std::vector<char> buffer;
         std::vector<TextJob*> batch;
-        const std::function<bool()> cancelled = [this] { return m_stop.load(); };
+        // A stop asked by the user ends a file being read at its next block, whatever the file.
+        const std::function<bool()> cancelled = [this] { return m_stop.load() || m_userStop.load(); };
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             while (!m_stop && m_jobs.empty()) {
@@ -223,7 +246,7 @@ private:
             m_jobs.erase(m_jobs.begin(), m_jobs.begin() + (std::ptrdiff_t)take);
             lock.unlock();
             for (TextJob* job : batch) {
-                if (m_stop.load())
+                if (cancelled())
                     break;  // no one waits for the rest
                 const FileRef file{job->dirFd, job->name, job->name};
                 CString matched;
@@ -251,6 +274,7 @@ private:
     const bool m_text;
     const EntryDetail m_detail;
     const unsigned m_readerCount;
+    const std::atomic<bool>& m_userStop;
     std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
     // The walker's side.
@@ -271,7 +295,11 @@ private:
     size_t m_readersAsleep = 0;
 };
 
-CFileFinder::CFileFinder() = default;
+CFileFinder::CFileFinder()
+    : m_stillWaiting([this] {
+          Notify(FF_WAITING);
+          return m_bStopSearch.load();
+      }) {}
 CFileFinder::~CFileFinder() = default;
 
 void CFileFinder::SetCallback(FILEFINDERPROC callback, void* userData) {
@@ -297,10 +325,10 @@ int CFileFinder::Search(CFindOptions* options) {
         masks.push_back(mask);
     }
 
-    m_pipeline =
-        std::make_unique<Pipeline>(*options, std::move(masks), OpenFolder(options->sBaseFolder), kReaders);
+    m_pipeline = std::make_unique<Pipeline>(*options, std::move(masks), OpenFolder(options->sBaseFolder),
+                                            kReaders, m_bStopSearch);
     while (!m_bStopSearch) {
-        Folder* folder = m_pipeline->NextFolder();
+        Folder* folder = m_pipeline->NextFolder(m_stillWaiting);
         if (!folder)
             break;
         ReportFolder(*options, *folder);
@@ -331,7 +359,9 @@ void CFileFinder::ReportFolder(const CFindOptions& options, Folder& folder) {
 }
 
 bool CFileFinder::ReplayTextTest(TextJob& job, const FileRef& file, LPCTSTR text, CString& matched) {
-    m_pipeline->Wait(job);
+    m_sCurrentFile = file.path;
+    if (!m_pipeline->Wait(job, m_stillWaiting))
+        return false;  // stopped while the file was being read
     size_t next = 0;
     return MatchTextWith(
         [&](LPCTSTR needle) {
@@ -443,7 +473,7 @@ bool CFileFinder::FindTextIn(const FileRef& ref, LPCTSTR needle) {
                     [&] {
                         m_sCurrentFile = ref.path;
                         Notify(FF_FINDTEXT);
-                        return m_bStopSearch;
+                        return m_bStopSearch.load();
                     })
         .found;
 }
@@ -460,6 +490,14 @@ CFileFinder::TextResult CFileFinder::ScanFile(const FileRef& ref, LPCTSTR needle
     const size_t carry = upper.size();
     // A needle of blanks only (or none) is found in every file that can be opened.
     const bool blanksOnly = upper.find_first_not_of(' ') == std::string::npos;
+    // A kernel file (a process's memory map, a device's settings) is not read: it holds no text anyone
+    // searches for, and reading one can take as long as the machine has memory.
+    if (file.OnPseudoFileSystem()) {
+        result.blocks = 1;
+        result.found = blanksOnly;
+        afterBlock();
+        return result;
+    }
 
     // The window is the last bytes of the file read so far (at most `carry` of them) followed by the
     // next block, so a needle that straddles two blocks is still seen whole; no match can begin before

@@ -2,6 +2,7 @@
 // must contain ("a && b", "a || b"), reporting progress to a callback that may stop the search.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class CFileFinder;
 #define FF_DISCARDED 1  // a file failed a test
 #define FF_FOLDER 2     // the files of the current folder are about to be matched
 #define FF_FINDTEXT 3   // one block of the current file has been searched for the text
+#define FF_WAITING 4    // the search is still busy with the current file or folder (a chance to stop it)
 
 typedef void (*FILEFINDERPROC)(CFileFinder* finder, DWORD code, void* userData);
 
@@ -42,6 +44,11 @@ public:
     int Search(CFindOptions* options);
     // Asks a running search to end; meant for the callback.
     void StopSearch() { m_bStopSearch = true; }
+    // Whether the last search was ended by a stop request rather than finished.
+    bool WasStopped() const { return m_bStopSearch; }
+    // How long the search waits for a file being read or a folder being listed before it reports
+    // FF_WAITING (and again after each such wait), so that the callback can stop it.
+    static constexpr int kWaitReportMs = 200;
 
     int GetFileCount() const { return (int)m_aFilesFound.size(); }
     // The index-th file found; an index out of range gives an empty path.
@@ -102,7 +109,7 @@ private:
     }
 
     std::vector<CString> m_aFilesFound;
-    bool m_bStopSearch = false;
+    std::atomic<bool> m_bStopSearch{false};  // read by the reading threads too
     FILEFINDERPROC m_pfnCallback = nullptr;
     void* m_pUserData = nullptr;
     CString m_sCurrentFile;
@@ -110,4 +117,5 @@ private:
     CString m_sMatchedText;
     std::vector<char> m_readBuffer;        // reused by every text search
     std::unique_ptr<Pipeline> m_pipeline;  // while a search runs
+    std::function<bool()> m_stillWaiting;  // reports FF_WAITING; answers whether to stop
 };

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include "controls/model/HelperThread.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -94,8 +96,11 @@ char* CChunkPool::Take(size_t nBytes) {
 }
 
 void CChunkPool::NewSlab(size_t nBytes) {
+    static const bool ahead = HelperWanted("VELTRIN_PREFAULT");
     if (m_slabs.empty()) {
         m_slabs.emplace_back(nBytes, false);
+    } else if (!ahead) {
+        m_slabs.emplace_back(nBytes, m_huge);  // made here, its pages faulted in as they are filled
     } else {
         // A pool that has filled a slab fills the next one too: the thread makes it and maps its pages
         // in meanwhile, so the faults (with huge pages, the kernel's clearing and compacting) are not on

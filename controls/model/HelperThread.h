@@ -9,6 +9,13 @@
 
 #include <cstdlib>
 
+// Whether the helper named by an environment variable runs: "0" there runs the pass without it (its work
+// done on the pass's own thread, or not at all where it only informs), to measure what it gives.
+inline bool HelperWanted(const char* variable) {
+    const char* env = std::getenv(variable);
+    return !(env && *env == '0');
+}
+
 inline void SetHelperThreadPolicy() {
 #ifdef SCHED_BATCH
     static const bool on = [] {

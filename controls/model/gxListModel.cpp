@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -55,13 +56,6 @@ bool AllDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Right-aligns text in a field of kKeyWidth filled with '0'; longer text stays as it is.
-void ZeroFill(std::string_view text, std::string& key) {
-    if (text.size() < (size_t)kKeyWidth)
-        key.append((size_t)kKeyWidth - text.size(), '0');
-    key.append(text);
-}
-
 // The decimal integer at the start of s as atoi reads it, held within the range of an int.
 int LeadingInt(std::string_view s) {
     size_t i = 0;
@@ -81,10 +75,10 @@ int LeadingInt(std::string_view s) {
     return v > INT_MAX ? INT_MAX : (int)v;
 }
 
-// "%.09d": at least nine digits, zero-filled, '-' before a negative number.
-void AppendMinDigits(int value, std::string& key) {
-    char buf[16];
-    char* end = buf + sizeof buf;
+// "%.09d": at least nine digits, zero-filled, '-' before a negative number; written to buf.
+std::string_view AppendMinDigits(int value, char* buf) {
+    char digits[16];
+    char* end = digits + sizeof digits;
     char* p = end;
     unsigned long long v =
         value < 0 ? 0ULL - (unsigned long long)(long long)value : (unsigned long long)value;
@@ -96,7 +90,8 @@ void AppendMinDigits(int value, std::string& key) {
         *--p = '0';
     if (value < 0)
         *--p = '-';
-    key.append(p, (size_t)(end - p));
+    std::memcpy(buf, p, (size_t)(end - p));
+    return std::string_view(buf, (size_t)(end - p));
 }
 
 bool Contains(const CString& hay, const char* needle) {
@@ -689,50 +684,161 @@ gxListModel::KeyRule gxListModel::RuleFor(const CString& csCaptionUpper) {
     return kKeyText;
 }
 
-void gxListModel::MakeSortKey(KeyRule rule, std::string_view text, std::string& key) {
+std::string_view gxListModel::SortKeyOf(KeyRule rule, std::string_view text, char* buf) {
+    auto zeroFill = [&](std::string_view digits) {
+        if (digits.size() >= (size_t)kKeyWidth)
+            return digits;
+        size_t pad = (size_t)kKeyWidth - digits.size();
+        std::memset(buf, '0', pad);
+        std::memcpy(buf + pad, digits.data(), digits.size());
+        return std::string_view(buf, (size_t)kKeyWidth);
+    };
     switch (rule) {
         case kKeyElapsed: {
             // "00:00:02 (2000 msec)": the milliseconds between '(' and the next blank.
             size_t open = text.find('(');
             size_t blank = open == std::string_view::npos ? open : text.find(' ', open + 1);
-            if (blank == std::string_view::npos) {
-                key.append(text);
-                return;
-            }
-            AppendMinDigits(LeadingInt(text.substr(open + 1, blank - open - 1)), key);
-            return;
+            if (blank == std::string_view::npos)
+                return text;
+            return AppendMinDigits(LeadingInt(text.substr(open + 1, blank - open - 1)), buf);
         }
         case kKeyNumber:
-            ZeroFill(text, key);
-            return;
-        case kKeyDate:
+            return zeroFill(text);
+        case kKeyDate: {
             // "yyyy-mm-dd hh:mm:ss" gives 14 digits, "yyyy-mm-dd" gives 8; shorter text stays.
-            if (text.size() >= 19) {
-                static const int parts[][2] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}};
-                for (const auto& part : parts)
-                    key.append(text.substr((size_t)part[0], (size_t)part[1]));
-            } else if (text.size() >= 10) {
-                key.append(text.substr(0, 4)).append(text.substr(5, 2)).append(text.substr(8, 2));
-            } else {
-                key.append(text);
+            if (text.size() < 10)
+                return text;
+            static const int parts[][2] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}};
+            size_t n = 0;
+            for (const auto& part : parts) {
+                if (part[0] >= 11 && text.size() < 19)
+                    break;
+                std::memcpy(buf + n, text.data() + part[0], (size_t)part[1]);
+                n += (size_t)part[1];
             }
-            return;
+            return std::string_view(buf, n);
+        }
         case kKeyText:
-            if (AllDigits(text))
-                ZeroFill(text, key);
-            else
-                key.append(text);
-            return;
+            return AllDigits(text) ? zeroFill(text) : text;
     }
+    return text;
 }
 
 CString gxListModel::GetSortKey(int nItem, int nCol) const {
     KeyRule rule =
         nCol >= 0 && nCol < GetColumnCount() ? RuleFor(m_columns[(size_t)nCol].csNameUpper) : kKeyText;
-    std::string key;
-    MakeSortKey(rule, GetItemTextView(nItem, nCol), key);
-    return CString(std::move(key));
+    char buf[kMaxMadeKey];
+    return CString(std::string(SortKeyOf(rule, GetItemTextView(nItem, nCol), buf)));
 }
+
+namespace {
+// A row being sorted: eight key bytes from `depth` on (big-endian, zero past the key's end), the key,
+// and the row's position before the sort.
+struct SortEntry {
+    uint64_t chunk;
+    const char* key;
+    uint32_t len;
+    uint32_t pos;
+};
+
+uint64_t KeyChunk(const SortEntry& e, uint32_t depth) {
+    uint64_t v = 0;
+    uint32_t n = e.len > depth ? std::min<uint32_t>(e.len - depth, 8) : 0;
+    const auto* p = (const unsigned char*)e.key + depth;
+    if (n == 8) {
+        std::memcpy(&v, p, 8);
+        return __builtin_bswap64(v);
+    }
+    for (uint32_t b = 0; b < 8; ++b)
+        v = (v << 8) | (b < n ? p[b] : 0u);
+    return v;
+}
+
+// The key byte at `depth` as a bucket: 0 for a key that has ended, else 1 + the byte. The entry's chunk
+// holds the eight key bytes from depth rounded down to a multiple of eight.
+unsigned KeyBucket(const SortEntry& e, uint32_t depth) {
+    if (e.len <= depth)
+        return 0;
+    return 1 + (unsigned)((e.chunk >> (56 - 8 * (depth & 7))) & 0xFF);
+}
+
+// Whether a's key comes before b's, both equal before `depth`.
+bool KeyBefore(const SortEntry& a, const SortEntry& b, uint32_t depth, bool ascending) {
+    uint32_t la = a.len - depth, lb = b.len - depth;
+    int c = std::memcmp(a.key + depth, b.key + depth, std::min(la, lb));
+    if (c == 0)
+        c = la < lb ? -1 : la > lb ? 1 : 0;
+    return ascending ? c < 0 : c > 0;
+}
+
+// Orders rows by their keys, byte by byte, shorter before longer when one begins the other; rows with
+// equal keys keep their order. A radix sort from the first byte on: each range of rows that agree so far
+// is spread by its next byte (read from eight bytes kept in the entry, so a key's text is read once per
+// eight bytes of depth), and small ranges are finished by insertion. No comparison sort: whole log lines
+// share long beginnings and repeat.
+void SortByKeys(std::vector<SortEntry>& entries, bool ascending) {
+    constexpr size_t kInsertion = 24;
+    struct Range {
+        size_t begin, end;
+        uint32_t depth;
+    };
+    std::vector<SortEntry> spread(entries.size());
+    std::vector<Range> todo;
+    for (SortEntry& e : entries)
+        e.chunk = KeyChunk(e, 0);
+    todo.push_back({0, entries.size(), 0});
+    size_t count[257];
+    while (!todo.empty()) {
+        const Range r = todo.back();
+        todo.pop_back();
+        SortEntry* first = entries.data() + r.begin;
+        SortEntry* last = entries.data() + r.end;
+        const uint32_t depth = r.depth;
+        if (depth > 0 && depth % 8 == 0)
+            for (SortEntry* it = first; it != last; ++it)
+                it->chunk = KeyChunk(*it, depth);
+        if (last - first <= (std::ptrdiff_t)kInsertion) {
+            // Stable: a row moves only past rows whose keys come strictly after its own.
+            for (SortEntry* it = first + 1; it < last; ++it) {
+                SortEntry x = *it;
+                SortEntry* j = it;
+                for (; j > first && KeyBefore(x, j[-1], depth, ascending); --j)
+                    *j = j[-1];
+                *j = x;
+            }
+            continue;
+        }
+        std::fill(std::begin(count), std::end(count), 0);
+        for (SortEntry* it = first; it != last; ++it)
+            ++count[KeyBucket(*it, depth)];
+        const size_t size = (size_t)(last - first);
+        if (count[0] == size)
+            continue;  // every key has ended: all equal
+        bool one = false;
+        for (unsigned b = 1; b < 257 && !one; ++b)
+            one = count[b] == size;
+        if (one) {
+            todo.push_back({r.begin, r.end, depth + 1});  // the same byte in all: nothing moves
+            continue;
+        }
+        // Bucket starts in the order asked; ended keys first going up, last going down.
+        size_t start[257];
+        size_t at = 0;
+        for (unsigned i = 0; i < 257; ++i) {
+            unsigned b = ascending ? i : 256 - i;
+            start[b] = at;
+            at += count[b];
+        }
+        SortEntry* out = spread.data() + r.begin;
+        for (SortEntry* it = first; it != last; ++it)
+            out[start[KeyBucket(*it, depth)]++] = *it;
+        std::copy(out, out + size, first);
+        for (unsigned b = 1; b < 257; ++b)
+            if (count[b] > 1)
+                todo.push_back({r.begin + start[b] - count[b], r.begin + start[b], depth + 1});
+    }
+}
+}  // namespace
 
 BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) {
     if (nCol < 0 || nCol >= GetColumnCount())
@@ -749,50 +855,26 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
     size_t count = (size_t)(nHigh - nLow + 1);
 
     uint32_t* order = m_order.Contiguous() + nLow;
-    // Every key once, side by side in one buffer.
-    std::string keys;
-    std::vector<size_t> ends(count);
-    keys.reserve(count * (kKeyWidth + 1));
+    // A key that is the cell's text points at the cell; only made keys (a few bytes each) are stored.
+    constexpr size_t kMadeBlock = size_t(64) << 10;
+    std::vector<std::unique_ptr<char[]>> made;
+    size_t madeUsed = kMadeBlock;
+    std::vector<SortEntry> entries(count);
     for (size_t i = 0; i < count; ++i) {
-        MakeSortKey(rule, CellOf(m_rows[order[i]], nCol), keys);
-        ends[i] = keys.size();
+        if (madeUsed + kMaxMadeKey > kMadeBlock) {
+            made.push_back(std::make_unique<char[]>(kMadeBlock));
+            madeUsed = 0;
+        }
+        char* buf = made.back().get() + madeUsed;
+        std::string_view key = SortKeyOf(rule, CellOf(m_rows[order[i]], nCol), buf);
+        if (key.data() == buf)
+            madeUsed += key.size();
+        entries[i] = SortEntry{0, key.data(), (uint32_t)key.size(), (uint32_t)i};
     }
-    // The first eight key bytes, big-endian, settle most comparisons without touching the key buffer.
-    struct Entry {
-        uint64_t prefix;
-        const char* p;
-        uint32_t len;
-        uint32_t slot;
-    };
-    std::vector<Entry> entries(count);
-    for (size_t i = 0, begin = 0; i < count; begin = ends[i], ++i) {
-        Entry& e = entries[i];
-        e.p = keys.data() + begin;
-        e.len = (uint32_t)(ends[i] - begin);
-        e.slot = order[i];
-        e.prefix = 0;
-        for (uint32_t b = 0; b < 8; ++b)
-            e.prefix = (e.prefix << 8) | (b < e.len ? (unsigned char)e.p[b] : 0u);
-    }
-    std::vector<size_t>().swap(ends);
-
-    auto less = [](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        // Keys hold no NUL, so equal prefixes mean equal first bytes up to the shorter length or 8.
-        if (a.len <= 8 || b.len <= 8)
-            return a.len < b.len;
-        int c = std::memcmp(a.p + 8, b.p + 8, std::min(a.len, b.len) - 8);
-        return c != 0 ? c < 0 : a.len < b.len;
-    };
-    // Stable, so rows with equal keys never change places.
-    if (bAscending)
-        std::stable_sort(entries.begin(), entries.end(), less);
-    else
-        std::stable_sort(entries.begin(), entries.end(),
-                         [&](const Entry& a, const Entry& b) { return less(b, a); });
+    SortByKeys(entries, bAscending);
+    std::vector<uint32_t> before(order, order + count);
     for (size_t i = 0; i < count; ++i)
-        order[i] = entries[i].slot;
+        order[i] = before[entries[i].pos];
 
     if (m_pObserver) {
         m_pObserver->OnItemsSorted(nLow, nHigh);

@@ -267,7 +267,10 @@ private:
     // Puts the last row slot at display position nItem and tells the observer.
     int InsertLastRow(int nItem);
     static KeyRule RuleFor(const CString& csCaptionUpper);
-    static void MakeSortKey(KeyRule rule, std::string_view text, std::string& key);
+    // The longest key SortKeyOf makes (a date's 14 digits, an elapsed time's sign and ten digits).
+    static constexpr size_t kMaxMadeKey = 16;
+    // The sort key of a cell: the text itself, or a key made into buf (kMaxMadeKey bytes).
+    static std::string_view SortKeyOf(KeyRule rule, std::string_view text, char* buf);
     void Notify(void (gxListModelObserver::*pfn)()) {
         if (m_pObserver)
             (m_pObserver->*pfn)();

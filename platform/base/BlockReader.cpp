@@ -3,9 +3,40 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/base/LongPath.h"
+
+namespace {
+// The magic numbers statfs gives for the kernel's pseudo file systems.
+bool IsPseudoFileSystem(int fd) {
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch ((unsigned long)fs.f_type) {
+        case 0x9fa0:      // proc
+        case 0x62656572:  // sysfs
+        case 0x1cd1:      // devpts
+        case 0x64626720:  // debugfs
+        case 0x74726163:  // tracefs
+        case 0x73636673:  // securityfs
+        case 0x27e0eb:    // cgroup
+        case 0x63677270:  // cgroup2
+        case 0xcafe4a11:  // bpf
+        case 0x6165676c:  // pstore
+        case 0x62656570:  // configfs
+        case 0xde5e81e4:  // efivarfs
+        case 0x42494e4d:  // binfmt_misc
+        case 0x65735543:  // fusectl
+        case 0xf97cff8c:  // selinuxfs
+        case 0x19800202:  // mqueue
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
 
 BOOL CBlockReader::Open(const char* path) {
     return OpenAt(AT_FDCWD, path);
@@ -36,6 +67,7 @@ BOOL CBlockReader::OpenAt(int dirFd, const char* path) {
     m_fd = fd;
     m_size = st.st_size > 0 ? (ULONGLONG)st.st_size : 0;
     m_failed = false;
+    m_pseudo = IsPseudoFileSystem(fd);
     return TRUE;
 }
 
@@ -60,4 +92,5 @@ void CBlockReader::Close() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_pseudo = false;
 }

@@ -21,11 +21,15 @@ public:
     BOOL ReadFailed() const { return m_failed; }
     // The file's size when it was opened (0 for a file that gives none, such as many kernel files).
     ULONGLONG SizeAtOpen() const { return m_size; }
+    // Whether the file lies on one of the kernel's pseudo file systems (processes, devices, system
+    // settings): its "contents" are made as they are read, can be endless, and are not data.
+    BOOL OnPseudoFileSystem() const { return m_pseudo; }
     void Close();
     BOOL IsOpen() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
     bool m_failed = false;
+    bool m_pseudo = false;
     ULONGLONG m_size = 0;
 };

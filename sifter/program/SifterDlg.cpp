@@ -278,6 +278,12 @@ void CSifterDlg::OnSearch() {
         return;
     SetDlgItemText(IDOK, "Search");
     SetStatusText(m_finder.GetFileCount(), nullptr);
+    if (m_finder.WasStopped()) {
+        // The count is of the files found before the stop, not of every file that would pass.
+        CString status;
+        status.Format("%d items found (cancelled)", m_finder.GetFileCount());
+        SetDlgItemText(IDC_STATUS, status);
+    }
     m_bSearching = FALSE;
     if (m_bQuitSeen) {
         m_bQuitSeen = FALSE;

@@ -151,6 +151,10 @@ TEST(LogLineReader, CountAheadIsExactAtOnceForShortLogsAndArrivesLaterForLongOne
         }
         EXPECT_FALSE(count.Exact());
         EXPECT_GT(count.Total(), LineCountAhead::kSyncLines);  // the estimate keeps the 1,000-line step
+        LineCountAhead estimated(file.path(), false);  // not counted beside: the estimate stays
+        EXPECT_FALSE(estimated.Exact());
+        EXPECT_EQ(estimated.Total(), count.Total());
+        EXPECT_FALSE(estimated.Arrived());
         while (!count.Arrived())
             std::this_thread::yield();
         EXPECT_TRUE(count.Exact());

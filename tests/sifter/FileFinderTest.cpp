@@ -332,6 +332,8 @@ TEST_F(FinderTree, ProgressCodesInOrder) {
     } log;
     finder.SetCallback(
         [](CFileFinder* f, DWORD code, void* user) {
+            if (code == FF_WAITING)
+                return;  // only when a reader is slow, as on a loaded machine
             std::string detail;
             if (code == FF_FOLDER)
                 detail = f->GetCurrentFolder().str();
@@ -378,6 +380,8 @@ TEST_F(FinderTree, StopFromTheCallbackEndsTheWholeSearch) {
         int calls = 0;
     };
     auto stopper = [](CFileFinder* f, DWORD code, void* user) {
+        if (code == FF_WAITING)
+            return;  // only when a reader is slow, as on a loaded machine
         auto* s = static_cast<Stop*>(user);
         ++s->calls;
         if (code == s->onCode)
@@ -411,6 +415,65 @@ TEST_F(FinderTree, StopFromTheCallbackEndsTheWholeSearch) {
     // The next search starts with the stop cleared.
     finder.SetCallback(nullptr, nullptr);
     EXPECT_EQ(Run(Options("*.txt", false)).size(), 2u);
+}
+
+// A stop asked while a reader is still busy with a long file ends the search there: the reporting
+// thread is told it is waiting, stops, and does not wait for the file's end.
+TEST_F(FinderTree, AStopWhileALongFileIsReadEndsTheSearchAtOnce) {
+    ASSERT_EQ(::mkdir((root + "huge").c_str(), 0755), 0);
+    // 64 GiB of holes: read whole, it would take minutes.
+    int fd = ::open((root + "huge/huge.log").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    bool sparse = ::ftruncate(fd, (off_t)64 << 30) == 0;
+    ::close(fd);
+    if (!sparse)
+        GTEST_SKIP() << "no sparse file of 64 GiB here";
+    WriteFile(root + "huge/later.log", "needle\n");
+    struct Seen {
+        int waiting = 0, rounds = 0;
+    } seen;
+    finder.SetCallback(
+        [](CFileFinder* f, DWORD code, void* user) {
+            auto* s = static_cast<Seen*>(user);
+            s->rounds += code == FF_FINDTEXT;
+            // (A wait for the folder's listing, on a loaded machine, has no file yet.)
+            if (code == FF_WAITING && !f->GetCurrentFile().IsEmpty()) {
+                ++s->waiting;
+                EXPECT_EQ(f->GetCurrentFile(), f->GetCurrentFolder() + "huge.log");
+                f->StopSearch();
+            }
+        },
+        &seen);
+    CFindOptions o = Options("*.log", false, FIND_TEXT, "needle");
+    o.sBaseFolder = (root + "huge").c_str();
+    finder.RemoveAll();
+    EXPECT_EQ(finder.Search(&o), 0);
+    EXPECT_EQ(seen.waiting, 1);
+    EXPECT_EQ(seen.rounds, 0);
+    EXPECT_TRUE(finder.WasStopped());
+
+    // The next search is not stopped, and says so.
+    finder.SetCallback(nullptr, nullptr);
+    EXPECT_EQ(Run(Options("a.log", false)), Names{"a.log"});
+    EXPECT_FALSE(finder.WasStopped());
+}
+
+// Kernel files are not read for a text: a process's memory map is as long as its address space. A
+// search by name alone (a needle of blanks) still finds them.
+TEST(FileFinder, KernelFilesAreNotReadForTheirText) {
+    if (::access("/proc/self/status", R_OK) != 0)
+        GTEST_SKIP() << "no /proc here";
+    CFileFinder finder;
+    EXPECT_FALSE(finder.FindTextInFile("/proc/self/status", "Name"));
+    EXPECT_TRUE(finder.FindTextInFile("/proc/self/status", " "));
+    CFindOptions o;
+    o.sBaseFolder = "/proc/self";
+    o.sFileMask = "status";
+    o.dwOptionsFlags = FIND_TEXT;
+    o.sFindText = "name";
+    EXPECT_EQ(finder.Search(&o), 0);
+    o.sFindText = " ";
+    EXPECT_EQ(finder.Search(&o), 1);
 }
 
 namespace {

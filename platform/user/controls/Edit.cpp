@@ -51,6 +51,7 @@ void Edit::Metrics() {
     GetTextMetrics(m_measureDC, &tm);
     m_lineHeight = std::max<int>(1, tm.tmHeight);
     m_avgChar = std::max<int>(1, tm.tmAveCharWidth);
+    ++m_fontGeneration;  // the widths measured with the font before are forgotten
     Layout();
 }
 
@@ -62,7 +63,8 @@ void Edit::Layout() {
     int tab = 8 * m_avgChar;
     m_widest = -1;
     m_text.SetLayout(wraps ? std::max<int>(1, fr.right - fr.left) : 0, tab,
-                     [this](std::string_view run) { return Measure(run); });
+                     [this](std::string_view run) { return Measure(run); },
+                     m_fontGeneration * 2 + (Password() ? 1u : 0u));
     SetFirstLine(m_firstLine);
     UpdateScrollBars();
 }

@@ -93,5 +93,6 @@ private:
     bool m_border = false;                // WS_BORDER, taken off the frame and drawn in the client area
     HDC m_measureDC = nullptr;
     int m_widest = -1;
+    unsigned m_fontGeneration = 0;  // the font's: lines are measured once for each
 };
 }  // namespace user::edit

@@ -321,10 +321,15 @@ EditText::Commands EditText::Available(bool readOnly, bool password, bool clipbo
 
 // ---- Lines ----------------------------------------------------------------------------------------
 
-void EditText::SetLayout(int wrapWidth, int tabWidth, Measure measure) {
+void EditText::SetLayout(int wrapWidth, int tabWidth, Measure measure, unsigned measureId) {
     m_wrapWidth = wrapWidth;
     m_tabWidth = std::max(1, tabWidth);
     m_measure = std::move(measure);
+    if (measureId != m_measureId || !m_measure) {
+        m_widths.clear();
+        m_widthBytes = 0;
+    }
+    m_measureId = measureId;
     Relayout();
 }
 
@@ -346,7 +351,7 @@ void EditText::Relayout() {
 
 // Adds the soft breaks of the text line [from, to) whose start is already a line start.
 void EditText::WrapLine(int from, int to) {
-    if (m_wrapWidth <= 0 || !m_measure || Width(from, to) <= m_wrapWidth)
+    if (m_wrapWidth <= 0 || !m_measure || Width(from, to, true) <= m_wrapWidth)
         return;
     int lineStart = from, afterBlanks = -1;
     int i = from;
@@ -392,14 +397,40 @@ int EditText::LineFromChar(int pos) const {
     return (int)(it - m_lines.begin()) - 1;
 }
 
-int EditText::Width(int from, int to) const {
+int EditText::MeasureRun(std::string_view run, bool keep) const {
+    if (!m_measure)
+        return 0;
+    // The same bytes are drawn otherwise once the text's kind changes.
+    if (m_widthsUtf8 != m_utf8) {
+        m_widths.clear();
+        m_widthBytes = 0;
+        m_widthsUtf8 = m_utf8;
+    }
+    auto it = m_widths.find(run);
+    if (it != m_widths.end())
+        return it->second;
+    int width = m_measure(run);
+    if (keep) {
+        // Bounded: past it the kept widths are forgotten and measured again as they come.
+        constexpr size_t kWidthBytes = size_t(16) << 20;
+        if (m_widthBytes + run.size() > kWidthBytes) {
+            m_widths.clear();
+            m_widthBytes = 0;
+        }
+        m_widthBytes += run.size() + 48;
+        m_widths.emplace(std::string(run), width);
+    }
+    return width;
+}
+
+int EditText::Width(int from, int to, bool keep) const {
     if (to <= from)
         return 0;
     auto measure = [&](int a, int b) {
         if (b <= a)
             return 0;
         std::string_view run = std::string_view(m_text).substr((size_t)a, (size_t)(b - a));
-        return m_measure ? m_measure(run) : 8 * CountChars(a, b);
+        return m_measure ? MeasureRun(run, keep) : 8 * CountChars(a, b);
     };
     if (!m_multiLine)
         return measure(from, to);
@@ -412,6 +443,11 @@ int EditText::Width(int from, int to) const {
         run = i + 1;
     }
     return x + measure(run, to);
+}
+
+int EditText::LineWidth(int line) const {
+    int start = LineStart(line);
+    return start < 0 ? 0 : Width(start, LineEnd(line), true);
 }
 
 int EditText::XOf(int pos) const {
@@ -454,7 +490,7 @@ std::vector<EditText::Run> EditText::Runs(int line) const {
         if (i < end && (!m_multiLine || m_text[(size_t)i] != '\t'))
             continue;
         if (i > from)
-            runs.push_back(Run{from, i, Width(start, from)});
+            runs.push_back(Run{from, i, Width(start, from, true)});
         from = i + 1;
     }
     return runs;

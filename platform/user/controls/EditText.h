@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace user {
@@ -87,7 +88,10 @@ public:
     // Lines. Without a wrap width only CR LF breaks a multi-line text; with one, a line also breaks
     // after the last blank that fits (or inside a word wider than the line). A single-line text is
     // one line.
-    void SetLayout(int wrapWidth, int tabWidth, Measure measure);
+    // The widths of whole lines and drawn runs are kept by their text, for as long as the measure's id
+    // stays the same (a new font is a new id): laying out again after a resize, or a new text that
+    // repeats earlier lines, measures only what it has not measured before.
+    void SetLayout(int wrapWidth, int tabWidth, Measure measure, unsigned measureId = 0);
     int LineCount() const { return (int)m_lines.size(); }
     int LineStart(int line) const;
     // The end of a line's text, before its CR LF.
@@ -95,7 +99,7 @@ public:
     int LineFromChar(int pos) const;
     // Pixels from the line's start to `pos` on its line, tabs expanded.
     int XOf(int pos) const;
-    int LineWidth(int line) const { return XOf(LineEnd(line)); }
+    int LineWidth(int line) const;
     // The character boundary on a line nearest to `x`.
     int CharAtX(int line, int x) const;
     // Tab-free runs of a line and where each starts, for drawing.
@@ -116,7 +120,10 @@ private:
     void Changed();
     void Relayout();
     void WrapLine(int from, int to);
-    int Width(int from, int to) const;
+    // `keep`: remember the widths of the runs measured (whole lines and drawn runs, not every prefix
+    // that wrapping or hit testing tries).
+    int Width(int from, int to, bool keep = false) const;
+    int MeasureRun(std::string_view run, bool keep) const;
     bool IsBlank(int pos) const;
     bool WordStartsAt(int pos) const;
     // Removes [from, to) and records it for undo as `kind`.
@@ -132,5 +139,14 @@ private:
     int m_wrapWidth = 0;
     int m_tabWidth = 32;
     Measure m_measure;
+    unsigned m_measureId = 0;
+    // Widths by run text, for the measure of m_measureId and the text's kind (UTF-8 or not) when kept.
+    struct RunHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, int, RunHash, std::equal_to<>> m_widths;
+    mutable size_t m_widthBytes = 0;
+    mutable bool m_widthsUtf8 = true;
 };
 }  // namespace user

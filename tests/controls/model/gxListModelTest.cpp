@@ -459,6 +459,37 @@ TEST(gxListModel, EqualKeysNeverSwapAndRowsMoveWhole) {
     EXPECT_EQ(list.GetFirstSelected(), 2);
 }
 
+// Whole log lines share long beginnings and differ anywhere (or only in length, or in a NUL byte): the
+// order is the bytes' order, shorter first where one line begins the other, ties in their old order.
+TEST(gxListModel, LongTextKeysSortByEveryByte) {
+    std::mt19937 rng(7);
+    const std::string shared[] = {"", "2011-03-", "2011-03-04 ", "2011-03-04 05:06:07.890 SELECT A FROM B "};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 600; ++i) {
+        std::string t = "x" + shared[rng() % 4];
+        for (int n = (int)(rng() % 12); n > 0; --n)
+            t += "ab\0"[rng() % 3];
+        texts.push_back(t);
+    }
+    for (bool up : {true, false}) {
+        gxListModel list;
+        Columns(list, {"Content", "Seq"});
+        for (size_t i = 0; i < texts.size(); ++i) {
+            std::string seq = std::to_string(i);
+            const std::string_view cells[] = {texts[i], seq};
+            ASSERT_EQ(list.AddRow((int)i, cells, 2), (int)i);
+        }
+        ASSERT_TRUE(list.SortTextItems(0, up));
+        std::vector<size_t> want(texts.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            want[i] = i;
+        std::stable_sort(want.begin(), want.end(),
+                         [&](size_t a, size_t b) { return up ? texts[a] < texts[b] : texts[b] < texts[a]; });
+        for (size_t r = 0; r < want.size(); ++r)
+            ASSERT_EQ(list.GetItemText((int)r, 1).str(), std::to_string(want[r])) << "row " << r << (up ? " up" : " down");
+    }
+}
+
 TEST(gxListModel, SortRangesAndRefusals) {
     gxListModel list;
     Columns(list, {"Tag"});

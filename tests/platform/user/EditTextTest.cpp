@@ -320,4 +320,45 @@ TEST(EditText, LinesSplitAtCrLfAndWrapAfterBlanks) {
     EXPECT_EQ(tabs.CharAtX(0, 59), 2);
     EXPECT_EQ(tabs.CharAtX(0, 61), 3);
 }
+
+// A line is measured once for a measure: not again when the layout changes (a resize, a scroll bar that
+// comes), nor when a new text repeats it; another measure (a new font) or the same bytes drawn as
+// another kind of text measure it again.
+TEST(EditText, LinesAreMeasuredOncePerMeasure) {
+    std::vector<std::string> measured;
+    auto counting = [&](std::string_view run) {
+        measured.emplace_back(run);
+        return Measure(run);
+    };
+    EditText t(true);
+    auto widths = [&] {
+        std::vector<int> w;
+        for (int l = 0; l < t.LineCount(); ++l)
+            w.push_back(t.LineWidth(l));
+        return w;
+    };
+    using Texts = std::vector<std::string>;
+    t.SetText("alpha\r\nbeta\tgamma\r\nalpha");
+    t.SetLayout(0, 56, counting, 1);
+    EXPECT_EQ(widths(), (std::vector<int>{35, 91, 35}));
+    EXPECT_EQ(measured, (Texts{"alpha", "beta", "gamma"}));
+
+    measured.clear();
+    t.SetLayout(0, 56, counting, 1);
+    EXPECT_EQ(widths(), (std::vector<int>{35, 91, 35}));
+    t.SetLayout(1000, 56, counting, 1);  // wrapping: whole lines already known
+    t.SetText("alpha\r\nbeta\tgamma\r\ndelta");
+    EXPECT_EQ(widths(), (std::vector<int>{35, 91, 35}));
+    EXPECT_EQ(measured, (Texts{"delta"}));
+
+    measured.clear();
+    t.SetLayout(0, 56, counting, 2);
+    EXPECT_EQ(widths(), (std::vector<int>{35, 91, 35}));
+    EXPECT_EQ(measured, (Texts{"alpha", "beta", "gamma", "delta"}));
+
+    measured.clear();
+    t.SetText("alpha\r\n\xE9");  // not UTF-8
+    widths();
+    EXPECT_EQ(measured, (Texts{"alpha", "\xE9"}));
+}
 }  // namespace

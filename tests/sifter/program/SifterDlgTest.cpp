@@ -490,6 +490,19 @@ TEST_F(SifterDlgTest, CloseDuringASearchStopsItAndClosesWhenItHasReturned) {
     EXPECT_EQ(Setting("LastBaseFolder"), CString(logs.c_str()));
 }
 
+TEST_F(SifterDlgTest, ACancelledSearchSaysSoAndTheNextOneDoesNot) {
+    Open();
+    Type(IDC_BASEFOLDER, logs);
+    Type(IDC_FILEMASK, "log");
+    ::PostMessage(dlg->m_hWnd, WM_COMMAND, IDOK, 0);  // Cancel, taken by the search's pump
+    ::SendMessage(dlg->m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(dlg->IsSearching());
+    EXPECT_LT(Rows().size(), 4u);
+    EXPECT_EQ(Status(), std::to_string(Rows().size()) + " items found (cancelled)");
+    Click(IDOK);
+    EXPECT_EQ(Status(), "4 items found");
+}
+
 TEST_F(SifterDlgTest, AQuitDuringASearchStopsItAndIsPostedAgain) {
     Open();
     Type(IDC_BASEFOLDER, logs);
