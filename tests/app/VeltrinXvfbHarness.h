@@ -490,6 +490,33 @@ protected:
         } while (Clock::now() < deadline);
         return RECT{};
     }
+    // The same, the area worked out from the main window's place read afresh at each grab: the window
+    // manager may still be moving a window just shown, so a place read once can miss the text. `frame`
+    // is where the window was when the text showed.
+    RECT WaitForTextInMain(const Glyphs& text, RECT& frame, const std::function<RECT(const RECT&)>& area,
+                           int seconds = 30) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        do {
+            frame = MainRect();
+            const RECT before = frame;
+            // The grab counts when the window stood still across it.
+            if (screen.Grab(x, tmp / "screen.xwd") && (frame = MainRect(), EqualRect(&before, &frame)))
+                if (RECT r = text.FindIn(screen, area(frame)); Found(r))
+                    return r;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < deadline);
+        return RECT{};
+    }
+    RECT WaitForTextInMain(const Glyphs& text, RECT& frame, int seconds = 30) {
+        return WaitForTextInMain(text, frame, [](const RECT& f) { return f; }, seconds);
+    }
+    // The menu bar's row: the top 40 pixels of the main window.
+    static RECT MenuRow(const RECT& frame) { return RECT{frame.left, frame.top, frame.right, frame.top + 40}; }
+    // A text of the menu bar, wherever the main window is by then.
+    RECT WaitForMenuText(const Glyphs& text, int seconds = 30) {
+        RECT frame{};
+        return WaitForTextInMain(text, frame, MenuRow, seconds);
+    }
     void Click(POINT p, const char* button = "1") {
         x.Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", button});
     }
@@ -559,8 +586,7 @@ protected:
         const Glyphs title(guiFont, menu), entryText(guiFont, item);
         for (int attempt = 0; attempt < 3; ++attempt) {
             WaitGone("^Please Wait");
-            RECT frame = MainRect();
-            RECT bar = WaitForText(title, RECT{frame.left, frame.top, frame.right, frame.top + 40});
+            RECT bar = WaitForMenuText(title);
             if (!Found(bar))
                 return false;
             Click(Centre(bar));
@@ -692,7 +718,7 @@ protected:
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        root = WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame);
+        root = WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame);
         if (!Found(root))
             return false;
         // The root opens with the keyboard once the tree has the focus.
