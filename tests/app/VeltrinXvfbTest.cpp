@@ -359,15 +359,7 @@ TEST_F(VeltrinXvfb, TheOpenLogsComeBackAtARestart) {
     EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     // Wide enough for the broker's row right of the tree, which takes half the first frame's width.
-    x.Run({"xdotool", "windowsize", mainId, "960", "660"});
-    x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-    RECT frame{};
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-        frame = MainRect();
-        if (frame.bottom - frame.top == 660)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    RECT frame = PlaceMainAt(20, 30, 960, 660);
     RECT root = WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame);
     ASSERT_TRUE(Found(root)) << "no bold root in the tree";
     Click(Centre(root));
@@ -1200,22 +1192,24 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
     const Picture picture(IDB_MDI_BACKGROUND);
     ASSERT_GT(picture.width, 0);
     const COLORREF red = RGB(255, 0, 0);
-    auto placeMain = [&] {
-        x.Run({"xdotool", "windowsize", mainId, "800", "660"});
-        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-            RECT r = MainRect();
-            if (r.bottom - r.top == 660 && r.left == 20)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto placeMain = [&] { return PlaceMain(660); };
+    // A grab counts while the frame stands where it was placed; a frame moved since (a restarted program
+    // may still be restoring its placement) is placed again.
+    auto grabAtPlace = [&](RECT& frame) {
+        if (RECT now = MainRect(); !EqualRect(&now, &frame)) {
+            frame = placeMain();
+            return false;
         }
-        return MainRect();
+        if (!screen.Grab(x, tmp / "screen.xwd"))
+            return false;
+        RECT now = MainRect();
+        return EqualRect(&now, &frame) != FALSE;
     };
     // Waits until the picture shows in the frame; where it shows first.
-    auto waitForPicture = [&](const RECT& frame) {
+    auto waitForPicture = [&](RECT& frame) {
         POINT at{-1, -1};
         for (auto until = Clock::now() + std::chrono::seconds(20); at.x < 0 && Clock::now() < until;)
-            if (screen.Grab(x, tmp / "screen.xwd"))
+            if (grabAtPlace(frame))
                 at = picture.Find(screen, frame);
         return at;
     };
@@ -1258,9 +1252,9 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
     EXPECT_EQ(WaitForProfileValue("CustomizeBackgroundPainter", "BackgroundColor", "dword:000000ff"), "dword:000000ff");
 
     // The picture shows once, in the middle of the red client.
-    auto centredOnRed = [&](const RECT& area, RECT& client, POINT& at) {
+    auto centredOnRed = [&](RECT& area, RECT& client, POINT& at) {
         for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
-            if (!screen.Grab(x, tmp / "screen.xwd"))
+            if (!grabAtPlace(area))
                 continue;
             client = ColourBox(screen, area, red);
             at = picture.Find(screen, client);
@@ -1285,7 +1279,7 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
 
     // After a restart at the same place: the same picture.
     ASSERT_TRUE(StartMain()) << "no main window after the restart";
-    frame = placeMain();
+    placeMain();
     RECT clientAgain{};
     POINT centreAgain{};
     ASSERT_TRUE(centredOnRed(frame, clientAgain, centreAgain)) << "the picture is not centred on red after the restart";
