@@ -5,7 +5,8 @@
 
 int main() {
     CVeltrinApp app;
-    AfxInitUserInterface();
+    if (!AfxInitUserInterface())
+        return 1;
     AddResourceModule(&VeltrinResources());
     AddResourceModule(&VeltrinFrameResources());
     AddResourceModule(&VeltrinTreeResources());

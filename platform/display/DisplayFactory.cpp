@@ -37,6 +37,15 @@ std::shared_ptr<DisplayBackend> CreateDisplay(const std::string& name, std::stri
     return nullptr;
 }
 
+namespace {
+void Install(const std::shared_ptr<DisplayBackend>& display) {
+    SetDisplayBackend(display);
+    // A desktop shows the notification icons in its system tray.
+    if (std::string(display->Name()) == "sdl" && IsSet("DISPLAY"))
+        SetNotifyIconArea(CreateX11TrayArea());
+}
+}  // namespace
+
 std::string InitDisplayFromEnvironment() {
     std::string name = DisplayNameFromEnvironment();
     std::string error;
@@ -46,9 +55,25 @@ std::string InitDisplayFromEnvironment() {
                      name.c_str(), error.c_str());
         display = std::make_shared<HeadlessDisplay>();
     }
-    SetDisplayBackend(display);
-    // A desktop shows the notification icons in its system tray.
-    if (std::string(display->Name()) == "sdl" && IsSet("DISPLAY"))
-        SetNotifyIconArea(CreateX11TrayArea());
+    Install(display);
     return display->Name();
+}
+
+bool InitShowingDisplayFromEnvironment(std::string* error) {
+    const std::string name = DisplayNameFromEnvironment();
+    const char* asked = std::getenv("VELTRIN_DISPLAY");
+    std::string reason;
+    std::shared_ptr<DisplayBackend> display;
+    if (name == "headless" && !(asked && name == asked))
+        reason = "DISPLAY is not set";
+    else
+        display = CreateDisplay(name, &reason);
+    if (!display) {
+        if (error)
+            *error = "no display to show the windows on: " + reason +
+                     (reason == "DISPLAY is not set" ? " (an X display is needed)" : "");
+        return false;
+    }
+    Install(display);
+    return true;
 }

@@ -16,3 +16,7 @@ std::shared_ptr<DisplayBackend> CreateDisplay(const std::string& name, std::stri
 // `sdl` cannot start, says why on standard error and runs on `headless`. Returns the name of the
 // display installed.
 std::string InitDisplayFromEnvironment();
+// Installs the display a program shows its windows on, as above but with no fallback: when the
+// desktop is missing or its display does not open, nothing is installed and `error` says why in one
+// line. `headless` is installed only when VELTRIN_DISPLAY asks for it by name.
+bool InitShowingDisplayFromEnvironment(std::string* error);

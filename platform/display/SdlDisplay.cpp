@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <utility>
 #include <mutex>
@@ -775,9 +777,32 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     // Pixels go straight to the window system's own framebuffer: a renderer would re-create the
     // native window on first use, raising it above windows shown after it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Without a desktop SDL would draw off the screen, where no one sees the windows; that driver
+    // counts only when asked for by name.
+    const char* const asked = std::getenv("SDL_VIDEODRIVER");
+    auto isSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        if (error)
+            *error = "DISPLAY is not set";
+        return nullptr;
+    }
+    // An X desktop alone is opened as such, not probed for the others first.
+    if (!isSet("SDL_VIDEODRIVER") && !isSet("WAYLAND_DISPLAY"))
+        SDL_SetHint("SDL_VIDEODRIVER", "x11");
+    const std::string desktop = isSet("DISPLAY") ? std::getenv("DISPLAY") : isSet("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
-            *error = SDL_GetError();
+            *error = "the display " + desktop + " does not open (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error)
+            *error = "the display " + desktop + " does not open";
         return nullptr;
     }
     std::shared_ptr<SdlDisplay> display(new SdlDisplay());

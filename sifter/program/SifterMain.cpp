@@ -5,7 +5,8 @@
 
 int main() {
     CSifterApp app;
-    AfxInitUserInterface();
+    if (!AfxInitUserInterface())
+        return 1;
     AddResourceModule(&SifterResources());
     app.InitInstance();
     return 0;

@@ -191,7 +191,15 @@ TEST_F(DockingXvfb, ATimeAnalysisGoesOnWhileItsWaitDialogIsDraggedAndTheDragEnds
     ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Run (TA) SQL time analysis on this QServer.log"));
     std::string wait = WaitForWindow("^Please Wait", 60);
     ASSERT_FALSE(wait.empty()) << "no wait dialog";
-    const Geometry before = WindowGeometry(x, wait);
+    // Its place once it stands still (a dialog just shown may still be placed): the same on a few reads
+    // in a row, so the press lands on its caption.
+    Geometry before = WindowGeometry(x, wait);
+    for (auto [until, same] = std::pair{Clock::now() + std::chrono::seconds(10), 0}; same < 3 && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const Geometry now = WindowGeometry(x, wait);
+        same = now.x == before.x && now.y == before.y && now.width == before.width ? same + 1 : 0;
+        before = now;
+    }
 
     // The progress bar's fill: the highlight pixels of the dialog where it shows now.
     const COLORREF fill = GetSysColor(COLOR_HIGHLIGHT);

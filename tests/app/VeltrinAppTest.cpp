@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <climits>
 
@@ -256,6 +264,60 @@ TEST_F(VeltrinAppTest, StoppingEndsTheProcessWithStatusZero) {
     EXPECT_EQ(ended, std::vector<int>{0});
     char cwd[PATH_MAX];
     EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), m_cwd);
+}
+
+// Both programs, started without a display, say so in one line and end at once with a failing status
+// (instead of running on where no one sees a window). A program that outlives the bound is killed.
+TEST(ProgramsWithoutADisplay, SaySoInOneLineAndFail) {
+    TempFolder folder;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool drop = false;
+        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "VELTRIN_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "VELTRIN_REGISTRY=", "VELTRIN_TRACE_LOG="})
+            drop = drop || var.rfind(name, 0) == 0;
+        if (!drop)
+            env.push_back(var);
+    }
+    env.push_back("VELTRIN_REGISTRY=" + folder.Path() + "/registry.reg");
+    env.push_back("VELTRIN_TRACE_LOG=" + folder.Path() + "/Veltrin.log");
+    for (const char* display : {"", "VELTRIN_DISPLAY=sdl"})
+        for (const std::string program : {"veltrin", "sifter"}) {
+            std::vector<std::string> strings = env;
+            if (*display)
+                strings.push_back(display);
+            std::vector<char*> envp;
+            for (std::string& s : strings)
+                envp.push_back(s.data());
+            envp.push_back(nullptr);
+            const std::string path = std::string(VELTRIN_BIN_DIR) + "/" + program, err = folder.Path() + "/err";
+            char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0) << path;
+            posix_spawn_file_actions_destroy(&actions);
+            int status = 0;
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > bound) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << program << " " << display << ": " << status;
+            std::ifstream in(err);
+            std::string first;
+            std::getline(in, first);
+            EXPECT_EQ(first, program + " cannot start: no display to show the windows on: DISPLAY is not set (an X "
+                                       "display is needed)")
+                << display;
+        }
 }
 
 TEST_F(VeltrinAppTest, FileOpenDialogOffersBrokerLogsAndReturnsEachChosenPath) {

@@ -57,7 +57,7 @@ protected:
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        root = WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame);
+        root = WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame);
         if (!Found(root) || !ChooseFromContextMenu(Centre(root), "Itemize to One-Liners"))
             return ADD_FAILURE() << "no itemize on the tree's root", false;
         if (!WaitForTitle(std::string("[") + kBroker + "]") || !WaitForIdle(frame))

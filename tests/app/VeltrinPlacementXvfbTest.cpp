@@ -24,8 +24,8 @@ protected:
         Activate(mainId);
         x.Run({"xdotool", "windowsize", "--sync", mainId, "700", "500"});
         x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "40"});
-        const RECT frame = MainRect();
-        if (!Found(WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame)))
+        RECT frame{};
+        if (!Found(WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame)))
             return ADD_FAILURE() << "the log is not loaded", RECT{};
         EXPECT_TRUE(WaitForIdle(frame)) << "the frame is not idle after the log loaded";
         return frame;
@@ -48,8 +48,7 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             WaitGone("^Please Wait");
             Activate(mainId);
-            const RECT frame = MainRect();
-            const RECT bar = WaitForText(file, RECT{frame.left, frame.top, frame.right, frame.top + 40});
+            const RECT bar = WaitForMenuText(file);
             if (!Found(bar))
                 return {};
             const RECT below{bar.left - 4, bar.bottom, bar.left + 500, bar.bottom + 400};

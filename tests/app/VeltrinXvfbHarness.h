@@ -490,6 +490,33 @@ protected:
         } while (Clock::now() < deadline);
         return RECT{};
     }
+    // The same, the area worked out from the main window's place read afresh at each grab: the window
+    // manager may still be moving a window just shown, so a place read once can miss the text. `frame`
+    // is where the window was when the text showed.
+    RECT WaitForTextInMain(const Glyphs& text, RECT& frame, const std::function<RECT(const RECT&)>& area,
+                           int seconds = 30) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        do {
+            frame = MainRect();
+            const RECT before = frame;
+            // The grab counts when the window stood still across it.
+            if (screen.Grab(x, tmp / "screen.xwd") && (frame = MainRect(), EqualRect(&before, &frame)))
+                if (RECT r = text.FindIn(screen, area(frame)); Found(r))
+                    return r;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < deadline);
+        return RECT{};
+    }
+    RECT WaitForTextInMain(const Glyphs& text, RECT& frame, int seconds = 30) {
+        return WaitForTextInMain(text, frame, [](const RECT& f) { return f; }, seconds);
+    }
+    // The menu bar's row: the top 40 pixels of the main window.
+    static RECT MenuRow(const RECT& frame) { return RECT{frame.left, frame.top, frame.right, frame.top + 40}; }
+    // A text of the menu bar, wherever the main window is by then.
+    RECT WaitForMenuText(const Glyphs& text, int seconds = 30) {
+        RECT frame{};
+        return WaitForTextInMain(text, frame, MenuRow, seconds);
+    }
     void Click(POINT p, const char* button = "1") {
         x.Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", button});
     }
@@ -534,20 +561,29 @@ protected:
                     return RECT{area.left + cx, area.top + cy, area.left + cx + w, area.top + cy + h};
         return RECT{};
     }
-    // The main window sized 800 x `height` at (20, 30), once the window manager has placed it there; its
-    // rectangle.
-    RECT PlaceMain(int height) {
-        x.Run({"xdotool", "windowsize", mainId, "800", std::to_string(height)});
-        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
+    // The main window sized `width` x `height` with its frame's corner at (`left`, `top`), once it stands
+    // there (the window itself lies inside the frame's border and title bar); its rectangle. The size
+    // and the move are asked for again while the window is elsewhere: a window just shown may still be
+    // placed by the window manager, or by the program restoring its placement.
+    RECT PlaceMainAt(int left, int top, int width, int height) {
         RECT frame{};
-        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+        auto placed = [&] {
             frame = MainRect();
-            if (frame.bottom - frame.top == height && frame.left == 20)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return frame.right - frame.left == width && frame.bottom - frame.top == height &&
+                   frame.left >= left && frame.left <= left + 8 && frame.top >= top && frame.top <= top + 40;
+        };
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            x.Run({"xdotool", "windowsize", mainId, std::to_string(width), std::to_string(height)});
+            x.Run({"xdotool", "windowmove", "--sync", mainId, std::to_string(left), std::to_string(top)});
+            for (int look = 0; look < 20; ++look) {
+                if (placed())
+                    return frame;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         }
         return frame;
     }
+    RECT PlaceMain(int height) { return PlaceMainAt(20, 30, 800, height); }
     RECT MainRect() {
         Geometry g = WindowGeometry(x, mainId);
         return RECT{g.x, g.y, g.x + g.width, g.y + g.height};
@@ -559,8 +595,7 @@ protected:
         const Glyphs title(guiFont, menu), entryText(guiFont, item);
         for (int attempt = 0; attempt < 3; ++attempt) {
             WaitGone("^Please Wait");
-            RECT frame = MainRect();
-            RECT bar = WaitForText(title, RECT{frame.left, frame.top, frame.right, frame.top + 40});
+            RECT bar = WaitForMenuText(title);
             if (!Found(bar))
                 return false;
             Click(Centre(bar));
@@ -684,15 +719,8 @@ protected:
             return false;
         Activate(mainId);
         // Room for the whole tree: the first start has the default size.
-        x.Run({"xdotool", "windowsize", mainId, "800", "660"});
-        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-            frame = MainRect();
-            if (frame.bottom - frame.top == 660)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        root = WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame);
+        frame = PlaceMain(660);
+        root = WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame);
         if (!Found(root))
             return false;
         // The root opens with the keyboard once the tree has the focus.
@@ -983,16 +1011,7 @@ protected:
         if (mainId.empty() || !WaitGone("^Veltrin$", 10))
             return RECT{};
         Activate(mainId);
-        x.Run({"xdotool", "windowsize", mainId, "480", "600"});
-        x.Run({"xdotool", "windowmove", "--sync", mainId, "0", "40"});
-        RECT frame{};
-        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-            frame = MainRect();
-            if (frame.right - frame.left == 480)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return frame;
+        return PlaceMainAt(0, 40, 480, 600);
     }
     // "Customize..." from the View menu; the dialog, moved right of the frame and shown on its
     // commands page (it opens on the background page); "" when either fails.
@@ -1050,13 +1069,14 @@ protected:
         RECT file{};
         int toolbar = 0, windowBar = 0;
     };
-    Rows FindRows(const RECT& frame) {
+    // The frame's place is read again with each look (`frame` is where it was when "File" showed).
+    Rows FindRows(RECT& frame) {
         Rows rows;
         // "File" with its mnemonic underlined, or without it while keyboard cues are hidden.
-        const RECT menuBand{frame.left, frame.top, frame.right, frame.top + 60};
-        rows.file = WaitForText(Glyphs(guiFont, "&File"), menuBand, 15);
+        const auto menuBand = [](const RECT& f) { return RECT{f.left, f.top, f.right, f.top + 60}; };
+        rows.file = WaitForTextInMain(Glyphs(guiFont, "&File"), frame, menuBand, 15);
         if (!Found(rows.file))
-            rows.file = WaitForText(Glyphs(guiFont, "File"), menuBand, 15);
+            rows.file = WaitForTextInMain(Glyphs(guiFont, "File"), frame, menuBand, 15);
         if (!Found(rows.file))
             screen.Save("veltrin_customize_no_menu_bar.png");
         int menuMiddle = Centre(rows.file).y;

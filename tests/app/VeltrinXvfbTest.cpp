@@ -84,7 +84,7 @@ TEST_F(VeltrinXvfb, AUsersSessionFromTheSplashToARestart) {
     RECT bottom{frame.left, frame.bottom - 30, frame.right, frame.bottom};
     EXPECT_TRUE(Found(Glyphs(guiFont, "Ready").FindIn(screen, bottom))) << "no Ready pane";
     EXPECT_TRUE(Found(Glyphs(guiFont, "LogName").FindIn(screen, bottom))) << "no LogName pane";
-    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "&Tools"), RECT{frame.left, frame.top, frame.right, frame.top + 40})))
+    EXPECT_TRUE(Found(WaitForMenuText(Glyphs(guiFont, "&Tools"))))
         << "no menu bar";
     // The pad's only page, "Output", active and drawn whole.
     EXPECT_TRUE(Found(Glyphs(activeTabFont, "Output").FindIn(screen, PadTabs(frame)))) << "no Output tab";
@@ -233,8 +233,8 @@ TEST_F(VeltrinXvfb, StatisticsFromTheDialogToTwoReports) {
     Activate(mainId);
     // Room for the message pane beside the measured indicator panes.
     x.Run({"xdotool", "windowsize", "--sync", mainId, "800", "600"});
-    RECT frame = MainRect();
-    ASSERT_TRUE(Found(WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame))) << "the log is not loaded";
+    RECT frame{};
+    ASSERT_TRUE(Found(WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame))) << "the log is not loaded";
 
     for (const char* report : {"[STATS_CM1]", "[STATS_CM2]"}) {
         // The dialog lists the broker log, ticked, and what it names with their counts.
@@ -325,11 +325,14 @@ TEST_F(VeltrinXvfb, TheBarsAreResizedAndFloatedWithTheMouseAndComeBackSoAtTheNex
     StartVeltrin({});
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window at the restart";
-    frame = MainRect();
     int restored = -1;
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && restored != moved;)
+    // The frame's place read with each grab: the window manager may still be placing the restored frame.
+    for (auto until = Clock::now() + std::chrono::seconds(10);
+         Clock::now() < until && std::abs((restored - frame.left) - (treeSplitter - firstLeft) - 60) > 1;) {
+        frame = MainRect();
         if (screen.Grab(x, tmp / "screen.xwd"))
             restored = FindSplitter(screen, POINT{frame.left, (frame.top + frame.bottom) / 2}, POINT{1, 0}, 600);
+    }
     // 60 wider than at the first start (the window manager may place the restored frame a pixel off).
     EXPECT_NEAR((restored - frame.left) - (treeSplitter - firstLeft), 60, 1) << "the tree's width is not the one left";
     pad = WaitForWindow("Pad");
@@ -356,16 +359,8 @@ TEST_F(VeltrinXvfb, TheOpenLogsComeBackAtARestart) {
     EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
     // Wide enough for the broker's row right of the tree, which takes half the first frame's width.
-    x.Run({"xdotool", "windowsize", mainId, "960", "660"});
-    x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-    RECT frame{};
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-        frame = MainRect();
-        if (frame.bottom - frame.top == 660)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    RECT root = WaitForText(Glyphs(BoldOf(treeFont), kBroker), frame);
+    RECT frame = PlaceMainAt(20, 30, 960, 660);
+    RECT root = WaitForTextInMain(Glyphs(BoldOf(treeFont), kBroker), frame);
     ASSERT_TRUE(Found(root)) << "no bold root in the tree";
     Click(Centre(root));
     Keys({"Right"});
@@ -404,9 +399,9 @@ TEST_F(VeltrinXvfb, TheOpenLogsComeBackAtARestart) {
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window at the restart";
     EXPECT_TRUE(WaitForTitle(std::string("[") + kBroker + "]")) << WindowName(mainId);
-    frame = MainRect();
-    EXPECT_TRUE(Found(WaitForText(brokerRow, list))) << "the reopened broker report shows no rows";
-    EXPECT_TRUE(Found(WaitForText(Glyphs(activeTabFont, kBroker), PadTabs(frame), 10))) << "no page of the broker";
+    const auto listOf = [](const RECT& f) { return RECT{f.left + 200, f.top + 80, f.right, f.bottom - 100}; };
+    EXPECT_TRUE(Found(WaitForTextInMain(brokerRow, frame, listOf))) << "the reopened broker report shows no rows";
+    EXPECT_TRUE(Found(WaitForTextInMain(Glyphs(activeTabFont, kBroker), frame, PadTabs, 10))) << "no page of the broker";
     screen.Save("veltrin_workspace_restart.png");
     // The server's report came back behind it: the next child (Ctrl+F6) is that report.
     Activate(mainId);
@@ -903,10 +898,8 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     ASSERT_FALSE(mainId.empty()) << "no main window";
     EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
-    RECT frame = MainRect();
-    RECT menuRow{frame.left, frame.top, frame.right, frame.top + 40};
-    RECT file = WaitForText(Glyphs(guiFont, "&File"), menuRow);
-    RECT edit = WaitForText(Glyphs(guiFont, "&Edit"), menuRow);
+    RECT file = WaitForMenuText(Glyphs(guiFont, "&File"));
+    RECT edit = WaitForMenuText(Glyphs(guiFont, "&Edit"));
     ASSERT_TRUE(Found(file) && Found(edit)) << "the menu bar shows no texts";
     auto below = [](const RECT& button) { return RECT{button.left - 4, button.bottom, button.left + 400, button.bottom + 300}; };
     // The popup is gone and the area has settled: the same pixels on three grabs in a row.
@@ -1004,9 +997,7 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     ASSERT_FALSE(mainId.empty()) << "no main window after the restart";
     EXPECT_TRUE(WaitGone("^Veltrin$", 60)) << "the splash stays";
     Activate(mainId);
-    frame = MainRect();
-    menuRow = RECT{frame.left, frame.top, frame.right, frame.top + 40};
-    file = WaitForText(Glyphs(guiFont, "&File"), menuRow);
+    file = WaitForMenuText(Glyphs(guiFont, "&File"));
     ASSERT_TRUE(Found(file)) << "the menu bar shows no texts after the restart";
     Keys({"alt+f"});
     EXPECT_TRUE(Found(WaitForText(exitItem, below(file), 10))) << "Alt+F does not open File after the restart";
@@ -1201,22 +1192,24 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
     const Picture picture(IDB_MDI_BACKGROUND);
     ASSERT_GT(picture.width, 0);
     const COLORREF red = RGB(255, 0, 0);
-    auto placeMain = [&] {
-        x.Run({"xdotool", "windowsize", mainId, "800", "660"});
-        x.Run({"xdotool", "windowmove", "--sync", mainId, "20", "30"});
-        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-            RECT r = MainRect();
-            if (r.bottom - r.top == 660 && r.left == 20)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto placeMain = [&] { return PlaceMain(660); };
+    // A grab counts while the frame stands where it was placed; a frame moved since (a restarted program
+    // may still be restoring its placement) is placed again.
+    auto grabAtPlace = [&](RECT& frame) {
+        if (RECT now = MainRect(); !EqualRect(&now, &frame)) {
+            frame = placeMain();
+            return false;
         }
-        return MainRect();
+        if (!screen.Grab(x, tmp / "screen.xwd"))
+            return false;
+        RECT now = MainRect();
+        return EqualRect(&now, &frame) != FALSE;
     };
     // Waits until the picture shows in the frame; where it shows first.
-    auto waitForPicture = [&](const RECT& frame) {
+    auto waitForPicture = [&](RECT& frame) {
         POINT at{-1, -1};
         for (auto until = Clock::now() + std::chrono::seconds(20); at.x < 0 && Clock::now() < until;)
-            if (screen.Grab(x, tmp / "screen.xwd"))
+            if (grabAtPlace(frame))
                 at = picture.Find(screen, frame);
         return at;
     };
@@ -1259,9 +1252,9 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
     EXPECT_EQ(WaitForProfileValue("CustomizeBackgroundPainter", "BackgroundColor", "dword:000000ff"), "dword:000000ff");
 
     // The picture shows once, in the middle of the red client.
-    auto centredOnRed = [&](const RECT& area, RECT& client, POINT& at) {
+    auto centredOnRed = [&](RECT& area, RECT& client, POINT& at) {
         for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
-            if (!screen.Grab(x, tmp / "screen.xwd"))
+            if (!grabAtPlace(area))
                 continue;
             client = ColourBox(screen, area, red);
             at = picture.Find(screen, client);
@@ -1286,7 +1279,7 @@ TEST_F(VeltrinXvfb, TheMDIClientsPictureIsTiledAtStartAndCentredOnAColourAfterCu
 
     // After a restart at the same place: the same picture.
     ASSERT_TRUE(StartMain()) << "no main window after the restart";
-    frame = placeMain();
+    placeMain();
     RECT clientAgain{};
     POINT centreAgain{};
     ASSERT_TRUE(centredOnRed(frame, clientAgain, centreAgain)) << "the picture is not centred on red after the restart";
@@ -1396,10 +1389,10 @@ TEST_F(VeltrinXvfb, TheReportsTabsGoAndComeBackAtTheBottomThroughTheCustomizeDia
     mainId = WaitForWindow("^Veltrin V4\\.21b");
     ASSERT_FALSE(mainId.empty()) << "no main window at the restart";
     EXPECT_TRUE(WaitForTitle(std::string("[") + kBroker + "]")) << WindowName(mainId);
-    frame = MainRect();
-    const RECT lowerAgain{frame.left + 320, (frame.top + 60 + frame.bottom - 150) / 2, frame.right,
-                          frame.bottom - 150};
-    EXPECT_TRUE(Found(WaitForText(serverTab, lowerAgain))) << "the tabs are not at the bottom after the restart";
+    const auto lowerAgain = [](const RECT& f) {
+        return RECT{f.left + 320, (f.top + 60 + f.bottom - 150) / 2, f.right, f.bottom - 150};
+    };
+    EXPECT_TRUE(Found(WaitForTextInMain(serverTab, frame, lowerAgain))) << "the tabs are not at the bottom after the restart";
     screen.Save("veltrin_mdi_tabs_restart.png");
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));

@@ -4,7 +4,11 @@
 #include "platform/framework/app/RecentFileList.h"
 #include "platform/framework/gdi/DC.h"
 
+#include <errno.h>
+
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "platform/framework/window/Menu.h"
 #include "platform/user/CloseSignals.h"
@@ -189,7 +193,10 @@ BOOL AfxPumpMessage() {
 
 BOOL AfxInitUserInterface() {
 #ifdef VELTRIN_HAVE_DISPLAY
-    InitDisplayFromEnvironment();
+    if (std::string error; !InitShowingDisplayFromEnvironment(&error)) {
+        std::fprintf(stderr, "%s cannot start: %s\n", program_invocation_short_name, error.c_str());
+        return FALSE;
+    }
 #endif
     InstallMessageBoxDialogPresenter();
     // A termination signal closes the program as its close box does.

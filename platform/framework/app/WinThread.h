@@ -146,7 +146,8 @@ BOOL AfxPumpMessage();
 // Makes `thread` the current thread object of the calling thread (the application's thread).
 void AfxSetCurrentThread(CWinThread* thread);
 // Sets up the window layer for a program: the display the environment asks for and message
-// boxes shown as dialogs.
+// boxes shown as dialogs. FALSE, said in one line on standard error, when no display can show the
+// program's windows: the program then ends.
 BOOL AfxInitUserInterface();
 
 class CWaitCursor {

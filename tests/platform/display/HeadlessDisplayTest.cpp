@@ -231,4 +231,33 @@ TEST(DisplayChoice, HeadlessIsInstalledWhenAskedOrWhenSdlCannotStart) {
     }
     SetDisplayBackend(nullptr);
 }
+
+// A program showing windows gets no silent stand-in: without a desktop (SDL would draw off the
+// screen) or with one that does not open, it is told why, in one line; headless only when asked.
+TEST(DisplayChoice, AProgramShowingWindowsIsRefusedADisplayNoOneSees) {
+    struct Case {
+        const char* asked;
+        const char* x11;
+        const char* driver;
+        bool installed;
+        const char* reason;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false, "DISPLAY is not set"},
+        {"sdl", nullptr, nullptr, false, "DISPLAY is not set"},
+        {"sdl", ":9999", "x11", false, "the display :9999 does not open"},
+        {"headless", nullptr, nullptr, true, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv a("VELTRIN_DISPLAY", c.asked), b("DISPLAY", c.x11), w("WAYLAND_DISPLAY", nullptr),
+            v("SDL_VIDEODRIVER", c.driver);
+        SetDisplayBackend(nullptr);
+        std::string error;
+        EXPECT_EQ(InitShowingDisplayFromEnvironment(&error), c.installed) << error;
+        const std::string installed = GetDisplayBackend()->Name();
+        EXPECT_EQ(installed == "headless" || installed == "sdl", c.installed) << installed;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    SetDisplayBackend(nullptr);
+}
 }  // namespace
