@@ -186,8 +186,11 @@ protected:
                 return OnHostCreate(message, wParam, lParam);
             case WM_DESTROY:
                 Hosts().erase(this->m_hWnd);
-                if (m_menuBar.m_hWnd)
+                if (m_menuBar.m_hWnd) {
+                    // A frame closed while it is customised takes its bar out of customisation.
+                    m_menuBar.SetCustomizeMode(FALSE, nullptr);
                     m_menuBar.DestroyWindow();
+                }
                 RemoveHooksWhenLast();
                 break;
             case WM_INITMENUPOPUP:

@@ -30,6 +30,9 @@ void RunNextStep() {
     step();
 }
 
+// Whether the bar was still being customised as its frame's window went.
+int g_customizingAtEnd = -1;
+
 class CHostFrame : public COXMenuBarHost<CFrameWnd> {
 public:
     std::vector<UINT> commands;
@@ -57,6 +60,8 @@ protected:
         }
         if (message == WM_COMMAND && HIWORD(wParam) == 0)
             commands.push_back(LOWORD(wParam));
+        if (message == WM_NCDESTROY)
+            g_customizingAtEnd = GetMenuBar().IsInCustomizeMode() || GetMenuBar().GetCustomizeOwner();
         return COXMenuBarHost<CFrameWnd>::WindowProc(message, wParam, lParam);
     }
 };
@@ -101,7 +106,14 @@ TEST_F(MenuBarHostTest, TheFramesMenuMovesIntoTheBar) {
     // A menu-changed message from the organizer marks the bar's menu for saving.
     SendMessage(frame->m_hWnd, WM_OX_RECENTLY_USED_CHANGED, 0, 0);
     HMENU menu = bar.GetMenuHandle();
+    // Closed while it is customised: the bar leaves customisation with it.
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "Static", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    bar.SetCustomizeMode(TRUE, &owner);
+    g_customizingAtEnd = -1;
     frame->DestroyWindow();
+    EXPECT_EQ(g_customizingAtEnd, 0);
+    owner.DestroyWindow();
     EXPECT_FALSE(COXMenuBarHostBase::HooksInstalled());
     EXPECT_EQ(COXMenuBarHostBase::FindHost(nullptr), nullptr);
     DestroyMenu(menu);
