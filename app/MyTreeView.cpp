@@ -107,6 +107,7 @@ int Scaled(ULONGLONG value, ULONGLONG scale) {
 BEGIN_MESSAGE_MAP(CMyTreeCtrl, CTreeCtrl)
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
 ON_COMMAND(ID_BROKER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_COMMAND(ID_SERVER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_WM_LBUTTONDBLCLK()
@@ -217,6 +218,7 @@ void CMyTreeCtrl::OnLButtonDown(UINT, POINT point) {
 }
 
 void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
+    m_bMenuPress = FALSE;
     HTREEITEM item = HitTestItem(point);
     if (!item)
         return;
@@ -234,6 +236,9 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
     CMenu menu;
     if (!menu.LoadMenu(menuId))
         return;
+    // Its release, whether it comes while the menu opens or after, is part of this click: it must not
+    // ask the bar for its own menu in the item's place.
+    m_bMenuPress = TRUE;
     // The item the menu is for shows selected, as the item its commands act on.
     SelectItem(item);
     CMenu* popup = menu.GetSubMenu(0);
@@ -243,6 +248,14 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
     }
     menu.DestroyMenu();
+}
+
+void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
+    if (m_bMenuPress) {
+        m_bMenuPress = FALSE;
+        return;
+    }
+    Default();
 }
 
 void CMyTreeCtrl::DispatchRequest() {

@@ -64,6 +64,7 @@ public:
 protected:
     void OnLButtonDown(UINT flags, POINT point);
     void OnRButtonDown(UINT flags, POINT point);
+    void OnRButtonUp(UINT flags, POINT point);
     void OnLButtonDblClk(UINT flags, POINT point);
     DECLARE_MESSAGE_MAP()
 
@@ -95,6 +96,8 @@ private:
     void RunTop20(BOOL brokerMenu);
 
     HTREEITEM m_hCurrentItem = nullptr;
+    // The last right press opened an item's menu: its release asks for no other context menu.
+    BOOL m_bMenuPress = FALSE;
     CString m_csText1, m_csText2, m_csText3, m_csText4;
 };
 

@@ -1,5 +1,7 @@
 #include "app/VeltrinView.h"
 
+#include <cstring>
+
 #include "analysis/ReportKind.h"
 #include "app/QueryTruncateHistogramDlg.h"
 #include "app/ReportFrameLink.h"
@@ -462,7 +464,11 @@ void CVeltrinView::SetRecordsPane(LPCTSTR) {
     if (MainWindow())
         CReportFrameLink::Get().UpdateStatusPane3201();
 }
-void CVeltrinView::SetStatusPane(LPCTSTR) {
+void CVeltrinView::SetStatusPane(LPCTSTR text) {
+    // A pass ends by showing "Ready" (or that it was cancelled): its rows are in, and the columns are
+    // widened to what they hold.
+    if (text && (std::strcmp(text, "Ready") == 0 || std::strncmp(text, "Cancelled", 9) == 0))
+        m_List.FitColumnsToContent();
     if (MainWindow())
         CReportFrameLink::Get().UpdateStatusPane0();
 }

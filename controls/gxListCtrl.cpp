@@ -166,6 +166,8 @@ void gxListCtrl::RebuildColumns() {
 }
 
 void gxListCtrl::OnColumnsChanged() {
+    m_contentWidths.clear();
+    m_nTextLastColumn = -1;
     RebuildColumns();
     MarkDirty();
 }
@@ -323,6 +325,90 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
     SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    ApplyContentWidths();
+}
+
+namespace {
+// A cell a number column may hold: digits with the signs, points, separators and blanks numbers,
+// times and dates are written with.
+bool NumberLike(std::string_view text) {
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (!std::strchr(" .,:+-/", c) || c == '\0')
+            return false;
+    }
+    return digit;
+}
+}  // namespace
+
+void gxListCtrl::FitColumnsToContent() {
+    m_contentWidths.clear();
+    m_nTextLastColumn = -1;
+    if (!HasWindow())
+        return;
+    const int columns = GetColumnCount(), rows = gxListModel::GetItemCount();
+    // Measured as the list draws its cells.
+    std::string text;
+    auto measure = [&](std::string_view t) {
+        text.assign(t);
+        return (int)::SendMessage(m_hWnd, LVM_GETSTRINGWIDTH, 0, (LPARAM)text.c_str());
+    };
+    const int margins = 2 * 6;  // the list's text inset at both edges of a cell
+    m_contentWidths.assign((size_t)columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        // The longest cells by characters; the widest of those (and of the ones a little shorter, as a
+        // proportional font may draw them wider) in pixels.
+        size_t longest = 0;
+        bool numbers = rows > 0;
+        for (int r = 0; r < rows; ++r) {
+            std::string_view t = GetItemTextView(r, c);
+            longest = std::max(longest, t.size());
+            if (numbers && !t.empty() && !NumberLike(t))
+                numbers = false;
+        }
+        int widest = 0, measured = 0;
+        const size_t from = longest > 3 ? longest - 3 : 0;
+        for (int r = 0; r < rows && measured < 256; ++r) {
+            std::string_view t = GetItemTextView(r, c);
+            if (t.size() >= from && t.size() > 0) {
+                widest = std::max(widest, measure(t));
+                ++measured;
+            }
+        }
+        if (c == columns - 1 && !numbers) {
+            m_nTextLastColumn = c;
+            continue;
+        }
+        int need = widest > 0 ? widest + margins : 0;
+        m_contentWidths[(size_t)c] = numbers ? need : std::min(need, (int)kTextColumnCap);
+    }
+    ApplyContentWidths();
+}
+
+void gxListCtrl::ApplyContentWidths() {
+    if (!HasWindow())
+        return;
+    const int columns = GetColumnCount();
+    int used = 0;
+    for (int c = 0; c < columns; ++c) {
+        int width = GetColumnWidth(c);
+        if (width > 0 && c < (int)m_contentWidths.size() && m_contentWidths[(size_t)c] > width) {
+            width = m_contentWidths[(size_t)c];
+            SetColumnWidth(c, width);
+        }
+        if (c != m_nTextLastColumn)
+            used += std::max(width, 0);
+    }
+    if (m_nTextLastColumn >= 0 && m_nTextLastColumn < columns) {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        int rest = (int)(client.right - client.left) - used;
+        int width = GetColumnWidth(m_nTextLastColumn);
+        if (width > 0 && rest > width)
+            SetColumnWidth(m_nTextLastColumn, rest);
+    }
 }
 
 BOOL gxListCtrl::SetColumnWidth(int nCol, int nWidth) {

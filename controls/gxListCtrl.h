@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <climits>
 
@@ -41,6 +42,12 @@ public:
     void ResizeList(int cx, int cy);
     // A width, or LVSCW_AUTOSIZE / LVSCW_AUTOSIZE_USEHEADER measured by the window.
     BOOL SetColumnWidth(int nCol, int nWidth);
+    // Widens the columns to what they hold, once the rows are in: a column of numbers to its widest
+    // number (a number is never cut), another column but the last to its widest text up to
+    // kTextColumnCap, and the last column of text to the rest of the list's width. No column narrows
+    // and a hidden one (width 0) stays hidden. The widths found are kept for later resizes.
+    void FitColumnsToContent();
+    static constexpr int kTextColumnCap = 320;
     int GetColumnWidth(int nCol) const { return gxListModel::GetColumnWidth(nCol); }
 
 protected:
@@ -91,6 +98,10 @@ private:
     // Gives up the window's share of the picture.
     void FreeBuffer();
     bool HasWindow() const { return m_hWnd && m_bCreated; }
+    // Widens the columns to the content widths last found and the last column of text to the rest.
+    void ApplyContentWidths();
+    std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)
+    int m_nTextLastColumn = -1;        // the last column when it holds text (it fills the rest)
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;

@@ -219,11 +219,23 @@ LRESULT COXDockTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return r;
         }
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             m_ptDown = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            m_bPressed = TRUE;
+            break;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+        case WM_CANCELMODE:
+            m_bPressed = FALSE;
             break;
         case WM_MOUSEMOVE: {
+            // Only a drag that began with a press on the strip tears a tab off: a move with the button
+            // down that comes from elsewhere, or ahead of its press, is no drag of a tab.
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if ((wParam & MK_LBUTTON) && (std::abs(p.x - m_ptDown.x) >= 4 || std::abs(p.y - m_ptDown.y) >= 4)) {
+            if (!(wParam & MK_LBUTTON))
+                m_bPressed = FALSE;
+            if (m_bPressed && (std::abs(p.x - m_ptDown.x) >= 4 || std::abs(p.y - m_ptDown.y) >= 4)) {
+                m_bPressed = FALSE;
                 if (TearOff(p))
                     return 0;
             }

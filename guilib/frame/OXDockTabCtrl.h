@@ -36,6 +36,7 @@ public:
     COXSizeDockBar* m_pSizeDockBar;
     CControlBar* m_pLastSelectedBar = nullptr;  // the bar last shown selected on a horizontal dock bar
     POINT m_ptDown{};                           // where the left button went down
+    BOOL m_bPressed = FALSE;                    // the left button went down on the strip and is still down
 
     static constexpr int kTabAreaHeight = 28;
     static constexpr int kTabBand = 48;

@@ -720,8 +720,41 @@ void COXMenuBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
     }
 }
 
+int COXMenuBar::MDIButtonsLength() const {
+    HWND child = m_hChildIcon ? GetMaximizedChild() : nullptr;
+    if (!child)
+        return 0;
+    DWORD style = (DWORD)::GetWindowLongPtr(child, GWL_STYLE);
+    int count = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) ? 3 : 1;
+    // The buttons, 2 pixels apart and 2 from the end, and the 6 pixels kept free before them.
+    return 2 + count * (18 + 2) + 6;
+}
+
 SIZE COXMenuBar::CalcLayout(DWORD mode, int length) {
+    const DWORD asked = mode;
+    // Docked along a horizontal side, the items wrap into further rows where they would reach the
+    // maximised child's buttons at the end of the frame's width.
+    // (The dock bar asks for the fixed layout of a docked bar: LM_HORZ within its layout pass.)
+    bool dockedAcross = (mode & LM_HORZDOCK) || (m_bInLayout && (mode & LM_HORZ));
+    if (m_bWholeRow && dockedAcross && length == -1 && !(m_dwStyle & CBRS_FLOATING) &&
+        (m_dwStyle & CBRS_ORIENT_HORZ) && (m_dwStyle & CBRS_SIZE_DYNAMIC)) {
+        CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pParent);
+        if (!frame)
+            frame = GetParentFrame();
+        RECT span{};
+        if (frame && ::GetClientRect(frame->m_hWnd, &span) && span.right > span.left) {
+            RECT inside{0, 0, 0, 0};
+            CalcInsideRect(inside, TRUE);
+            int usable = (int)(span.right - span.left) - (int)(inside.right - inside.left) - MDIButtonsLength();
+            // The rows are the bar's own: they are written into its buttons.
+            if (usable > 0) {
+                length = usable;
+                mode = (mode & ~(DWORD)LM_HORZDOCK) | LM_HORZ | LM_COMMIT;
+            }
+        }
+    }
     SIZE size = COXCoolToolBar::CalcLayout(mode, length);
+    mode = asked;
     if (m_bWholeRow && ((mode & (LM_HORZDOCK | LM_VERTDOCK)) || m_bInLayout)) {
         // The bar takes the whole row of its side: the frame's client length, or that of the far dock
         // bar of its orientation (which spans the frame) when the frame has both.

@@ -73,6 +73,9 @@ public:
     // Follows the active child: its icon, and the close, restore and minimise buttons at the bar's end.
     void UpdateSystemIcon();
     void LayoutMDIButtons();
+    // The length the maximised child's buttons take at the end of the bar, with the space kept before
+    // them; 0 when no child is maximised.
+    int MDIButtonsLength() const;
     virtual void DrawMDIButtons(CDC* dc);
     void SetInLayout(BOOL on) { m_bInLayout = on; }
 

@@ -126,11 +126,13 @@ public:
         bool moved = info->pt.x != s_lastMouse.x || info->pt.y != s_lastMouse.y;
         s_lastMouse = info->pt;
         if (message == WM_MOUSEMOVE && moved && hit >= 0 && hit != tracked) {
+            // The move came to the open menu, which holds the mouse; the click that closes it and opens
+            // the button's popup goes to the bar, in the bar's coordinates.
             bar.RequestReopen(hit);
             POINT client = info->pt;
             ::ScreenToClient(bar.m_hWnd, &client);
-            ::PostMessage(info->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
-            ::PostMessage(info->hwnd, WM_LBUTTONUP, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+            ::PostMessage(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+            ::PostMessage(bar.m_hWnd, WM_LBUTTONUP, MK_LBUTTON, MAKELPARAM(client.x, client.y));
             return TRUE;
         }
         if (message == WM_LBUTTONDOWN && hit >= 0)
@@ -184,8 +186,11 @@ protected:
                 return OnHostCreate(message, wParam, lParam);
             case WM_DESTROY:
                 Hosts().erase(this->m_hWnd);
-                if (m_menuBar.m_hWnd)
+                if (m_menuBar.m_hWnd) {
+                    // A frame closed while it is customised takes its bar out of customisation.
+                    m_menuBar.SetCustomizeMode(FALSE, nullptr);
                     m_menuBar.DestroyWindow();
+                }
                 RemoveHooksWhenLast();
                 break;
             case WM_INITMENUPOPUP:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "guilib/frame/OXCoolToolBar.h"
 #include "guilib/frame/OXRectTracker.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/looks/OXDockbarSkin.h"
@@ -728,11 +729,18 @@ LRESULT COXSizeDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: {
             LRESULT r = CDockBar::WindowProc(message, wParam, lParam);
-            if (r != -1 && !m_bFloating)
+            if (r != -1 && !m_bFloating) {
                 m_wndDockTabCtrl.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM | TCS_FOCUSNEVER, RECT{0, 0, 0, 0}, this,
                                         kTabCtrlId);
+                m_dropTarget.Register(this);
+            }
             return r;
         }
+        case SHBDTM_DRAGENTER:
+        case SHBDTM_DRAGOVER:
+        case SHBDTM_DRAGLEAVE:
+        case SHBDTM_DROP:
+            return ForwardDrop(message, reinterpret_cast<SHBDROPTARGETACTION*>(lParam));
         case WM_SIZE: {
             LRESULT r = CDockBar::WindowProc(message, wParam, lParam);
             PlaceTabStrip();
@@ -800,4 +808,59 @@ LRESULT COXSizeDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return CDockBar::WindowProc(message, wParam, lParam);
+}
+
+CControlBar* COXSizeDockBar::ToolBarBefore(POINT client) const {
+    CControlBar* best = nullptr;
+    int bestEnd = -1;
+    const bool horz = IsHorzDockBar() != FALSE;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        CControlBar* bar = GetBar(i);
+        if (!bar || !bar->m_hWnd || !bar->IsWindowVisible() || !dynamic_cast<COXCoolToolBar*>(bar))
+            continue;
+        RECT r = BarRectInClient(bar);
+        bool acrossHolds = horz ? client.y >= r.top && client.y < r.bottom : client.x >= r.left && client.x < r.right;
+        int end = horz ? r.right : r.bottom;
+        if (acrossHolds && end <= (horz ? client.x : client.y) && end > bestEnd) {
+            best = bar;
+            bestEnd = end;
+        }
+    }
+    return best;
+}
+
+LRESULT COXSizeDockBar::ForwardDrop(UINT message, SHBDROPTARGETACTION* action) {
+    if (!action)
+        return 0;
+    HWND target = nullptr;
+    POINT point = action->point;
+    if (message != SHBDTM_DRAGLEAVE) {
+        if (CControlBar* bar = ToolBarBefore(point)) {
+            target = bar->m_hWnd;
+            ::MapWindowPoints(m_hWnd, target, &point, 1);
+        }
+    } else {
+        target = m_hDropToolBar;
+    }
+    // Leaving one tool bar's end for another's, or for no tool bar: the first one hears of it.
+    if (m_hDropToolBar && m_hDropToolBar != target && ::IsWindow(m_hDropToolBar)) {
+        SHBDROPTARGETACTION leave{action->pWnd, nullptr, 0, POINT{0, 0}, DROPEFFECT_NONE, DROPEFFECT_NONE, 0};
+        ::SendMessage(m_hDropToolBar, SHBDTM_DRAGLEAVE, 0, (LPARAM)&leave);
+    }
+    if (message == SHBDTM_DRAGLEAVE) {
+        m_hDropToolBar = nullptr;
+        return 1;
+    }
+    action->result = DROPEFFECT_NONE;
+    if (!target || !::IsWindow(target)) {
+        m_hDropToolBar = nullptr;
+        return 1;
+    }
+    UINT forwarded = message == SHBDTM_DRAGOVER && m_hDropToolBar != target ? (UINT)SHBDTM_DRAGENTER : message;
+    m_hDropToolBar = message == SHBDTM_DROP ? nullptr : target;
+    SHBDROPTARGETACTION handed = *action;
+    handed.point = point;
+    LRESULT r = ::SendMessage(target, forwarded, 0, (LPARAM)&handed);
+    action->result = handed.result;
+    return r;
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "guilib/controls/OXSHBDropHelpers.h"
 #include "guilib/frame/OXDockTabCtrl.h"
 #include "guilib/looks/OXSkinViews.h"
 #include "platform/framework/bars/DockBar.h"
@@ -79,6 +80,12 @@ public:
     CPtrArray m_arrHiddenBars;
     COXDockTabCtrl m_wndDockTabCtrl{this};
     static constexpr UINT kTabCtrlId = 3000;
+    // Commands dragged over the dock bar beside a tool bar's last button go to that tool bar.
+    COXSHBDropTarget m_dropTarget;
+    HWND m_hDropToolBar = nullptr;  // the tool bar the drag over the dock bar is handed to
+    // The cool tool bar of the row at a client point whose end lies before the point; null when none.
+    CControlBar* ToolBarBefore(POINT client) const;
+    LRESULT ForwardDrop(UINT message, SHBDROPTARGETACTION* action);
 
     // Row statistics (visible bars with windows only).
     struct RowStats {

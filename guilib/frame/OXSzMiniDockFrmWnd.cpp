@@ -1,5 +1,6 @@
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
 
+#include "guilib/frame/OXCoolToolBar.h"
 #include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeViewBar.h"
@@ -134,6 +135,7 @@ std::optional<LRESULT> COXSizableMiniDockFrameWnd::LifeMessage(UINT message, WPA
                 return r;
             m_nContainedBarType = 0;
             m_bBeingClosed = FALSE;
+            m_dropTarget.Register(this);
             if (!g_miniHook)
                 g_miniHook = ::SetWindowsHookEx(WH_MOUSE, MouseHookProc, nullptr, ::GetCurrentThreadId());
             ++g_miniHookUsers;
@@ -365,9 +367,31 @@ LRESULT COXSizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
     static constexpr Group kGroups[] = {&COXSizableMiniDockFrameWnd::LifeMessage,
                                         &COXSizableMiniDockFrameWnd::NonClientMessage,
                                         &COXSizableMiniDockFrameWnd::CloseButtonMessage,
-                                        &COXSizableMiniDockFrameWnd::ActivationMessage};
+                                        &COXSizableMiniDockFrameWnd::ActivationMessage,
+                                        &COXSizableMiniDockFrameWnd::DropMessage};
     for (Group group : kGroups)
         if (std::optional<LRESULT> r = (this->*group)(message, wParam, lParam))
             return *r;
     return CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+std::optional<LRESULT> COXSizableMiniDockFrameWnd::DropMessage(UINT message, WPARAM, LPARAM lParam) {
+    if (message != SHBDTM_DRAGENTER && message != SHBDTM_DRAGOVER && message != SHBDTM_DRAGLEAVE &&
+        message != SHBDTM_DROP)
+        return std::nullopt;
+    auto* action = reinterpret_cast<SHBDROPTARGETACTION*>(lParam);
+    if (!action)
+        return 0;
+    action->result = DROPEFFECT_NONE;
+    COXCoolToolBar* bar = nullptr;
+    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize() && !bar; ++i)
+        if (auto* b = dynamic_cast<COXCoolToolBar*>(m_wndDockBar.GetBar(i)); b && b->m_hWnd && b->IsWindowVisible())
+            bar = b;
+    if (!bar)
+        return 1;
+    SHBDROPTARGETACTION handed = *action;
+    ::MapWindowPoints(m_hWnd, bar->m_hWnd, &handed.point, 1);
+    LRESULT r = ::SendMessage(bar->m_hWnd, message, 0, (LPARAM)&handed);
+    action->result = handed.result;
+    return r;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "guilib/controls/OXSHBDropHelpers.h"
 #include "guilib/looks/OXMiniFrameSkin.h"
 #include "platform/framework/bars/MiniDockFrameWnd.h"
 
@@ -54,4 +55,8 @@ private:
     std::optional<LRESULT> NonClientMessage(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> CloseButtonMessage(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> ActivationMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Commands dragged over the frame beside a floating tool bar (an empty one is smaller than its
+    // caption) go to that tool bar.
+    std::optional<LRESULT> DropMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    COXSHBDropTarget m_dropTarget;
 };

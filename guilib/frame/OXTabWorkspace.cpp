@@ -148,6 +148,14 @@ BOOL COXTabWorkspace::RemoveTab(HWND child, BOOL recalcLayout) {
     return TRUE;
 }
 
+namespace {
+// Whether a child is shown by its own style: while the MDI client itself is hidden (a print preview in
+// the frame) its children keep their tabs, and so their order.
+bool ShownAsChild(HWND child) {
+    return (::GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+}  // namespace
+
 void COXTabWorkspace::UpdateContents(BOOL addNew, BOOL refreshIcons) {
     if (!m_hWnd || !m_pTabClientWnd || !m_pTabClientWnd->m_hWnd)
         return;
@@ -166,7 +174,7 @@ void COXTabWorkspace::UpdateContents(BOOL addNew, BOOL refreshIcons) {
     for (HWND child = first; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         int index = FindTab(child);
         if (index >= 0) {
-            if (!::IsWindowVisible(child)) {
+            if (!ShownAsChild(child)) {
                 RemoveTab(child, FALSE);
                 changed = true;
                 continue;

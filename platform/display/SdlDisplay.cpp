@@ -265,8 +265,8 @@ WPARAM VirtualKey(SDL_Keycode k) {
     }
 }
 
-WPARAM MouseKeys() {
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+// The buttons down (as of now, or as a mouse event says they were) and the modifier keys.
+WPARAM MouseKeys(Uint32 buttons = SDL_GetMouseState(nullptr, nullptr)) {
     SDL_Keymod mod = SDL_GetModState();
     WPARAM keys = 0;
     if (buttons & SDL_BUTTON_LMASK)
@@ -730,7 +730,9 @@ struct SdlDisplay::Impl {
                 break;
             case SDL_MOUSEMOTION:
                 if (HWND hwnd = Lookup(e.motion.windowID))
-                    PostMouseInput(WM_MOUSEMOVE, ScreenPoint(hwnd, e.motion.x, e.motion.y), MouseKeys());
+                    // The buttons as they were at this move: a press handled in the same batch of
+                    // events comes after it.
+                    PostMouseInput(WM_MOUSEMOVE, ScreenPoint(hwnd, e.motion.x, e.motion.y), MouseKeys(e.motion.state));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -241,6 +241,9 @@ struct Tracking {
     bool chosenSystem = false;
     bool waiting = false;
     std::optional<MSG> requeue;  // a click on another window, given back to the queue
+    HWND capture = nullptr;      // the window holding the mouse while the menu is open
+    // A press outside the menus that came to the capture window: given back to the window under it.
+    std::optional<MSG> repost;
 };
 thread_local Tracking* t_tracking = nullptr;
 
@@ -822,6 +825,30 @@ bool MenusAlive(const Tracking& t) {
     return true;
 }
 
+// Where a mouse message happened, on the screen: client messages carry client coordinates of their
+// window, the non-client ones screen coordinates.
+POINT ScreenPointOf(const MSG& msg) {
+    POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    if (!(msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCLBUTTONDBLCLK + 6))
+        ClientToScreen(msg.hwnd, &at);
+    return at;
+}
+
+// The innermost open level whose window lies under a screen point (-1: none).
+int LevelAt(const Tracking& t, POINT screen) {
+    for (size_t i = t.levels.size(); i-- > 0;) {
+        RECT r{};
+        if (t.levels[i].window && GetWindowRect(t.levels[i].window, &r) && PtInRect(&r, screen))
+            return (int)i;
+    }
+    return -1;
+}
+
+// The client message of the same button as a non-client mouse message.
+UINT ClientMouseMessage(UINT m) {
+    return m >= WM_NCMOUSEMOVE && m <= WM_NCLBUTTONDBLCLK + 6 ? m - WM_NCMOUSEMOVE + WM_MOUSEMOVE : m;
+}
+
 BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude) {
     if (t_tracking || !owner || !IsWindow(owner) || !IsMenu(menu))
         return FALSE;
@@ -845,6 +872,12 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
         if (key.message == WM_SYSKEYDOWN && ((key.wParam >= 'A' && key.wParam <= 'Z') ||
                                              (key.wParam >= '0' && key.wParam <= '9')))
             openedBy = (UINT)key.wParam;
+    }
+    // The menu holds the mouse while it is open: every move and press comes to it, wherever the pointer
+    // is, and hooks see them addressed to the menu, not to the window beneath.
+    if (opened && !t.done && !t.levels.empty()) {
+        t.capture = t.levels.front().window;
+        SetCapture(t.capture);
     }
 
     bool quit = false;
@@ -875,7 +908,22 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
             continue;
         if (IsMouseMessage(msg.message)) {
             if (LevelOf(t, msg.hwnd) >= 0) {
-                DispatchMessage(&msg);
+                // Captured input names the first level: it goes to the level under the pointer.
+                POINT at = ScreenPointOf(msg);
+                if (int level = LevelAt(t, at); level >= 0) {
+                    msg.hwnd = t.levels[(size_t)level].window;
+                    msg.message = ClientMouseMessage(msg.message);
+                    POINT client = at;
+                    ScreenToClient(msg.hwnd, &client);
+                    msg.lParam = MAKELPARAM(client.x, client.y);
+                    DispatchMessage(&msg);
+                } else if (IsButtonDown(msg.message)) {
+                    // A press outside the menus ends them; the window pressed receives it.
+                    msg.message = ClientMouseMessage(msg.message);
+                    msg.pt = at;
+                    t.repost = msg;
+                    break;
+                }
             } else if (IsButtonDown(msg.message)) {
                 // A click elsewhere ends the menu; the window clicked receives it.
                 t.requeue = msg;
@@ -908,10 +956,24 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
                 DispatchMessage(&msg);
         }
     }
+    // Input that came to the menu's capture and was not handled goes, once the menu is gone, where it
+    // would have gone without it: first the press that ended the menu, then what followed it.
+    std::vector<MSG> captured;
+    if (t.capture) {
+        if (GetCapture() == t.capture)
+            ReleaseCapture();
+        captured = user::TakeQueuedMouseInput(t.capture);
+        for (MSG& m : captured)
+            m.message = ClientMouseMessage(m.message);
+        if (t.repost)
+            captured.insert(captured.begin(), *t.repost);
+    }
     CloseLevelsFrom(t, 0);
     t_tracking = nullptr;
     if (t.requeue)
         Requeue(*t.requeue);
+    for (auto it = captured.rbegin(); it != captured.rend(); ++it)
+        user::RepostCapturedMouseInput(it->message, it->pt, it->wParam);
     if (t.notify && IsWindow(owner)) {
         SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);

@@ -201,12 +201,22 @@ LRESULT FilterProc(int code, WPARAM wParam, LPARAM lParam) {
             TurnIntoEscape(msg);
             return FALSE;
         }
-        bool onBar = msg->hwnd == t->hwnd && msg->wParam == HTMENU;
-        if (onBar && (msg->message == WM_NCMOUSEMOVE || msg->message == WM_NCLBUTTONDOWN ||
-                      msg->message == WM_NCLBUTTONDBLCLK)) {
+        // The open popup holds the mouse: input over the bar comes addressed to it, and counts as the
+        // bar's own.
+        MSG seen = *msg;
+        if (seen.hwnd != t->hwnd && seen.message >= WM_MOUSEMOVE && seen.message <= WM_LBUTTONDBLCLK &&
+            WindowFromPoint(seen.pt) == t->hwnd &&
+            SendMessage(t->hwnd, WM_NCHITTEST, 0, MAKELPARAM(seen.pt.x, seen.pt.y)) == HTMENU) {
+            seen.hwnd = t->hwnd;
+            seen.message = seen.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+            seen.wParam = HTMENU;
+        }
+        bool onBar = seen.hwnd == t->hwnd && seen.wParam == HTMENU;
+        if (onBar && (seen.message == WM_NCMOUSEMOVE || seen.message == WM_NCLBUTTONDOWN ||
+                      seen.message == WM_NCLBUTTONDBLCLK)) {
             BarGeometry g;
             int at = Geometry(t->hwnd, g) ? ItemAtPoint(g, ToWindow(t->hwnd, msg->pt)) : -1;
-            if (msg->message == WM_NCMOUSEMOVE) {
+            if (seen.message == WM_NCMOUSEMOVE) {
                 if (at < 0 || at == t->index)
                     return TRUE;
                 t->switchTo = at;
@@ -218,7 +228,7 @@ LRESULT FilterProc(int code, WPARAM wParam, LPARAM lParam) {
             TurnIntoEscape(msg);
             return FALSE;
         }
-        if (msg->message == WM_NCLBUTTONUP && msg->hwnd == t->hwnd)
+        if (seen.message == WM_NCLBUTTONUP && seen.hwnd == t->hwnd)
             return TRUE;
     }
     return CallNextHookEx(t ? t->hook : nullptr, code, wParam, lParam);

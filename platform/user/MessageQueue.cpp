@@ -825,11 +825,44 @@ void PostMouseLeftWindows() {
     PointerOver(nullptr);
 }
 
+namespace {
+// Queues mouse input for the capture window or the window under `screen`. A press given back by a modal
+// loop that held the capture (`again`) goes to the front of the queue, ahead of the input that followed
+// it, and leaves the pointer and the buttons as the later input set them.
+void DeliverMouseInput(UINT message, POINT screen, WPARAM keys, bool again);
+}  // namespace
+
 void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
-    SetCursorPos(screen.x, screen.y);
-    PointerOver(WindowFromPoint(screen));
+    DeliverMouseInput(message, screen, keys, false);
+}
+
+void user::RepostCapturedMouseInput(UINT message, POINT screen, WPARAM keys) {
+    DeliverMouseInput(message, screen, keys, true);
+}
+
+std::vector<MSG> user::TakeQueuedMouseInput(HWND hwnd) {
+    std::vector<MSG> taken;
+    std::lock_guard<std::mutex> g(Lock());
+    auto& posted = CurrentQueue().posted;
+    for (auto it = posted.begin(); it != posted.end();) {
+        if (it->input && it->hwnd == hwnd && IsMouse(it->message)) {
+            taken.push_back(*it);
+            it = posted.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+namespace {
+void DeliverMouseInput(UINT message, POINT screen, WPARAM keys, bool again) {
+    if (!again) {
+        SetCursorPos(screen.x, screen.y);
+        PointerOver(WindowFromPoint(screen));
+    }
     // The buttons' state follows the input as it arrives, as the keys' does.
-    switch (message) {
+    switch (again ? 0u : message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_LBUTTONUP:
@@ -913,8 +946,20 @@ void PostMouseInput(UINT message, POINT screen, WPARAM keys) {
         ScreenToClient(target, &c);
         m.lParam = MAKELPARAM(c.x, c.y);
     }
-    PostTo(tid, m, true);
+    if (!again) {
+        PostTo(tid, m, true);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> g(Lock());
+        auto q = QueueOf(tid);
+        if (!q || !q->alive)
+            return;
+        q->posted.push_front(QueuedMessage(m, true));
+    }
+    Wake();
 }
+}  // namespace
 
 static std::atomic<uint8_t> g_keyToggled[256];  // flips at each press (Caps Lock, Num Lock, Scroll Lock)
 

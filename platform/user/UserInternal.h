@@ -117,6 +117,12 @@ struct ThreadQueue {
 // handles them (message retrieval calls it).
 void RunPendingCloseSignal();
 
+// Gives a press back to the window under `screen` after a modal loop that held the mouse capture ended
+// on it (a click outside an open menu): queued first, as input arriving now would be delivered.
+void RepostCapturedMouseInput(UINT message, POINT screen, WPARAM keys);
+// Takes this thread's queued mouse input addressed to a window out of the queue, in order.
+std::vector<MSG> TakeQueuedMouseInput(HWND hwnd);
+
 // AdjustWindowRectEx for a window of a known owner (a display frames only unowned windows itself).
 BOOL AdjustWindowRectForOwner(LPRECT rc, DWORD style, DWORD exStyle, HWND owner);
 // Fills in the CW_USEDEFAULT place (x, y) and size (width, height) of an overlapped window; a window placed

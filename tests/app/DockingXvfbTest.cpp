@@ -152,6 +152,42 @@ TEST_F(DockingXvfb, BarsDraggedAboutAMaximisedWindowLeaveTheDocumentsTheirRoomAn
     EXPECT_TRUE(HasRoom(tabbed));
     EXPECT_EQ(tabbed.left, docs.left) << "a tab switch moved the documents' edge";
 
+    // Tab clicks as a hand makes them, the pad's and the tree's in turn: the pointer moved onto the tab
+    // and pressed at once (the move and the press reach the program together), or trembling a pixel or
+    // two while the button is down. Each only switches the bar shown: the group stays one tabbed pane
+    // and the documents keep their edge.
+    auto handClick = [&](POINT at, int tremble) {
+        auto s = [](int v) { return std::to_string(v); };
+        if (tremble == 0) {
+            x.Run({"xdotool", "mousemove", s(at.x), s(at.y), "mousedown", "1", "mouseup", "1"});
+            return;
+        }
+        x.Run({"xdotool", "mousemove", s(at.x), s(at.y), "mousedown", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        x.Run({"xdotool", "mousemove", "--sync", s(at.x + tremble), s(at.y + tremble / 2)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        x.Run({"xdotool", "mouseup", "1"});
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (const char* name : {"Edit Pad View", "Logs TreeView"}) {
+            RECT tab = WaitForText(Glyphs(tabFont, name), band, 5);
+            if (!Found(tab))
+                tab = WaitForText(Glyphs(activeTabFont, name), band, 5);
+            ASSERT_TRUE(Found(tab)) << "no tab " << name << " in round " << round;
+            handClick(Centre(tab), round % 2 ? round : 0);
+            const bool tree = name[0] == 'L';
+            const RECT dock{frame.left, frame.top, docs.left, frame.bottom};
+            bool shows = Found(TreeRoot(dock, 0));
+            for (auto until = Clock::now() + std::chrono::seconds(10); shows != tree && Clock::now() < until;)
+                shows = Found(TreeRoot(dock, 0));
+            EXPECT_EQ(shows, tree) << "the tree's showing after the click on " << name << " in round " << round;
+            const RECT after = WaitForLayout(frame, HasRoom, "docking_7_tab_clicks.png");
+            EXPECT_EQ(after.left, docs.left) << "a click on the tab " << name << " in round " << round
+                                             << " moved the documents' edge";
+        }
+    }
+    EXPECT_TRUE(Found(TreeRoot(RECT{frame.left, frame.top, docs.left, frame.bottom}))) << "no tree after the tab clicks";
+
     // Closed and started again on the same settings: maximised, the tabs and the documents as left.
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     ASSERT_EQ(WaitForExit(), 0);

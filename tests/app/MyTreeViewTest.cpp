@@ -263,9 +263,31 @@ TEST_F(MyTreeViewTest, ARightClickSelectsTheLogItsMenuIsFor) {
     RECT label{};
     Tree().GetItemRect(two, &label, TRUE);
     SimulateKey(VK_ESCAPE);  // closes the menu once it shows
-    Tree().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(label.left + 2, (label.top + label.bottom) / 2));
+    const LPARAM at = MAKELPARAM(label.left + 2, (label.top + label.bottom) / 2);
+    Tree().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
     EXPECT_EQ(Tree().GetCurrentItem(), two);
     EXPECT_EQ(Tree().GetSelectedItem(), two);
+
+    // The release of that click asks for no other context menu (the bar's would stand in the item's);
+    // a right click beside the items still does.
+    static int contextMenus = 0;
+    static WNDPROC parentProc = nullptr;
+    contextMenus = 0;
+    HWND parent = ::GetParent(Tree().m_hWnd);
+    parentProc = (WNDPROC)::SetWindowLongPtr(parent, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_CONTEXTMENU) {
+            ++contextMenus;
+            return 0;
+        }
+        return ::CallWindowProc(parentProc, h, m, w, l);
+    });
+    Tree().SendMessage(WM_RBUTTONUP, 0, at);
+    EXPECT_EQ(contextMenus, 0) << "the item's release asked for a context menu";
+    const LPARAM beside = MAKELPARAM(label.right + 30, (label.top + label.bottom) / 2);
+    Tree().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, beside);
+    Tree().SendMessage(WM_RBUTTONUP, 0, beside);
+    EXPECT_EQ(contextMenus, 1);
+    ::SetWindowLongPtr(parent, GWLP_WNDPROC, (LONG_PTR)parentProc);
 }
 }  // namespace
 

@@ -253,3 +253,18 @@ TEST_F(VeltrinViewTest, AStatisticsReportClosedMidRunLeavesNoWorkerNorBuffer) {
     EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
 }
 }  // namespace
+
+// A pass ends by showing "Ready" (or that it was cancelled): the list's columns then widen to the
+// numbers they hold, and a status shown during the pass changes no width.
+TEST_F(VeltrinViewTest, ThePassesEndWidensTheColumnsToTheirNumbers) {
+    ASSERT_TRUE(Make("A_TA", "a.log", "ANALYZETA"));
+    for (const char* end : {"Ready", "Cancelled - the list is incomplete"}) {
+        Fill({{"1", "a.log", "5473001"}, {"2", "b.log", "5473123"}});
+        gxListModel& list = view->GetList();
+        list.SetColumnWidth(2, 30);
+        view->SetStatusPane("Reading a.log");
+        EXPECT_EQ(list.GetColumnWidth(2), 30);
+        view->SetStatusPane(end);
+        EXPECT_GE(list.GetColumnWidth(2), view->m_List.GetStringWidth("5473123") + 12) << end;
+    }
+}

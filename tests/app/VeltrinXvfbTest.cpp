@@ -959,6 +959,28 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     EXPECT_TRUE(Found(WaitForText(copyPad, below(edit), 10))) << "a click after menu mode does not open Edit";
     Click(Centre(file));
     EXPECT_TRUE(Found(WaitForText(exitItem, below(file), 10))) << "a click on File while Edit is open opens nothing";
+    // With File open, the pointer moved along the bar (in steps, with pauses) onto Edit opens Edit in
+    // its place, and on to View opens View.
+    const RECT view = WaitForText(Glyphs(guiFont, "&View"), menuRow, 5);
+    ASSERT_TRUE(Found(view)) << "no View on the menu bar";
+    const Glyphs customizeItem(menuFont, "C&ustomize...");
+    auto glide = [&](POINT from, POINT to) {
+        for (int k = 1; k <= 6; ++k) {
+            x.Run({"xdotool", "mousemove", "--sync", std::to_string(from.x + (to.x - from.x) * k / 6),
+                   std::to_string(from.y + (to.y - from.y) * k / 6)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+    };
+    glide(Centre(file), Centre(edit));
+    EXPECT_TRUE(Found(WaitForText(copyPad, below(edit), 10))) << "moving onto Edit with File open does not open Edit";
+    EXPECT_TRUE(gone(exitItem, below(file))) << "File stays open as the pointer moves onto Edit";
+    glide(Centre(edit), Centre(view));
+    EXPECT_TRUE(Found(WaitForText(customizeItem, below(view), 10))) << "moving onto View with Edit open does not open View";
+    screen.Save("veltrin_menu_hover.png");
+    Keys({"Escape", "Escape"});
+    EXPECT_TRUE(gone(customizeItem, below(view))) << "Escape leaves View open";
+    Click(Centre(file));
+    EXPECT_TRUE(Found(WaitForText(exitItem, below(file), 10))) << "a click on File opens nothing";
     Keys({"Escape", "Escape"});
     EXPECT_TRUE(gone(exitItem, below(file))) << "Escape leaves File open";
 

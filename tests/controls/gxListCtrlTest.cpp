@@ -236,6 +236,55 @@ TEST_F(gxListCtrlWindow, ResizeFillsTheViewAndFitsColumnTwo) {
     EXPECT_LT(fitted, (int)(std::string("     Tag           ").size() * 3 + 3) * 2);
 }
 
+// Once filled, the columns widen to what they hold: numbers are never cut (a Line column narrower than
+// its widest number widens to it), a file name column widens to its widest name up to the cap, the last
+// column of text fills the rest of the list; a column already wide enough and a hidden one keep their
+// widths, and a later resize keeps the widths found.
+TEST_F(gxListCtrlWindow, FilledColumnsWidenToTheirNumbersAndTexts) {
+    list.ResetList();
+    list.m_csTitle = "Itemize";
+    list.m_csNames = "Hidden| Line  | Rec |  Filename  |  Records wide enough  | Content |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(6);
+    list.SetColumnWidth(0, 0);
+    const std::string longName = "20230502QServer-node-7-with-a-long-name.log";
+    struct Row {
+        const char *hidden, *line, *rec, *file, *count, *content;
+    } rows[] = {
+        {"x", "9", "1", "a.log", "12", "GET /index"},
+        {"y", "5473001", "2", longName.c_str(), "3", "POST /a/longer/path?query=1"},
+        {"z", "5473123", "10", "b.log", "1,234", ""},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const Row& row = rows[r];
+        const char* cells[] = {row.hidden, row.line, row.rec, row.file, row.count, row.content};
+        for (int c = 0; c < 6; ++c)
+            list.AddItem(r, c, cells[c]);
+    }
+    const int wideEnough = list.GetColumnWidth(4), lastBefore = list.GetColumnWidth(5);
+    ASSERT_LT(list.GetColumnWidth(1), list.GetStringWidth("5473123") + 12) << "the case needs a narrow Line";
+    list.FitColumnsToContent();
+    EXPECT_GE(list.GetColumnWidth(1), list.GetStringWidth("5473123") + 12);
+    EXPECT_LE(list.GetColumnWidth(1), list.GetStringWidth("5473123") + 20);
+    EXPECT_EQ(list.GetColumnWidth(0), 0);
+    EXPECT_EQ(list.GetColumnWidth(3),
+              std::min(list.GetStringWidth(longName.c_str()) + 12, (int)gxListCtrl::kTextColumnCap));
+    EXPECT_EQ(list.GetColumnWidth(4), wideEnough);
+    RECT client;
+    list.GetClientRect(&client);
+    int others = 0;
+    for (int c = 0; c < 5; ++c)
+        others += list.GetColumnWidth(c);
+    EXPECT_EQ(list.GetColumnWidth(5), std::max<int>(lastBefore, client.right - others));
+    EXPECT_EQ(list.CListCtrl::GetColumnWidth(1), list.GetColumnWidth(1));
+    // A resize of the view, which fits column 2 to the rows on screen, keeps them.
+    const int line = list.GetColumnWidth(1), file = list.GetColumnWidth(3);
+    list.ResizeList(600, 300);
+    EXPECT_EQ(list.GetColumnWidth(1), line);
+    EXPECT_EQ(list.GetColumnWidth(3), file);
+    EXPECT_EQ(list.GetColumnWidth(0), 0);
+}
+
 // A log line keeps its tabs in the list (search and copy see them) but is shown with them expanded, and
 // with stray control bytes blanked, instead of as box glyphs.
 TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {

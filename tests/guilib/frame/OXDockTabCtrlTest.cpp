@@ -266,6 +266,59 @@ TEST_F(DockTabTest, ATabDraggedThreePixelsStaysAndFourPixelsTearsItsBarOff) {
     EXPECT_EQ(Shown({a, b}), (std::vector<bool>{true, true}));
 }
 
+// Clicks on the tabs of a stack, as a hand makes them (the pointer still or trembling a pixel or two while
+// the button is down), only switch the bars shown: the stack stays whole on its dock bar.
+TEST_F(DockTabTest, ATabClickOnlySwitchesTheBarShown) {
+    StackOfTwo();
+    // The two bars of different thickness, as the tree and the pad are.
+    a->m_VertDockSize = SIZE{260, 300};
+    b->m_VertDockSize = SIZE{180, 300};
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_EQ(Tabs(left), (std::vector<CControlBar*>{b, a}));
+    auto tabCentre = [&](int index) {
+        RECT tab;
+        left->m_wndDockTabCtrl.GetItemRect(index, &tab);
+        POINT p{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+        ClientToScreen(left->m_wndDockTabCtrl.m_hWnd, &p);
+        return p;
+    };
+    // A move with the button down that the strip saw no press for (a drag begun elsewhere, or the move
+    // onto a tab reported with the press that followed it) tears nothing off.
+    SendMessage(left->m_wndDockTabCtrl.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessage(left->m_wndDockTabCtrl.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    POINT far = tabCentre(1);
+    ScreenToClient(left->m_wndDockTabCtrl.m_hWnd, &far);
+    SendMessage(left->m_wndDockTabCtrl.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(far.x, far.y));
+    EXPECT_FALSE(a->m_bDragging || b->m_bDragging);
+    EXPECT_EQ(GetCapture(), nullptr);
+    for (int round = 0; round < 3; ++round) {
+        for (int index : {1, 0}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", tab " + std::to_string(index));
+            POINT at = tabCentre(index);
+            PostMouseInput(WM_MOUSEMOVE, at, 0);
+            PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            Pump();
+            // The strip may have moved under the still pointer as the bar shown changed.
+            PostMouseInput(WM_MOUSEMOVE, at, MK_LBUTTON);
+            Pump();
+            PostMouseInput(WM_MOUSEMOVE, POINT{at.x + 3 * round, at.y + round}, MK_LBUTTON);
+            Pump();
+            PostMouseInput(WM_LBUTTONUP, POINT{at.x + 3 * round, at.y + round}, 0);
+            Pump();
+            frame->RecalcLayout();
+            Pump();
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_FALSE(a->m_bDragging || b->m_bDragging);
+            EXPECT_EQ(a->m_pDockBar, left);
+            EXPECT_EQ(b->m_pDockBar, left);
+            EXPECT_EQ(Tabs(left).size(), 2u);
+            EXPECT_EQ(left->m_wndDockTabCtrl.GetCurSel(), index);
+            EXPECT_EQ(Shown({a, b}), (std::vector<bool>{index == 1, index == 0}));
+        }
+    }
+}
+
 TEST_F(DockTabTest, ATabOfACoolToolBarStartsTheToolBarsOwnDragAndNoTabStartsNothing) {
     StackOfTwo();
     COXCoolToolBar toolBar;

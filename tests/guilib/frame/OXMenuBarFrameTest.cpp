@@ -208,6 +208,42 @@ TEST_F(MenuBarFrameTest, AMaximisedChildShowsItsIconAndButtonsOnTheBar) {
     EXPECT_TRUE(IsRectEmpty(&closed));
 }
 
+// In a narrow frame the items that do not fit before a maximised child's buttons go to a second row of
+// the bar: none lies under the buttons, and each shows whole within the bar.
+TEST_F(MenuBarFrameTest, InANarrowFrameTheItemsWrapBeforeTheChildsButtons) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200},
+                              frame));
+    frame->MDIMaximize(child);
+    frame->SetWindowPos(nullptr, 0, 0, 190, 400, SWP_NOZORDER);
+    SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    frame->RecalcLayout();
+    SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(bar.GetSystemIcon());
+    RECT client{};
+    GetClientRect(bar.m_hWnd, &client);
+    const RECT buttons = bar.GetMinimizeRect();
+    ASSERT_FALSE(IsRectEmpty(&buttons));
+    int rows = 0, lastTop = -1;
+    for (int i = 0; i < bar.GetToolBarCtrl().GetButtonCount(); ++i) {
+        RECT item{};
+        ASSERT_TRUE(bar.GetToolBarCtrl().GetItemRect(i, &item));
+        EXPECT_LE(item.right, buttons.left) << "item " << i << " under the child's buttons";
+        EXPECT_LE(item.bottom, client.bottom) << "item " << i << " below the bar";
+        if (item.top != lastTop)
+            ++rows, lastTop = item.top;
+    }
+    EXPECT_GE(rows, 2);
+    // Wide again: one row.
+    frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER);
+    frame->RecalcLayout();
+    RECT first{}, last{};
+    bar.GetToolBarCtrl().GetItemRect(0, &first);
+    bar.GetToolBarCtrl().GetItemRect(bar.GetToolBarCtrl().GetButtonCount() - 1, &last);
+    EXPECT_EQ(first.top, last.top);
+}
+
 // Context help: entered in two steps with the mouse captured; the menu bar keeps working, so that a
 // command chosen from its popup gives help on itself instead of running, and the mode ends.
 TEST_F(MenuBarFrameTest, InContextHelpTheMenuBarOpensAndAChosenCommandGivesHelpInsteadOfRunning) {

@@ -30,6 +30,9 @@ void RunNextStep() {
     step();
 }
 
+// Whether the bar was still being customised as its frame's window went.
+int g_customizingAtEnd = -1;
+
 class CHostFrame : public COXMenuBarHost<CFrameWnd> {
 public:
     std::vector<UINT> commands;
@@ -57,6 +60,8 @@ protected:
         }
         if (message == WM_COMMAND && HIWORD(wParam) == 0)
             commands.push_back(LOWORD(wParam));
+        if (message == WM_NCDESTROY)
+            g_customizingAtEnd = GetMenuBar().IsInCustomizeMode() || GetMenuBar().GetCustomizeOwner();
         return COXMenuBarHost<CFrameWnd>::WindowProc(message, wParam, lParam);
     }
 };
@@ -101,7 +106,14 @@ TEST_F(MenuBarHostTest, TheFramesMenuMovesIntoTheBar) {
     // A menu-changed message from the organizer marks the bar's menu for saving.
     SendMessage(frame->m_hWnd, WM_OX_RECENTLY_USED_CHANGED, 0, 0);
     HMENU menu = bar.GetMenuHandle();
+    // Closed while it is customised: the bar leaves customisation with it.
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "Static", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    bar.SetCustomizeMode(TRUE, &owner);
+    g_customizingAtEnd = -1;
     frame->DestroyWindow();
+    EXPECT_EQ(g_customizingAtEnd, 0);
+    owner.DestroyWindow();
     EXPECT_FALSE(COXMenuBarHostBase::HooksInstalled());
     EXPECT_EQ(COXMenuBarHostBase::FindHost(nullptr), nullptr);
     DestroyMenu(menu);
@@ -217,6 +229,52 @@ TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked)
     expect(6, 1, -1, FALSE);   // "Edit" open again after "Undo" was chosen
     EXPECT_EQ(frame->commands, std::vector<UINT>{101});
     EXPECT_EQ(::GetFocus(), focusBefore);
+    organizer.DetachFrameWnd();
+    HMENU menu = bar.GetMenuHandle();
+    frame->DestroyWindow();
+    DestroyMenu(menu);
+}
+
+// With a popup open, moving the pointer onto another item of the bar opens that item's popup in its
+// place (the open menu holds the mouse, so the move reaches the bar through the host's hook); moving
+// within the open item changes nothing.
+TEST_F(MenuBarHostTest, MovingOntoAnotherItemWhileAPopupIsOpenOpensThatItem) {
+    CHostFrame* frame = Make(true);
+    frame->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(frame->m_hWnd);
+    ::UpdateWindow(frame->m_hWnd);
+    Pump();
+    COXMenuBar& bar = frame->GetMenuBar();
+    COXBitmapMenuOrganizer organizer;
+    ASSERT_TRUE(organizer.AttachFrameWnd(frame));
+    auto at = [&bar](int item, int dx) {
+        RECT r{};
+        bar.SendMessage(TB_GETITEMRECT, (WPARAM)item, (LPARAM)&r);
+        POINT p{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+        ::ClientToScreen(bar.m_hWnd, &p);
+        return p;
+    };
+    auto click = [&](int item) {
+        return [&, item] {
+            PostMouseInput(WM_MOUSEMOVE, at(item, 0), 0);
+            PostMouseInput(WM_LBUTTONDOWN, at(item, 0), MK_LBUTTON);
+            PostMouseInput(WM_LBUTTONUP, at(item, 0), 0);
+        };
+    };
+    auto hover = [&](int item, int dx) { return [&, item, dx] { PostMouseInput(WM_MOUSEMOVE, at(item, dx), 0); }; };
+    std::vector<int> tracked;
+    auto look = [&] { tracked.push_back(bar.GetTrackedIndex()); };
+    g_steps = {click(0), look, hover(1, 0), look, hover(1, 2), look, hover(2, 0), look, hover(0, 0), look,
+               [] { SimulateKey(VK_ESCAPE); }, [] { SimulateKey(VK_ESCAPE); }};
+    for (int i = 0; i < 100 && !g_steps.empty(); ++i) {
+        Pump();
+        if (!g_steps.empty())
+            RunNextStep();
+    }
+    Pump();
+    g_steps.clear();
+    EXPECT_EQ(tracked, (std::vector<int>{0, 1, 1, 2, 0}));
+    EXPECT_EQ(::GetCapture(), nullptr);
     organizer.DetachFrameWnd();
     HMENU menu = bar.GetMenuHandle();
     frame->DestroyWindow();

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "guilib/controls/MFCToolBar.h"
+#include "guilib/frame/OXCoolToolBar.h"
 #include "guilib/frame/OXDragDockContext.h"
+#include "guilib/frame/OXDragDropCommands.h"
 #include "guilib/frame/OXFrameWndDock.h"
 #include "guilib/frame/OXMDIFloatWnd.h"
 #include "guilib/frame/OXRectTracker.h"
@@ -1285,4 +1287,85 @@ TEST_F(SizeDockTest, TheRectTrackerMovesTheEdgeItsHitTestNames) {
             << c.hitTest << ": " << t.m_rect.left << "," << t.m_rect.top << "," << t.m_rect.right << ","
             << t.m_rect.bottom;
     }
+
+// A command dragged over a dock bar beside a tool bar's last button goes to that tool bar and is added
+// after its last button; beside no tool bar (below the row) nothing takes it. Over a floating tool
+// bar's frame it goes to the bar.
+TEST_F(SizeDockTest, ACommandDroppedBesideAToolBarsLastButtonOrOnAnEmptyOnesFrameIsAdded) {
+    MakeFrame();
+    COXCoolToolBar bar;
+    ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 0xE800));
+    TBBUTTON buttons[2]{};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i].iBitmap = i;
+        buttons[i].idCommand = 100 + i;
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].iString = -1;
+    }
+    bar.GetToolBarCtrl().AddButtons(2, buttons);
+    const UINT pool[] = {100, 101, 102};
+    bar.SetAvailableButtons(pool, 3);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    bar.SetCustomizeMode(TRUE, frame);
+    COXSizeDockBar* top = Side(AFX_IDW_DOCKBAR_TOP);
+    RECT r;
+    GetWindowRect(bar.m_hWnd, &r);
+    MapWindowPoints(nullptr, top->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    std::unique_ptr<COleDataSource> source(CreateCommandDataSource("Third", 2, 102, TBSTYLE_BUTTON));
+    auto drop = [&](POINT at) {
+        COleDataObject data;
+        data.Attach(source.get());
+        SHBDROPTARGETACTION action;
+        action.pDataObject = &data;
+        action.point = at;
+        SendMessage(top->m_hWnd, SHBDTM_DRAGENTER, 0, (LPARAM)&action);
+        DWORD over = action.result;
+        action.dropEffect = over;
+        action.result = 0;
+        if (over != DROPEFFECT_NONE)
+            SendMessage(top->m_hWnd, SHBDTM_DROP, 0, (LPARAM)&action);
+        else
+            SendMessage(top->m_hWnd, SHBDTM_DRAGLEAVE, 0, (LPARAM)&action);
+        return over;
+    };
+    const int middle = (r.top + r.bottom) / 2;
+    EXPECT_EQ(drop(POINT{r.right + 200, r.bottom + 30}), (DWORD)DROPEFFECT_NONE);
+    EXPECT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 2);
+    EXPECT_EQ(drop(POINT{r.right + 40, middle}), (DWORD)DROPEFFECT_MOVE);
+    ASSERT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 3);
+    EXPECT_EQ(bar.GetItemID(2), 102u);
+    bar.SetCustomizeMode(FALSE);
+    bar.DestroyWindow();
+
+    // A new, empty tool bar floats in a frame wider than itself (its caption's width): a command dropped
+    // anywhere on the frame is its first button.
+    COXCoolToolBar empty;
+    ASSERT_TRUE(empty.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 0xE801));
+    empty.SetAvailableButtons(pool, 3);
+    empty.EnableDocking(CBRS_ALIGN_ANY);
+    frame->FloatControlBar(&empty, POINT{100, 100}, CBRS_ALIGN_TOP);
+    empty.SetCustomizeMode(TRUE, frame);
+    CFrameWnd* mini = empty.GetParentFrame();
+    ASSERT_TRUE(mini && mini != frame);
+    RECT client, own;
+    GetClientRect(mini->m_hWnd, &client);
+    GetWindowRect(empty.m_hWnd, &own);
+    MapWindowPoints(nullptr, mini->m_hWnd, reinterpret_cast<POINT*>(&own), 2);
+    ASSERT_GT(client.right, own.right + 4) << "the frame is no wider than its bar";
+    COleDataObject data;
+    data.Attach(source.get());
+    SHBDROPTARGETACTION action;
+    action.pDataObject = &data;
+    action.point = POINT{client.right - 3, client.bottom - 3};
+    SendMessage(mini->m_hWnd, SHBDTM_DRAGENTER, 0, (LPARAM)&action);
+    ASSERT_EQ(action.result, (DWORD)DROPEFFECT_MOVE);
+    action.dropEffect = action.result;
+    action.result = 0;
+    SendMessage(mini->m_hWnd, SHBDTM_DROP, 0, (LPARAM)&action);
+    ASSERT_EQ(empty.GetToolBarCtrl().GetButtonCount(), 1);
+    EXPECT_EQ(empty.GetItemID(0), 102u);
+    empty.SetCustomizeMode(FALSE);
+    empty.DestroyWindow();
 }

@@ -129,6 +129,24 @@ TEST_F(TabClientTest, TabsFollowTheChildrenTheirTitlesAndIconsAndDriveActivation
     EXPECT_EQ(Texts(), (std::vector<std::string>{"One", "Two"}));
 }
 
+// While the documents' area is hidden (a print preview takes the frame), the children keep their tabs in
+// their order: they come back as they were, not in the order of their windows.
+TEST_F(TabClientTest, TheTabsKeepTheirOrderWhileTheClientIsHidden) {
+    AddChild("One");
+    ASSERT_TRUE(tabs.Attach(frame));
+    AddChild("Two");
+    Tick();
+    AddChild("Three");
+    Tick();
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"One", "Two", "Three"}));
+    ShowWindow(frame->m_hWndMDIClient, SW_HIDE);
+    Tick();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"One", "Two", "Three"}));
+    ShowWindow(frame->m_hWndMDIClient, SW_SHOW);
+    Tick();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"One", "Two", "Three"}));
+}
+
 TEST_F(TabClientTest, AttachRefusesASecondAttachANonMdiFrameAndATakenClient) {
     auto* plain = new CFrameWnd;  // deletes itself with its window
     ASSERT_TRUE(plain->Create(nullptr, "Plain", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));

@@ -109,6 +109,26 @@ TEST_F(MenuBarTest, AClickOpensAPopupAndRightMovesToTheNext) {
     EXPECT_EQ(g_loop.back(), (UINT)WM_EXITMENULOOP);
 }
 
+// With a popup open (the menu holding the mouse), moving the pointer right along the bar opens the
+// popups of the items it passes: the command then taken is not File's.
+TEST_F(MenuBarTest, MovingAlongTheBarSwitchesPopups) {
+    g_onPopup = [&] {
+        for (int x = 20; x <= 150; x += 10)
+            PostMouseInput(WM_MOUSEMOVE, BarPoint(x), 0);
+        PostMessage(hwnd, WM_NULL, 0, 0);  // a message for the popup open then, which runs the next step
+        g_onPopup = [] {
+            SimulateKey(VK_DOWN);
+            SimulateKey(VK_RETURN);
+        };
+    };
+    PostMouseInput(WM_LBUTTONDOWN, BarPoint(10), MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, BarPoint(10), 0);
+    Pump(true);
+    ASSERT_EQ(g_commands.size(), 1u);
+    EXPECT_TRUE(g_commands[0] == 811 || g_commands[0] == 821) << g_commands[0];
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
     // Alt alone: the first item is selected; Right, Right and Down open "View".
     g_onPopup = [] {

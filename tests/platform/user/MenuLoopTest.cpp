@@ -77,9 +77,12 @@ LRESULT OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 std::vector<UINT> g_clicks;
+POINT g_pressedAt{-1, -1};
 LRESULT OtherProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)
         g_clicks.push_back(msg);
+    if (msg == WM_LBUTTONDOWN)
+        g_pressedAt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     return DefWindowProc(h, msg, wp, lp);
 }
 
@@ -99,6 +102,7 @@ protected:
         SetFocus(owner);
         g_owner = Owner{};
         g_clicks.clear();
+        g_pressedAt = POINT{-1, -1};
 
         // [New, Recent > [One, Two], separator, Exit]
         sub = CreatePopupMenu();
@@ -363,6 +367,50 @@ TEST_F(MenuLoopTest, MouseHoverCascadesAndAClickElsewhereReachesItsWindow) {
     EXPECT_EQ(Track({[&] { SimulateClick(other, 5, 5); }}), 0u);
     Pump();
     EXPECT_EQ(g_clicks, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    DestroyWindow(other);
+}
+
+namespace {
+HHOOK g_mouseHook = nullptr;
+std::vector<std::pair<UINT, HWND>> g_hookedMouse;  // message and the window it was addressed to
+LRESULT RecordMouse(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION)
+        g_hookedMouse.emplace_back((UINT)wp, reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->hwnd);
+    return CallNextHookEx(g_mouseHook, code, wp, lp);
+}
+}  // namespace
+
+// The open menu holds the mouse: a move over another window is the menu's, as hooks see it, a move into
+// the cascaded popup reaches it, and a press outside ends the menu and reaches the window beneath in that
+// window's own coordinates, ahead of the release that followed it.
+TEST_F(MenuLoopTest, TheOpenMenuHoldsTheMouse) {
+    HWND other = CreateWindowEx(0, "MenuLoopOther", "other", WS_POPUP | WS_VISIBLE, 300, 250, 80, 40, nullptr,
+                                nullptr, nullptr, nullptr);
+    g_hookedMouse.clear();
+    g_mouseHook = SetWindowsHookEx(WH_MOUSE, RecordMouse, nullptr, 0);
+    HWND first = nullptr, captured = nullptr;
+    HMENU cascaded = nullptr;
+    Track({[&] {
+               first = GetTrackedPopupWindow();
+               captured = GetCapture();
+               PostMouseInput(WM_MOUSEMOVE, POINT{310, 260}, 0);
+               Hover(first, RowCentre(menu, 1));
+           },
+           [&] {
+               cascaded = GetTrackedPopupMenu();
+               PostMouseInput(WM_LBUTTONDOWN, POINT{312, 263}, MK_LBUTTON);
+               PostMouseInput(WM_LBUTTONUP, POINT{312, 263}, 0);
+           }});
+    Pump();
+    UnhookWindowsHookEx(g_mouseHook);
+    EXPECT_EQ(captured, first);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_FALSE(g_hookedMouse.empty());
+    EXPECT_EQ(g_hookedMouse.front(), (std::pair<UINT, HWND>{WM_MOUSEMOVE, first}));
+    EXPECT_EQ(cascaded, sub);
+    EXPECT_EQ(g_clicks, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(g_pressedAt.x, 12);
+    EXPECT_EQ(g_pressedAt.y, 13);
     DestroyWindow(other);
 }
 
