@@ -27,7 +27,7 @@ protected:
 
 TEST_F(ToolbarDropsXvfb, CommandsDroppedPastTheLastButtonAndOntoANewEmptyToolbarAreAdded) {
     StartVeltrin({});
-    const RECT frame = PlaceFrame();
+    RECT frame = PlaceFrame();  // FindRows follows the window if it moves
     ASSERT_TRUE(Found(frame)) << "no main window";
     const Rows rows = FindRows(frame);
     ASSERT_TRUE(Found(rows.file)) << "no menu bar";

@@ -961,7 +961,7 @@ TEST_F(VeltrinXvfb, TheMenusFromTheKeyboardAndTheRecentlyUsedCommands) {
     EXPECT_TRUE(Found(WaitForText(exitItem, below(file), 10))) << "a click on File while Edit is open opens nothing";
     // With File open, the pointer moved along the bar (in steps, with pauses) onto Edit opens Edit in
     // its place, and on to View opens View.
-    const RECT view = WaitForText(Glyphs(guiFont, "&View"), menuRow, 5);
+    const RECT view = WaitForMenuText(Glyphs(guiFont, "&View"), 5);
     ASSERT_TRUE(Found(view)) << "no View on the menu bar";
     const Glyphs customizeItem(menuFont, "C&ustomize...");
     auto glide = [&](POINT from, POINT to) {

@@ -1287,6 +1287,7 @@ TEST_F(SizeDockTest, TheRectTrackerMovesTheEdgeItsHitTestNames) {
             << c.hitTest << ": " << t.m_rect.left << "," << t.m_rect.top << "," << t.m_rect.right << ","
             << t.m_rect.bottom;
     }
+}
 
 // A command dragged over a dock bar beside a tool bar's last button goes to that tool bar and is added
 // after its last button; beside no tool bar (below the row) nothing takes it. Over a floating tool
