@@ -173,6 +173,10 @@ TEST_F(VeltrinDesktopXvfb, TheTreesSplitterShowsItsTrackerAndTheBarFloatedAndDoc
         // Activated until it shows again: an activation can reach the window manager before it has
         // taken the window down, and is then lost.
         for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+            // An iconic window is mapped again as a client asks it back; the window manager may not
+            // de-iconify it for an activation alone.
+            if (x.Run({"xwininfo", "-id", mainId}).find("IsViewable") == std::string::npos)
+                x.Run({"xdotool", "windowmap", mainId});
             Activate(mainId);
             RECT now = MainRect();
             if (EqualRect(&now, &frame) &&
