@@ -29,6 +29,7 @@ struct SqlState;
 extern int g_nRunningWorkers;
 
 class CReportLog;
+class CLogPass;
 
 class CVeltrinAnalysis {
 public:
@@ -272,6 +273,10 @@ public:
     // Set when the user cancels a pass of a run over several logs: the run's later logs are not read.
     // A run's first log clears it.
     bool m_bRunCancelled = false;
+    // The logs a run over several could not read, one line each; its first log clears it.
+    CString m_csSkippedLogs;
+    // A log of such a run cannot be read: the run goes on; the pad names it and the pass's trace ends.
+    void SkipUnreadableLog(CLogPass& pass);
     // Closes it; FALSE after the file-error message when what was buffered cannot be written.
     BOOL CloseReportLog(CStdioFile& file);
     // The framework's standard message for a file exception.

@@ -25,17 +25,13 @@ bool Has(std::string_view line, LPCTSTR text) {
     return line.find(text) != std::string_view::npos;
 }
 
-// The first two blank-separated fields of a line.
-void FirstTwoFields(std::string_view line, CString& first, CString& second) {
-    CString* out[] = {&first, &second};
-    size_t pos = 0;
-    for (CString* field : out) {
-        while (pos < line.size() && line[pos] == ' ')
-            ++pos;
-        size_t end = std::min(line.find(' ', pos), line.size());
-        *field = CString(line.substr(pos, end - pos));
-        pos = end;
-    }
+// The time stamp of an end line: all of the text before its bar, whatever the layout of the time
+// ("HH:MM:SS.mmm", "HH:MM:SS mmm", whole seconds), trailing blanks removed.
+std::string_view EndStamp(std::string_view line, size_t bar) {
+    std::string_view stamp = line.substr(0, bar);
+    while (!stamp.empty() && (stamp.back() == ' ' || stamp.back() == '\t'))
+        stamp.remove_suffix(1);
+    return stamp;
 }
 
 // Finds the start line of the request's transaction (the n-th candidate for an id "(n)"; a login's user
@@ -72,11 +68,10 @@ CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCT
                     startLine.Format("%ld", number);
                 }
             }
-        } else if (Has(line, "| End ")) {
-            CString endDate, endTime, startStamp, endStamp, ms;
-            FirstTwoFields(line, endDate, endTime);
+        } else if (size_t bar = line.find("| End "); bar != std::string_view::npos) {
+            CString startStamp, ms;
             startStamp.Format("%s %s", date, time);
-            endStamp.Format("%s %s", (LPCTSTR)endDate, (LPCTSTR)endTime);
+            const CString endStamp(EndStamp(line, bar));
             ms.Format("%.0f", CVeltrinAnalysis::ElapsedMs(startStamp, endStamp));
             elapsed = CVeltrinAnalysis::FormatElapsedMs((int32_t)std::atol(ms));
             break;
