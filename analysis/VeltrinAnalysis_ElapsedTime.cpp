@@ -40,13 +40,16 @@ std::string_view EndStamp(std::string_view line, size_t bar) {
 // the scan ends early when stop is set.
 CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCTSTR date, LPCTSTR time,
                        const std::atomic<bool>* stop, bool expandTabs, CString& startLine,
-                       const std::function<void(long)>& perLine) {
+                       const std::function<void(long)>& perLine, const char** openFailure = nullptr) {
     const int32_t wanted = CVeltrinAnalysis::SplitIdNumber(clientId);
     CString startText;
     startText.Format("Start %s", CVeltrinAnalysis::ServerTransaction(transaction).GetString());
     LogLineReader reader;
-    if (!reader.Open(path))
+    if (!reader.Open(path)) {
+        if (openFailure)
+            *openFailure = reader.OpenFailure();
         return CString();
+    }
     long candidates = 0;
     bool started = false;
     CString elapsed, expanded;
@@ -361,12 +364,22 @@ CString CVeltrinAnalysis::GetElapsedTime(LPCTSTR qserverLog, LPCTSTR transaction
     }
     m_pHost->BeginWaitCursor();
     CString line;
-    CString elapsed =
-        ScanForElapsed(path, clientId, transaction, date, time, nullptr, true, line, [&](long number) {
+    const char* openFailure = nullptr;
+    CString elapsed = ScanForElapsed(
+        path, clientId, transaction, date, time, nullptr, true, line,
+        [&](long number) {
             if (number % 1000 == 0)
                 ShowRecordCount((int32_t)number);
-        });
+        },
+        &openFailure);
     m_pHost->EndWaitCursor();
+    if (openFailure) {  // gone or unreadable since it was loaded
+        m_pHost->MessageBox(
+            FormatString("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)path, openFailure).c_str(),
+            MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+        Trace("Abort CVeltrinView::GetElapsedTime");
+        return "N/A";
+    }
     if (!line.IsEmpty())
         _csLastQServerLine = line;
     Trace("End CVeltrinView::GetElapsedTime");

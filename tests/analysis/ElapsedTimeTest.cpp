@@ -248,6 +248,15 @@ TEST_F(ElapsedTime, SynchronousLookup) {
 
     EXPECT_EQ(view_.GetElapsedTime(kServerLog, "LOGIN", "//ws05/5555(1)", "2009/01/31", "10:00:59"), "N/A");
     EXPECT_EQ(_csLastQServerLine, "");
+    EXPECT_TRUE(host_.Boxes().empty());
+
+    // A log gone since it was loaded is named.
+    EXPECT_EQ(view_.GetElapsedTime("gone.log", "login", "//ws01/1111(1)", "2009/01/31", "10:00:01"), "N/A");
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text,
+              ("The log cannot be read:\r\n" + (dir_ / "gone.log") + "\r\nNo such file or directory").c_str());
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::GetElapsedTime");
+    host_.ClearRecords();
 
     EXPECT_EQ(view_.GetElapsedTime("20090131QServer2 - N/A.log", "login", "//ws01/1111(1)", "2009/01/31",
                                    "10:00:01"),

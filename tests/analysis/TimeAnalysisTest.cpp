@@ -384,8 +384,9 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     EXPECT_EQ(host_.LastPadText(), notAvailable);
 
     host_.ClearRecords();
-    view_.LoadQServerExcerpt("missing.log", "1");
-    EXPECT_EQ(host_.PadTexts(), std::vector<CString>{""});
+    view_.LoadQServerExcerpt("missing.log", "1");  // gone since it was loaded: said on the pad
+    EXPECT_EQ(host_.PadTexts(),
+              (std::vector<CString>{"", ("The log cannot be read:\r\n" + dir_ + "/missing.log\r\nNo such file or directory").c_str()}));
 
     // Tabs are expanded; "| End" without the blank behind it does not end the excerpt.
     Write("tabs.log", "a\tb\r\nx | End\r\ny | End z\r\nafter\r\n");
