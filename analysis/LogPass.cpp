@@ -6,6 +6,7 @@
 #include <new>
 #include <sched.h>
 
+#include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
@@ -302,4 +303,23 @@ void CVeltrinAnalysis::SkipUnreadableLog(CLogPass& pass) {
     ShowPadText(m_csPadText);
     ActivatePadTab();
     pass.TraceAbort();
+}
+
+void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
+    if (reportLog && *reportLog)
+        CReportLog(reportLog).Delete();
+    m_bCompileCancelled = true;
+    m_csCompileCancelNote = pass.CancelNote(reportLog && *reportLog);
+}
+
+bool CVeltrinAnalysis::TakeCompileCancel() {
+    const bool cancelled = m_bCompileCancelled;
+    m_bCompileCancelled = false;
+    return cancelled;
+}
+
+void CVeltrinAnalysis::EndCancelledPopulate() {
+    m_csPadText = m_csCompileCancelNote;
+    ShowPadText(m_csPadText);
+    ShowStatusText(CLogPass::kCancelledStatus);
 }
