@@ -6,6 +6,7 @@
 #include <new>
 #include <sched.h>
 
+#include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
@@ -115,6 +116,14 @@ BOOL CLogPass::OpenLog() {
     m_reader.SetReadAhead(ReadAheadPays());
     if (!m_reader.Open(m_path)) {
         CloseWait();
+        m_view.TraceF("%s: cannot read %s: %s", (LPCTSTR)m_method, (LPCTSTR)m_path, m_reader.OpenFailure());
+        if (!m_oneOfSeveral) {
+            m_view.Host().MessageBox(FormatString("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)m_path,
+                                                  m_reader.OpenFailure())
+                                         .c_str(),
+                                     MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+            TraceAbort();
+        }
         m_view.ShowStatusText("Ready");
         return FALSE;
     }
@@ -204,6 +213,16 @@ CString CLogPass::CancelNote(bool reportLogRemoved) const {
     return note;
 }
 
+CString CLogPass::SkippedText() const {
+    CString text;
+    text.Format("%s (%s)", (LPCTSTR)m_path, m_reader.OpenFailure());
+    return text;
+}
+
+void CLogPass::TraceAbort() {
+    m_view.Trace(CString("Abort ") + m_method);
+}
+
 void CLogPass::TraceEnd() {
     m_view.Trace(CString("End ") + m_method);
 }
@@ -272,4 +291,35 @@ int32_t CLogPass::Run(const std::function<int32_t()>& body) {
     }
     m_view.ShowStatusText("Ready");
     return 0;
+}
+
+void CVeltrinAnalysis::SkipUnreadableLog(CLogPass& pass) {
+    const CString note = "Skipped, the log cannot be read: " + pass.SkippedText();
+    m_csSkippedLogs += note + "\r\n";
+    // The pad ends with the log's path, written before it was opened: the note takes its place.
+    if (m_csPadText.Right(pass.Path().GetLength()) == pass.Path())
+        m_csPadText = m_csPadText.Left(m_csPadText.GetLength() - pass.Path().GetLength());
+    m_csPadText += note + "\r\n\r\n";
+    ShowPadText(m_csPadText);
+    ActivatePadTab();
+    pass.TraceAbort();
+}
+
+void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
+    if (reportLog && *reportLog)
+        CReportLog(reportLog).Delete();
+    m_bCompileCancelled = true;
+    m_csCompileCancelNote = pass.CancelNote(reportLog && *reportLog);
+}
+
+bool CVeltrinAnalysis::TakeCompileCancel() {
+    const bool cancelled = m_bCompileCancelled;
+    m_bCompileCancelled = false;
+    return cancelled;
+}
+
+void CVeltrinAnalysis::EndCancelledPopulate() {
+    m_csPadText = m_csCompileCancelNote;
+    ShowPadText(m_csPadText);
+    ShowStatusText(CLogPass::kCancelledStatus);
 }

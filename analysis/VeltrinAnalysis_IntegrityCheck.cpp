@@ -174,6 +174,8 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
     else
         RestoreColumnWidths(m_csReportType);
 
+    if (fresh)
+        m_csSkippedLogs.Empty();
     CString path = JoinPath(m_csBaseFolder, name);
     m_csPadText += path;
     if (path.Find(" - N/A") >= 0) {
@@ -181,6 +183,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         ShowPadText(m_csPadText);
         return 0;
     }
+    pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("TIC Analysis...\n%ld lines processed");
     pass.SetMarkers(RawWords({"| Start", "-- START:", "-- END:", "| End"}));
@@ -189,8 +192,9 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Tag", "ErrorType");
         CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TIC.log")));
         StartReportLog(report, fresh, header);
-        if (!pass.Open(path)) {
+        if (!pass.Open(path)) {  // the run goes on with its other logs; the pad says which it skipped
             report.CloseDeletingHeaderOnly(header);
+            SkipUnreadableLog(pass);
             return 0;
         }
 
@@ -217,7 +221,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         report.CloseDeletingHeaderOnly(header);
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
-        m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts);
+        m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts) + m_csSkippedLogs;
         if (pass.Cancelled()) {
             m_bRunCancelled = true;
             report.Delete();

@@ -377,6 +377,8 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
     }
     RestoreColumnWidths(m_csReportType);
 
+    if (fresh)
+        m_csSkippedLogs.Empty();
     CString path = JoinPath(m_csBaseFolder, name);
     m_csPadText += path;
     if (path.Find(" - N/A") >= 0) {
@@ -384,6 +386,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         ShowPadText(m_csPadText);
         return 0;
     }
+    pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("Time Analysis...\n%ld lines processed");
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, "| End"});
@@ -399,8 +402,9 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         st.minDigits = minDigits;
         int32_t counter = 0;  // transactions ended, with or without a time
         int32_t rows = 0;     // rows added: what the records pane counts
-        if (!pass.OpenLog()) {
+        if (!pass.OpenLog()) {  // the run goes on with its other logs; the pad says which it skipped
             report.CloseDeletingHeaderOnly(header);
+            SkipUnreadableLog(pass);
             return 0;
         }
 

@@ -450,6 +450,16 @@ void CMainFrame::UpdateStatusPane3200() {
     m_wndStatusBar.SetPaneText(1, m_csPane3200Text);
 }
 
+void CMainFrame::ClearDocumentPanes() {
+    _csLogNameText.Empty();
+    _csRecordsText.Empty();
+    m_csPane3200Text = kNoLogNameText;
+    if (!m_wndStatusBar.m_hWnd)
+        return;
+    m_wndStatusBar.SetPaneText(1, m_csPane3200Text);
+    m_wndStatusBar.SetPaneText(2, _csRecordsText);
+}
+
 void CMainFrame::UpdateStatusPane3201() {
     if (!m_wndStatusBar.m_hWnd)
         return;
@@ -739,9 +749,8 @@ LRESULT CMainFrame::OnLogNotAvailable(WPARAM, LPARAM) {
 
 LRESULT CMainFrame::OnLoadLog(WPARAM, LPARAM) {
     CWaitCursor wait;
-    if (m_pTreeView)
-        m_pTreeView->PopulateTreeEx(_csReportName);
-    return 0;
+    // TRUE when the log is in the tree.
+    return m_pTreeView ? m_pTreeView->PopulateTreeEx(_csReportName) : FALSE;
 }
 
 LRESULT CMainFrame::OnRebuildTree(WPARAM, LPARAM) {

@@ -885,10 +885,10 @@ BOOL CMyTreeView::FindLogFile(LPCTSTR name) {
     return m_Finder.GetFilePath(chosen).GetFileName().Find(name) >= 0;
 }
 
-void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
+BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     CString path(pathText ? pathText : "");
     if (path.IsEmpty())
-        return;
+        return FALSE;
     HObj rec;
     CString fileName = path;
     int slash = path.ReverseFind('/');
@@ -901,14 +901,14 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     // A missing or unreadable file is named as such; an empty one keeps its own text.
     if (CString unreadable = UnreadableLogText(path); !unreadable.IsEmpty()) {
         Box(unreadable, MB_ICONSTOP);
-        return;
+        return FALSE;
     }
     ULONGLONG size = GetFileSizeByName(path);
     if (size == 0) {
         CString text;
         text.Format("File is Empty !!!\n%s", path.GetString());
         Box(text, MB_OK);
-        return;
+        return FALSE;
     }
     int step = size < 1000 ? 100 : 1000;
     ULONGLONG scale = size / INT_MAX + 1;
@@ -929,14 +929,14 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         CString text;
         text.Format("This application can only read QBroker or QServer logs !!!\n%s", fileName.GetString());
         Box(text, MB_OK);
-        return;
+        return FALSE;
     }
     _csReportName = fileName;
     rec.m_csName = fileName;
     rec.m_csLogType = _csLogType;
     if (g_mapLoadedLogs.Contains(fileName)) {
         wait->Close();
-        return;
+        return TRUE;  // loaded already
     }
     if (!m_bFilesPageAdded && m_TabViewContainer.m_hWnd) {
         // The tree becomes the container's page, shown and laid out by it.
@@ -948,7 +948,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     if (!root) {
         wait->Close();
         Box("Unable to Add RootItem!", MB_ICONSTOP | MB_SETFOREGROUND);
-        return;
+        return FALSE;
     }
     m_TreeCtrl.SetItemState(root, TVIS_BOLD, TVIS_BOLD);
     m_hLastRootItem = root;
@@ -975,8 +975,9 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
             g_mapLoadedLogs.Add(fileName, rec);
         } else if (!HoldsQServerLine(path)) {
             refuseShapeless();
+            return FALSE;
         }
-        return;
+        return TRUE;
     }
 
     auto fail = [&](const char* what) {
@@ -1046,21 +1047,22 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         addServer);
     if (scan.openFailed) {
         fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
-        return;
+        return FALSE;
     }
     if (scan.readFailed) {
         fail("ReadFile");
-        return;
+        return FALSE;
     }
     if (scan.clock.IsEmpty() && !scan.brokerLine) {
         refuseShapeless();
-        return;
+        return FALSE;
     }
     if (!scan.clock.IsEmpty())
         rec.m_csTimeStamp = fileName.Left(8) + scan.clock;
     g_mapLoadedLogs.Add(fileName, rec);
     m_TreeCtrl.Select(root, TVGN_CARET);
     wait->Close();
+    return TRUE;
 }
 
 void CMyTreeView::RebuildTree() {

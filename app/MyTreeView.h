@@ -106,8 +106,9 @@ public:
 
     BOOL Create(CWnd* parent, LPCTSTR title, UINT id);
 
-    // Loads one log into the tree and the map of loaded logs.
-    void PopulateTreeEx(LPCTSTR path);
+    // Loads one log into the tree and the map of loaded logs; FALSE when it was refused (missing, empty,
+    // not a log of its kind, cancelled...).
+    BOOL PopulateTreeEx(LPCTSTR path);
     // Rebuilds every root from the map of loaded logs, ordered by time stamp.
     void RebuildTree();
     HTREEITEM SelectLogItem(LPCTSTR name);

@@ -308,11 +308,13 @@ BOOL MyShellFileOpen(LPCTSTR path) {
         PumpWaitingMessages();
         return FALSE;
     }
+    _csReportName = file;
+    // Only a log the tree took enters the recent files: one it refused (empty, not a log of its kind)
+    // has been said so, and is no recent file.
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && !main->SendMessage(WM_LOADLOG, 0, 0))
+        return FALSE;
     if (broker)
         AfxGetApp()->AddToRecentFileList(file);
-    _csReportName = file;
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
-        main->SendMessage(WM_LOADLOG, 0, 0);
     return TRUE;
 }
 

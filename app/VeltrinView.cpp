@@ -171,6 +171,12 @@ void CVeltrinView::OnDestroy() {
         CReportFrameLink::Get().ClosePadPage(m_csListKey);
         m_nPadPage = -1;
     }
+    // With the last report gone, the status bar names no report and no record count.
+    if (m_bCounted) {
+        m_bCounted = false;
+        if (--s_nShownViews == 0)
+            CReportFrameLink::Get().ClearDocumentPanes();
+    }
     CView::OnDestroy();
 }
 
@@ -185,6 +191,10 @@ void CVeltrinView::OnInitialUpdate() {
     TraceLog("CVeltrinView::OnInitialUpdate");
     CView::OnInitialUpdate();
     m_bInitialized = TRUE;
+    if (!m_bCounted) {
+        m_bCounted = true;
+        ++s_nShownViews;
+    }
 }
 
 void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {

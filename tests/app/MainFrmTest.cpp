@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
+#include "platform/framework/app/RecentFileList.h"
 #include "platform/framework/docview/Document.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
@@ -637,4 +639,56 @@ TEST_F(MainFrmTest, CustomizeIsEnabledAndTwiceMakesOneDialogOwnedByTheFrame) {
     EXPECT_FALSE(::IsWindow(dialog));
     frame->SendMessage(WM_COMMAND, ID_CUSTOMIZE, 0);
     EXPECT_TRUE(::IsWindow(frame->m_customizeManager.GetSafeHwnd()));
+}
+
+// Only a log the tree took is a recent file; once the last report is closed the status bar names no
+// report and no record count.
+TEST_F(MainFrmTest, RecentFilesAndStatusPanesFollowWhatIsOpen) {
+    // Opening a log makes its folder the working directory: the test's own comes back at its end.
+    struct KeepWorkingDirectory {
+        std::filesystem::path path = std::filesystem::current_path();
+        ~KeepWorkingDirectory() { std::filesystem::current_path(path); }
+    } keep;
+    NewFrame();
+    auto recent = [&] {
+        std::vector<CString> out;
+        for (int i = 0; i < app.m_pRecentFileList->GetSize(); ++i)
+            if (!(*app.m_pRecentFileList)[i].IsEmpty())
+                out.push_back((*app.m_pRecentFileList)[i]);
+        return out;
+    };
+    const std::string empty = dir.Write("a/20230501QBroker.log", "");
+    const std::string binary = dir.Write("b/20230501QBroker.log", std::string("\x01\x02\x00\x7f\r\n", 6));
+    for (const std::string& refused : {empty, binary}) {
+        boxes.Clear();
+        EXPECT_FALSE(MyShellFileOpen(refused.c_str())) << refused;
+        EXPECT_EQ(boxes.Calls().size(), 1u) << refused;  // the refusal, said once
+        EXPECT_TRUE(recent().empty()) << refused;
+    }
+    const std::string broker = dir.Write("c/20230502QBroker.log",
+                                         "2023/05/02 07:59:57.000 QBroker | QBroker 9.0 starting\r\n"
+                                         "HandleServerRequest(): On Request - 07:59:57\r\n");
+    EXPECT_TRUE(MyShellFileOpen(broker.c_str()));
+    EXPECT_EQ(recent(), std::vector<CString>{CString(broker.c_str())});
+
+    // Two reports open; the panes name the active one until the last is closed.
+    frame->ShowWindow(SW_SHOW);
+    std::vector<CView*> views;
+    for (const char* log : {"20230502QServer1.log", "20230502QServer2.log"}) {
+        dir.Write(std::string("c/") + log, "2023/05/02 08:00:05.000 | Start LOGIN /pt_QClient://X\n");
+        frame->OpenItemizeView(ReportRequest::Itemize(log, "QSERVER", "ROOTITEM", (dir / "c").c_str()));
+        Pump();
+        views.push_back(frame->GetActiveLogView());
+        ASSERT_NE(views.back(), nullptr) << log;
+    }
+    EXPECT_EQ(frame->m_csPane3200Text, CString("20230502QServer2.log"));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(2), CString(" Records: 1"));
+    views[1]->GetParentFrame()->DestroyWindow();
+    Pump();
+    EXPECT_EQ(frame->m_csPane3200Text, CString("20230502QServer1.log"));
+    views[0]->GetParentFrame()->DestroyWindow();
+    Pump();
+    EXPECT_EQ(frame->m_csPane3200Text, CString("LogName"));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), CString("LogName"));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(2), CString(""));
 }
