@@ -461,6 +461,62 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     EXPECT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
     EXPECT_EQ(reused->m_List.GetItemCount(), rows);
 }
+
+// Only the user hides the pad: a cancelled import and a report log taken with "Use Existing" leave it
+// showing, and so does the next start.
+TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::string log = dir / "20230502QServer7001.log";
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(log, std::ios::binary);
+        out << in.rdbuf();
+    }
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyPadView* pad = frame->GetPadView();
+    ASSERT_TRUE(pad->IsVisible());
+
+    {
+        ModalSteps modal;
+        modal.Start({ModalSteps::ClickItem(IDCANCEL)});
+        frame->SendMessage(WM_COMMAND, ID_IMPORT, 0);
+        Pump();
+    }
+    EXPECT_TRUE(pad->IsVisible()) << "after a cancelled import";
+
+    frame->ShowOutputBar();  // each step on its own
+    frame->GetTreeView()->PopulateTreeEx(log.c_str());
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRunTAServer();
+    Pump();
+    auto* ta = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(ta, nullptr);
+    ta->GetParentFrame()->DestroyWindow();
+    Pump();
+    {
+        ModalSteps modal;
+        modal.Start({ModalSteps::ClickItem(IDC_USE_EXISTING)});
+        tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+        tree.OnRunTAServer();
+    }
+    Pump();
+    auto* reused = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(reused, nullptr);
+    ASSERT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
+    EXPECT_TRUE(pad->IsVisible()) << "after Use Existing";
+
+    Close();
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    EXPECT_TRUE(frame->GetPadView()->IsVisible()) << "at the next start";
+}
 }  // namespace
 TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     NewFrame();
