@@ -517,6 +517,60 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
     frame->LoadWorkspace();
     EXPECT_TRUE(frame->GetPadView()->IsVisible()) << "at the next start";
 }
+
+// A report shows the file at its own folder: a same-named log from another folder is refused while a
+// report of the first one is open, and once that is closed it loads and its itemize shows its own rows.
+TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const std::string a = dir / "A/20230502QServer7001.log";
+    dir.Write("A/20230502QServer7001.log", "");
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(a, std::ios::binary);
+        out << in.rdbuf();
+    }
+    const std::string b = dir.Write("B/20230502QServer7001.log",
+                                    "2023/05/02 09:00:05.000 | Start LOGIN /pt_QClient://X\n"
+                                    "2023/05/02 09:00:05.100 | End LOGIN /pt_QClient://X\n");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    auto itemize = [&] {
+        tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+        tree.OnItemize();
+        Pump();
+        return dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    };
+    frame->GetTreeView()->PopulateTreeEx(a.c_str());
+    CVeltrinView* viewA = itemize();
+    ASSERT_NE(viewA, nullptr);
+    const int rowsA = viewA->m_List.GetItemCount();
+    ASSERT_GT(rowsA, 2);
+
+    // A's log leaves the tree, its report stays open: B is refused, naming both.
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRemove();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find(a + "\n"), std::string::npos);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find(b + "\n"), std::string::npos);
+    EXPECT_EQ(g_mapLoadedLogs.GetCount(), 0);
+
+    // A's report closed: B loads, and its itemize is a view of B's file.
+    viewA->GetParentFrame()->DestroyWindow();
+    Pump();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    EXPECT_TRUE(boxes.Calls().empty());
+    CVeltrinView* viewB = itemize();
+    ASSERT_NE(viewB, nullptr);
+    EXPECT_EQ(viewB->m_csBaseFolder, CString((dir / "B").c_str()));
+    EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
+}
 }  // namespace
 TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     NewFrame();
