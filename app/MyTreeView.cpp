@@ -160,6 +160,26 @@ void RefuseSameNamedLog(const CString& other, const CString& path) {
                 other.GetString(), path.GetString());
     Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
+
+// The file the open report of this key shows, when it is not `name` in `folder`; empty otherwise.
+CString OtherFileOfOpenReport(const CString& key, const CString& name, const CString& folder) {
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tmpl->GetFirstDocPosition(); dp;) {
+            CDocument* doc = tmpl->GetNextDoc(dp);
+            if (doc->GetTitle() != key)
+                continue;
+            POSITION vp = doc->GetFirstViewPosition();
+            auto* view = vp ? dynamic_cast<CVeltrinView*>(doc->GetNextView(vp)) : nullptr;
+            if (!view || view->m_csBaseFolder.IsEmpty() || folder.IsEmpty() ||
+                SameLogFolder(view->m_csBaseFolder, folder))
+                return CString();
+            return JoinPath(view->m_csBaseFolder, view->m_csReportName.IsEmpty() ? name : view->m_csReportName);
+        }
+    }
+    return CString();
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -307,6 +327,8 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
 }
 
 void CMyTreeCtrl::DispatchRequest() {
+    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+        return;
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(_csReportName))
         return;
@@ -469,6 +491,8 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     request.listKey = listKey;
     request.action = kind.serverAction;
     request.reportType = kind.serverAction;
+    if (CMyTreeView::RefuseReportOfOtherFile(listKey, name, request.baseFolder))
+        return;
     if (CReportFrameLink::Get().IsPadPage(listKey)) {
         request.reportName = listKey;  // Find in List and the like look for the report shown
         PublishRequest(request);
@@ -944,6 +968,18 @@ BOOL CMyTreeView::FindLogFile(LPCTSTR name) {
     if (chosen < 0)
         return FALSE;
     return m_Finder.GetFilePath(chosen).GetFileName().Find(name) >= 0;
+}
+
+BOOL CMyTreeView::RefuseReportOfOtherFile(LPCTSTR key, LPCTSTR name, LPCTSTR folder) {
+    const CString other = OtherFileOfOpenReport(key ? key : "", name ? name : "", folder ? folder : "");
+    if (other.IsEmpty())
+        return FALSE;
+    CString text;
+    text.Format("A report of a log of the same name from another folder is open:\n%s\n\n"
+                "Close it to open the report of:\n%s",
+                other.GetString(), JoinPath(folder ? folder : "", name ? name : "").GetString());
+    Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    return TRUE;
 }
 
 void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {

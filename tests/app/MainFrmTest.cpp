@@ -570,6 +570,25 @@ TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
     ASSERT_NE(viewB, nullptr);
     EXPECT_EQ(viewB->m_csBaseFolder, CString((dir / "B").c_str()));
     EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
+
+    // A's log at a line asked for while B's report shows (as a row of a QBroker report of folder A asks):
+    // refused, naming both files; B's report stays as it was.
+    boxes.Clear();
+    viewB->m_List.DeselectAll();
+    _csReportName = "20230502QServer7001.log";
+    _csItemKind = "SUBITEM";
+    _csBaseFolder = (dir / "A").c_str();
+    _csGotoLogLine = "2";
+    _csCommand = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+    frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
+    Pump();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string said = boxes.Calls()[0].text.GetString();
+    EXPECT_NE(said.find(b + "\n"), std::string::npos) << said;
+    EXPECT_EQ(said.substr(said.size() - a.size()), a) << said;
+    EXPECT_EQ(frame->GetActiveLogView(), viewB);
+    EXPECT_EQ(viewB->m_List.GetNextSelected(-1), -1);
+    EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
 }
 }  // namespace
 TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
