@@ -80,3 +80,48 @@ TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportLeaveThePadShowingAlsoAfter
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+// The QBroker log of another folder, opened beside the same-named one the tree shows, is refused with a
+// message that names it; the tree's log stays, and its itemize shows its own folder's rows.
+TEST_F(VeltrinPadXvfb, ASameNamedLogFromAnotherFolderIsRefusedWithAMessage) {
+    const std::string other = tmp / "other";
+    std::filesystem::create_directories(other);
+    for (const auto& e : std::filesystem::directory_iterator(VELTRIN_SAMPLES))
+        std::filesystem::copy_file(e.path(), other + "/" + e.path().filename().string());
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+
+    Activate(mainId);
+    Keys({"ctrl+o"});
+    std::string open = WaitForWindow("^Select QBroker Files", 15);
+    ASSERT_FALSE(open.empty()) << "File Open does not run";
+    Activate(open);
+    Keys({"alt+n", "End", "shift+Home"});
+    x.Run({"xdotool", "type", "--delay", "20", other + "/" + kBroker});
+    Keys({"Return"});
+    ASSERT_TRUE(WaitGone("^Select QBroker Files", 10)) << "the file dialog stays";
+    std::string box = WaitForWindow("^[Vv]eltrin$", 30);
+    ASSERT_FALSE(box.empty()) << "the same-named log was taken without a word";
+    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "A log of the same name from another folder is already open:"),
+                                  WindowRect(box), 10)))
+        << "not the message of a same-named log";
+    screen.Save("veltrin_same_named_log.png");
+    Activate(box);
+    Keys({"Return"});
+    ASSERT_TRUE(WaitGone("^[Vv]eltrin$", 10));
+    const std::string trace = ReadBytes(tmp / "Veltrin.log");
+    EXPECT_NE(trace.find("PopulateTreeEx: csFile=" + other + "/" + kBroker), std::string::npos);
+
+    // The tree's QServer log is still its own folder's: its itemize names that folder's file.
+    RECT item = TreeItem(frame, root, kServers[2]);
+    ASSERT_TRUE(Found(item));
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Itemize to One-Liners"));
+    ASSERT_TRUE(WaitForTitle("[20230502QServer7001.log]")) << WindowName(mainId);
+    EXPECT_TRUE(WaitForIdle(frame));
+    EXPECT_TRUE(VisibleWindow("^[Vv]eltrin$").empty()) << "a message about the tree's own log";
+
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
