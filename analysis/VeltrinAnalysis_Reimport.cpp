@@ -111,7 +111,6 @@ struct CVeltrinAnalysis::ReimportLayout {
 
 int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
     using L = ReimportLayout;
-    m_pHost->HideOutputBar();
     const CString path = _csReportName;
     const CString listKey = _csListKey;
     const CString key = layout.perLog ? listKey : _csDocToOpen;

@@ -710,6 +710,8 @@ CView* CMainFrame::OpenItemizeView(const ReportRequest& request) {
 
 LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
     CString name = RequestField(REQ_NAME);
+    if (CMyTreeView::RefuseReportOfOtherFile(name, name, _csBaseFolder))
+        return 0;
     CView* view = nullptr;
     if (IsPadPage(name))
         view = FindDocumentView(name);
@@ -722,6 +724,8 @@ LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnGotoLineRequest(WPARAM, LPARAM) {
+    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+        return 0;
     // An open view loses its highlight; a view not yet open is opened and filled by the tree-item
     // request below, which then hands it the line.
     if (IsPadPage(_csReportName))

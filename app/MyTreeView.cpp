@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,6 +21,7 @@
 #include "app/ReportFrameLink.h"
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDialogs.h"
+#include "app/VeltrinView.h"
 #include "app/WaitDlg.h"
 #include "controls/model/GridStorage.h"
 #include "controls/model/SortTable.h"
@@ -28,6 +31,8 @@
 #include "core/TraceLog.h"
 #include "platform/base/JoinPath.h"
 #include "platform/framework/app/WinThread.h"
+#include "platform/framework/docview/DocTemplate.h"
+#include "platform/framework/docview/Document.h"
 #include "platform/framework/window/Menu.h"
 #include "platform/user/ImageList.h"
 #include "res/veltrin/resource_frame.h"
@@ -98,6 +103,82 @@ int Box(LPCTSTR text, UINT type) {
 // Adds 1 to the scale until the total fits the wait dialog's int range.
 int Scaled(ULONGLONG value, ULONGLONG scale) {
     return (int)std::min<ULONGLONG>(value / scale, INT_MAX);
+}
+
+// Whether two folders are the same folder: the same text, or the same place once resolved.
+bool SameLogFolder(const CString& a, const CString& b) {
+    if (a == b)
+        return true;
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a.IsEmpty() ? "." : a.GetString(), ra) && realpath(b.IsEmpty() ? "." : b.GetString(), rb) &&
+           std::strcmp(ra, rb) == 0;
+}
+
+// The path of another file of this name that the program already shows: a loaded log, a QServer log a
+// loaded QBroker log lists, or the log of an open report, in another folder than this one. Empty when
+// none. The tree, the loaded logs, the views and the pad pages know a log by its name, so one name
+// stands for one file at a time. `except` is a loaded log's key left out (the log being loaded).
+CString SameNamedLogElsewhere(const CString& name, const CString& folder, const CString& except = CString()) {
+    CString found;
+    g_mapLoadedLogs.ForEach([&](const CString& key, const HObj& rec) {
+        if (!found.IsEmpty() || key == except)
+            return;
+        if (key == name && !SameLogFolder(rec.m_csFolder, folder)) {
+            found = JoinPath(rec.m_csFolder, key);
+            return;
+        }
+        for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
+            if (e.name.Find(" - N/A") < 0 && e.name + ".log" == name && !SameLogFolder(rec.m_csFolder, folder)) {
+                found = JoinPath(rec.m_csFolder, name);
+                return;
+            }
+    });
+    if (!found.IsEmpty())
+        return found;
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tmpl->GetFirstDocPosition(); dp;) {
+            CDocument* doc = tmpl->GetNextDoc(dp);
+            for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
+                auto* view = dynamic_cast<CVeltrinView*>(doc->GetNextView(vp));
+                if (view && view->m_csReportName == name && !view->m_csBaseFolder.IsEmpty() &&
+                    !SameLogFolder(view->m_csBaseFolder, folder))
+                    return JoinPath(view->m_csBaseFolder, name);
+            }
+        }
+    }
+    return found;
+}
+
+// Refuses a log whose name another file already stands for, naming both.
+void RefuseSameNamedLog(const CString& other, const CString& path) {
+    CString text;
+    text.Format("A log of the same name from another folder is already open:\n%s\n\n"
+                "Logs are told apart by their names in the tree and in their reports, so this one is not "
+                "loaded:\n%s\n\nRemove the other log from the tree and close its reports to load this one.",
+                other.GetString(), path.GetString());
+    Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+}
+
+// The file the open report of this key shows, when it is not `name` in `folder`; empty otherwise.
+CString OtherFileOfOpenReport(const CString& key, const CString& name, const CString& folder) {
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tmpl->GetFirstDocPosition(); dp;) {
+            CDocument* doc = tmpl->GetNextDoc(dp);
+            if (doc->GetTitle() != key)
+                continue;
+            POSITION vp = doc->GetFirstViewPosition();
+            auto* view = vp ? dynamic_cast<CVeltrinView*>(doc->GetNextView(vp)) : nullptr;
+            if (!view || view->m_csBaseFolder.IsEmpty() || folder.IsEmpty() ||
+                SameLogFolder(view->m_csBaseFolder, folder))
+                return CString();
+            return JoinPath(view->m_csBaseFolder, view->m_csReportName.IsEmpty() ? name : view->m_csReportName);
+        }
+    }
+    return CString();
 }
 }  // namespace
 
@@ -246,6 +327,8 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
 }
 
 void CMyTreeCtrl::DispatchRequest() {
+    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+        return;
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(_csReportName))
         return;
@@ -408,6 +491,8 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     request.listKey = listKey;
     request.action = kind.serverAction;
     request.reportType = kind.serverAction;
+    if (CMyTreeView::RefuseReportOfOtherFile(listKey, name, request.baseFolder))
+        return;
     if (CReportFrameLink::Get().IsPadPage(listKey)) {
         request.reportName = listKey;  // Find in List and the like look for the report shown
         PublishRequest(request);
@@ -885,6 +970,18 @@ BOOL CMyTreeView::FindLogFile(LPCTSTR name) {
     return m_Finder.GetFilePath(chosen).GetFileName().Find(name) >= 0;
 }
 
+BOOL CMyTreeView::RefuseReportOfOtherFile(LPCTSTR key, LPCTSTR name, LPCTSTR folder) {
+    const CString other = OtherFileOfOpenReport(key ? key : "", name ? name : "", folder ? folder : "");
+    if (other.IsEmpty())
+        return FALSE;
+    CString text;
+    text.Format("A report of a log of the same name from another folder is open:\n%s\n\n"
+                "Close it to open the report of:\n%s",
+                other.GetString(), JoinPath(folder ? folder : "", name ? name : "").GetString());
+    Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    return TRUE;
+}
+
 BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     CString path(pathText ? pathText : "");
     if (path.IsEmpty())
@@ -934,6 +1031,11 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     _csReportName = fileName;
     rec.m_csName = fileName;
     rec.m_csLogType = _csLogType;
+    if (CString other = SameNamedLogElsewhere(fileName, rec.m_csFolder); !other.IsEmpty()) {
+        wait->Close();
+        RefuseSameNamedLog(other, path);
+        return FALSE;
+    }
     if (g_mapLoadedLogs.Contains(fileName)) {
         wait->Close();
         return TRUE;  // loaded already
@@ -1056,6 +1158,19 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     if (scan.clock.IsEmpty() && !scan.brokerLine) {
         refuseShapeless();
         return FALSE;
+    }
+    // A QServer log it lists that another folder's file already stands for: the whole log is refused.
+    for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
+        if (e.name.Find(" - N/A") >= 0)
+            continue;
+        const CString serverName = e.name + ".log";
+        if (CString other = SameNamedLogElsewhere(serverName, rec.m_csFolder, fileName); !other.IsEmpty()) {
+            wait->Close();
+            m_TreeCtrl.RemoveSelectedLog(root);
+            g_mapLoadedLogs.Remove(fileName);
+            RefuseSameNamedLog(other, JoinPath(rec.m_csFolder, serverName));
+            return FALSE;
+        }
     }
     if (!scan.clock.IsEmpty())
         rec.m_csTimeStamp = fileName.Left(8) + scan.clock;

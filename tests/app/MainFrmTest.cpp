@@ -463,6 +463,135 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     EXPECT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
     EXPECT_EQ(reused->m_List.GetItemCount(), rows);
 }
+
+// Only the user hides the pad: a cancelled import and a report log taken with "Use Existing" leave it
+// showing, and so does the next start.
+TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::string log = dir / "20230502QServer7001.log";
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(log, std::ios::binary);
+        out << in.rdbuf();
+    }
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyPadView* pad = frame->GetPadView();
+    ASSERT_TRUE(pad->IsVisible());
+
+    {
+        ModalSteps modal;
+        modal.Start({ModalSteps::ClickItem(IDCANCEL)});
+        frame->SendMessage(WM_COMMAND, ID_IMPORT, 0);
+        Pump();
+    }
+    EXPECT_TRUE(pad->IsVisible()) << "after a cancelled import";
+
+    frame->ShowOutputBar();  // each step on its own
+    frame->GetTreeView()->PopulateTreeEx(log.c_str());
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRunTAServer();
+    Pump();
+    auto* ta = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(ta, nullptr);
+    ta->GetParentFrame()->DestroyWindow();
+    Pump();
+    {
+        ModalSteps modal;
+        modal.Start({ModalSteps::ClickItem(IDC_USE_EXISTING)});
+        tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+        tree.OnRunTAServer();
+    }
+    Pump();
+    auto* reused = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(reused, nullptr);
+    ASSERT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
+    EXPECT_TRUE(pad->IsVisible()) << "after Use Existing";
+
+    Close();
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    EXPECT_TRUE(frame->GetPadView()->IsVisible()) << "at the next start";
+}
+
+// A report shows the file at its own folder: a same-named log from another folder is refused while a
+// report of the first one is open, and once that is closed it loads and its itemize shows its own rows.
+TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const std::string a = dir / "A/20230502QServer7001.log";
+    dir.Write("A/20230502QServer7001.log", "");
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(a, std::ios::binary);
+        out << in.rdbuf();
+    }
+    const std::string b = dir.Write("B/20230502QServer7001.log",
+                                    "2023/05/02 09:00:05.000 | Start LOGIN /pt_QClient://X\n"
+                                    "2023/05/02 09:00:05.100 | End LOGIN /pt_QClient://X\n");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    auto itemize = [&] {
+        tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+        tree.OnItemize();
+        Pump();
+        return dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    };
+    frame->GetTreeView()->PopulateTreeEx(a.c_str());
+    CVeltrinView* viewA = itemize();
+    ASSERT_NE(viewA, nullptr);
+    const int rowsA = viewA->m_List.GetItemCount();
+    ASSERT_GT(rowsA, 2);
+
+    // A's log leaves the tree, its report stays open: B is refused, naming both.
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRemove();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find(a + "\n"), std::string::npos);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find(b + "\n"), std::string::npos);
+    EXPECT_EQ(g_mapLoadedLogs.GetCount(), 0);
+
+    // A's report closed: B loads, and its itemize is a view of B's file.
+    viewA->GetParentFrame()->DestroyWindow();
+    Pump();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    EXPECT_TRUE(boxes.Calls().empty());
+    CVeltrinView* viewB = itemize();
+    ASSERT_NE(viewB, nullptr);
+    EXPECT_EQ(viewB->m_csBaseFolder, CString((dir / "B").c_str()));
+    EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
+
+    // A's log at a line asked for while B's report shows (as a row of a QBroker report of folder A asks):
+    // refused, naming both files; B's report stays as it was.
+    boxes.Clear();
+    viewB->m_List.DeselectAll();
+    _csReportName = "20230502QServer7001.log";
+    _csItemKind = "SUBITEM";
+    _csBaseFolder = (dir / "A").c_str();
+    _csGotoLogLine = "2";
+    _csCommand = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+    frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
+    Pump();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string said = boxes.Calls()[0].text.GetString();
+    EXPECT_NE(said.find(b + "\n"), std::string::npos) << said;
+    EXPECT_EQ(said.substr(said.size() - a.size()), a) << said;
+    EXPECT_EQ(frame->GetActiveLogView(), viewB);
+    EXPECT_EQ(viewB->m_List.GetNextSelected(-1), -1);
+    EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
+}
 }  // namespace
 TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     NewFrame();
