@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/PrivateMessages.h"
+#include "platform/base/JoinPath.h"
 
 namespace {
 using K = ReportKind;
@@ -229,6 +230,56 @@ CString LogOfList(const CString& listKey) {
 
 bool NamesQBroker(const CString& logName) {
     return NamesBroker(View(logName));
+}
+
+CString LogTitle(const CString& logName) {
+    const int dot = logName.Find('.');
+    return dot < 0 ? logName : logName.Left(dot);
+}
+
+CString ListKeyOf(ReportKind kind, const CString& log) {
+    const ReportKindInfo& row = KindInfo(kind);
+    switch (row.form) {
+        case F::Exact:
+            return row.keyPart;
+        case F::Suffix:
+            return log + row.keyPart;
+        case F::Prefix:
+            return row.keyPart + log;
+        case F::LogName:
+            break;
+    }
+    return log;
+}
+
+CString DocumentOf(ReportKind kind, const CString& log) {
+    const ReportKindInfo& row = KindInfo(kind);
+    if (row.form == F::Exact)
+        return row.treeDoc;
+    return LogTitle(log) + row.keyPart;
+}
+
+CString ReportLogNameOf(ReportKind kind, const CString& log) {
+    const ReportKindInfo& row = KindInfo(kind);
+    if (!*row.reportLog)
+        return CString();
+    if (row.form == F::Exact)
+        return IsBatchAnalysis(kind) ? CString(row.treeDoc) + row.reportLog : CString(row.treeDoc) + ".log";
+    if (kind == K::SqlSummary)
+        return log + row.reportLog;
+    return LogTitle(log) + row.reportLog;
+}
+
+CString ReportLogPathOf(ReportKind kind, const CString& folder, const CString& log) {
+    return JoinPath(folder, ReportLogNameOf(kind, log));
+}
+
+CString BatchReportLogNameOf(ReportKind kind, const CString& docToOpen, const CString& listKey) {
+    const CString text = docToOpen.IsEmpty() ? listKey : docToOpen + ".";
+    const int dot = text.Find('.');
+    if (dot < 0)
+        return text;
+    return text.Left(dot) + KindInfo(kind).reportLog;
 }
 
 bool IsTimeAnalysis(ReportKind kind) {

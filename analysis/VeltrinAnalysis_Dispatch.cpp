@@ -80,7 +80,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
         type.Format("%s:%s", (LPCTSTR)cell(0), (LPCTSTR)cell(1));
         exe = cell(6);
         opens(ReportKind::SqlHistogram);
-        reportName = KindInfo(ReportKind::SqlHistogram).keyPart + type;
+        reportName = ListKeyOf(ReportKind::SqlHistogram, type);
     } else if (IsTop20Sql(kind)) {
         if (cell(0) == "TOP20LOG") {
             name = cell(1);
@@ -88,9 +88,9 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
             exe = m_csListKey;
             opens(ReportKind::SqlSummary);
             if (kind == ReportKind::TreeTop20Sql)
-                reportName = KindInfo(ReportKind::TreeSqlSummary).keyPart;
+                reportName = ListKeyOf(ReportKind::TreeSqlSummary);
             else
-                reportName = cell(1) + KindInfo(ReportKind::SqlSummary).keyPart;
+                reportName = ListKeyOf(ReportKind::SqlSummary, cell(1));
         }
     } else if (IsTop20Transactions(kind)) {
         if (cell(0) != "TOP20LOG") {
@@ -98,7 +98,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
             type = _csItemKind;
             exe = cell(2);
             opens(ReportKind::XactItemize);
-            reportName.Format("%sTR%s", KindInfo(ReportKind::XactItemize).keyPart, (LPCTSTR)cell(0));
+            reportName = ListKeyOf(ReportKind::XactItemize, "TR" + cell(0));
             reportType += "_TR";
         }
     } else if (IsStats(kind) || kind == ReportKind::BrokerTimeAnalysis || kind == ReportKind::TreeTimeAnalysis) {
@@ -124,8 +124,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
         int underscore = key.Find('_');
         CString afterKey = underscore >= 0 ? key.Mid(underscore + 1) : CString();
         opens(ReportKind::XactItemize);
-        reportName.Format("%s%s_%s", KindInfo(ReportKind::XactItemize).keyPart, (LPCTSTR)afterKey,
-                          (LPCTSTR)cell(0));
+        reportName = ListKeyOf(ReportKind::XactItemize, afterKey + "_" + cell(0));
     }
 
     if (message) {

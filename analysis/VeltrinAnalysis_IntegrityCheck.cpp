@@ -117,7 +117,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
     pass.SetMarkers(RawWords({"| Start", "-- START:", "**** SQL ", "TRANSACTION TIME"}));
 
     return pass.Run([&]() -> int32_t {
-        CReportLog report(JoinPath(m_csBaseFolder, SingleReportLogName(name, "_TIC.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerIntegrityCheck, name)));
         // A report log that cannot be written is said once; the rows are listed all the same.
         StartReportLog(report, true);
         report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "ErrorType");
@@ -190,7 +190,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
 
     return pass.Run([&]() -> int32_t {
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Tag", "ErrorType");
-        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TIC.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerIntegrityCheck, _csDocToOpen, _csListKey)));
         StartReportLog(report, fresh, header);
         if (!pass.Open(path)) {  // the run goes on with its other logs; the pad says which it skipped
             report.CloseDeletingHeaderOnly(header);

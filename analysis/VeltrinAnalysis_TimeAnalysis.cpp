@@ -245,22 +245,6 @@ void AppendSummary(CString& pad, const TimeState& st, bool batch) {
 }
 }  // namespace
 
-CString CVeltrinAnalysis::SingleReportLogName(LPCTSTR name, LPCTSTR suffix) {
-    CString base(name);
-    int dot = base.Find('.');
-    if (dot >= 0)
-        base = base.Left(dot);
-    return base + suffix;
-}
-
-CString CVeltrinAnalysis::BatchReportLogName(LPCTSTR docToOpen, LPCTSTR listKey, LPCTSTR suffix) {
-    CString text = (docToOpen && *docToOpen) ? CString(docToOpen) + "." : CString(listKey);
-    int dot = text.Find('.');
-    if (dot < 0)
-        return text;
-    return text.Left(dot) + suffix;
-}
-
 int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysis (TA)", "Processing (TA) Time Analysis Report...",
                   "Itemizing QServer Content...");
@@ -275,7 +259,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, kXactMarker}, true);
 
     return pass.Run([&]() -> int32_t {
-        CReportLog report(JoinPath(m_csBaseFolder, SingleReportLogName(name, "_TA.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerTimeAnalysis, name)));
         // A report log that cannot be written is said once; the rows are listed all the same.
         StartReportLog(report, true);
         report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "Analyzed Time Latency Content",
@@ -395,7 +379,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         pass.BeginWait(path);
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Transaction", "Client",
                                       "Port", "Start Date", "End Date", "Elapsed (CT)", "Gap");
-        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TA.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, _csDocToOpen, _csListKey)));
         StartReportLog(report, fresh, header);
 
         TimeState st;

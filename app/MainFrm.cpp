@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/AppMaps.h"
+#include "analysis/ReportKind.h"
 #include "app/MyPadView.h"
 #include "app/MyTreeView.h"
 #include "app/StatsDlg.h"
@@ -585,8 +586,9 @@ CView* CMainFrame::OpenReportView(LPCTSTR name) {
 }
 
 void CMainFrame::OnImport() {
-    CString name;
-    name.Format("Import_%d", ++g_nImportCount);
+    CString number;
+    number.Format("%d", ++g_nImportCount);
+    const CString name = ListKeyOf(ReportKind::Import, number);
     // The new view is addressed by this name (its list key, pad page and layout), never by the request
     // of the report opened before it.
     ReportRequest request;

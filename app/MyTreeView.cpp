@@ -49,12 +49,6 @@ CString FileNameOf(const CString& path) {
     return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-// A log's title: its name up to the first '.'.
-CString TitleOf(const CString& name) {
-    int dot = name.Find('.');
-    return dot < 0 ? name : name.Left(dot);
-}
-
 struct ServerEntry {
     CString name;
     CString stamp;
@@ -346,45 +340,26 @@ void CMyTreeCtrl::OnItemize() {
     DispatchRequest();
 }
 
-// What tells a time analysis from an integrity check: the suffix of its list keys and report logs,
-// its action words, its "Use Existing" messages and the names of its whole-tree report.
+// A time analysis or an integrity check: its kinds of one QServer log, of a QBroker log's servers and of the
+// whole tree. Their names, action words and messages come from the engine's table of report kinds.
 struct TreeAnalysisKind {
-    const char* suffix;        // "_TA", "_TIC"
-    const char* serverAction;  // action word of a single QServer log
-    const char* batchAction;   // action word of a QBroker log and of the whole tree
-    bool serverKeyFromName;    // a new QServer run is named after the log's name (else its title)
-    UINT serverImport, brokerImport, treeImport;
-    const char* treeDoc;  // _csDocToOpen of the whole-tree run, also its report log's title
-    const char* treeKey;  // list key of the whole-tree run
+    ReportKind server, broker, tree;
+    bool serverKeyFromName;  // a new QServer run is named after the log's name (else its title)
 };
 
 namespace {
-// The tree's facts of a kind come from the engine's table of report kinds.
-TreeAnalysisKind MakeTreeAnalysisKind(ReportKind server, ReportKind broker, ReportKind tree, bool keyFromName) {
-    const ReportKindInfo &s = KindInfo(server), &b = KindInfo(broker), &t = KindInfo(tree);
-    return {s.keyPart, s.action, b.action, keyFromName, s.importLog, b.importLog, t.importLog, t.treeDoc, t.keyPart};
-}
-const TreeAnalysisKind kTimeAnalysis = MakeTreeAnalysisKind(
-    ReportKind::ServerTimeAnalysis, ReportKind::BrokerTimeAnalysis, ReportKind::TreeTimeAnalysis, true);
-const TreeAnalysisKind kIntegrityCheck = MakeTreeAnalysisKind(
-    ReportKind::ServerIntegrityCheck, ReportKind::BrokerIntegrityCheck, ReportKind::TreeIntegrityCheck, false);
+const TreeAnalysisKind kTimeAnalysis{ReportKind::ServerTimeAnalysis, ReportKind::BrokerTimeAnalysis,
+                                     ReportKind::TreeTimeAnalysis, true};
+const TreeAnalysisKind kIntegrityCheck{ReportKind::ServerIntegrityCheck, ReportKind::BrokerIntegrityCheck,
+                                       ReportKind::TreeIntegrityCheck, false};
 
-// One half of a top-20 run: its action word, list-key suffixes, report logs and messages.
+// The two halves of a top-20 run, each of one log and of the whole tree.
 struct Top20Half {
-    const char* action;       // "TOP20XACT", "TOP20SQL"
-    const char* suffix;       // list key of one log: name or title + suffix
-    const char* reportLog;    // report log of one log: title + this
-    const char* treeKey;      // list key of the whole-tree run
-    const char* treeDoc;      // _csDocToOpen of the whole-tree run, also its report log's title
-    UINT compile, populate;
+    ReportKind one, tree;
 };
-Top20Half MakeTop20Half(ReportKind one, ReportKind tree) {
-    const ReportKindInfo &o = KindInfo(one), &t = KindInfo(tree);
-    return {o.action, o.keyPart, o.reportLog, t.keyPart, t.treeDoc, o.pass, o.populate};
-}
 const Top20Half kTop20Halves[] = {
-    MakeTop20Half(ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions),
-    MakeTop20Half(ReportKind::Top20Sql, ReportKind::TreeTop20Sql),
+    {ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions},
+    {ReportKind::Top20Sql, ReportKind::TreeTop20Sql},
 };
 }  // namespace
 
@@ -431,15 +406,15 @@ BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, L
         UINT message;
     };
     // A step loads the report log of one kind: the log's own or the whole tree's.
-    auto step = [&](ReportKind one, ReportKind tree, const CString& logTitle) {
-        const ReportKindInfo &o = KindInfo(one), &w = KindInfo(tree);
-        return wholeTree ? Step{w.keyPart, CString(w.treeDoc) + ".log", w.layout, w.importLog}
-                         : Step{logTitle + o.keyPart, logTitle + o.reportLog, o.layout, o.importLog};
+    auto step = [&](ReportKind one, ReportKind tree, const CString& log) {
+        const ReportKind kind = wholeTree ? tree : one;
+        const ReportKindInfo& info = KindInfo(kind);
+        return Step{ListKeyOf(kind, log), ReportLogNameOf(kind, log), info.layout, info.importLog};
     };
     const Step steps[] = {
         step(ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions, t),
         step(ReportKind::Top20Sql, ReportKind::TreeTop20Sql, t),
-        step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, t + KindInfo(ReportKind::Top20Sql).reportLog),
+        step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, ReportLogNameOf(ReportKind::Top20Sql, t)),
     };
     CWinApp* app = AfxGetApp();
     const bool withSummary = app && app->GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1;
@@ -486,11 +461,12 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         return;
     ReportRequest request = RequestFromItem(m_hCurrentItem);
     const CString name = request.reportName;
-    const CString title = TitleOf(name);
-    const CString listKey = (kind.serverKeyFromName ? name : title) + kind.suffix;
+    const CString title = LogTitle(name);
+    const CString listKey = ListKeyOf(kind.server, kind.serverKeyFromName ? name : title);
+    const char* action = KindInfo(kind.server).action;
     request.listKey = listKey;
-    request.action = kind.serverAction;
-    request.reportType = kind.serverAction;
+    request.action = action;
+    request.reportType = action;
     if (CMyTreeView::RefuseReportOfOtherFile(listKey, name, request.baseFolder))
         return;
     if (CReportFrameLink::Get().IsPadPage(listKey)) {
@@ -499,12 +475,12 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         return;
     }
     PublishRequest(request);
-    CString reportLog = JoinPath(request.baseFolder, title + kind.suffix + ".log");
+    CString reportLog = ReportLogPathOf(kind.server, request.baseFolder, name);
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(request, reportLog, title + kind.suffix, "", kind.serverAction, kind.serverImport);
+        UseExistingTa(request, reportLog, ListKeyOf(kind.server, title), "", action, KindInfo(kind.server).importLog);
         return;
     }
     CReportFrameLink::Get().OpenReportDocument(listKey);
@@ -525,10 +501,10 @@ void CMyTreeCtrl::OnRunTICServerNow() {
     if (!m_hCurrentItem)
         return;
     ReportRequest request = RequestFromItem(m_hCurrentItem);
-    const CString listKey = request.reportName + kIntegrityCheck.suffix;
+    const CString listKey = ListKeyOf(kIntegrityCheck.server, request.reportName);
     request.listKey = listKey;
-    request.action = kIntegrityCheck.serverAction;
-    request.reportType = kIntegrityCheck.serverAction;
+    request.action = KindInfo(kIntegrityCheck.server).action;
+    request.reportType = request.action;
     PublishRequest(request);
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(listKey))
@@ -547,27 +523,28 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
     if (!ItemHasChildren(root))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    batch.action = kind.batchAction;
-    batch.reportType = kind.batchAction;
+    const char* action = KindInfo(kind.broker).action;
+    batch.action = action;
+    batch.reportType = action;
     g_nBatchRecordCount = 0;
     batch.command = WAIT_FOR_UPDATE;
     g_bWaitForUpdate = 1;
     // The engine names the batch's report log after the list key only while the document is empty.
     batch.docToOpen = "";
-    const CString listKey = batch.reportName + kind.suffix;
+    const CString listKey = ListKeyOf(kind.broker, batch.reportName);
     batch.reportName = listKey;
     batch.listKey = listKey;
     PublishRequest(batch);
     if (link.IsPadPage(listKey))
         return;
-    CString title = TitleOf(listKey);
-    CString reportLog = JoinPath(batch.baseFolder, title + kind.suffix + ".log");
+    const CString title = LogTitle(listKey);
+    CString reportLog = ReportLogPathOf(kind.broker, batch.baseFolder, title);
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(batch, reportLog, title + kind.suffix, title + kind.suffix, kind.batchAction,
-                      kind.brokerImport);
+        const CString existingKey = ListKeyOf(kind.broker, title);
+        UseExistingTa(batch, reportLog, existingKey, existingKey, action, KindInfo(kind.broker).importLog);
         return;
     }
     link.OpenReportDocument(listKey);
@@ -623,25 +600,27 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
     ReportRequest batch = RequestFromItem(first);
-    batch.reportName = kind.treeKey;
+    const CString treeKey = ListKeyOf(kind.tree);
+    const char* action = KindInfo(kind.tree).action;
+    batch.reportName = treeKey;
     batch.command = WAIT_FOR_UPDATE;
     g_bWaitForUpdate = 1;
-    batch.docToOpen = kind.treeDoc;
-    batch.action = kind.batchAction;
-    batch.reportType = kind.batchAction;
-    batch.listKey = kind.treeKey;
+    batch.docToOpen = DocumentOf(kind.tree);
+    batch.action = action;
+    batch.reportType = action;
+    batch.listKey = treeKey;
     // The folder of the report log is the one in force (the last log chosen).
     batch.baseFolder = _csBaseFolder;
     PublishRequest(batch);
     if (link.IsPadPage(batch.listKey))
         return;
     // Asked before the view opens: a cancelled question leaves no empty report behind.
-    CString reportLog = JoinPath(batch.baseFolder, CString(kind.treeDoc) + kind.suffix + ".log");
+    CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(batch, reportLog, kind.treeKey, kind.treeKey, kind.batchAction, kind.treeImport);
+        UseExistingTa(batch, reportLog, treeKey, treeKey, action, KindInfo(kind.tree).importLog);
         return;
     }
     link.OpenReportDocument(batch.listKey);
@@ -671,24 +650,25 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
     const CString name = log.reportName;
-    const CString title = TitleOf(name);
+    const CString title = LogTitle(name);
     const CString folder = log.baseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
+        const ReportKindInfo& info = KindInfo(half.one);
         ReportRequest batch = log;
-        batch.action = half.action;
-        batch.reportType = half.action;
+        batch.action = info.action;
+        batch.reportType = info.action;
         g_nBatchRecordCount = 0;
         batch.command = WAIT_FOR_UPDATE;
         g_bWaitForUpdate = 1;
-        batch.listKey = name + half.suffix;
-        batch.docToOpen = title + half.suffix;
+        batch.listKey = ListKeyOf(half.one, name);
+        batch.docToOpen = DocumentOf(half.one, name);
         PublishRequest(batch);
         if (link.IsPadPage(batch.listKey))
             return;
         if (transactions && brokerMenu) {
-            int choice = QueryExistingTop20(JoinPath(folder, title + kTop20Halves[0].reportLog),
-                                            JoinPath(folder, title + kTop20Halves[1].reportLog));
+            int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].one, folder, name),
+                                            ReportLogPathOf(kTop20Halves[1].one, folder, name));
             if (choice < 0)
                 return;
             if (choice == 1) {
@@ -699,11 +679,11 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         link.OpenReportDocument(batch.listKey);
         if (brokerMenu) {
             for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
-                SendCurrentRequest(child, batch, half.compile);
+                SendCurrentRequest(child, batch, info.pass);
         } else {
-            SendCurrentRequest(item, batch, half.compile);
+            SendCurrentRequest(item, batch, info.pass);
         }
-        SendToMain(half.populate);
+        SendToMain(info.populate);
         Select(item, TVGN_CARET);
         // The records pane keeps the count of the list just filled.
         _csLogNameText = "";
@@ -729,21 +709,22 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
     const CString folder = _csBaseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
+        const ReportKindInfo& info = KindInfo(half.tree);
         ReportRequest batch = RequestFromItem(GetRootItem());
-        batch.reportName = half.treeKey;
+        batch.reportName = ListKeyOf(half.tree);
         batch.baseFolder = folder;
         batch.command = WAIT_FOR_UPDATE;
         g_bWaitForUpdate = 1;
-        batch.docToOpen = half.treeDoc;
-        batch.action = half.action;
-        batch.reportType = half.action;
-        batch.listKey = half.treeKey;
+        batch.docToOpen = DocumentOf(half.tree);
+        batch.action = info.action;
+        batch.reportType = info.action;
+        batch.listKey = batch.reportName;
         PublishRequest(batch);
         if (link.IsPadPage(batch.listKey))
             return;
         if (transactions) {
-            int choice = QueryExistingTop20(JoinPath(folder, CString(kTop20Halves[0].treeDoc) + ".log"),
-                                            JoinPath(folder, CString(kTop20Halves[1].treeDoc) + ".log"));
+            int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),
+                                            ReportLogPathOf(kTop20Halves[1].tree, folder));
             if (choice < 0)
                 return;
             if (choice == 1) {
@@ -752,8 +733,8 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
             }
         }
         link.OpenReportDocument(batch.listKey);
-        if (SendEveryLog(batch, half.compile, false) > 0)
-            SendToMain(half.populate);
+        if (SendEveryLog(batch, info.pass, false) > 0)
+            SendToMain(info.populate);
         link.PruneRecentFileList();
     }
     PostToMain(WM_REFRESHVIEW);
@@ -938,7 +919,7 @@ int CMyTreeView::ChooseFoundFile(LPCTSTR name) const {
         return -1;
     CString wanted(name ? name : "");
     for (int i = 0; i < count; ++i)
-        if (TitleOf(m_Finder.GetFilePath(i).GetFileName()) == wanted)
+        if (LogTitle(m_Finder.GetFilePath(i).GetFileName()) == wanted)
             return i;
     int chosen = count - 1;
     if (m_Finder.GetFilePath(chosen).GetFileName().Find('_') >= 0 && count > 1) {
@@ -1118,7 +1099,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
             CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
             CString foundName = found.GetFileName();
             if (foundName.Find('_') < 0) {
-                CString title = TitleOf(foundName);
+                CString title = LogTitle(foundName);
                 m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
                 CString stamp;
                 if (!GetLogTimeStamp(found.GetPath(), stamp))

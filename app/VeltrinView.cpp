@@ -406,7 +406,7 @@ void RunSubitemReport(CVeltrinView& view, int row, bool sqlSum) {
         return;
     }
     const ReportKindInfo& info = KindInfo(report);
-    request.reportName = info.keyPart + record;
+    request.reportName = ListKeyOf(report, record);
     request.docToOpen = request.reportName;
     request.listKey = request.reportName;
     // The new view takes its layout from the report type; this list keeps its own, so its widths are

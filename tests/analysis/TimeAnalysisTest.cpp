@@ -334,7 +334,7 @@ TEST_F(TimeAnalysis, ReportLogNames) {
     };
     for (const Case& c : {Case{"20230501QServer3.log", "20230501QServer3_TA.log"},
                           Case{"QServer3", "QServer3_TA.log"}, Case{"a.b.log", "a_TA.log"}})
-        EXPECT_EQ(CVeltrinAnalysis::SingleReportLogName(c.name, "_TA.log"), c.expected) << c.name;
+        EXPECT_EQ(ReportLogNameOf(ReportKind::ServerTimeAnalysis, c.name), c.expected) << c.name;
 
     struct BatchCase {
         const char* docToOpen;
@@ -345,7 +345,7 @@ TEST_F(TimeAnalysis, ReportLogNames) {
          {BatchCase{"SQLTimeAnalysisAllTreeview", "SQL_ANALYSIS_ALL_TA", "SQLTimeAnalysisAllTreeview_TA.log"},
           BatchCase{"", "20230501QBroker.log_TA", "20230501QBroker_TA.log"},
           BatchCase{"", "QBroker_TA", "QBroker_TA"}})
-        EXPECT_EQ(CVeltrinAnalysis::BatchReportLogName(c.docToOpen, c.listKey, "_TA.log"), c.expected)
+        EXPECT_EQ(BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, c.docToOpen, c.listKey), c.expected)
             << c.listKey;
 }
 
