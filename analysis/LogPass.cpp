@@ -8,6 +8,7 @@
 
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/JoinPath.h"
@@ -52,13 +53,13 @@ int CLogPass::SetUpList(LPCTSTR title, ReportKind kind) {
 
 CString CLogPass::LogPath(LPCTSTR name) const {
     CString path = JoinPath(m_view.m_csBaseFolder, name);
-    if (path.Find(" - N/A") < 0 && path.Find('.') < 0)
+    if (!MarksMissingServer(path) && path.Find('.') < 0)
         path += ".log";
     return path;
 }
 
 BOOL CLogPass::CheckAvailable(LPCTSTR path) {
-    if (CString(path).Find(" - N/A") < 0)
+    if (!MarksMissingServer(path))
         return TRUE;
     CString text;
     text.Format("This file is not available!\r\n%s", path);

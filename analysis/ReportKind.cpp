@@ -138,21 +138,6 @@ std::string_view View(const CString& text) {
     return std::string_view(text.GetString(), (size_t)text.GetLength());
 }
 
-bool NamesBroker(std::string_view log) {
-    for (size_t i = 0; i + 7 <= log.size(); ++i) {
-        bool same = true;
-        for (size_t j = 0; j < 7 && same; ++j) {
-            char c = log[i + j];
-            if (c >= 'a' && c <= 'z')
-                c = (char)(c - 'a' + 'A');
-            same = c == "QBROKER"[j];
-        }
-        if (same)
-            return true;
-    }
-    return false;
-}
-
 bool IsBrokerKind(ReportKind kind) {
     return kind == K::BrokerTimeAnalysis || kind == K::BrokerIntegrityCheck || kind == K::BrokerItemize;
 }
@@ -196,14 +181,14 @@ const ReportKindInfo* Match(std::string_view key, std::string_view& log) {
             case F::Suffix:
                 if (key.size() > part.size() && key.substr(key.size() - part.size()) == part) {
                     std::string_view before = key.substr(0, key.size() - part.size());
-                    if (SplitByLog(row.kind) && NamesBroker(before) != IsBrokerKind(row.kind))
+                    if (SplitByLog(row.kind) && NamesQBroker(before) != IsBrokerKind(row.kind))
                         break;
                     log = before;
                     return &row;
                 }
                 break;
             case F::LogName:
-                if (NamesBroker(key) == IsBrokerKind(row.kind)) {
+                if (NamesQBroker(key) == IsBrokerKind(row.kind)) {
                     log = key;
                     return &row;
                 }
@@ -226,10 +211,6 @@ CString LogOfList(const CString& listKey) {
     if (!name.IsEmpty() && name.Find('.') < 0)
         name += ".log";
     return name;
-}
-
-bool NamesQBroker(const CString& logName) {
-    return NamesBroker(View(logName));
 }
 
 CString LogTitle(const CString& logName) {

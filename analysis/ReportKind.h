@@ -11,6 +11,7 @@
 // another kind's words ("20230502QBroker_TA.log") stays a log.
 #pragma once
 
+#include "core/LogNames.h"  // NamesQBroker: the kinds of a QBroker log are told by it
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -75,8 +76,6 @@ ReportKind KindOfList(const CString& listKey);
 // added to a title. Empty for the keys of whole-tree reports and of reports opened from rows.
 CString LogOfList(const CString& listKey);
 
-// TRUE when a log's name says it is a QBroker log ("QBROKER" in any case).
-bool NamesQBroker(const CString& logName);
 
 // The names a kind's request builds: the inverses of KindOfList and LogOfList. Nothing else composes a
 // list key or a report log's name.

@@ -5,6 +5,7 @@
 
 #include "analysis/LogLineReader.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -292,7 +293,7 @@ CString CVeltrinAnalysis::ThreadGetElapsedTime(IAnalysisHost* window, const std:
         window->Trace("Abort CVeltrinView::ThreadGetElapsedTime");
         return "N/A";
     }
-    if (path.Find(" - N/A") >= 0)
+    if (MarksMissingServer(path))
         return "N/A";
     CString dots = ".";
     CString elapsed =
@@ -355,7 +356,7 @@ CString CVeltrinAnalysis::GetElapsedTime(LPCTSTR qserverLog, LPCTSTR transaction
         Trace("Abort CVeltrinView::GetElapsedTime");
         return "N/A";
     }
-    if (path.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         CString text;
         text.Format("This file is not available!\r\n%s", (LPCTSTR)path);
         m_pHost->MessageBox(text, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);

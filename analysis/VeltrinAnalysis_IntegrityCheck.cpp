@@ -14,6 +14,7 @@
 #include "analysis/LogPass.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -178,7 +179,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         m_csSkippedLogs.Empty();
     CString path = JoinPath(m_csBaseFolder, name);
     m_csPadText += path;
-    if (path.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         m_csPadText += " No Data Available\r\n\r\n";
         ShowPadText(m_csPadText);
         return 0;

@@ -14,6 +14,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "controls/model/gxListModel.h"
@@ -365,7 +366,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         m_csSkippedLogs.Empty();
     CString path = JoinPath(m_csBaseFolder, name);
     m_csPadText += path;
-    if (path.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         m_csPadText += " No Data Available\r\n\r\n";
         ShowPadText(m_csPadText);
         return 0;

@@ -12,6 +12,7 @@
 #include "app/VeltrinView.h"
 #include "app/print/PrintEngineImpl.h"
 #include "core/Launcher.h"
+#include "core/LogNames.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
@@ -252,9 +253,7 @@ void CMainFrame::SetReopenHandlers() {
         [](CDocTemplate*, const CString& path) {
             int slash = path.ReverseFind('/');
             CString name = path.Mid(slash + 1);
-            CString upper = name;
-            upper.MakeUpper();
-            BOOL broker = upper.Find("QBROKER") >= 0;
+            const BOOL broker = NamesQBroker(name);
             PublishRequest(ReportRequest::Itemize(name, broker ? "QBROKER" : "QSERVER", broker ? "ROOTITEM" : "SUBITEM",
                                                   slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "")));
         },
@@ -818,7 +817,7 @@ void CMainFrame::OnFindInList() {
     CView* view = nullptr;
     if (IsPadPage(_csReportName)) {
         view = FindDocumentView(_csReportName);
-    } else if (_csReportName.Find("N/A") >= 0) {
+    } else if (MarksMissingServer(_csReportName)) {
         return;
     } else {
         OpenItemizeView(ItemizeRequest(_csReportName));

@@ -25,6 +25,7 @@
 #include "app/WaitDlg.h"
 #include "controls/model/GridStorage.h"
 #include "controls/model/SortTable.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -122,7 +123,7 @@ CString SameNamedLogElsewhere(const CString& name, const CString& folder, const 
             return;
         }
         for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
-            if (e.name.Find(" - N/A") < 0 && e.name + ".log" == name && !SameLogFolder(rec.m_csFolder, folder)) {
+            if (!MarksMissingServer(e.name) && e.name + ".log" == name && !SameLogFolder(rec.m_csFolder, folder)) {
                 found = JoinPath(rec.m_csFolder, name);
                 return;
             }
@@ -255,8 +256,9 @@ ReportRequest CMyTreeCtrl::RequestFromItem(HTREEITEM item) {
     if (name.Find('.') < 0)
         name += ".log";
     r.reportName = name;
+    // A QBroker log's server is loaded with it: its folder is the QBroker log's.
     CString key = name;
-    if (name.Find("QBroker") < 0) {
+    if (!NamesQBroker(name)) {
         HTREEITEM parent = GetParentItem(item);
         if (parent)
             key = GetItemText(parent);
@@ -896,7 +898,7 @@ BOOL CMyTreeView::GetLogTimeStamp(LPCTSTR fileName, CString& stamp) {
     CString path(fileName ? fileName : "");
     CString upper = FileNameOf(path);
     upper.MakeUpper();
-    if (upper.Find("N/A") >= 0 || path.Find(" - N/A") >= 0) {
+    if (upper.Find("N/A") >= 0 || MarksMissingServer(path)) {
         stamp = kNoStamp;
         return FALSE;
     }
@@ -996,7 +998,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
 
     CString upperName = fileName;
     upperName.MakeUpper();
-    if (upperName.Find("QBROKER") >= 0) {
+    if (NamesQBroker(fileName)) {
         _csLogType = "QBROKER";
         wait->SetMessageText("Determining QServer Logs...");
     } else if (upperName.Find("QSERVER") >= 0) {
@@ -1090,7 +1092,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         m_csLastSought = name;
         bool listed = sought.count(name) != 0;
         for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
-            listed = listed || e.name == name || e.name == name + " - N/A";
+            listed = listed || e.name == name || e.name == MissingServerName(name);
         if (listed)
             return;
         sought.insert(name);
@@ -1108,7 +1110,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
                 added = true;
             }
         } else {
-            CString missing = name + " - N/A";
+            CString missing = MissingServerName(name);
             m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
             rec.m_csServerList += missing + ">" + kNoStamp + "|";
             added = true;
@@ -1142,7 +1144,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     }
     // A QServer log it lists that another folder's file already stands for: the whole log is refused.
     for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
-        if (e.name.Find(" - N/A") >= 0)
+        if (MarksMissingServer(e.name))
             continue;
         const CString serverName = e.name + ".log";
         if (CString other = SameNamedLogElsewhere(serverName, rec.m_csFolder, fileName); !other.IsEmpty()) {
@@ -1192,7 +1194,7 @@ void CMyTreeView::RebuildTree() {
             // The servers the same way, the list kept in that order.
             rec.m_csServerList = SortPairsByStamp(rec.m_csServerList);
             for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
-                int image = e.name.Find("- N/A") >= 0 ? kImageMissing : kImageServer;
+                int image = MarksMissingServer(e.name) ? kImageMissing : kImageServer;
                 m_TreeCtrl.InsertItem(e.name, image, image, root, TVI_LAST);
             }
         }
