@@ -263,6 +263,44 @@ CString BatchReportLogNameOf(ReportKind kind, const CString& docToOpen, const CS
     return text.Left(dot) + KindInfo(kind).reportLog;
 }
 
+namespace {
+// The routes of a tree request: the kind whose action word it names, the items it may come from, the log type
+// it needs ("" for any) and the kind it runs. The first route that fits wins.
+struct RequestRoute {
+    ReportKind asked;
+    bool root, sub;
+    const char* logType;
+    ReportKind runs;
+};
+const RequestRoute kRequestRoutes[] = {
+    {K::BrokerItemize, true, false, "QBROKER", K::BrokerItemize},
+    {K::BrokerItemize, true, false, "QSERVER", K::ServerItemize},
+    {K::ServerTimeAnalysis, true, false, "QBROKER", K::BrokerTimeAnalysis},
+    {K::ServerTimeAnalysis, true, false, "QSERVER", K::ServerTimeAnalysis},
+    {K::ServerIntegrityCheck, true, false, "QBROKER", K::BrokerIntegrityCheck},
+    {K::ServerIntegrityCheck, true, false, "QSERVER", K::ServerIntegrityCheck},
+    {K::ServerItemize, true, true, "", K::ServerItemize},
+    {K::BrokerTimeAnalysis, true, true, "", K::BrokerTimeAnalysis},
+    {K::BrokerIntegrityCheck, true, true, "", K::BrokerIntegrityCheck},
+    {K::ServerTimeAnalysis, false, true, "", K::ServerTimeAnalysis},
+    {K::ServerIntegrityCheck, false, true, "", K::ServerIntegrityCheck},
+};
+}  // namespace
+
+ReportKind KindOfRequest(const CString& itemKind, const CString& action, const CString& logType) {
+    const bool root = itemKind == "ROOTITEM", sub = itemKind == "SUBITEM";
+    for (const RequestRoute& route : kRequestRoutes) {
+        if (!((root && route.root) || (sub && route.sub)))
+            continue;
+        if (action != KindInfo(route.asked).action)
+            continue;
+        if (*route.logType && logType != route.logType)
+            continue;
+        return route.runs;
+    }
+    return K::Unknown;
+}
+
 bool IsTimeAnalysis(ReportKind kind) {
     return kind == K::ServerTimeAnalysis || kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis;
 }

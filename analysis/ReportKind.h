@@ -103,6 +103,11 @@ CString ReportLogPathOf(ReportKind kind, const CString& folder, const CString& l
 // is the name as it stands.
 CString BatchReportLogNameOf(ReportKind kind, const CString& docToOpen, const CString& listKey);
 
+// The kind a tree request runs: its item kind ("ROOTITEM", "SUBITEM"), its action word and the log type in
+// force. A QBroker log's root asked for a QServer log's report runs the report over its servers
+// ("ANALYZETA" on a QBroker root is a broker time analysis); Unknown for a request that runs nothing.
+ReportKind KindOfRequest(const CString& itemKind, const CString& action, const CString& logType);
+
 // Families of kinds.
 bool IsTimeAnalysis(ReportKind kind);       // server, broker or whole tree
 bool IsIntegrityCheck(ReportKind kind);

@@ -17,44 +17,24 @@ LRESULT CVeltrinAnalysis::OnViewData(WPARAM, LPARAM) {
     m_csCurItemKind = type;
     m_csCurAction = exe;
 
-    const bool root = type == "ROOTITEM";
-    const bool sub = type == "SUBITEM";
-    const bool broker = m_csLogType == "QBROKER";
-    const bool server = m_csLogType == "QSERVER";
-    if (root && exe == "ITEMIZE") {
-        if (broker)
-            return PopulateGridQBrokerItemizeEx(name, type, exe, search);
-        if (server)
-            return PopulateGridQServerItemizeEx(name, type, "QSVRITEMIZE", search);
-        return 0;
-    }
-    if (root && exe == "ANALYZETA") {
-        if (broker)
-            return PerformTimeAnalysisAll(name, type, "ANALYZETAALL");
-        if (server)
-            return PerformTimeAnalysis(name, type, exe);
-        return 0;
-    }
-    if (root && exe == "ANALYZETIC") {
-        if (broker)
-            return PerformTICAnalysisAll(name, type, "ANALYZETICALL");
-        if (server)
-            return PerformTICAnalysis(name, type, exe);
-        return 0;
-    }
-    if (root || sub) {
-        if (exe == "QSVRITEMIZE")
-            return PopulateGridQServerItemizeEx(name, type, exe, search);
-        if (exe == "ANALYZETAALL")
-            return PerformTimeAnalysisAll(name, type, exe);
-        if (exe == "ANALYZETICALL")
-            return PerformTICAnalysisAll(name, type, exe);
-    }
-    if (sub) {
-        if (exe == "ANALYZETA")
-            return PerformTimeAnalysis(name, type, exe);
-        if (exe == "ANALYZETIC")
-            return PerformTICAnalysis(name, type, exe);
+    // The request names a kind by its action word; the kind's pass runs it, with the kind's own word.
+    const ReportKind kind = KindOfRequest(type, exe, m_csLogType);
+    const CString action = KindInfo(kind).action;
+    switch (kind) {
+        case ReportKind::BrokerItemize:
+            return PopulateGridQBrokerItemizeEx(name, type, action, search);
+        case ReportKind::ServerItemize:
+            return PopulateGridQServerItemizeEx(name, type, action, search);
+        case ReportKind::ServerTimeAnalysis:
+            return PerformTimeAnalysis(name, type, action);
+        case ReportKind::BrokerTimeAnalysis:
+            return PerformTimeAnalysisAll(name, type, action);
+        case ReportKind::ServerIntegrityCheck:
+            return PerformTICAnalysis(name, type, action);
+        case ReportKind::BrokerIntegrityCheck:
+            return PerformTICAnalysisAll(name, type, action);
+        default:
+            break;
     }
     return 0;
 }

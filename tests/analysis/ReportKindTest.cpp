@@ -151,6 +151,39 @@ TEST(ReportKindTest, BuiltNamesReadBackAsTheirKindAndLog) {
     EXPECT_EQ(DocumentOf(K::TreeTop20Sql), CString("Top20SqlStatements"));
 }
 
+// A tree request runs the kind its action word, item and log type name: a QServer report asked on a QBroker
+// root runs over its servers, and an item or log type that fits no route runs nothing.
+TEST(ReportKindTest, ATreeRequestRunsTheKindItsWordsName) {
+    using K = ReportKind;
+    struct Case {
+        const char* item;
+        const char* action;
+        const char* logType;
+        ReportKind kind;
+    } cases[] = {
+        {"ROOTITEM", "ITEMIZE", "QBROKER", K::BrokerItemize},
+        {"ROOTITEM", "ITEMIZE", "QSERVER", K::ServerItemize},
+        {"ROOTITEM", "ITEMIZE", "", K::Unknown},
+        {"SUBITEM", "ITEMIZE", "QBROKER", K::Unknown},
+        {"ROOTITEM", "ANALYZETA", "QBROKER", K::BrokerTimeAnalysis},
+        {"ROOTITEM", "ANALYZETA", "QSERVER", K::ServerTimeAnalysis},
+        {"ROOTITEM", "ANALYZETA", "", K::Unknown},
+        {"SUBITEM", "ANALYZETA", "QBROKER", K::ServerTimeAnalysis},
+        {"ROOTITEM", "ANALYZETIC", "QBROKER", K::BrokerIntegrityCheck},
+        {"SUBITEM", "ANALYZETIC", "QSERVER", K::ServerIntegrityCheck},
+        {"SUBITEM", "QSVRITEMIZE", "QBROKER", K::ServerItemize},
+        {"ROOTITEM", "ANALYZETAALL", "QSERVER", K::BrokerTimeAnalysis},
+        {"SUBITEM", "ANALYZETICALL", "", K::BrokerIntegrityCheck},
+        {"OTHER", "ANALYZETAALL", "QBROKER", K::Unknown},
+        {"SUBITEM", "TOP20XACT", "QBROKER", K::Unknown},
+        {"SUBITEM", "analyzeta", "QBROKER", K::Unknown},
+    };
+    for (const Case& c : cases) {
+        const ReportKind runs = KindOfRequest(c.item, c.action, c.logType);
+        EXPECT_EQ(runs, c.kind) << c.item << " " << c.action << " " << c.logType << " runs " << KindInfo(runs).name;
+    }
+}
+
 // Every kind's list takes its layout from its row: captions and types that disagree would leave the list
 // without columns.
 TEST(ReportKindTest, EveryRowGivesAListLayout) {

@@ -10,9 +10,14 @@ TEST(LogNamesTest, AQBrokerLogIsToldByItsNameInAnyCase) {
         const char* name;
         bool broker;
     } cases[] = {
-        {"20230502QBroker.log", true},   {"20230502qbroker.log", true}, {"/logs/QBROKER_7.log", true},
-        {"20230502QbRoKeR", true},       {"20230502QServer1.log", false}, {"20230502QBroke.log", false},
-        {"QBROKE", false},               {"", false},
+        {"20230502QBroker.log", true},
+        {"20230502qbroker.log", true},
+        {"/logs/QBROKER_7.log", true},
+        {"20230502QbRoKeR", true},
+        {"20230502QServer1.log", false},
+        {"20230502QBroke.log", false},
+        {"QBROKE", false},
+        {"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NamesQBroker(c.name), c.broker) << c.name;
