@@ -733,11 +733,13 @@ LRESULT CMainFrame::OnGotoLineRequest(WPARAM, LPARAM) {
         if (auto* view = dynamic_cast<CVeltrinView*>(FindDocumentView(_csReportName)))
             view->SendMessage(WM_CLEARHIGHLIGHT, 0, 0);
     _csLastGotoLine = _csGotoLogLine;
-    _csAction = "GOTOLINE:" + _csGotoLogLine;
-    _csLogType = "QSERVER";
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
-    const CString line = _csAction;
-    return OnTreeItemRequest((WPARAM)line.GetString(), 0);
+    // The request passes on whole, as a QServer log's request for the line.
+    ReportRequest request = PublishedRequest();
+    request.action = "GOTOLINE:" + _csGotoLogLine;
+    request.logType = "QSERVER";
+    request.command = request.RequestLine();
+    PublishRequest(request);
+    return OnTreeItemRequest((WPARAM)request.action.GetString(), 0);
 }
 
 LRESULT CMainFrame::OnLogNotAvailable(WPARAM, LPARAM) {
