@@ -279,6 +279,10 @@ public:
     bool TakeCompileCancel();
     // The end of such a populate step: the note on the pad, the cancelled status.
     void EndCancelledPopulate();
+    // The logs a top-20 run could not read ("\r\n<path> (<why>)" each); its first log clears it, and its
+    // list step says them (SaySkippedLogs): once for both halves of the run, in one message.
+    CString m_csSkippedCompiled;
+    void SaySkippedLogs();
     // The logs a run over several could not read, one line each; its first log clears it.
     CString m_csSkippedLogs;
     // A log of such a run cannot be read: the run goes on; the pad names it and the pass's trace ends.

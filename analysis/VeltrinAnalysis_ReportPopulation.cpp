@@ -342,6 +342,7 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
     TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)_csCommand);
     const CString exe = TakeCurrentRequest();
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log written
+    SaySkippedLogs();
     if (cancelled)
         ReorderTop20SqlList();
     else if (!FinishSqlReportLog())

@@ -296,6 +296,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     // A top-20 run over several logs that the user cancelled reads none of its later logs.
     if (oneTransaction || g_bWaitForUpdate) {
         m_bCompileCancelled = false;
+        m_csSkippedCompiled.Empty();
     } else if (m_bCompileCancelled) {
         TraceF("%s: %s not read, the run was cancelled", spec.method, (LPCTSTR)name);
         return 0;
@@ -340,10 +341,16 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
 
     CLogPass pass(*this, spec.method, spec.status, name + "...", FALSE);
     pass.SetStatusEachStep(TRUE);
+    // A log of a top-20 run that cannot be read is skipped, and the list step names it.
+    pass.SetOneOfSeveral(!oneTransaction);
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             if (writesLog)
                 closeReport();
+            if (!oneTransaction) {
+                m_csSkippedCompiled += "\r\n" + pass.SkippedText();
+                pass.TraceAbort();
+            }
             return 0;
         }
         SqlState st(oneTransaction, startLine, kind == SqlCompile::XactImz);

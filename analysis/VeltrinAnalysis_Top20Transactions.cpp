@@ -67,6 +67,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         m_aCltXact.DeleteAll();
         m_aTop20Xact.DeleteAll();
         m_bCompileCancelled = false;
+        m_csSkippedCompiled.Empty();
     } else if (m_bCompileCancelled) {
         TraceF("CVeltrinView::OnCompileTop20Transx: %s not read, the run was cancelled", (LPCTSTR)name);
         return 0;  // the user cancelled this run at an earlier log
@@ -98,12 +99,15 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     CLogPass pass(*this, "CVeltrinView::OnCompileTop20Transx", "Compiling Top20 Transaction Report...",
                   name + "...", FALSE);
     pass.SetStatusEachStep(TRUE);
+    pass.SetOneOfSeveral(true);  // a log that cannot be read is skipped; the list step names it
     // Only a line with "| Start" or "| End" counts, and its bar stands in the raw line as it is: one byte
     // to look for, far rarer than the words' first letters.
     pass.SetMarkers({"|"});
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             closeReport();
+            m_csSkippedCompiled += "\r\n" + pass.SkippedText();
+            pass.TraceAbort();
             return 0;
         }
         CExpandedLine expander;
@@ -201,6 +205,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
                 MB_OK | MB_ICONEXCLAMATION);
         }
     }
+    SaySkippedLogs();
     ReorderTop20TransactionList();
     if (!cancelled) {
         WriteTransactionCountSummary();

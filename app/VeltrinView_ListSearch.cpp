@@ -96,15 +96,11 @@ BOOL CVeltrinView::GotoLine(LPCTSTR textIn) {
     const int rows = m_List.GetItemCount();
     for (int row = 0; row < rows && exact < 0; ++row) {
         const CString cell = m_List.GetItemText(row, 1);
-        if (cell == text) {
-            exact = row;
-            break;
-        }
         const long long line = wanted < 0 ? -1 : LineNumberOf(cell);
-        if (line < 0)
-            continue;
-        if (line == wanted)
+        if (cell == text || (line >= 0 && line == wanted))
             exact = row;
+        else if (line < 0)
+            continue;
         else if (line < wanted && line > beforeLine)
             before = row, beforeLine = line;
         else if (line > wanted && (afterLine < 0 || line < afterLine))

@@ -257,9 +257,9 @@ void gxListCtrl::OnItemSelected(int nItem) {
         return;
     if (m_bPendingSync)
         Sync();
-    // The row itself wholly in view, with up to three rows after it where the page has room: the rows
-    // after are brought in first, so that the row's own call has the last word (a short or not yet
-    // sized list would otherwise be left with its top below the row).
+    // The row itself wholly in view, with up to three rows after it where the page has room. The rows
+    // after are brought in first and the row last: brought in alone, they left a list that showed rows
+    // further down, or was not yet sized, with its top just below the row.
     if (nItem > 0)
         EnsureVisible(std::min(nItem + 3, GetItemCount() - 1), FALSE);
     EnsureVisible(std::max(nItem, 0), FALSE);

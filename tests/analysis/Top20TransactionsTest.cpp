@@ -198,3 +198,34 @@ TEST_F(Top20Transactions, ACancelledRunKeepsNoReportLog) {
         EXPECT_EQ(host_.StatusTexts().back(), "Ready");
     }
 }
+
+// A log of a top-20 run gone since loading: the run goes on with the others, and its list step names
+// the skipped log in one message, said once for both halves of the run.
+TEST_F(Top20Transactions, ARunSkipsALogItCannotReadAndNamesIt) {
+    CVeltrinAnalysis::ForgetReportLogNotices();
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "gone.log", "TOP20XACT"), 0);
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::OnCompileTop20Transx");
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
+    EXPECT_TRUE(host_.Boxes().empty());  // nothing stops the run
+    EXPECT_EQ(Send(WM_POPULATETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 7);
+    const CString said = ("These logs cannot be read and were skipped:\r\n" + InDir("gone.log") +
+                          " (No such file or directory)")
+                             .c_str();
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, said);
+
+    // The run's SQL half skips it too, without saying it again.
+    _csDocToOpen = view_.m_csListKey = "TOP20_SQL_ALL";
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL", true), 31);
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "gone.log", "TOP20SQL"), 0);
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::OnCompileTop20SQL");
+    EXPECT_GT(Send(WM_POPULATETOP20SQL, "20230501QServer1.log", "TOP20SQL"), 0);
+    EXPECT_EQ(host_.Boxes().size(), 1u);
+    // A later command says it again.
+    CVeltrinAnalysis::ForgetReportLogNotices();
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "gone.log", "TOP20SQL", true), 0);
+    Send(WM_POPULATETOP20SQL, "gone.log", "TOP20SQL");
+    ASSERT_EQ(host_.Boxes().size(), 2u);
+    EXPECT_EQ(host_.Boxes()[1].text, said);
+}

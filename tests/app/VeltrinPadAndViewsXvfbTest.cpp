@@ -118,7 +118,7 @@ TEST_F(VeltrinPadXvfb, ASameNamedLogFromAnotherFolderIsRefusedWithAMessage) {
     ASSERT_TRUE(Found(item));
     ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Itemize to One-Liners"));
     ASSERT_TRUE(WaitForTitle("[20230502QServer7001.log]")) << WindowName(mainId);
-    EXPECT_TRUE(WaitForIdle(frame));
+    EXPECT_TRUE(WaitGone("^Please Wait", 60)) << "the itemize does not end";
     EXPECT_TRUE(VisibleWindow("^[Vv]eltrin$").empty()) << "a message about the tree's own log";
 
     Activate(mainId);
