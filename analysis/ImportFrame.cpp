@@ -16,6 +16,7 @@ BOOL CImportFrame::Open(LPCTSTR path) {
         char text[1024];
         error.GetErrorMessage(text, sizeof text);
         m_pass.Abandon(text);
+        m_pass.TraceAbort();
         return FALSE;
     }
     _csFileOpenName = path;

@@ -186,17 +186,23 @@ void LogLineReader::ComputeMasks(Block& b, char first) {
 BOOL LogLineReader::Open(LPCTSTR path) {
     Close();
     m_status = OpenFailed;
+    m_openFailure = "";
     m_lineNumber = 0;
     m_line.clear();
     m_bytesRead = 0;
-    if (!path || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+    if (!path || !*path) {
+        m_openFailure = std::strerror(ENOENT);
         return FALSE;
+    }
     // Non-blocking open so that a FIFO cannot hang the pass; only regular files are read.
     m_fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_openFailure = std::strerror(errno);
         return FALSE;
+    }
     struct stat st {};
     if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_openFailure = "not a regular file";
         Close();
         return FALSE;
     }
@@ -205,6 +211,7 @@ BOOL LogLineReader::Open(LPCTSTR path) {
     m_endIdx = 0;
     m_hitIdx = 0;
     if (!ReadInto(m_fd, *m_cur, kBlockSize)) {
+        m_openFailure = std::strerror(errno ? errno : EIO);
         Close();
         return FALSE;
     }

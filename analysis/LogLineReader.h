@@ -43,8 +43,11 @@ public:
     // their line ends and marker hits while the caller works on the current one. What is delivered is
     // exactly what the reader delivers without it.
     void SetReadAhead(bool on) { m_readAhead = on; }
-    // Checks the file, opens it for reading and reads its first block. FALSE on any failure.
+    // Checks the file, opens it for reading and reads its first block. FALSE on any failure, with
+    // OpenFailure saying why.
     BOOL Open(LPCTSTR path);
+    // Why the last Open failed, in words ("No such file or directory", "not a regular file", ...).
+    const char* OpenFailure() const { return m_openFailure; }
     void Close();
     // The next line; FALSE at the end of the file, when stopped, or on a read failure (see GetStatus).
     // The view stays valid until the next call.
@@ -167,6 +170,7 @@ private:
     const BOOL* m_continue;
     int m_fd = -1;
     Status m_status = NotOpen;
+    const char* m_openFailure = "";
     std::unique_ptr<Block> m_cur = std::make_unique<Block>();
     size_t m_pos = 0;
     size_t m_endIdx = 0;

@@ -6,7 +6,9 @@
 #include <new>
 #include <sched.h>
 
+#include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/JoinPath.h"
@@ -51,13 +53,13 @@ int CLogPass::SetUpList(LPCTSTR title, ReportKind kind) {
 
 CString CLogPass::LogPath(LPCTSTR name) const {
     CString path = JoinPath(m_view.m_csBaseFolder, name);
-    if (path.Find(" - N/A") < 0 && path.Find('.') < 0)
+    if (!MarksMissingServer(path) && path.Find('.') < 0)
         path += ".log";
     return path;
 }
 
 BOOL CLogPass::CheckAvailable(LPCTSTR path) {
-    if (CString(path).Find(" - N/A") < 0)
+    if (!MarksMissingServer(path))
         return TRUE;
     CString text;
     text.Format("This file is not available!\r\n%s", path);
@@ -131,6 +133,14 @@ BOOL CLogPass::OpenLog() {
     m_reader.SetReadAhead(ReadAheadPays());
     if (!m_reader.Open(m_path)) {
         CloseWait();
+        m_view.TraceF("%s: cannot read %s: %s", (LPCTSTR)m_method, (LPCTSTR)m_path, m_reader.OpenFailure());
+        if (!m_oneOfSeveral) {
+            m_view.Host().MessageBox(FormatString("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)m_path,
+                                                  m_reader.OpenFailure())
+                                         .c_str(),
+                                     MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+            TraceAbort();
+        }
         m_view.ShowStatusText("Ready");
         return FALSE;
     }
@@ -220,6 +230,16 @@ CString CLogPass::CancelNote(bool reportLogRemoved) const {
     return note;
 }
 
+CString CLogPass::SkippedText() const {
+    CString text;
+    text.Format("%s (%s)", (LPCTSTR)m_path, m_reader.OpenFailure());
+    return text;
+}
+
+void CLogPass::TraceAbort() {
+    m_view.Trace(CString("Abort ") + m_method);
+}
+
 void CLogPass::TraceEnd() {
     m_view.Trace(CString("End ") + m_method);
 }
@@ -288,4 +308,35 @@ int32_t CLogPass::Run(const std::function<int32_t()>& body) {
     }
     m_view.ShowStatusText("Ready");
     return 0;
+}
+
+void CVeltrinAnalysis::SkipUnreadableLog(CLogPass& pass) {
+    const CString note = "Skipped, the log cannot be read: " + pass.SkippedText();
+    m_csSkippedLogs += note + "\r\n";
+    // The pad ends with the log's path, written before it was opened: the note takes its place.
+    if (m_csPadText.Right(pass.Path().GetLength()) == pass.Path())
+        m_csPadText = m_csPadText.Left(m_csPadText.GetLength() - pass.Path().GetLength());
+    m_csPadText += note + "\r\n\r\n";
+    ShowPadText(m_csPadText);
+    ActivatePadTab();
+    pass.TraceAbort();
+}
+
+void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
+    if (reportLog && *reportLog)
+        CReportLog(reportLog).Delete();
+    m_bCompileCancelled = true;
+    m_csCompileCancelNote = pass.CancelNote(reportLog && *reportLog);
+}
+
+bool CVeltrinAnalysis::TakeCompileCancel() {
+    const bool cancelled = m_bCompileCancelled;
+    m_bCompileCancelled = false;
+    return cancelled;
+}
+
+void CVeltrinAnalysis::EndCancelledPopulate() {
+    m_csPadText = m_csCompileCancelNote;
+    ShowPadText(m_csPadText);
+    ShowStatusText(CLogPass::kCancelledStatus);
 }

@@ -45,9 +45,16 @@ public:
     // FALSE, after the message and the post to the main window, for a log marked " - N/A".
     BOOL CheckAvailable(LPCTSTR path);
     // Has the lines counted (a long log beside the pass), shows the status text, opens the wait dialog
-    // and the log. FALSE (wait dialog
-    // closed, "Ready" shown) when the log cannot be opened or read.
+    // and the log. FALSE (wait dialog closed, "Ready" shown) when the log cannot be opened or read: the
+    // message names it and why, and the trace gets the pass's Abort line; unless SetOneOfSeveral.
     BOOL Open(LPCTSTR path);
+    // For a pass that reads one of several logs and goes on without one it cannot read: an open that
+    // fails shows no message and writes no Abort line; the pass says it with its results, from
+    // SkippedText, and ends its trace itself.
+    void SetOneOfSeveral(bool on) { m_oneOfSeveral = on; }
+    // "<path> (<why>)" of the log whose open failed.
+    CString SkippedText() const;
+    void TraceAbort();
     // Open in two steps, for a pass that does its own work between them: BeginWait counts the lines,
     // shows the status text and opens the wait dialog (closing one left open by an earlier log);
     // OpenLog opens the log as Open does.
@@ -158,6 +165,7 @@ private:
     std::unique_ptr<LineCountAhead> m_count;  // the bar's total, counted beside the pass
     LogLineReader m_reader;
     bool m_waitCursor = false;
+    bool m_oneOfSeveral = false;
     BOOL m_statusEachStep = FALSE;
     CString m_noDataFormat = "\r\n No Data Available in %s for Itemize Criteria.";
     CString m_memoryFailureText;

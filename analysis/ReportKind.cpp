@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/PrivateMessages.h"
+#include "platform/base/JoinPath.h"
 
 namespace {
 using K = ReportKind;
@@ -137,21 +138,6 @@ std::string_view View(const CString& text) {
     return std::string_view(text.GetString(), (size_t)text.GetLength());
 }
 
-bool NamesBroker(std::string_view log) {
-    for (size_t i = 0; i + 7 <= log.size(); ++i) {
-        bool same = true;
-        for (size_t j = 0; j < 7 && same; ++j) {
-            char c = log[i + j];
-            if (c >= 'a' && c <= 'z')
-                c = (char)(c - 'a' + 'A');
-            same = c == "QBROKER"[j];
-        }
-        if (same)
-            return true;
-    }
-    return false;
-}
-
 bool IsBrokerKind(ReportKind kind) {
     return kind == K::BrokerTimeAnalysis || kind == K::BrokerIntegrityCheck || kind == K::BrokerItemize;
 }
@@ -195,14 +181,14 @@ const ReportKindInfo* Match(std::string_view key, std::string_view& log) {
             case F::Suffix:
                 if (key.size() > part.size() && key.substr(key.size() - part.size()) == part) {
                     std::string_view before = key.substr(0, key.size() - part.size());
-                    if (SplitByLog(row.kind) && NamesBroker(before) != IsBrokerKind(row.kind))
+                    if (SplitByLog(row.kind) && NamesQBroker(before) != IsBrokerKind(row.kind))
                         break;
                     log = before;
                     return &row;
                 }
                 break;
             case F::LogName:
-                if (NamesBroker(key) == IsBrokerKind(row.kind)) {
+                if (NamesQBroker(key) == IsBrokerKind(row.kind)) {
                     log = key;
                     return &row;
                 }
@@ -227,8 +213,92 @@ CString LogOfList(const CString& listKey) {
     return name;
 }
 
-bool NamesQBroker(const CString& logName) {
-    return NamesBroker(View(logName));
+CString LogTitle(const CString& logName) {
+    const int dot = logName.Find('.');
+    return dot < 0 ? logName : logName.Left(dot);
+}
+
+CString ListKeyOf(ReportKind kind, const CString& log) {
+    const ReportKindInfo& row = KindInfo(kind);
+    switch (row.form) {
+        case F::Exact:
+            return row.keyPart;
+        case F::Suffix:
+            return log + row.keyPart;
+        case F::Prefix:
+            return row.keyPart + log;
+        case F::LogName:
+            break;
+    }
+    return log;
+}
+
+CString DocumentOf(ReportKind kind, const CString& log) {
+    const ReportKindInfo& row = KindInfo(kind);
+    if (row.form == F::Exact)
+        return row.treeDoc;
+    return LogTitle(log) + row.keyPart;
+}
+
+CString ReportLogNameOf(ReportKind kind, const CString& log) {
+    const ReportKindInfo& row = KindInfo(kind);
+    if (!*row.reportLog)
+        return CString();
+    if (row.form == F::Exact)
+        return IsBatchAnalysis(kind) ? CString(row.treeDoc) + row.reportLog : CString(row.treeDoc) + ".log";
+    if (kind == K::SqlSummary)
+        return log + row.reportLog;
+    return LogTitle(log) + row.reportLog;
+}
+
+CString ReportLogPathOf(ReportKind kind, const CString& folder, const CString& log) {
+    return JoinPath(folder, ReportLogNameOf(kind, log));
+}
+
+CString BatchReportLogNameOf(ReportKind kind, const CString& docToOpen, const CString& listKey) {
+    const CString text = docToOpen.IsEmpty() ? listKey : docToOpen + ".";
+    const int dot = text.Find('.');
+    if (dot < 0)
+        return text;
+    return text.Left(dot) + KindInfo(kind).reportLog;
+}
+
+namespace {
+// The routes of a tree request: the kind whose action word it names, the items it may come from, the log type
+// it needs ("" for any) and the kind it runs. The first route that fits wins.
+struct RequestRoute {
+    ReportKind asked;
+    bool root, sub;
+    const char* logType;
+    ReportKind runs;
+};
+const RequestRoute kRequestRoutes[] = {
+    {K::BrokerItemize, true, false, "QBROKER", K::BrokerItemize},
+    {K::BrokerItemize, true, false, "QSERVER", K::ServerItemize},
+    {K::ServerTimeAnalysis, true, false, "QBROKER", K::BrokerTimeAnalysis},
+    {K::ServerTimeAnalysis, true, false, "QSERVER", K::ServerTimeAnalysis},
+    {K::ServerIntegrityCheck, true, false, "QBROKER", K::BrokerIntegrityCheck},
+    {K::ServerIntegrityCheck, true, false, "QSERVER", K::ServerIntegrityCheck},
+    {K::ServerItemize, true, true, "", K::ServerItemize},
+    {K::BrokerTimeAnalysis, true, true, "", K::BrokerTimeAnalysis},
+    {K::BrokerIntegrityCheck, true, true, "", K::BrokerIntegrityCheck},
+    {K::ServerTimeAnalysis, false, true, "", K::ServerTimeAnalysis},
+    {K::ServerIntegrityCheck, false, true, "", K::ServerIntegrityCheck},
+};
+}  // namespace
+
+ReportKind KindOfRequest(const CString& itemKind, const CString& action, const CString& logType) {
+    const bool root = itemKind == "ROOTITEM", sub = itemKind == "SUBITEM";
+    for (const RequestRoute& route : kRequestRoutes) {
+        if (!((root && route.root) || (sub && route.sub)))
+            continue;
+        if (action != KindInfo(route.asked).action)
+            continue;
+        if (*route.logType && logType != route.logType)
+            continue;
+        return route.runs;
+    }
+    return K::Unknown;
 }
 
 bool IsTimeAnalysis(ReportKind kind) {

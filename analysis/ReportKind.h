@@ -11,6 +11,7 @@
 // another kind's words ("20230502QBroker_TA.log") stays a log.
 #pragma once
 
+#include "core/LogNames.h"  // NamesQBroker: the kinds of a QBroker log are told by it
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -75,8 +76,37 @@ ReportKind KindOfList(const CString& listKey);
 // added to a title. Empty for the keys of whole-tree reports and of reports opened from rows.
 CString LogOfList(const CString& listKey);
 
-// TRUE when a log's name says it is a QBroker log ("QBROKER" in any case).
-bool NamesQBroker(const CString& logName);
+
+// The names a kind's request builds: the inverses of KindOfList and LogOfList. Nothing else composes a
+// list key or a report log's name.
+//
+// A log's title: its name up to the first '.' (the whole name when it has none).
+CString LogTitle(const CString& logName);
+// The list key of a kind's report. A whole-tree kind's is its own key; an itemize's is the log's name; a
+// one-log kind's is `log` and the kind's suffix, `log` being what the sender names the report after: a
+// log's name ("x.log_TA", "x.log_T20Xact"), its title ("x_TIC", a report log taken as it stands) or a
+// top-20 SQL report log ("x_T20Sql.log_SQLSUMMARY").
+CString ListKeyOf(ReportKind kind, const CString& log = CString());
+// The document a kind's run opens: a whole-tree kind's document ("Top20Transactions"), else the log's
+// title and the kind's suffix ("x_T20Xact").
+CString DocumentOf(ReportKind kind, const CString& log = CString());
+// The name of a kind's report log ("" for a kind that writes none): a one-log kind's is the log's title and
+// the kind's ending ("x_TA.log"), a SQL summary's the top-20 SQL report log's whole name and its ending
+// ("x_T20Sql.log_SQLSUMMARY.log"); a whole-tree kind's is its document's name ("Top20Transactions.log",
+// "SQLSUMMARY_ALL.log"), a time analysis or integrity check adding its ending
+// ("SQLTimeAnalysisAllTreeview_TA.log").
+CString ReportLogNameOf(ReportKind kind, const CString& log = CString());
+// The same in a folder.
+CString ReportLogPathOf(ReportKind kind, const CString& folder, const CString& log = CString());
+// The report log of a batch run, as the engine names it when the run starts: after the document when one is
+// open, else after the list key, either up to its first '.', with the kind's ending; a list key without a '.'
+// is the name as it stands.
+CString BatchReportLogNameOf(ReportKind kind, const CString& docToOpen, const CString& listKey);
+
+// The kind a tree request runs: its item kind ("ROOTITEM", "SUBITEM"), its action word and the log type in
+// force. A QBroker log's root asked for a QServer log's report runs the report over its servers
+// ("ANALYZETA" on a QBroker root is a broker time analysis); Unknown for a request that runs nothing.
+ReportKind KindOfRequest(const CString& itemKind, const CString& action, const CString& logType);
 
 // Families of kinds.
 bool IsTimeAnalysis(ReportKind kind);       // server, broker or whole tree

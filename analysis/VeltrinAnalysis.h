@@ -29,6 +29,7 @@ struct SqlState;
 extern int g_nRunningWorkers;
 
 class CReportLog;
+class CLogPass;
 
 class CVeltrinAnalysis {
 public:
@@ -64,11 +65,6 @@ public:
     // Shows on the pad page the part of a QServer log from a row's line (decimal text) to the end of
     // its transaction, at most 2,000 lines.
     void LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber);
-    // Report log of a single-log pass: the log name up to its first '.' followed by the suffix.
-    static CString SingleReportLogName(LPCTSTR name, LPCTSTR suffix);
-    // Report log of a batch: docToOpen with "." appended, or listKey when docToOpen is empty, up to its
-    // first '.' followed by the suffix; a text without '.' is the name as it stands.
-    static CString BatchReportLogName(LPCTSTR docToOpen, LPCTSTR listKey, LPCTSTR suffix);
 
     // ---- The view's services the passes use ----
     void ShowRecordCount(int32_t count);  // " Records: %d" into _csRecordsText and the records pane
@@ -272,6 +268,25 @@ public:
     // Set when the user cancels a pass of a run over several logs: the run's later logs are not read.
     // A run's first log clears it.
     bool m_bRunCancelled = false;
+    // Set when the user cancels a top-20 or SQL compile: its report log is gone, and the populate step
+    // that follows lists the rows read so far, writes no report log, and says so (TakeCompileCancel,
+    // EndCancelledPopulate). A top-20 run's later logs are not read; its first log clears it.
+    bool m_bCompileCancelled = false;
+    CString m_csCompileCancelNote;  // the pad's note, from the cancelled pass
+    // Records a cancelled compile: the report log (when given) removed, the note kept.
+    void NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog);
+    // TRUE, once, when the compile before this populate step was cancelled.
+    bool TakeCompileCancel();
+    // The end of such a populate step: the note on the pad, the cancelled status.
+    void EndCancelledPopulate();
+    // The logs a top-20 run could not read ("\r\n<path> (<why>)" each); its first log clears it, and its
+    // list step says them (SaySkippedLogs): once for both halves of the run, in one message.
+    CString m_csSkippedCompiled;
+    void SaySkippedLogs();
+    // The logs a run over several could not read, one line each; its first log clears it.
+    CString m_csSkippedLogs;
+    // A log of such a run cannot be read: the run goes on; the pad names it and the pass's trace ends.
+    void SkipUnreadableLog(CLogPass& pass);
     // Closes it; FALSE after the file-error message when what was buffered cannot be written.
     BOOL CloseReportLog(CStdioFile& file);
     // The framework's standard message for a file exception.

@@ -175,7 +175,6 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
     CString folder = m_pHost->GetProfileString("Settings", "ImportDirectory", "");
     if (folder.IsEmpty())
         folder = "../data";
-    m_pHost->HideOutputBar();
     CString path;
     if (!m_pHost->ChooseCsvFile(folder, path)) {
         m_pHost->PostToMainWindow(WM_LOGNOTAVAILABLE, 0, 0);

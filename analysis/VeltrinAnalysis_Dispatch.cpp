@@ -17,44 +17,24 @@ LRESULT CVeltrinAnalysis::OnViewData(WPARAM, LPARAM) {
     m_csCurItemKind = type;
     m_csCurAction = exe;
 
-    const bool root = type == "ROOTITEM";
-    const bool sub = type == "SUBITEM";
-    const bool broker = m_csLogType == "QBROKER";
-    const bool server = m_csLogType == "QSERVER";
-    if (root && exe == "ITEMIZE") {
-        if (broker)
-            return PopulateGridQBrokerItemizeEx(name, type, exe, search);
-        if (server)
-            return PopulateGridQServerItemizeEx(name, type, "QSVRITEMIZE", search);
-        return 0;
-    }
-    if (root && exe == "ANALYZETA") {
-        if (broker)
-            return PerformTimeAnalysisAll(name, type, "ANALYZETAALL");
-        if (server)
-            return PerformTimeAnalysis(name, type, exe);
-        return 0;
-    }
-    if (root && exe == "ANALYZETIC") {
-        if (broker)
-            return PerformTICAnalysisAll(name, type, "ANALYZETICALL");
-        if (server)
-            return PerformTICAnalysis(name, type, exe);
-        return 0;
-    }
-    if (root || sub) {
-        if (exe == "QSVRITEMIZE")
-            return PopulateGridQServerItemizeEx(name, type, exe, search);
-        if (exe == "ANALYZETAALL")
-            return PerformTimeAnalysisAll(name, type, exe);
-        if (exe == "ANALYZETICALL")
-            return PerformTICAnalysisAll(name, type, exe);
-    }
-    if (sub) {
-        if (exe == "ANALYZETA")
-            return PerformTimeAnalysis(name, type, exe);
-        if (exe == "ANALYZETIC")
-            return PerformTICAnalysis(name, type, exe);
+    // The request names a kind by its action word; the kind's pass runs it, with the kind's own word.
+    const ReportKind kind = KindOfRequest(type, exe, m_csLogType);
+    const CString action = KindInfo(kind).action;
+    switch (kind) {
+        case ReportKind::BrokerItemize:
+            return PopulateGridQBrokerItemizeEx(name, type, action, search);
+        case ReportKind::ServerItemize:
+            return PopulateGridQServerItemizeEx(name, type, action, search);
+        case ReportKind::ServerTimeAnalysis:
+            return PerformTimeAnalysis(name, type, action);
+        case ReportKind::BrokerTimeAnalysis:
+            return PerformTimeAnalysisAll(name, type, action);
+        case ReportKind::ServerIntegrityCheck:
+            return PerformTICAnalysis(name, type, action);
+        case ReportKind::BrokerIntegrityCheck:
+            return PerformTICAnalysisAll(name, type, action);
+        default:
+            break;
     }
     return 0;
 }
@@ -80,7 +60,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
         type.Format("%s:%s", (LPCTSTR)cell(0), (LPCTSTR)cell(1));
         exe = cell(6);
         opens(ReportKind::SqlHistogram);
-        reportName = KindInfo(ReportKind::SqlHistogram).keyPart + type;
+        reportName = ListKeyOf(ReportKind::SqlHistogram, type);
     } else if (IsTop20Sql(kind)) {
         if (cell(0) == "TOP20LOG") {
             name = cell(1);
@@ -88,9 +68,9 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
             exe = m_csListKey;
             opens(ReportKind::SqlSummary);
             if (kind == ReportKind::TreeTop20Sql)
-                reportName = KindInfo(ReportKind::TreeSqlSummary).keyPart;
+                reportName = ListKeyOf(ReportKind::TreeSqlSummary);
             else
-                reportName = cell(1) + KindInfo(ReportKind::SqlSummary).keyPart;
+                reportName = ListKeyOf(ReportKind::SqlSummary, cell(1));
         }
     } else if (IsTop20Transactions(kind)) {
         if (cell(0) != "TOP20LOG") {
@@ -98,7 +78,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
             type = _csItemKind;
             exe = cell(2);
             opens(ReportKind::XactItemize);
-            reportName.Format("%sTR%s", KindInfo(ReportKind::XactItemize).keyPart, (LPCTSTR)cell(0));
+            reportName = ListKeyOf(ReportKind::XactItemize, "TR" + cell(0));
             reportType += "_TR";
         }
     } else if (IsStats(kind) || kind == ReportKind::BrokerTimeAnalysis || kind == ReportKind::TreeTimeAnalysis) {
@@ -124,8 +104,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
         int underscore = key.Find('_');
         CString afterKey = underscore >= 0 ? key.Mid(underscore + 1) : CString();
         opens(ReportKind::XactItemize);
-        reportName.Format("%s%s_%s", KindInfo(ReportKind::XactItemize).keyPart, (LPCTSTR)afterKey,
-                          (LPCTSTR)cell(0));
+        reportName = ListKeyOf(ReportKind::XactItemize, afterKey + "_" + cell(0));
     }
 
     if (message) {

@@ -5,6 +5,7 @@
 
 #include "analysis/LogLineReader.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -25,17 +26,13 @@ bool Has(std::string_view line, LPCTSTR text) {
     return line.find(text) != std::string_view::npos;
 }
 
-// The first two blank-separated fields of a line.
-void FirstTwoFields(std::string_view line, CString& first, CString& second) {
-    CString* out[] = {&first, &second};
-    size_t pos = 0;
-    for (CString* field : out) {
-        while (pos < line.size() && line[pos] == ' ')
-            ++pos;
-        size_t end = std::min(line.find(' ', pos), line.size());
-        *field = CString(line.substr(pos, end - pos));
-        pos = end;
-    }
+// The time stamp of an end line: all of the text before its bar, whatever the layout of the time
+// ("HH:MM:SS.mmm", "HH:MM:SS mmm", whole seconds), trailing blanks removed.
+std::string_view EndStamp(std::string_view line, size_t bar) {
+    std::string_view stamp = line.substr(0, bar);
+    while (!stamp.empty() && (stamp.back() == ' ' || stamp.back() == '\t'))
+        stamp.remove_suffix(1);
+    return stamp;
 }
 
 // Finds the start line of the request's transaction (the n-th candidate for an id "(n)"; a login's user
@@ -44,13 +41,16 @@ void FirstTwoFields(std::string_view line, CString& first, CString& second) {
 // the scan ends early when stop is set.
 CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCTSTR date, LPCTSTR time,
                        const std::atomic<bool>* stop, bool expandTabs, CString& startLine,
-                       const std::function<void(long)>& perLine) {
+                       const std::function<void(long)>& perLine, const char** openFailure = nullptr) {
     const int32_t wanted = CVeltrinAnalysis::SplitIdNumber(clientId);
     CString startText;
     startText.Format("Start %s", CVeltrinAnalysis::ServerTransaction(transaction).GetString());
     LogLineReader reader;
-    if (!reader.Open(path))
+    if (!reader.Open(path)) {
+        if (openFailure)
+            *openFailure = reader.OpenFailure();
         return CString();
+    }
     long candidates = 0;
     bool started = false;
     CString elapsed, expanded;
@@ -72,11 +72,10 @@ CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCT
                     startLine.Format("%ld", number);
                 }
             }
-        } else if (Has(line, "| End ")) {
-            CString endDate, endTime, startStamp, endStamp, ms;
-            FirstTwoFields(line, endDate, endTime);
+        } else if (size_t bar = line.find("| End "); bar != std::string_view::npos) {
+            CString startStamp, ms;
             startStamp.Format("%s %s", date, time);
-            endStamp.Format("%s %s", (LPCTSTR)endDate, (LPCTSTR)endTime);
+            const CString endStamp(EndStamp(line, bar));
             ms.Format("%.0f", CVeltrinAnalysis::ElapsedMs(startStamp, endStamp));
             elapsed = CVeltrinAnalysis::FormatElapsedMs((int32_t)std::atol(ms));
             break;
@@ -294,7 +293,7 @@ CString CVeltrinAnalysis::ThreadGetElapsedTime(IAnalysisHost* window, const std:
         window->Trace("Abort CVeltrinView::ThreadGetElapsedTime");
         return "N/A";
     }
-    if (path.Find(" - N/A") >= 0)
+    if (MarksMissingServer(path))
         return "N/A";
     CString dots = ".";
     CString elapsed =
@@ -357,7 +356,7 @@ CString CVeltrinAnalysis::GetElapsedTime(LPCTSTR qserverLog, LPCTSTR transaction
         Trace("Abort CVeltrinView::GetElapsedTime");
         return "N/A";
     }
-    if (path.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         CString text;
         text.Format("This file is not available!\r\n%s", (LPCTSTR)path);
         m_pHost->MessageBox(text, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
@@ -366,12 +365,22 @@ CString CVeltrinAnalysis::GetElapsedTime(LPCTSTR qserverLog, LPCTSTR transaction
     }
     m_pHost->BeginWaitCursor();
     CString line;
-    CString elapsed =
-        ScanForElapsed(path, clientId, transaction, date, time, nullptr, true, line, [&](long number) {
+    const char* openFailure = nullptr;
+    CString elapsed = ScanForElapsed(
+        path, clientId, transaction, date, time, nullptr, true, line,
+        [&](long number) {
             if (number % 1000 == 0)
                 ShowRecordCount((int32_t)number);
-        });
+        },
+        &openFailure);
     m_pHost->EndWaitCursor();
+    if (openFailure) {  // gone or unreadable since it was loaded
+        m_pHost->MessageBox(
+            FormatString("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)path, openFailure).c_str(),
+            MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+        Trace("Abort CVeltrinView::GetElapsedTime");
+        return "N/A";
+    }
     if (!line.IsEmpty())
         _csLastQServerLine = line;
     Trace("End CVeltrinView::GetElapsedTime");

@@ -14,6 +14,7 @@
 #include "analysis/LogPass.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -117,7 +118,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
     pass.SetMarkers(RawWords({"| Start", "-- START:", "**** SQL ", "TRANSACTION TIME"}));
 
     return pass.Run([&]() -> int32_t {
-        CReportLog report(JoinPath(m_csBaseFolder, SingleReportLogName(name, "_TIC.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerIntegrityCheck, name)));
         // A report log that cannot be written is said once; the rows are listed all the same.
         StartReportLog(report, true);
         report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "ErrorType");
@@ -174,23 +175,27 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
     else
         RestoreColumnWidths(m_csReportType);
 
+    if (fresh)
+        m_csSkippedLogs.Empty();
     CString path = JoinPath(m_csBaseFolder, name);
     m_csPadText += path;
-    if (path.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         m_csPadText += " No Data Available\r\n\r\n";
         ShowPadText(m_csPadText);
         return 0;
     }
+    pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("TIC Analysis...\n%ld lines processed");
     pass.SetMarkers(RawWords({"| Start", "-- START:", "-- END:", "| End"}));
 
     return pass.Run([&]() -> int32_t {
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Tag", "ErrorType");
-        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TIC.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerIntegrityCheck, _csDocToOpen, _csListKey)));
         StartReportLog(report, fresh, header);
-        if (!pass.Open(path)) {
+        if (!pass.Open(path)) {  // the run goes on with its other logs; the pad says which it skipped
             report.CloseDeletingHeaderOnly(header);
+            SkipUnreadableLog(pass);
             return 0;
         }
 
@@ -217,7 +222,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         report.CloseDeletingHeaderOnly(header);
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
-        m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts);
+        m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts) + m_csSkippedLogs;
         if (pass.Cancelled()) {
             m_bRunCancelled = true;
             report.Delete();

@@ -27,8 +27,11 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
     const long start = std::atol(lineNumber ? lineNumber : "");
 
     LogLineReader reader;
-    if (!reader.Open(path))
+    if (!reader.Open(path)) {  // gone or unreadable since it was loaded: the pad says so
+        m_csPadText.Format("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)path, reader.OpenFailure());
+        ShowPadText(m_csPadText);
         return;
+    }
     CString excerpt;
     try {
         int appended = 0;

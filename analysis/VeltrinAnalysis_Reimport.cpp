@@ -111,7 +111,6 @@ struct CVeltrinAnalysis::ReimportLayout {
 
 int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
     using L = ReimportLayout;
-    m_pHost->HideOutputBar();
     const CString path = _csReportName;
     const CString listKey = _csListKey;
     const CString key = layout.perLog ? listKey : _csDocToOpen;
@@ -334,10 +333,10 @@ LRESULT CVeltrinAnalysis::ImportSqlSummaryLog(WPARAM, LPARAM) {
     // A later histogram request of this view reads the top-20 SQL report log this summary was made
     // from: the file read without its "_SQLSUMMARY.log".
     CString name = _csReportName.Mid(_csReportName.ReverseFind('/') + 1);
-    const CString suffix = "_SQLSUMMARY.log";
+    const CString suffix = KindInfo(ReportKind::SqlSummary).reportLog;
     const int cut = name.GetLength() - suffix.GetLength();
     m_csSqlSummaryLogName =
-        cut > 0 && name.Mid(cut) == suffix ? name.Left(cut) : CString("Top20SqlStatements.log");
+        cut > 0 && name.Mid(cut) == suffix ? name.Left(cut) : ReportLogNameOf(ReportKind::TreeTop20Sql);
     return ReimportLog({"CVeltrinView::ImportSqlSummaryLog", "Processing Import SqlSummary...",
                         ReimportLayout::NoArg, false, ReimportLayout::FirstLine, nullptr, true,
                         ReimportLayout::SqlStatement, 7, false, nullptr, kSqlSummaryCells, nullptr});

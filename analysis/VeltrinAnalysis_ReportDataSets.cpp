@@ -374,6 +374,12 @@ std::set<std::string>& ToldFolders() {
     return folders;
 }
 
+// The skipped logs a message has named since the last command ended.
+std::set<std::string>& ToldSkippedLogs() {
+    static std::set<std::string> logs;
+    return logs;
+}
+
 CString FileErrorText(const CFileException& error) {
     char text[1024] = "";
     error.GetErrorMessage(text, sizeof text);
@@ -397,6 +403,22 @@ void CVeltrinAnalysis::NoteReportLogNotWritten(LPCTSTR path, LPCTSTR reason) {
 
 void CVeltrinAnalysis::ForgetReportLogNotices() {
     ToldFolders().clear();
+    ToldSkippedLogs().clear();
+}
+
+void CVeltrinAnalysis::SaySkippedLogs() {
+    CString text;
+    for (size_t from = 0; from < m_csSkippedCompiled.str().size();) {
+        const size_t next = std::min(m_csSkippedCompiled.str().find("\r\n", from + 2), m_csSkippedCompiled.str().size());
+        const std::string line = m_csSkippedCompiled.str().substr(from, next - from);
+        if (ToldSkippedLogs().insert(line).second)
+            text += line.c_str();
+        from = next;
+    }
+    m_csSkippedCompiled.Empty();
+    if (!text.IsEmpty())
+        Host().MessageBox("These logs cannot be read and were skipped:" + text,
+                          MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
 
 BOOL CVeltrinAnalysis::StartReportLog(CReportLog& report, bool fresh, LPCTSTR header) {

@@ -56,9 +56,13 @@ private:
 // error it says so once and writes nothing more; the list is still filled.
 class SummaryLog {
 public:
-    SummaryLog(CVeltrinAnalysis& view, const CString& path) : m_view(view), m_path(path) {}
+    // Without `write` (a cancelled compile) the log is only removed, and the rows are listed all the same.
+    SummaryLog(CVeltrinAnalysis& view, const CString& path, bool write = true)
+        : m_view(view), m_path(path), m_write(write) {}
     BOOL Open() {
         CReportLog(m_path).Delete();
+        if (!m_write)
+            return TRUE;
         m_open = m_view.OpenReportLog(m_file, m_path);
         return m_open;
     }
@@ -94,6 +98,7 @@ private:
     CVeltrinAnalysis& m_view;
     CString m_path;
     CStdioFile m_file;
+    bool m_write = true;
     bool m_open = false;
 };
 
@@ -197,6 +202,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
     TraceF("CVeltrinView::OnPopulateXactImzSqlReport: _csCommand=%s", (LPCTSTR)_csCommand);
     const CString name = RequestField(REQ_NAME);
     const CString exe = TakeCurrentRequest();
+    const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log to name
     ShowStatusText("Final Processing Transaction Itemize SQL Report...");
     SetUpReportList(exe, ReportKind::XactItemize, 10);
 
@@ -225,12 +231,15 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
         wait.Row(row);
     }
     wait.Update(name + "...\n", row);
-    if (row > 0) {
+    if (row > 0 && !cancelled) {
         list.AddItem(row, 0, "XACTIMZSQL");
         list.AddItem(row, 1, m_csSqlReportFile);
     }
     wait.Close();
-    ShowStatusText("Ready");
+    if (cancelled)
+        EndCancelledPopulate();
+    else
+        ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateXactImzSqlReport");
     return row;
 }
@@ -240,21 +249,25 @@ LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
     const CString name = RequestField(REQ_NAME);
     const CString exe = TakeCurrentRequest();
     SetUpReportList(exe, ReportKind::XactSqlSum, -1);
+    const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log
 
-    SummaryLog log(*this, m_csSqlReportLog);
+    SummaryLog log(*this, m_csSqlReportLog, !cancelled);
     if (!log.Open())
         return 0;
     gxListModel& list = List();
     PopulateWait wait(*this, m_aSqlSum.GetCount(), name + "...", name + "...\n", 10, nullptr);
     const int row = FillSqlSumRows(m_aSqlSum, list, log, wait, false);
     wait.Update(name + "...\n", row);
-    if (row > 0) {
+    if (row > 0 && !cancelled) {
         list.AddItem(row, 0, "XACTSQLSUM");
         list.AddItem(row, 1, m_csSqlReportFile);
     }
     log.Close();
     wait.Close();
-    ShowStatusText("Ready");
+    if (cancelled)
+        EndCancelledPopulate();
+    else
+        ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateXactSqlSumReport");
     return row;
 }
@@ -264,8 +277,9 @@ LRESULT CVeltrinAnalysis::OnPopulateT20SqlSumReport(WPARAM, LPARAM) {
     const CString name = RequestField(REQ_NAME);
     const CString exe = TakeCurrentRequest();
     SetUpReportList(exe, ReportKind::SqlSummary, 0);
+    const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log
 
-    SummaryLog log(*this, m_csSqlReportLog);
+    SummaryLog log(*this, m_csSqlReportLog, !cancelled);
     if (!log.Open())
         return 0;
     gxListModel& list = List();
@@ -274,7 +288,10 @@ LRESULT CVeltrinAnalysis::OnPopulateT20SqlSumReport(WPARAM, LPARAM) {
     wait.Update(name + "...\n", row);
     log.Close();
     wait.Close();
-    ShowStatusText("Ready");
+    if (cancelled)
+        EndCancelledPopulate();
+    else
+        ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateT20SqlSumReport");
     return row;
 }
@@ -324,12 +341,18 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
     const auto& spec = kLists[(int)which];
     TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)_csCommand);
     const CString exe = TakeCurrentRequest();
-    if (!FinishSqlReportLog())
+    const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log written
+    SaySkippedLogs();
+    if (cancelled)
+        ReorderTop20SqlList();
+    else if (!FinishSqlReportLog())
         return 0;
     SetUpReportList(exe, spec.kind, -1);
     gxListModel& list = List();
     const int row = AddTop20SqlRows(list, spec.withGap);
-    if (row > 0) {
+    if (cancelled) {
+        EndCancelledPopulate();
+    } else if (row > 0) {
         list.AddItem(row, 0, spec.logKey ? CString(spec.logKey) : m_csListKey + "_LOG");
         list.AddItem(row, 1, m_csSqlReportFile);
         // The SQL statement count summary of the whole log's report can follow by itself.
@@ -341,7 +364,8 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
         ShowPadText(m_csPadText);
     }
     ShowRecordCount(list.GetItemCount());
-    ShowStatusText("Ready");
+    if (!cancelled)
+        ShowStatusText("Ready");
     TraceF("End %s", spec.method);
     return row;
 }

@@ -293,6 +293,14 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         report.Abort();
         return FALSE;
     };
+    // A top-20 run over several logs that the user cancelled reads none of its later logs.
+    if (oneTransaction || g_bWaitForUpdate) {
+        m_bCompileCancelled = false;
+        m_csSkippedCompiled.Empty();
+    } else if (m_bCompileCancelled) {
+        TraceF("%s: %s not read, the run was cancelled", spec.method, (LPCTSTR)name);
+        return 0;
+    }
     if (kind == SqlCompile::XactSqlSum) {
         m_aSqlSum.DeleteAll();
         // The summary's report log is named now; its populate request writes it.
@@ -333,10 +341,16 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
 
     CLogPass pass(*this, spec.method, spec.status, name + "...", FALSE);
     pass.SetStatusEachStep(TRUE);
+    // A log of a top-20 run that cannot be read is skipped, and the list step names it.
+    pass.SetOneOfSeveral(!oneTransaction);
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             if (writesLog)
                 closeReport();
+            if (!oneTransaction) {
+                m_csSkippedCompiled += "\r\n" + pass.SkippedText();
+                pass.TraceAbort();
+            }
             return 0;
         }
         SqlState st(oneTransaction, startLine, kind == SqlCompile::XactImz);
@@ -367,12 +381,17 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
                 closeReport();
             return pass.Finish(0, FALSE);
         }
-        if (kind == SqlCompile::XactImz) {
+        const bool cancelled = pass.Cancelled();
+        if (kind == SqlCompile::XactImz && !cancelled) {
             write(FormatString("\nThere were %d SQL statements.\n\n", m_nSqlCount), true);
             write(" \n", true);
         }
         if (writesLog)
             closeReport();
+        // A cancelled report is no report: its log goes (the summary's is written by its populate
+        // step, which then writes none), so that "Use Existing" never offers it.
+        if (cancelled)
+            NoteCompileCancelled(pass, m_csSqlReportLog);
         pass.SetNoDataText(st.endsMet == 0 ? kNoSqlData : kNoData);
         const int32_t lines = (int32_t)pass.LineNumber();
         pass.Finish(lines, recorded == 0);
@@ -483,6 +502,8 @@ LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {
             return pass.Finish(0, FALSE);
         }
         const int32_t lines = (int32_t)pass.LineNumber();
+        if (pass.Cancelled())  // its populate step then writes no summary log
+            NoteCompileCancelled(pass, m_csSqlReportLog);
         pass.Finish(lines, added == 0);
         ReorderSqlSummary();
         Host().PostToView(WM_POPULATET20SQLSUMREPORT, 0, 0);

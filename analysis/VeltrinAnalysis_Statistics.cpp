@@ -328,8 +328,10 @@ int32_t CVeltrinAnalysis::RunStatsReport(bool serverMode) {
     const CaseBlindKeys servers(g_mapStatsServerIds);
     int32_t rows = 0;
     StatsScanner scanner(*this, serverMode, elapsed, transactions, servers, rows);
+    pass.SetOneOfSeveral(true);
     return pass.Run([&]() -> int32_t {
         CString expanded;
+        CString skipped;  // the chosen logs that could not be read: the others are listed all the same
         for (POSITION pos = g_mapLoadedLogs.GetStartPosition(); pos;) {
             CString broker;
             HObj log;
@@ -340,8 +342,10 @@ int32_t CVeltrinAnalysis::RunStatsReport(bool serverMode) {
             scanner.StartLog(broker);
             m_pHost->SelectTreeItem(broker);
             pass.SetProgressText("Analysing QBroker Content...\n%ld lines processed");
-            if (!pass.Open(path))
-                return 0;
+            if (!pass.Open(path)) {
+                skipped += "\r\n" + pass.SkippedText();
+                continue;
+            }
             std::string_view line;
             while (pass.NextLine(line)) {
                 pass.Step(rows);
@@ -358,7 +362,18 @@ int32_t CVeltrinAnalysis::RunStatsReport(bool serverMode) {
                 return 0;
             if (rows > 0)
                 List().SortTextItems(sortColumn, TRUE);
+            if (pass.Cancelled()) {
+                // The run stops here: the list holds the rows read so far, and no elapsed times are
+                // looked up for them.
+                m_csPadText = pass.CancelNote(false);
+                ShowPadText(m_csPadText);
+                pass.TraceEnd();
+                return rows;
+            }
         }
+        if (!skipped.IsEmpty())
+            m_pHost->MessageBox("These logs cannot be read and were skipped:" + skipped,
+                                MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         if (rows > 0 && elapsed)
             m_pHost->PostToView(WM_RUNETTHREADS, 0, 0);
         ShowStatusText("Ready");

@@ -3,6 +3,7 @@
 
 #include "analysis/AppMaps.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 
 namespace {
 // The text after the first occurrence of marker, or null.
@@ -74,7 +75,7 @@ CString CVeltrinAnalysis::FindInSettingList(LPCTSTR key, LPCTSTR search) {
     CStringArray entries;
     SplitToArray(rec.m_csServerList, entries, ">|");
     CString wanted(search ? search : "");
-    CString wantedNA = wanted + " - N/A";
+    CString wantedNA = MissingServerName(wanted);
     // An entry equal to the search text wins over one that merely contains it: server "1" must not
     // pick "...QServer12".
     for (INT_PTR i = 0; i < entries.GetSize(); ++i)

@@ -14,6 +14,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "controls/model/gxListModel.h"
@@ -245,22 +246,6 @@ void AppendSummary(CString& pad, const TimeState& st, bool batch) {
 }
 }  // namespace
 
-CString CVeltrinAnalysis::SingleReportLogName(LPCTSTR name, LPCTSTR suffix) {
-    CString base(name);
-    int dot = base.Find('.');
-    if (dot >= 0)
-        base = base.Left(dot);
-    return base + suffix;
-}
-
-CString CVeltrinAnalysis::BatchReportLogName(LPCTSTR docToOpen, LPCTSTR listKey, LPCTSTR suffix) {
-    CString text = (docToOpen && *docToOpen) ? CString(docToOpen) + "." : CString(listKey);
-    int dot = text.Find('.');
-    if (dot < 0)
-        return text;
-    return text.Left(dot) + suffix;
-}
-
 int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysis (TA)", "Processing (TA) Time Analysis Report...",
                   "Itemizing QServer Content...");
@@ -275,7 +260,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, kXactMarker}, true);
 
     return pass.Run([&]() -> int32_t {
-        CReportLog report(JoinPath(m_csBaseFolder, SingleReportLogName(name, "_TA.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerTimeAnalysis, name)));
         // A report log that cannot be written is said once; the rows are listed all the same.
         StartReportLog(report, true);
         report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "Analyzed Time Latency Content",
@@ -377,13 +362,16 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
     }
     RestoreColumnWidths(m_csReportType);
 
+    if (fresh)
+        m_csSkippedLogs.Empty();
     CString path = JoinPath(m_csBaseFolder, name);
     m_csPadText += path;
-    if (path.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         m_csPadText += " No Data Available\r\n\r\n";
         ShowPadText(m_csPadText);
         return 0;
     }
+    pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("Time Analysis...\n%ld lines processed");
     pass.SetMarkers({"| Start", "-- START:", kSqlMarker, "| End"});
@@ -392,15 +380,16 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         pass.BeginWait(path);
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Transaction", "Client",
                                       "Port", "Start Date", "End Date", "Elapsed (CT)", "Gap");
-        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogName(_csDocToOpen, _csListKey, "_TA.log")));
+        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, _csDocToOpen, _csListKey)));
         StartReportLog(report, fresh, header);
 
         TimeState st;
         st.minDigits = minDigits;
         int32_t counter = 0;  // transactions ended, with or without a time
         int32_t rows = 0;     // rows added: what the records pane counts
-        if (!pass.OpenLog()) {
+        if (!pass.OpenLog()) {  // the run goes on with its other logs; the pad says which it skipped
             report.CloseDeletingHeaderOnly(header);
+            SkipUnreadableLog(pass);
             return 0;
         }
 

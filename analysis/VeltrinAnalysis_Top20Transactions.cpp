@@ -66,6 +66,11 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         m_aClient.DeleteAll();
         m_aCltXact.DeleteAll();
         m_aTop20Xact.DeleteAll();
+        m_bCompileCancelled = false;
+        m_csSkippedCompiled.Empty();
+    } else if (m_bCompileCancelled) {
+        TraceF("CVeltrinView::OnCompileTop20Transx: %s not read, the run was cancelled", (LPCTSTR)name);
+        return 0;  // the user cancelled this run at an earlier log
     }
     CStdioFile report;
     // A report log that cannot be written is said once; the transactions are still counted and listed.
@@ -94,12 +99,15 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     CLogPass pass(*this, "CVeltrinView::OnCompileTop20Transx", "Compiling Top20 Transaction Report...",
                   name + "...", FALSE);
     pass.SetStatusEachStep(TRUE);
+    pass.SetOneOfSeveral(true);  // a log that cannot be read is skipped; the list step names it
     // Only a line with "| Start" or "| End" counts, and its bar stands in the raw line as it is: one byte
     // to look for, far rarer than the words' first letters.
     pass.SetMarkers({"|"});
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             closeReport();
+            m_csSkippedCompiled += "\r\n" + pass.SkippedText();
+            pass.TraceAbort();
             return 0;
         }
         CExpandedLine expander;
@@ -171,6 +179,9 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         }
         closeReport();
         const long lines = pass.LineNumber();
+        // A cancelled report is no report: its log goes, so that "Use Existing" never offers it.
+        if (pass.Cancelled())
+            NoteCompileCancelled(pass, m_csXactReportLog);
         if (pass.Finish(m_nXactCount, found == 0) == 0 && pass.ReadFailed())
             return 0;
         return (int32_t)lines;
@@ -180,8 +191,9 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
 LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
     TraceF("CVeltrinView::OnPopulateTop20TransxSummary: _csCommand=%s", (LPCTSTR)_csCommand);
     const CString exe = TakeCurrentRequest();
+    const bool cancelled = TakeCompileCancel();  // then the rows so far are listed, and no log written
 
-    if (CStdioFile report; OpenReportLog(report, m_csXactReportLog)) {
+    if (CStdioFile report; !cancelled && OpenReportLog(report, m_csXactReportLog)) {
         try {
             report.WriteString(FormatString("There were %d transactions.\n\n", m_nXactCount).c_str());
             report.Close();
@@ -193,11 +205,14 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
                 MB_OK | MB_ICONEXCLAMATION);
         }
     }
+    SaySkippedLogs();
     ReorderTop20TransactionList();
-    WriteTransactionCountSummary();
-    WriteMachineCountSummary();
-    WriteTransactionSummary();
-    WriteTop20TransactionList();
+    if (!cancelled) {
+        WriteTransactionCountSummary();
+        WriteMachineCountSummary();
+        WriteTransactionSummary();
+        WriteTop20TransactionList();
+    }
 
     SetUpReportList(exe, ReportKind::Top20Transactions, -1);
     gxListModel& list = List();
@@ -225,12 +240,15 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
         list.AddItem(row, 10, r.m_csClientMachine);
         ++row;
     }
-    if (row > 0) {
+    if (row > 0 && !cancelled) {
         list.AddItem(row, 0, "TOP20LOG");
         list.AddItem(row, 1, m_csXactReportFile);
     }
     ShowRecordCount(list.GetItemCount());
-    ShowStatusText("Ready");
+    if (cancelled)
+        EndCancelledPopulate();
+    else
+        ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateTop20TransxSummary");
     return row;
 }

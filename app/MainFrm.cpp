@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/AppMaps.h"
+#include "analysis/ReportKind.h"
 #include "app/MyPadView.h"
 #include "app/MyTreeView.h"
 #include "app/StatsDlg.h"
@@ -11,6 +12,7 @@
 #include "app/VeltrinView.h"
 #include "app/print/PrintEngineImpl.h"
 #include "core/Launcher.h"
+#include "core/LogNames.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
@@ -251,9 +253,7 @@ void CMainFrame::SetReopenHandlers() {
         [](CDocTemplate*, const CString& path) {
             int slash = path.ReverseFind('/');
             CString name = path.Mid(slash + 1);
-            CString upper = name;
-            upper.MakeUpper();
-            BOOL broker = upper.Find("QBROKER") >= 0;
+            const BOOL broker = NamesQBroker(name);
             PublishRequest(ReportRequest::Itemize(name, broker ? "QBROKER" : "QSERVER", broker ? "ROOTITEM" : "SUBITEM",
                                                   slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "")));
         },
@@ -450,6 +450,16 @@ void CMainFrame::UpdateStatusPane3200() {
     m_wndStatusBar.SetPaneText(1, m_csPane3200Text);
 }
 
+void CMainFrame::ClearDocumentPanes() {
+    _csLogNameText.Empty();
+    _csRecordsText.Empty();
+    m_csPane3200Text = kNoLogNameText;
+    if (!m_wndStatusBar.m_hWnd)
+        return;
+    m_wndStatusBar.SetPaneText(1, m_csPane3200Text);
+    m_wndStatusBar.SetPaneText(2, _csRecordsText);
+}
+
 void CMainFrame::UpdateStatusPane3201() {
     if (!m_wndStatusBar.m_hWnd)
         return;
@@ -578,8 +588,9 @@ CView* CMainFrame::OpenReportView(LPCTSTR name) {
 }
 
 void CMainFrame::OnImport() {
-    CString name;
-    name.Format("Import_%d", ++g_nImportCount);
+    CString number;
+    number.Format("%d", ++g_nImportCount);
+    const CString name = ListKeyOf(ReportKind::Import, number);
     // The new view is addressed by this name (its list key, pad page and layout), never by the request
     // of the report opened before it.
     ReportRequest request;
@@ -703,6 +714,8 @@ CView* CMainFrame::OpenItemizeView(const ReportRequest& request) {
 
 LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
     CString name = RequestField(REQ_NAME);
+    if (CMyTreeView::RefuseReportOfOtherFile(name, name, _csBaseFolder))
+        return 0;
     CView* view = nullptr;
     if (IsPadPage(name))
         view = FindDocumentView(name);
@@ -715,17 +728,21 @@ LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnGotoLineRequest(WPARAM, LPARAM) {
+    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+        return 0;
     // An open view loses its highlight; a view not yet open is opened and filled by the tree-item
     // request below, which then hands it the line.
     if (IsPadPage(_csReportName))
         if (auto* view = dynamic_cast<CVeltrinView*>(FindDocumentView(_csReportName)))
             view->SendMessage(WM_CLEARHIGHLIGHT, 0, 0);
     _csLastGotoLine = _csGotoLogLine;
-    _csAction = "GOTOLINE:" + _csGotoLogLine;
-    _csLogType = "QSERVER";
-    _csCommand = MakeRequestLine(_csReportName, _csItemKind, _csAction);
-    const CString line = _csAction;
-    return OnTreeItemRequest((WPARAM)line.GetString(), 0);
+    // The request passes on whole, as a QServer log's request for the line.
+    ReportRequest request = PublishedRequest();
+    request.action = "GOTOLINE:" + _csGotoLogLine;
+    request.logType = "QSERVER";
+    request.command = request.RequestLine();
+    PublishRequest(request);
+    return OnTreeItemRequest((WPARAM)request.action.GetString(), 0);
 }
 
 LRESULT CMainFrame::OnLogNotAvailable(WPARAM, LPARAM) {
@@ -742,9 +759,8 @@ LRESULT CMainFrame::OnLogNotAvailable(WPARAM, LPARAM) {
 
 LRESULT CMainFrame::OnLoadLog(WPARAM, LPARAM) {
     CWaitCursor wait;
-    if (m_pTreeView)
-        m_pTreeView->PopulateTreeEx(_csReportName);
-    return 0;
+    // TRUE when the log is in the tree.
+    return m_pTreeView ? m_pTreeView->PopulateTreeEx(_csReportName) : FALSE;
 }
 
 LRESULT CMainFrame::OnRebuildTree(WPARAM, LPARAM) {
@@ -806,7 +822,7 @@ void CMainFrame::OnFindInList() {
     CView* view = nullptr;
     if (IsPadPage(_csReportName)) {
         view = FindDocumentView(_csReportName);
-    } else if (_csReportName.Find("N/A") >= 0) {
+    } else if (MarksMissingServer(_csReportName)) {
         return;
     } else {
         OpenItemizeView(ItemizeRequest(_csReportName));

@@ -68,6 +68,8 @@ public:
     void UpdateStatusPane0();
     void UpdateStatusPane3200();
     void UpdateStatusPane3201();
+    // The log-name and records panes as at the start: no report document is open.
+    void ClearDocumentPanes();
     void UpdateTitle();
 
     CMyPadView* GetPadView() const { return m_pPadView; }
@@ -89,7 +91,8 @@ public:
     CString m_csPane0Measured;
     HFONT m_hPane0Font = nullptr;
     int m_nPane0Width = 0;
-    CString m_csPane3200Text = "LogName";
+    static constexpr const char* kNoLogNameText = "LogName";  // the log-name pane while no report is open
+    CString m_csPane3200Text = kNoLogNameText;
 
     // Command handlers (public so the tests drive them as the menus do).
     void OnFindInTree();

@@ -7,6 +7,7 @@
 #include "analysis/AppMaps.h"
 #include "app/MainFrm.h"
 #include "app/VeltrinView.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "sifter/FileFinder.h"
@@ -86,9 +87,7 @@ BOOL CMainFrame::SearchLogsInternal(LPCTSTR text) {
     for (const auto& [name, folder] : logs) {
         // The reports opened below read their logs from this folder.
         _csBaseFolder = folder;
-        CString upper = name;
-        upper.MakeUpper();
-        if (upper.Find("QBROKER") >= 0) {
+        if (NamesQBroker(name)) {
             for (const CString& hit : FindLogsHolding(finder, folder, "QBroker", searched))
                 open(hit, "QBROKER", "ROOTITEM", "ITEMIZE", "QBROKERITEMIZE");
             openServers(folder, name.Left(8) + "QServer");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,15 +21,19 @@
 #include "app/ReportFrameLink.h"
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDialogs.h"
+#include "app/VeltrinView.h"
 #include "app/WaitDlg.h"
 #include "controls/model/GridStorage.h"
 #include "controls/model/SortTable.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
 #include "core/TraceLog.h"
 #include "platform/base/JoinPath.h"
 #include "platform/framework/app/WinThread.h"
+#include "platform/framework/docview/DocTemplate.h"
+#include "platform/framework/docview/Document.h"
 #include "platform/framework/window/Menu.h"
 #include "platform/user/ImageList.h"
 #include "res/veltrin/resource_frame.h"
@@ -42,12 +48,6 @@ constexpr int kImageServer = 5;
 CString FileNameOf(const CString& path) {
     int slash = path.ReverseFind('/');
     return slash < 0 ? path : path.Mid(slash + 1);
-}
-
-// A log's title: its name up to the first '.'.
-CString TitleOf(const CString& name) {
-    int dot = name.Find('.');
-    return dot < 0 ? name : name.Left(dot);
 }
 
 struct ServerEntry {
@@ -98,6 +98,82 @@ int Box(LPCTSTR text, UINT type) {
 // Adds 1 to the scale until the total fits the wait dialog's int range.
 int Scaled(ULONGLONG value, ULONGLONG scale) {
     return (int)std::min<ULONGLONG>(value / scale, INT_MAX);
+}
+
+// Whether two folders are the same folder: the same text, or the same place once resolved.
+bool SameLogFolder(const CString& a, const CString& b) {
+    if (a == b)
+        return true;
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a.IsEmpty() ? "." : a.GetString(), ra) && realpath(b.IsEmpty() ? "." : b.GetString(), rb) &&
+           std::strcmp(ra, rb) == 0;
+}
+
+// The path of another file of this name that the program already shows: a loaded log, a QServer log a
+// loaded QBroker log lists, or the log of an open report, in another folder than this one. Empty when
+// none. The tree, the loaded logs, the views and the pad pages know a log by its name, so one name
+// stands for one file at a time. `except` is a loaded log's key left out (the log being loaded).
+CString SameNamedLogElsewhere(const CString& name, const CString& folder, const CString& except = CString()) {
+    CString found;
+    g_mapLoadedLogs.ForEach([&](const CString& key, const HObj& rec) {
+        if (!found.IsEmpty() || key == except)
+            return;
+        if (key == name && !SameLogFolder(rec.m_csFolder, folder)) {
+            found = JoinPath(rec.m_csFolder, key);
+            return;
+        }
+        for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
+            if (!MarksMissingServer(e.name) && e.name + ".log" == name && !SameLogFolder(rec.m_csFolder, folder)) {
+                found = JoinPath(rec.m_csFolder, name);
+                return;
+            }
+    });
+    if (!found.IsEmpty())
+        return found;
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tmpl->GetFirstDocPosition(); dp;) {
+            CDocument* doc = tmpl->GetNextDoc(dp);
+            for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
+                auto* view = dynamic_cast<CVeltrinView*>(doc->GetNextView(vp));
+                if (view && view->m_csReportName == name && !view->m_csBaseFolder.IsEmpty() &&
+                    !SameLogFolder(view->m_csBaseFolder, folder))
+                    return JoinPath(view->m_csBaseFolder, name);
+            }
+        }
+    }
+    return found;
+}
+
+// Refuses a log whose name another file already stands for, naming both.
+void RefuseSameNamedLog(const CString& other, const CString& path) {
+    CString text;
+    text.Format("A log of the same name from another folder is already open:\n%s\n\n"
+                "Logs are told apart by their names in the tree and in their reports, so this one is not "
+                "loaded:\n%s\n\nRemove the other log from the tree and close its reports to load this one.",
+                other.GetString(), path.GetString());
+    Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+}
+
+// The file the open report of this key shows, when it is not `name` in `folder`; empty otherwise.
+CString OtherFileOfOpenReport(const CString& key, const CString& name, const CString& folder) {
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tmpl->GetFirstDocPosition(); dp;) {
+            CDocument* doc = tmpl->GetNextDoc(dp);
+            if (doc->GetTitle() != key)
+                continue;
+            POSITION vp = doc->GetFirstViewPosition();
+            auto* view = vp ? dynamic_cast<CVeltrinView*>(doc->GetNextView(vp)) : nullptr;
+            if (!view || view->m_csBaseFolder.IsEmpty() || folder.IsEmpty() ||
+                SameLogFolder(view->m_csBaseFolder, folder))
+                return CString();
+            return JoinPath(view->m_csBaseFolder, view->m_csReportName.IsEmpty() ? name : view->m_csReportName);
+        }
+    }
+    return CString();
 }
 }  // namespace
 
@@ -181,8 +257,9 @@ ReportRequest CMyTreeCtrl::RequestFromItem(HTREEITEM item) {
     if (name.Find('.') < 0)
         name += ".log";
     r.reportName = name;
+    // A QBroker log's server is loaded with it: its folder is the QBroker log's.
     CString key = name;
-    if (name.Find("QBroker") < 0) {
+    if (!NamesQBroker(name)) {
         HTREEITEM parent = GetParentItem(item);
         if (parent)
             key = GetItemText(parent);
@@ -259,6 +336,8 @@ void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
 }
 
 void CMyTreeCtrl::DispatchRequest() {
+    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+        return;
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(_csReportName))
         return;
@@ -276,45 +355,26 @@ void CMyTreeCtrl::OnItemize() {
     DispatchRequest();
 }
 
-// What tells a time analysis from an integrity check: the suffix of its list keys and report logs,
-// its action words, its "Use Existing" messages and the names of its whole-tree report.
+// A time analysis or an integrity check: its kinds of one QServer log, of a QBroker log's servers and of the
+// whole tree. Their names, action words and messages come from the engine's table of report kinds.
 struct TreeAnalysisKind {
-    const char* suffix;        // "_TA", "_TIC"
-    const char* serverAction;  // action word of a single QServer log
-    const char* batchAction;   // action word of a QBroker log and of the whole tree
-    bool serverKeyFromName;    // a new QServer run is named after the log's name (else its title)
-    UINT serverImport, brokerImport, treeImport;
-    const char* treeDoc;  // _csDocToOpen of the whole-tree run, also its report log's title
-    const char* treeKey;  // list key of the whole-tree run
+    ReportKind server, broker, tree;
+    bool serverKeyFromName;  // a new QServer run is named after the log's name (else its title)
 };
 
 namespace {
-// The tree's facts of a kind come from the engine's table of report kinds.
-TreeAnalysisKind MakeTreeAnalysisKind(ReportKind server, ReportKind broker, ReportKind tree, bool keyFromName) {
-    const ReportKindInfo &s = KindInfo(server), &b = KindInfo(broker), &t = KindInfo(tree);
-    return {s.keyPart, s.action, b.action, keyFromName, s.importLog, b.importLog, t.importLog, t.treeDoc, t.keyPart};
-}
-const TreeAnalysisKind kTimeAnalysis = MakeTreeAnalysisKind(
-    ReportKind::ServerTimeAnalysis, ReportKind::BrokerTimeAnalysis, ReportKind::TreeTimeAnalysis, true);
-const TreeAnalysisKind kIntegrityCheck = MakeTreeAnalysisKind(
-    ReportKind::ServerIntegrityCheck, ReportKind::BrokerIntegrityCheck, ReportKind::TreeIntegrityCheck, false);
+const TreeAnalysisKind kTimeAnalysis{ReportKind::ServerTimeAnalysis, ReportKind::BrokerTimeAnalysis,
+                                     ReportKind::TreeTimeAnalysis, true};
+const TreeAnalysisKind kIntegrityCheck{ReportKind::ServerIntegrityCheck, ReportKind::BrokerIntegrityCheck,
+                                       ReportKind::TreeIntegrityCheck, false};
 
-// One half of a top-20 run: its action word, list-key suffixes, report logs and messages.
+// The two halves of a top-20 run, each of one log and of the whole tree.
 struct Top20Half {
-    const char* action;       // "TOP20XACT", "TOP20SQL"
-    const char* suffix;       // list key of one log: name or title + suffix
-    const char* reportLog;    // report log of one log: title + this
-    const char* treeKey;      // list key of the whole-tree run
-    const char* treeDoc;      // _csDocToOpen of the whole-tree run, also its report log's title
-    UINT compile, populate;
+    ReportKind one, tree;
 };
-Top20Half MakeTop20Half(ReportKind one, ReportKind tree) {
-    const ReportKindInfo &o = KindInfo(one), &t = KindInfo(tree);
-    return {o.action, o.keyPart, o.reportLog, t.keyPart, t.treeDoc, o.pass, o.populate};
-}
 const Top20Half kTop20Halves[] = {
-    MakeTop20Half(ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions),
-    MakeTop20Half(ReportKind::Top20Sql, ReportKind::TreeTop20Sql),
+    {ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions},
+    {ReportKind::Top20Sql, ReportKind::TreeTop20Sql},
 };
 }  // namespace
 
@@ -361,15 +421,15 @@ BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, L
         UINT message;
     };
     // A step loads the report log of one kind: the log's own or the whole tree's.
-    auto step = [&](ReportKind one, ReportKind tree, const CString& logTitle) {
-        const ReportKindInfo &o = KindInfo(one), &w = KindInfo(tree);
-        return wholeTree ? Step{w.keyPart, CString(w.treeDoc) + ".log", w.layout, w.importLog}
-                         : Step{logTitle + o.keyPart, logTitle + o.reportLog, o.layout, o.importLog};
+    auto step = [&](ReportKind one, ReportKind tree, const CString& log) {
+        const ReportKind kind = wholeTree ? tree : one;
+        const ReportKindInfo& info = KindInfo(kind);
+        return Step{ListKeyOf(kind, log), ReportLogNameOf(kind, log), info.layout, info.importLog};
     };
     const Step steps[] = {
         step(ReportKind::Top20Transactions, ReportKind::TreeTop20Transactions, t),
         step(ReportKind::Top20Sql, ReportKind::TreeTop20Sql, t),
-        step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, t + KindInfo(ReportKind::Top20Sql).reportLog),
+        step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, ReportLogNameOf(ReportKind::Top20Sql, t)),
     };
     CWinApp* app = AfxGetApp();
     const bool withSummary = app && app->GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1;
@@ -416,23 +476,26 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         return;
     ReportRequest request = RequestFromItem(m_hCurrentItem);
     const CString name = request.reportName;
-    const CString title = TitleOf(name);
-    const CString listKey = (kind.serverKeyFromName ? name : title) + kind.suffix;
+    const CString title = LogTitle(name);
+    const CString listKey = ListKeyOf(kind.server, kind.serverKeyFromName ? name : title);
+    const char* action = KindInfo(kind.server).action;
     request.listKey = listKey;
-    request.action = kind.serverAction;
-    request.reportType = kind.serverAction;
+    request.action = action;
+    request.reportType = action;
+    if (CMyTreeView::RefuseReportOfOtherFile(listKey, name, request.baseFolder))
+        return;
     if (CReportFrameLink::Get().IsPadPage(listKey)) {
         request.reportName = listKey;  // Find in List and the like look for the report shown
         PublishRequest(request);
         return;
     }
     PublishRequest(request);
-    CString reportLog = JoinPath(request.baseFolder, title + kind.suffix + ".log");
+    CString reportLog = ReportLogPathOf(kind.server, request.baseFolder, name);
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(request, reportLog, title + kind.suffix, "", kind.serverAction, kind.serverImport);
+        UseExistingTa(request, reportLog, ListKeyOf(kind.server, title), "", action, KindInfo(kind.server).importLog);
         return;
     }
     CReportFrameLink::Get().OpenReportDocument(listKey);
@@ -453,10 +516,10 @@ void CMyTreeCtrl::OnRunTICServerNow() {
     if (!m_hCurrentItem)
         return;
     ReportRequest request = RequestFromItem(m_hCurrentItem);
-    const CString listKey = request.reportName + kIntegrityCheck.suffix;
+    const CString listKey = ListKeyOf(kIntegrityCheck.server, request.reportName);
     request.listKey = listKey;
-    request.action = kIntegrityCheck.serverAction;
-    request.reportType = kIntegrityCheck.serverAction;
+    request.action = KindInfo(kIntegrityCheck.server).action;
+    request.reportType = request.action;
     PublishRequest(request);
     CReportFrameLink& link = CReportFrameLink::Get();
     if (link.IsPadPage(listKey))
@@ -475,27 +538,28 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
     if (!ItemHasChildren(root))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    batch.action = kind.batchAction;
-    batch.reportType = kind.batchAction;
+    const char* action = KindInfo(kind.broker).action;
+    batch.action = action;
+    batch.reportType = action;
     g_nBatchRecordCount = 0;
     batch.command = WAIT_FOR_UPDATE;
     g_bWaitForUpdate = 1;
     // The engine names the batch's report log after the list key only while the document is empty.
     batch.docToOpen = "";
-    const CString listKey = batch.reportName + kind.suffix;
+    const CString listKey = ListKeyOf(kind.broker, batch.reportName);
     batch.reportName = listKey;
     batch.listKey = listKey;
     PublishRequest(batch);
     if (link.IsPadPage(listKey))
         return;
-    CString title = TitleOf(listKey);
-    CString reportLog = JoinPath(batch.baseFolder, title + kind.suffix + ".log");
+    const CString title = LogTitle(listKey);
+    CString reportLog = ReportLogPathOf(kind.broker, batch.baseFolder, title);
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(batch, reportLog, title + kind.suffix, title + kind.suffix, kind.batchAction,
-                      kind.brokerImport);
+        const CString existingKey = ListKeyOf(kind.broker, title);
+        UseExistingTa(batch, reportLog, existingKey, existingKey, action, KindInfo(kind.broker).importLog);
         return;
     }
     link.OpenReportDocument(listKey);
@@ -551,25 +615,27 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
     ReportRequest batch = RequestFromItem(first);
-    batch.reportName = kind.treeKey;
+    const CString treeKey = ListKeyOf(kind.tree);
+    const char* action = KindInfo(kind.tree).action;
+    batch.reportName = treeKey;
     batch.command = WAIT_FOR_UPDATE;
     g_bWaitForUpdate = 1;
-    batch.docToOpen = kind.treeDoc;
-    batch.action = kind.batchAction;
-    batch.reportType = kind.batchAction;
-    batch.listKey = kind.treeKey;
+    batch.docToOpen = DocumentOf(kind.tree);
+    batch.action = action;
+    batch.reportType = action;
+    batch.listKey = treeKey;
     // The folder of the report log is the one in force (the last log chosen).
     batch.baseFolder = _csBaseFolder;
     PublishRequest(batch);
     if (link.IsPadPage(batch.listKey))
         return;
     // Asked before the view opens: a cancelled question leaves no empty report behind.
-    CString reportLog = JoinPath(batch.baseFolder, CString(kind.treeDoc) + kind.suffix + ".log");
+    CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
     int choice = QueryExistingReport(reportLog);
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(batch, reportLog, kind.treeKey, kind.treeKey, kind.batchAction, kind.treeImport);
+        UseExistingTa(batch, reportLog, treeKey, treeKey, action, KindInfo(kind.tree).importLog);
         return;
     }
     link.OpenReportDocument(batch.listKey);
@@ -599,24 +665,25 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
     const CString name = log.reportName;
-    const CString title = TitleOf(name);
+    const CString title = LogTitle(name);
     const CString folder = log.baseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
+        const ReportKindInfo& info = KindInfo(half.one);
         ReportRequest batch = log;
-        batch.action = half.action;
-        batch.reportType = half.action;
+        batch.action = info.action;
+        batch.reportType = info.action;
         g_nBatchRecordCount = 0;
         batch.command = WAIT_FOR_UPDATE;
         g_bWaitForUpdate = 1;
-        batch.listKey = name + half.suffix;
-        batch.docToOpen = title + half.suffix;
+        batch.listKey = ListKeyOf(half.one, name);
+        batch.docToOpen = DocumentOf(half.one, name);
         PublishRequest(batch);
         if (link.IsPadPage(batch.listKey))
             return;
         if (transactions && brokerMenu) {
-            int choice = QueryExistingTop20(JoinPath(folder, title + kTop20Halves[0].reportLog),
-                                            JoinPath(folder, title + kTop20Halves[1].reportLog));
+            int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].one, folder, name),
+                                            ReportLogPathOf(kTop20Halves[1].one, folder, name));
             if (choice < 0)
                 return;
             if (choice == 1) {
@@ -627,11 +694,11 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         link.OpenReportDocument(batch.listKey);
         if (brokerMenu) {
             for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
-                SendCurrentRequest(child, batch, half.compile);
+                SendCurrentRequest(child, batch, info.pass);
         } else {
-            SendCurrentRequest(item, batch, half.compile);
+            SendCurrentRequest(item, batch, info.pass);
         }
-        SendToMain(half.populate);
+        SendToMain(info.populate);
         Select(item, TVGN_CARET);
         // The records pane keeps the count of the list just filled.
         _csLogNameText = "";
@@ -657,21 +724,22 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
     const CString folder = _csBaseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
+        const ReportKindInfo& info = KindInfo(half.tree);
         ReportRequest batch = RequestFromItem(GetRootItem());
-        batch.reportName = half.treeKey;
+        batch.reportName = ListKeyOf(half.tree);
         batch.baseFolder = folder;
         batch.command = WAIT_FOR_UPDATE;
         g_bWaitForUpdate = 1;
-        batch.docToOpen = half.treeDoc;
-        batch.action = half.action;
-        batch.reportType = half.action;
-        batch.listKey = half.treeKey;
+        batch.docToOpen = DocumentOf(half.tree);
+        batch.action = info.action;
+        batch.reportType = info.action;
+        batch.listKey = batch.reportName;
         PublishRequest(batch);
         if (link.IsPadPage(batch.listKey))
             return;
         if (transactions) {
-            int choice = QueryExistingTop20(JoinPath(folder, CString(kTop20Halves[0].treeDoc) + ".log"),
-                                            JoinPath(folder, CString(kTop20Halves[1].treeDoc) + ".log"));
+            int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),
+                                            ReportLogPathOf(kTop20Halves[1].tree, folder));
             if (choice < 0)
                 return;
             if (choice == 1) {
@@ -680,8 +748,8 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
             }
         }
         link.OpenReportDocument(batch.listKey);
-        if (SendEveryLog(batch, half.compile, false) > 0)
-            SendToMain(half.populate);
+        if (SendEveryLog(batch, info.pass, false) > 0)
+            SendToMain(info.populate);
         link.PruneRecentFileList();
     }
     PostToMain(WM_REFRESHVIEW);
@@ -843,7 +911,7 @@ BOOL CMyTreeView::GetLogTimeStamp(LPCTSTR fileName, CString& stamp) {
     CString path(fileName ? fileName : "");
     CString upper = FileNameOf(path);
     upper.MakeUpper();
-    if (upper.Find("N/A") >= 0 || path.Find(" - N/A") >= 0) {
+    if (upper.Find("N/A") >= 0 || MarksMissingServer(path)) {
         stamp = kNoStamp;
         return FALSE;
     }
@@ -866,7 +934,7 @@ int CMyTreeView::ChooseFoundFile(LPCTSTR name) const {
         return -1;
     CString wanted(name ? name : "");
     for (int i = 0; i < count; ++i)
-        if (TitleOf(m_Finder.GetFilePath(i).GetFileName()) == wanted)
+        if (LogTitle(m_Finder.GetFilePath(i).GetFileName()) == wanted)
             return i;
     int chosen = count - 1;
     if (m_Finder.GetFilePath(chosen).GetFileName().Find('_') >= 0 && count > 1) {
@@ -898,10 +966,22 @@ BOOL CMyTreeView::FindLogFile(LPCTSTR name) {
     return m_Finder.GetFilePath(chosen).GetFileName().Find(name) >= 0;
 }
 
-void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
+BOOL CMyTreeView::RefuseReportOfOtherFile(LPCTSTR key, LPCTSTR name, LPCTSTR folder) {
+    const CString other = OtherFileOfOpenReport(key ? key : "", name ? name : "", folder ? folder : "");
+    if (other.IsEmpty())
+        return FALSE;
+    CString text;
+    text.Format("A report of a log of the same name from another folder is open:\n%s\n\n"
+                "Close it to open the report of:\n%s",
+                other.GetString(), JoinPath(folder ? folder : "", name ? name : "").GetString());
+    Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    return TRUE;
+}
+
+BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     CString path(pathText ? pathText : "");
     if (path.IsEmpty())
-        return;
+        return FALSE;
     HObj rec;
     CString fileName = path;
     int slash = path.ReverseFind('/');
@@ -914,14 +994,14 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     // A missing or unreadable file is named as such; an empty one keeps its own text.
     if (CString unreadable = UnreadableLogText(path); !unreadable.IsEmpty()) {
         Box(unreadable, MB_ICONSTOP);
-        return;
+        return FALSE;
     }
     ULONGLONG size = GetFileSizeByName(path);
     if (size == 0) {
         CString text;
         text.Format("File is Empty !!!\n%s", path.GetString());
         Box(text, MB_OK);
-        return;
+        return FALSE;
     }
     int step = size < 1000 ? 100 : 1000;
     ULONGLONG scale = size / INT_MAX + 1;
@@ -931,7 +1011,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
 
     CString upperName = fileName;
     upperName.MakeUpper();
-    if (upperName.Find("QBROKER") >= 0) {
+    if (NamesQBroker(fileName)) {
         _csLogType = "QBROKER";
         wait->SetMessageText("Determining QServer Logs...");
     } else if (upperName.Find("QSERVER") >= 0) {
@@ -942,14 +1022,19 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         CString text;
         text.Format("This application can only read QBroker or QServer logs !!!\n%s", fileName.GetString());
         Box(text, MB_OK);
-        return;
+        return FALSE;
     }
     _csReportName = fileName;
     rec.m_csName = fileName;
     rec.m_csLogType = _csLogType;
+    if (CString other = SameNamedLogElsewhere(fileName, rec.m_csFolder); !other.IsEmpty()) {
+        wait->Close();
+        RefuseSameNamedLog(other, path);
+        return FALSE;
+    }
     if (g_mapLoadedLogs.Contains(fileName)) {
         wait->Close();
-        return;
+        return TRUE;  // loaded already
     }
     if (!m_bFilesPageAdded && m_TabViewContainer.m_hWnd) {
         // The tree becomes the container's page, shown and laid out by it.
@@ -961,7 +1046,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     if (!root) {
         wait->Close();
         Box("Unable to Add RootItem!", MB_ICONSTOP | MB_SETFOREGROUND);
-        return;
+        return FALSE;
     }
     m_TreeCtrl.SetItemState(root, TVIS_BOLD, TVIS_BOLD);
     m_hLastRootItem = root;
@@ -988,8 +1073,9 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
             g_mapLoadedLogs.Add(fileName, rec);
         } else if (!HoldsQServerLine(path)) {
             refuseShapeless();
+            return FALSE;
         }
-        return;
+        return TRUE;
     }
 
     auto fail = [&](const char* what) {
@@ -1019,7 +1105,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         m_csLastSought = name;
         bool listed = sought.count(name) != 0;
         for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
-            listed = listed || e.name == name || e.name == name + " - N/A";
+            listed = listed || e.name == name || e.name == MissingServerName(name);
         if (listed)
             return;
         sought.insert(name);
@@ -1028,7 +1114,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
             CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
             CString foundName = found.GetFileName();
             if (foundName.Find('_') < 0) {
-                CString title = TitleOf(foundName);
+                CString title = LogTitle(foundName);
                 m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
                 CString stamp;
                 if (!GetLogTimeStamp(found.GetPath(), stamp))
@@ -1037,7 +1123,7 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
                 added = true;
             }
         } else {
-            CString missing = name + " - N/A";
+            CString missing = MissingServerName(name);
             m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
             rec.m_csServerList += missing + ">" + kNoStamp + "|";
             added = true;
@@ -1059,21 +1145,35 @@ void CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         addServer);
     if (scan.openFailed) {
         fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
-        return;
+        return FALSE;
     }
     if (scan.readFailed) {
         fail("ReadFile");
-        return;
+        return FALSE;
     }
     if (scan.clock.IsEmpty() && !scan.brokerLine) {
         refuseShapeless();
-        return;
+        return FALSE;
+    }
+    // A QServer log it lists that another folder's file already stands for: the whole log is refused.
+    for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
+        if (MarksMissingServer(e.name))
+            continue;
+        const CString serverName = e.name + ".log";
+        if (CString other = SameNamedLogElsewhere(serverName, rec.m_csFolder, fileName); !other.IsEmpty()) {
+            wait->Close();
+            m_TreeCtrl.RemoveSelectedLog(root);
+            g_mapLoadedLogs.Remove(fileName);
+            RefuseSameNamedLog(other, JoinPath(rec.m_csFolder, serverName));
+            return FALSE;
+        }
     }
     if (!scan.clock.IsEmpty())
         rec.m_csTimeStamp = fileName.Left(8) + scan.clock;
     g_mapLoadedLogs.Add(fileName, rec);
     m_TreeCtrl.Select(root, TVGN_CARET);
     wait->Close();
+    return TRUE;
 }
 
 void CMyTreeView::RebuildTree() {
@@ -1107,7 +1207,7 @@ void CMyTreeView::RebuildTree() {
             // The servers the same way, the list kept in that order.
             rec.m_csServerList = SortPairsByStamp(rec.m_csServerList);
             for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
-                int image = e.name.Find("- N/A") >= 0 ? kImageMissing : kImageServer;
+                int image = MarksMissingServer(e.name) ? kImageMissing : kImageServer;
                 m_TreeCtrl.InsertItem(e.name, image, image, root, TVI_LAST);
             }
         }

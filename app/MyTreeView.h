@@ -109,8 +109,13 @@ public:
 
     BOOL Create(CWnd* parent, LPCTSTR title, UINT id);
 
-    // Loads one log into the tree and the map of loaded logs.
-    void PopulateTreeEx(LPCTSTR path);
+    // Loads one log into the tree and the map of loaded logs; FALSE when it was refused (missing, empty,
+    // not a log of its kind, cancelled...).
+    BOOL PopulateTreeEx(LPCTSTR path);
+    // A report names its log by the log's name alone: when the open report of this key shows a file of
+    // another folder than the log `name` in `folder`, says so naming both files and returns TRUE (the
+    // caller opens nothing); FALSE otherwise.
+    static BOOL RefuseReportOfOtherFile(LPCTSTR key, LPCTSTR name, LPCTSTR folder);
     // Rebuilds every root from the map of loaded logs, ordered by time stamp.
     void RebuildTree();
     HTREEITEM SelectLogItem(LPCTSTR name);

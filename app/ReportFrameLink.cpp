@@ -75,6 +75,10 @@ void CReportFrameLink::UpdateStatusPane3201() {
     if (CMainFrame* frame = Frame())
         frame->UpdateStatusPane3201();
 }
+void CReportFrameLink::ClearDocumentPanes() {
+    if (CMainFrame* frame = Frame())
+        frame->ClearDocumentPanes();
+}
 void CReportFrameLink::SelectTreeItem(LPCTSTR name) {
     if (CMainFrame* frame = Frame())
         frame->SelectTreeItem(name);

@@ -31,6 +31,8 @@ public:
     virtual void UpdateStatusPane0();
     virtual void UpdateStatusPane3200();
     virtual void UpdateStatusPane3201();
+    // The last report document has closed: the log-name and records panes name none.
+    virtual void ClearDocumentPanes();
 
     // The log tree selects the item of a log (or report) name.
     virtual void SelectTreeItem(LPCTSTR name);

@@ -244,12 +244,14 @@ void CStatsDlg::OnOK() {
     for (const CString& t : transactions)
         g_mapStatsTransactions.Add(t, TObj());
 
-    const char* type =
-        KindInfo(m_bSelectClientMachines ? ReportKind::StatsClientMachines : ReportKind::StatsHostServers).keyPart;
+    const ReportKind kind = m_bSelectClientMachines ? ReportKind::StatsClientMachines : ReportKind::StatsHostServers;
+    const char* type = KindInfo(kind).keyPart;
     CReportFrameLink& link = CReportFrameLink::Get();
     int n = 1;
     for (;; ++n) {
-        m_csReportName.Format("%s%d", type, n);
+        CString number;
+        number.Format("%d", n);
+        m_csReportName = ListKeyOf(kind, number);
         if (!link.IsPadPage(m_csReportName))
             break;
     }

@@ -18,6 +18,7 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "app/print/PageSetupDlg.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -197,8 +198,7 @@ void CVeltrinApp::AddToRecentFileList(LPCTSTR path) {
     // list keys), not a missing file, not a QServer log reopened as a report.
     CString name = path;
     name = name.Mid(name.ReverseFind('/') + 1);
-    name.MakeUpper();
-    if (path[0] != '/' || name.Find("QBROKER") < 0 || !IsOpenableLog(path))
+    if (path[0] != '/' || !NamesQBroker(name) || !IsOpenableLog(path))
         return;
     CRecentFileList& list = *m_pRecentFileList;
     int size = list.GetSize(), found = size - 1;
@@ -294,8 +294,9 @@ BOOL MyShellFileOpen(LPCTSTR path) {
     }
     // The kind of log is told by its file name, not by the folders above it.
     CString name = file.Mid(slash + 1);
+    const BOOL broker = NamesQBroker(name);
     name.MakeUpper();
-    BOOL broker = name.Find("QBROKER") >= 0, server = name.Find("QSERVER") >= 0;
+    const BOOL server = name.Find("QSERVER") >= 0;
     if (!broker && !server) {
         Refuse("This Studio can only work with QBroker or QServer logs!");
         PumpWaitingMessages();
@@ -308,11 +309,13 @@ BOOL MyShellFileOpen(LPCTSTR path) {
         PumpWaitingMessages();
         return FALSE;
     }
+    _csReportName = file;
+    // Only a log the tree took enters the recent files: one it refused (empty, not a log of its kind)
+    // has been said so, and is no recent file.
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && !main->SendMessage(WM_LOADLOG, 0, 0))
+        return FALSE;
     if (broker)
         AfxGetApp()->AddToRecentFileList(file);
-    _csReportName = file;
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
-        main->SendMessage(WM_LOADLOG, 0, 0);
     return TRUE;
 }
 

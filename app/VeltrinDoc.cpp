@@ -1,5 +1,6 @@
 #include "app/VeltrinDoc.h"
 
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "platform/framework/app/WinThread.h"
@@ -27,7 +28,7 @@ BOOL CVeltrinDoc::OnOpenDocument(LPCTSTR path) {
     } endWait;
     if (!path || !*path)
         return FALSE;
-    if (CString(path).Find(" - N/A") >= 0) {
+    if (MarksMissingServer(path)) {
         ::MessageBeep(MB_ICONEXCLAMATION);
         CWnd* main = AfxGetMainWnd();
         PlatformMessageBox(main ? main->m_hWnd : nullptr, "This File is not available!!!", nullptr,

@@ -173,6 +173,12 @@ void CVeltrinView::OnDestroy() {
         CReportFrameLink::Get().ClosePadPage(m_csListKey);
         m_nPadPage = -1;
     }
+    // With the last report gone, the status bar names no report and no record count.
+    if (m_bCounted) {
+        m_bCounted = false;
+        if (--s_nShownViews == 0)
+            CReportFrameLink::Get().ClearDocumentPanes();
+    }
     CView::OnDestroy();
 }
 
@@ -187,6 +193,10 @@ void CVeltrinView::OnInitialUpdate() {
     TraceLog("CVeltrinView::OnInitialUpdate");
     CView::OnInitialUpdate();
     m_bInitialized = TRUE;
+    if (!m_bCounted) {
+        m_bCounted = true;
+        ++s_nShownViews;
+    }
 }
 
 void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
@@ -398,7 +408,7 @@ void RunSubitemReport(CVeltrinView& view, int row, bool sqlSum) {
         return;
     }
     const ReportKindInfo& info = KindInfo(report);
-    request.reportName = info.keyPart + record;
+    request.reportName = ListKeyOf(report, record);
     request.docToOpen = request.reportName;
     request.listKey = request.reportName;
     // The new view takes its layout from the report type; this list keeps its own, so its widths are

@@ -154,6 +154,10 @@ public:
     int m_nPadPage = -1;
     int m_nHighlightRow = -1;
     BOOL m_bInitialized = FALSE;
+    // The report views shown (initial update done, window not yet destroyed): the status panes are
+    // cleared when the last one goes.
+    static inline int s_nShownViews = 0;
+    bool m_bCounted = false;
     UINT m_nTimerId = 0;
     BYTE m_bTimerRunning = 0;
     int m_nWorkersInBatch = 0;

@@ -12,6 +12,19 @@
 namespace {
 const char kBlankList[] = "BlankList";
 
+// A line number's value; -1 for a text that is not one.
+long long LineNumberOf(const CString& text) {
+    if (text.IsEmpty() || text.GetLength() > 18)
+        return -1;
+    long long value = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 CString SectionOf(LPCTSTR layout) {
     return (layout && *layout) ? CString(layout) : CString(kBlankList);
 }
@@ -75,18 +88,40 @@ BOOL CVeltrinView::GotoLine(LPCTSTR textIn) {
     else if ((at = text.Find(':')) >= 0)
         text = text.Mid(at + 1);
     text.TrimRight();
-    for (int row = 0; row < m_List.GetItemCount(); ++row) {
-        if (m_List.GetItemText(row, 1) != text)
+    const long long wanted = LineNumberOf(text);
+    // The row of that line, else the nearest row before it (the statement a bind or result line
+    // belongs to), else the nearest after it.
+    int exact = -1, before = -1, after = -1;
+    long long beforeLine = -1, afterLine = -1;
+    const int rows = m_List.GetItemCount();
+    for (int row = 0; row < rows && exact < 0; ++row) {
+        const CString cell = m_List.GetItemText(row, 1);
+        const long long line = wanted < 0 ? -1 : LineNumberOf(cell);
+        if (cell == text || (line >= 0 && line == wanted))
+            exact = row;
+        else if (line < 0)
             continue;
-        OnShowListItem(row, TRUE);
-        m_csLastNav = "WM_GOTOLINE";
-        return TRUE;
+        else if (line < wanted && line > beforeLine)
+            before = row, beforeLine = line;
+        else if (line > wanted && (afterLine < 0 || line < afterLine))
+            after = row, afterLine = line;
     }
-    ClearPadText();
-    m_nHighlightRow = 0;
-    SendMessage(WM_CLEARHIGHLIGHT, 0, 0);
-    if (m_List.m_hWnd)
-        m_List.SetFocus();
+    const int shown = exact >= 0 ? exact : before >= 0 ? before : after;
+    if (shown < 0) {
+        // Nothing to show: the list keeps its selection and the pad its text.
+        CString message;
+        message.Format("Line %s is not in this list.", text.GetString());
+        PlatformMessageBox(m_hWnd, message, "Go to Line", MB_ICONINFORMATION | MB_SETFOREGROUND);
+        return FALSE;
+    }
+    OnShowListItem(shown, TRUE);
+    m_csLastNav = "WM_GOTOLINE";
+    if (exact >= 0)
+        return TRUE;
+    CString status;
+    status.Format("Line %s is not a row of this list: the nearest row, line %s, is shown.", text.GetString(),
+                  m_List.GetItemText(shown, 1).GetString());
+    ShowStatusText(status);
     return FALSE;
 }
 

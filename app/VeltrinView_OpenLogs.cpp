@@ -8,6 +8,7 @@
 #include "analysis/ReportKind.h"
 #include "app/EditorLaunch.h"
 #include "app/VeltrinView.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -440,7 +441,7 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
     Trace("Start CVeltrinView::GetLineNumber");
     _csLastGotoLine = "";
     const CString file(logName ? logName : "");
-    if (file.Find(" - N/A") >= 0) {
+    if (MarksMissingServer(file)) {
         Trace("Abort CVeltrinView::GetLineNumber");
         m_csPadText.Format("This file is not available!\r\n%s", file.GetString());
         ShowPadText(m_csPadText);

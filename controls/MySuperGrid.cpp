@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/LogNames.h"
 #include "platform/base/JoinPath.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/app/WinThread.h"
@@ -152,9 +153,7 @@ BOOL CMySuperGrid::OnItemChanged(NMHDR* nm, LRESULT* result) {
     CTreeItem* node = GetTreeItem(lv->iItem);
     if (!node)
         return FALSE;
-    CString upper = node->GetData()->GetItemText();
-    upper.MakeUpper();
-    if (upper.Find("QBROKER") < 0)
+    if (!NamesQBroker(node->GetData()->GetItemText()))
         return FALSE;
     if (GetCheck(lv->iItem) && LoadCheckedLog(lv->iItem))
         ::PostMessage(m_hOwnerDlg, WM_STATSLOGLOADED, 0, 0);
@@ -206,7 +205,7 @@ void CMySuperGrid::OnEditKey(int nItem, int nCol) {
 
 BOOL CMySuperGrid::CanClickItem(int nItem, int nCol) {
     CTreeItem* node = GetTreeItem(nItem);
-    return !(nCol == 0 && node && node->GetData()->GetItemText().Find(" - N/A") >= 0);
+    return !(nCol == 0 && node && MarksMissingServer(node->GetData()->GetItemText()));
 }
 
 CComboInListView* CMySuperGrid::ShowComboInCell(int nItem, int nCol, const std::vector<CString>& choices) {

@@ -259,12 +259,12 @@ void gxListCtrl::OnItemSelected(int nItem) {
         return;
     if (m_bPendingSync)
         Sync();
-    if (nItem > 0) {
-        if (!EnsureVisible(nItem + 3, TRUE))
-            EnsureVisible(nItem, TRUE);
-    } else {
-        EnsureVisible(0, TRUE);
-    }
+    // The row itself wholly in view, with up to three rows after it where the page has room. The rows
+    // after are brought in first and the row last: brought in alone, they left a list that showed rows
+    // further down, or was not yet sized, with its top just below the row.
+    if (nItem > 0)
+        EnsureVisible(std::min(nItem + 3, GetItemCount() - 1), FALSE);
+    EnsureVisible(std::max(nItem, 0), FALSE);
     Update(nItem);
     SetFocus();
     PostToOwner(WM_COMMAND, ID_LISTSELCHANGE, 0);

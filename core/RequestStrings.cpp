@@ -80,6 +80,20 @@ void PublishRequest(const ReportRequest& request) {
     _csCommand = request.command.IsEmpty() ? request.RequestLine() : request.command;
 }
 
+ReportRequest PublishedRequest() {
+    ReportRequest request;
+    request.reportName = _csReportName;
+    request.listKey = _csListKey;
+    request.docToOpen = _csDocToOpen;
+    request.reportType = _csReportType;
+    request.action = _csAction;
+    request.itemKind = _csItemKind;
+    request.logType = _csLogType;
+    request.baseFolder = _csBaseFolder;
+    request.command = _csCommand;
+    return request;
+}
+
 void PublishSelectedLog(const ReportRequest& request) {
     _csReportName = request.reportName;
     _csBaseFolder = request.baseFolder;

@@ -57,6 +57,9 @@ struct ReportRequest {
 
 // Writes every field of the request into the request strings.
 void PublishRequest(const ReportRequest& request);
+// The request in force: every field as the request strings hold it. A relay that passes a request on with
+// a field changed reads it here and publishes it whole.
+ReportRequest PublishedRequest();
 // Writes the selected log of a request (report name, base folder, log type, item kind), and its list key
 // when it names one, for the commands that act on the selected log. The rest of the last report's
 // request stays: the frame's commands on the active report read its action.

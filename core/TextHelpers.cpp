@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/LogNames.h"
 #include "core/RequestStrings.h"
 
 namespace {
@@ -99,7 +100,7 @@ ULONGLONG GetFileSizeByName(LPCTSTR path) {
 void SetLogTypeFromName(LPCTSTR path) {
     CString upper(path);
     upper.MakeUpper();
-    if (upper.Find("QBROKER") >= 0)
+    if (NamesQBroker(path))
         _csLogType = "QBROKER";
     else if (upper.Find("QSERVER") >= 0)
         _csLogType = "QSERVER";

@@ -187,7 +187,7 @@ TEST_F(Csv, PythonCsvReadsTheExportedCells) {
 
 TEST_F(Csv, ImportBookkeepingAndQuotedValues) {
     EXPECT_EQ(ImportFixture("quoted.csv"), 2);
-    EXPECT_EQ(host_.OutputBarHides(), 1);
+    EXPECT_EQ(host_.OutputBarHides(), 0);  // the pad stays as the user left it
     EXPECT_EQ(host_.FileDialogCalls()[0].folder, "../data");
     EXPECT_EQ(host_.FileDialogCalls()[0].name, "");
     EXPECT_EQ(Captions(), (std::vector<std::string>{" Records  ", "  Name  ", "  Value  "}));

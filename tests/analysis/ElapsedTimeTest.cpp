@@ -248,6 +248,15 @@ TEST_F(ElapsedTime, SynchronousLookup) {
 
     EXPECT_EQ(view_.GetElapsedTime(kServerLog, "LOGIN", "//ws05/5555(1)", "2009/01/31", "10:00:59"), "N/A");
     EXPECT_EQ(_csLastQServerLine, "");
+    EXPECT_TRUE(host_.Boxes().empty());
+
+    // A log gone since it was loaded is named.
+    EXPECT_EQ(view_.GetElapsedTime("gone.log", "login", "//ws01/1111(1)", "2009/01/31", "10:00:01"), "N/A");
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text,
+              ("The log cannot be read:\r\n" + (dir_ / "gone.log") + "\r\nNo such file or directory").c_str());
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::GetElapsedTime");
+    host_.ClearRecords();
 
     EXPECT_EQ(view_.GetElapsedTime("20090131QServer2 - N/A.log", "login", "//ws01/1111(1)", "2009/01/31",
                                    "10:00:01"),
@@ -330,4 +339,33 @@ TEST_F(ElapsedTime, ClosingTheViewStopsWorkersMidScan) {
     EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
     for (const auto& slot : view_.m_workerSlots)
         EXPECT_FALSE(slot);
+}
+
+// The end line's stamp is read whole in every time layout, by the workers and by the row's own lookup.
+TEST_F(ElapsedTime, EndStampOfEveryTimeLayout) {
+    struct Case {
+        const char* start;  // the stamp of the server's Start line
+        const char* end;    // the stamp of its End line
+        const char* elapsed;
+    };
+    const Case cases[] = {
+        {"2009/01/31 10:00:11.005", "2009/01/31 10:00:11.128", "00:00:00 (128 msec)"},
+        {"2009/01/31 10:00:11 005", "2009/01/31 10:00:11 128", "00:00:00 (128 msec)"},
+        {"2009/01/31 10:00:11 005", "2009/01/31 10:00:13 128  ", "00:00:02 (2128 msec)"},
+        {"2009/01/31 10:00:11", "2009/01/31 10:00:12", "00:00:01 (1000 msec)"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir_ / "layout.log", std::string(c.start) + " | Start PAYMENT /pt_QClient://ws01/1111 \r\n" +
+                                           "-- SQL\r\n" + c.end + "| End PAYMENT /pt_QClient://ws01/1111\r\n");
+        CString line;
+        EXPECT_EQ(CVeltrinAnalysis::ThreadGetElapsedTime(&host_, nullptr, "1", dir_.Path().c_str(), "layout.log",
+                                                         "PAYMENT", "//ws01/1111(1)", "2009/01/31", "10:00:11",
+                                                         line),
+                  c.elapsed)
+            << c.end;
+        EXPECT_EQ(line, "1");
+        EXPECT_EQ(view_.GetElapsedTime("layout.log", "PAYMENT", "//ws01/1111(1)", "2009/01/31", "10:00:11"),
+                  c.elapsed)
+            << c.end;
+    }
 }

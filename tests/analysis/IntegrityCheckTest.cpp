@@ -118,7 +118,9 @@ TEST_F(IntegrityCheck, SinglePassFailures) {
 
     host_.ClearRecords();
     EXPECT_EQ(Single("missing.log"), 0);
-    EXPECT_TRUE(host_.Boxes().empty());
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, "The log cannot be read:\r\n" + dir_ + "/missing.log\r\nNo such file or directory");
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::PerformTICAnalysis");
     EXPECT_EQ(ReadBytes(InDir("missing_TIC.log")),
               "Records     Line        Tag                       ErrorType\r\n");
 
@@ -185,9 +187,19 @@ TEST_F(IntegrityCheck, BatchLogNotAvailableOrMissing) {
     EXPECT_TRUE(host_.Boxes().empty());
     EXPECT_EQ(host_.WaitDialogsOpened(), 0);
 
+    g_bWaitForUpdate = 0;  // the batch's later logs
     EXPECT_EQ(Batch("missing.log"), 0);
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_FALSE(Exists(InDir("TICAnalysisAllTreeview_TIC.log")));
+    // The run goes on without a word box; the pad names the log it skipped, after each later log too.
+    const std::string skipped =
+        "Skipped, the log cannot be read: " + dir_ + "/missing.log (No such file or directory)\r\n";
+    EXPECT_NE(host_.LastPadText().Find(skipped.c_str()), -1);
+    EXPECT_TRUE(host_.Boxes().empty());
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::PerformTICAnalysisAll");
+    Copy("qserver_tic.log");
+    EXPECT_GT(Batch("qserver_tic.log"), 0);
+    EXPECT_NE(host_.LastPadText().Find(skipped.c_str()), -1);
 }
 
 TEST_F(IntegrityCheck, BatchKeepsAUsersShortReportLog) {

@@ -344,9 +344,11 @@ TEST_F(Itemize, PathRulesDifferBetweenThePasses) {
     EXPECT_EQ(Server("server1"), 1);
     WriteLog("broker1", {"x"});
     EXPECT_EQ(Broker("broker1"), 1);
-    EXPECT_EQ(Broker("server1"), 0);  // no "server1" file
-    EXPECT_TRUE(host_.Boxes().empty());
+    EXPECT_EQ(Broker("server1"), 0);  // no "server1" file: said
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, "The log cannot be read:\r\n" + dir_ + "/server1\r\nNo such file or directory");
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    host_.ClearRecords();
 
     // " - N/A": the QServer pass says so and moves the frame on; the QBroker pass just finds no file.
     EXPECT_EQ(Server("20230501QServer3 - N/A"), 0);
@@ -355,8 +357,11 @@ TEST_F(Itemize, PathRulesDifferBetweenThePasses) {
     ASSERT_EQ(host_.PostedLog().size(), 1u);
     EXPECT_EQ(host_.PostedLog()[0].message, (UINT)WM_LOGNOTAVAILABLE);
 
-    EXPECT_EQ(Broker("20230501QBroker - N/A"), 0);
-    EXPECT_TRUE(host_.Boxes().empty());
+    host_.ClearRecords();
+    EXPECT_EQ(Broker("20230501QBroker - N/A"), 0);  // no such file either
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text,
+              "The log cannot be read:\r\n" + dir_ + "/20230501QBroker - N/A\r\nNo such file or directory");
     EXPECT_TRUE(host_.PostedLog().empty());
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
 }

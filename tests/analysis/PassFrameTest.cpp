@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "analysis/LogPass.h"
@@ -114,12 +115,19 @@ TEST_F(PassFrame, FailureTable) {
     EXPECT_EQ(host_.PostedLog()[0].message, (UINT)WM_LOGNOTAVAILABLE);
     EXPECT_EQ(host_.Traces().back(), "Start CTest::Run");
 
-    // Missing file: wait dialog closed, "Ready", no message.
-    host_.ClearRecords();
-    EXPECT_EQ(view_.Run("missing.log"), 0);
-    EXPECT_TRUE(host_.Boxes().empty());
-    EXPECT_EQ(host_.WaitDialogsOpen(), 0);
-    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    // A log gone since it was loaded, or a folder in its place: wait dialog closed, "Ready", a message
+    // naming it and why, and the trace ends.
+    ASSERT_EQ(mkdir((dir_ + "/folder.log").c_str(), 0755), 0);
+    for (const auto& [name, why] : {std::pair<std::string, std::string>{"missing.log", "No such file or directory"},
+                                    {"folder.log", "not a regular file"}}) {
+        host_.ClearRecords();
+        EXPECT_EQ(view_.Run(name.c_str()), 0);
+        ASSERT_EQ(host_.Boxes().size(), 1u) << name;
+        EXPECT_EQ(host_.Boxes()[0].text, "The log cannot be read:\r\n" + dir_ + "/" + name + "\r\n" + why);
+        EXPECT_EQ(host_.WaitDialogsOpen(), 0);
+        EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+        EXPECT_EQ(host_.Traces().back(), "Abort CTest::Run");
+    }
 
     // A memory exception mid-pass: rows so far stay, the frame's message, 0 rows.
     host_.ClearRecords();

@@ -97,6 +97,93 @@ TEST(ReportKindTest, FamiliesAndRowsAgree) {
     EXPECT_FALSE(IsBatchAnalysis(ReportKind::ServerTimeAnalysis));
 }
 
+// The names a request builds are read back as the same kind and log, and its report log has today's name.
+TEST(ReportKindTest, BuiltNamesReadBackAsTheirKindAndLog) {
+    using K = ReportKind;
+    struct Case {
+        ReportKind kind;
+        const char* log;        // what the sender names the report after
+        const char* key;
+        const char* logOfKey;   // LogOfList of the key
+        const char* reportLog;  // "" for a kind that writes none
+    } cases[] = {
+        {K::ServerItemize, "20230502QServer7003.log", "20230502QServer7003.log", "20230502QServer7003.log", ""},
+        {K::BrokerItemize, "20230502QBroker.log", "20230502QBroker.log", "20230502QBroker.log", ""},
+        // A new QServer time analysis is named after the log's name, an integrity check after its title.
+        {K::ServerTimeAnalysis, "20230502QServer7003.log", "20230502QServer7003.log_TA", "20230502QServer7003.log",
+         "20230502QServer7003_TA.log"},
+        {K::ServerIntegrityCheck, "20230502QServer7003", "20230502QServer7003_TIC", "20230502QServer7003.log",
+         "20230502QServer7003_TIC.log"},
+        {K::BrokerTimeAnalysis, "20230502qbroker.log", "20230502qbroker.log_TA", "20230502qbroker.log",
+         "20230502qbroker_TA.log"},
+        {K::BrokerIntegrityCheck, "20230502QBroker", "20230502QBroker_TIC", "20230502QBroker.log",
+         "20230502QBroker_TIC.log"},
+        {K::Top20Transactions, "20230502QBroker.log", "20230502QBroker.log_T20Xact", "20230502QBroker.log",
+         "20230502QBroker_T20Xact.log"},
+        {K::Top20Sql, "20230502QServer7001.log", "20230502QServer7001.log_T20Sql", "20230502QServer7001.log",
+         "20230502QServer7001_T20Sql.log"},
+        // A summary is named after the top-20 SQL report log as it stands.
+        {K::SqlSummary, "20230502QBroker_T20Sql.log", "20230502QBroker_T20Sql.log_SQLSUMMARY",
+         "20230502QBroker_T20Sql.log", "20230502QBroker_T20Sql.log_SQLSUMMARY.log"},
+        // Whole-tree reports: their own key, their document's report log.
+        {K::TreeTimeAnalysis, "", "SQL_ANALYSIS_ALL_TA", "", "SQLTimeAnalysisAllTreeview_TA.log"},
+        {K::TreeIntegrityCheck, "", "SQL_ANALYSIS_ALL_TIC", "", "TICAnalysisAllTreeview_TIC.log"},
+        {K::TreeTop20Transactions, "", "TOP20_XACT_ALL", "", "Top20Transactions.log"},
+        {K::TreeTop20Sql, "", "TOP20_SQL_ALL", "", "Top20SqlStatements.log"},
+        {K::TreeSqlSummary, "", "SQLSUMMARY_ALL", "", "SQLSUMMARY_ALL.log"},
+        // Reports opened from a row or a dialog: prefix and record.
+        {K::SqlHistogram, "3:48", "SQLHISTOGRAM_3:48", "", ""},
+        {K::XactSql, "7", "XACT_T20SQL7", "", ""},
+        {K::TaXactSqlSum, "7", "XACT_TA_SUM7", "", ""},
+        {K::XactItemize, "ANALYSIS_ALL_TA_5", "XACT_IMZ_ANALYSIS_ALL_TA_5", "", ""},
+        {K::StatsClientMachines, "1", "STATS_CM1", "", ""},
+        {K::Import, "2", "Import_2", "", ""},
+    };
+    for (const Case& c : cases) {
+        const CString key = ListKeyOf(c.kind, c.log);
+        EXPECT_EQ(key, CString(c.key)) << KindInfo(c.kind).name;
+        EXPECT_EQ(KindOfList(key), c.kind) << c.key;
+        EXPECT_EQ(LogOfList(key), CString(c.logOfKey)) << c.key;
+        EXPECT_EQ(ReportLogNameOf(c.kind, c.log), CString(c.reportLog)) << c.key;
+    }
+    EXPECT_EQ(ReportLogPathOf(K::ServerTimeAnalysis, "/logs", "a.b.log"), CString("/logs/a_TA.log"));
+    EXPECT_EQ(DocumentOf(K::Top20Transactions, "20230502QBroker.log"), CString("20230502QBroker_T20Xact"));
+    EXPECT_EQ(DocumentOf(K::TreeTop20Sql), CString("Top20SqlStatements"));
+}
+
+// A tree request runs the kind its action word, item and log type name: a QServer report asked on a QBroker
+// root runs over its servers, and an item or log type that fits no route runs nothing.
+TEST(ReportKindTest, ATreeRequestRunsTheKindItsWordsName) {
+    using K = ReportKind;
+    struct Case {
+        const char* item;
+        const char* action;
+        const char* logType;
+        ReportKind kind;
+    } cases[] = {
+        {"ROOTITEM", "ITEMIZE", "QBROKER", K::BrokerItemize},
+        {"ROOTITEM", "ITEMIZE", "QSERVER", K::ServerItemize},
+        {"ROOTITEM", "ITEMIZE", "", K::Unknown},
+        {"SUBITEM", "ITEMIZE", "QBROKER", K::Unknown},
+        {"ROOTITEM", "ANALYZETA", "QBROKER", K::BrokerTimeAnalysis},
+        {"ROOTITEM", "ANALYZETA", "QSERVER", K::ServerTimeAnalysis},
+        {"ROOTITEM", "ANALYZETA", "", K::Unknown},
+        {"SUBITEM", "ANALYZETA", "QBROKER", K::ServerTimeAnalysis},
+        {"ROOTITEM", "ANALYZETIC", "QBROKER", K::BrokerIntegrityCheck},
+        {"SUBITEM", "ANALYZETIC", "QSERVER", K::ServerIntegrityCheck},
+        {"SUBITEM", "QSVRITEMIZE", "QBROKER", K::ServerItemize},
+        {"ROOTITEM", "ANALYZETAALL", "QSERVER", K::BrokerTimeAnalysis},
+        {"SUBITEM", "ANALYZETICALL", "", K::BrokerIntegrityCheck},
+        {"OTHER", "ANALYZETAALL", "QBROKER", K::Unknown},
+        {"SUBITEM", "TOP20XACT", "QBROKER", K::Unknown},
+        {"SUBITEM", "analyzeta", "QBROKER", K::Unknown},
+    };
+    for (const Case& c : cases) {
+        const ReportKind runs = KindOfRequest(c.item, c.action, c.logType);
+        EXPECT_EQ(runs, c.kind) << c.item << " " << c.action << " " << c.logType << " runs " << KindInfo(runs).name;
+    }
+}
+
 // Every kind's list takes its layout from its row: captions and types that disagree would leave the list
 // without columns.
 TEST(ReportKindTest, EveryRowGivesAListLayout) {

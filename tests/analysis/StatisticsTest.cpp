@@ -220,13 +220,74 @@ TEST_F(Statistics, NoDataPadTextAfterEachEmptyLog) {
               ("\r\n No Data Available in " + (dir_ / kLog1) + " for Itemize Criteria.").c_str());
 }
 
-TEST_F(Statistics, MissingChosenLogEndsThePass) {
+TEST_F(Statistics, AMissingChosenLogIsSkippedAndNamed) {
     g_mapStatsClientIds.Add("WS02", CMObj());
-    std::remove((dir_ / kLog2).c_str());
-    EXPECT_EQ(Run("STATS_CM4"), 0);
-    EXPECT_EQ(host_.GetList().GetItemCount(), 2);  // the first log's rows stay
-    EXPECT_TRUE(host_.Boxes().empty());
+    std::remove((dir_ / kLog1).c_str());
+    EXPECT_EQ(Run("STATS_CM4"), 1);
+    EXPECT_EQ(host_.GetList().GetItemCount(), 1);  // the other log's rows are listed
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, ("These logs cannot be read and were skipped:\r\n" + (dir_ / kLog1) +
+                                      " (No such file or directory)")
+                                         .c_str());
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
-    EXPECT_EQ(host_.Traces().back(), "Start CVeltrinView::OnRunCMStatsReport");
+    EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::OnRunCMStatsReport");
+    EXPECT_EQ(PostedToView(), (std::vector<UINT>{WM_RUNETTHREADS}));
+}
+
+// Cancel stops the run at that log: the later logs are not read, no elapsed times are looked up for the
+// partial list, and the status and pad say that the list is incomplete.
+TEST_F(Statistics, CancelStopsTheRunAndSaysSo) {
+    g_mapStatsClientIds.Add("WS01", CMObj());
+    g_mapStatsClientIds.Add("WS02", CMObj());
+    host_.CancelAtProgress(1);  // at line 30 of the first log
+    const int32_t rows = Run("STATS_CM5");
+    EXPECT_LT(rows, 9);
+    EXPECT_EQ(host_.GetList().GetItemCount(), rows);
+    EXPECT_EQ(host_.TreeSelections(), (std::vector<CString>{kLog1}));
     EXPECT_TRUE(PostedToView().empty());
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+    EXPECT_EQ(host_.LastPadText().Find(("Cancelled at line 30 of " + (dir_ / kLog1)).c_str()), 4);
+    EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::OnRunCMStatsReport");
+}
+
+// The QServer log of the samples that stamps "HH:MM:SS mmm" gives its rows their milliseconds.
+TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
+    ClearMaps();
+    const char kBroker[] = "20230502QBroker.log";
+    CString servers;
+    for (const char* id : {"7001", "7002", "7003", "7004"}) {
+        const std::string name = std::string("20230502QServer") + id;
+        WriteFile(dir_ / (name + ".log"), importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + name + ".log"));
+        servers += (name + ">20230502075957|").c_str();
+    }
+    WriteFile(dir_ / kBroker, importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + kBroker));
+    AddLog(kBroker, "QBROKER", 1, servers);
+    for (const char* client : {"BATCH01", "WS0101", "WS0102", "WS0103", "WS0104", "WS0105", "WS0106", "WS0107",
+                               "WS0108", "WS0109", "WS0110", "WS0112"})
+        g_mapStatsClientIds.Add(client, CMObj());
+    for (const char* t : {"LOGIN_QUILLAN", "PAYMENT", "DELIVERY", "NEW_ORDER", "STOCK_LEVEL", "ORDER_STATUS"})
+        g_mapStatsTransactions.Add(t, TObj());
+    view_.m_csBaseFolder = dir_.Path().c_str();
+    host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
+        if (p.message == WM_ELAPSEDTIMERESULT)
+            view_.OnThreadElapsedResult(p.wParam, p.lParam);
+    });
+    ASSERT_GT(Run("STATS_CM6"), 0);
+    view_.OnRunETCalculationThreads(0, 0);
+    view_.StopWorkerThreads();
+
+    bool payment = false;
+    int served7003 = 0;
+    for (const auto& row : host_.Rows()) {
+        if (row[7] != "20230502QServer7003.log")
+            continue;
+        ++served7003;
+        EXPECT_EQ(row[5].find("000 msec)"), std::string::npos) << row[2] << " " << row[4] << " " << row[5];
+        if (row[2] == "PAYMENT" && row[4] == "08:02:36") {
+            payment = true;
+            EXPECT_EQ(row[5], "00:00:00 (128 msec)");
+        }
+    }
+    EXPECT_TRUE(payment);
+    EXPECT_GT(served7003, 1);
 }

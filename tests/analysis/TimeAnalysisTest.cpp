@@ -169,10 +169,12 @@ TEST_F(TimeAnalysis, SinglePassFailures) {
     EXPECT_EQ(host_.GetList().GetColumnCount(), 6);
     EXPECT_EQ(host_.WaitDialogsOpened(), 0);
 
-    // Missing log: the fresh report log keeps its header line, no message.
+    // Missing log: the fresh report log keeps its header line; the message names the log, the trace ends.
     host_.ClearRecords();
     EXPECT_EQ(Single("missing.log"), 0);
-    EXPECT_TRUE(host_.Boxes().empty());
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, "The log cannot be read:\r\n" + dir_ + "/missing.log\r\nNo such file or directory");
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::PerformTimeAnalysis (TA)");
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_EQ(ReadBytes(InDir("missing_TA.log")),
               "Records     Line        Tag           Analyzed Time Latency Content" + std::string(61, ' ') +
@@ -278,11 +280,22 @@ TEST_F(TimeAnalysis, BatchLogNotAvailableOrMissing) {
     EXPECT_EQ(host_.GetList().GetColumnCount(), 10);
 
     host_.ClearRecords();
+    g_bWaitForUpdate = 0;  // the batch's later logs
     EXPECT_EQ(Batch("missing.log"), 0);
     EXPECT_EQ(host_.WaitDialogsOpened(), 1);
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
     EXPECT_EQ(g_nBatchRecordCount, 0);
+    // The run goes on without a word box: the pad names the log it skipped, and the log's pass ends.
+    const std::string skipped =
+        "Skipped, the log cannot be read: " + dir_ + "/missing.log (No such file or directory)\r\n\r\n";
+    EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + dir_ + "/qserver9.log - N/A No Data Available\r\n\r\n" + skipped);
+    EXPECT_TRUE(host_.Boxes().empty());
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::PerformTimeAnalysisAll");
+    Copy("qserver_ta.log");
+    EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    EXPECT_NE(host_.LastPadText().Find(skipped.c_str()), -1);
+    EXPECT_EQ(host_.GetList().GetItemCount(), 5);
 }
 
 TEST_F(TimeAnalysis, BatchKeepsAUsersShortReportLog) {
@@ -321,7 +334,7 @@ TEST_F(TimeAnalysis, ReportLogNames) {
     };
     for (const Case& c : {Case{"20230501QServer3.log", "20230501QServer3_TA.log"},
                           Case{"QServer3", "QServer3_TA.log"}, Case{"a.b.log", "a_TA.log"}})
-        EXPECT_EQ(CVeltrinAnalysis::SingleReportLogName(c.name, "_TA.log"), c.expected) << c.name;
+        EXPECT_EQ(ReportLogNameOf(ReportKind::ServerTimeAnalysis, c.name), c.expected) << c.name;
 
     struct BatchCase {
         const char* docToOpen;
@@ -332,7 +345,7 @@ TEST_F(TimeAnalysis, ReportLogNames) {
          {BatchCase{"SQLTimeAnalysisAllTreeview", "SQL_ANALYSIS_ALL_TA", "SQLTimeAnalysisAllTreeview_TA.log"},
           BatchCase{"", "20230501QBroker.log_TA", "20230501QBroker_TA.log"},
           BatchCase{"", "QBroker_TA", "QBroker_TA"}})
-        EXPECT_EQ(CVeltrinAnalysis::BatchReportLogName(c.docToOpen, c.listKey, "_TA.log"), c.expected)
+        EXPECT_EQ(BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, c.docToOpen, c.listKey), c.expected)
             << c.listKey;
 }
 
@@ -371,8 +384,9 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     EXPECT_EQ(host_.LastPadText(), notAvailable);
 
     host_.ClearRecords();
-    view_.LoadQServerExcerpt("missing.log", "1");
-    EXPECT_EQ(host_.PadTexts(), std::vector<CString>{""});
+    view_.LoadQServerExcerpt("missing.log", "1");  // gone since it was loaded: said on the pad
+    EXPECT_EQ(host_.PadTexts(),
+              (std::vector<CString>{"", ("The log cannot be read:\r\n" + dir_ + "/missing.log\r\nNo such file or directory").c_str()}));
 
     // Tabs are expanded; "| End" without the blank behind it does not end the excerpt.
     Write("tabs.log", "a\tb\r\nx | End\r\ny | End z\r\nafter\r\n");

@@ -1,6 +1,7 @@
 #include "tests/analysis/ReportTestSupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -148,4 +149,83 @@ TEST_F(Top20Transactions, ShortStartLinesAndClientFields) {
     EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"08:00:01.000", "C", "QClient", "M9"},
                                                             {"08:00:00.000", "A", "", ""},
                                                             {"01:00:00 PM", "B", "", ""}}));
+}
+
+// A cancelled top-20 run, of transactions or of SQL statements, keeps no report log that "Use Existing"
+// could offer as finished: the log goes, the run's later logs are not read, and its list shows the rows
+// read so far with the pad and status saying it is incomplete.
+TEST_F(Top20Transactions, ACancelledRunKeepsNoReportLog) {
+    std::string big;
+    for (int i = 0; i < 600; ++i)
+        big +=
+            "2023/05/01 08:00:00.000 | Start Xact QClient:M:1 Port 1\r\n"
+            "-- START: 0x1 2023/05/01 08:00:00.000 Cursor 1\r\n"
+            "SELECT 1\r\n"
+            "-- END: 0x1 2023/05/01 08:00:00.005 **** SQL Milliseconds: 5\r\n"
+            "2023/05/01 08:00:00.010 | End Xact TRANSACTION TIME (msec): 10\r\n";
+    WriteFile(InDir("big.log"), big);
+    struct Case {
+        UINT compile, populate;
+        const char* doc;
+        const char* marker;
+    };
+    for (const Case& c : {Case{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "20230501QServer1_T20Xact", "TOP20LOG"},
+                          Case{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL", "TOP20LOG"}}) {
+        SCOPED_TRACE(c.doc);
+        host_.ClearRecords();
+        _csDocToOpen = c.doc;
+        view_.m_csListKey = c.doc;
+        const std::string reportLog = InDir(std::string(c.doc) + ".log");
+        host_.CancelAtProgress(1);  // at line 1,000
+        EXPECT_EQ(Send(c.compile, "big.log", "TOP20", true), 1000);
+        EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
+        host_.CancelAtProgress(0);
+        EXPECT_EQ(Send(c.compile, "20230501QServer1.log", "TOP20"), 0);  // the run's next log: not read
+        EXPECT_EQ(Send(c.populate, "20230501QServer1.log", "TOP20"), 20);  // of the 200 read
+        EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
+        ASSERT_EQ(host_.Rows().size(), 20u);  // no marker row: there is no report log to open
+        EXPECT_NE(host_.Rows().back()[0], c.marker);
+        EXPECT_EQ(host_.LastPadText(), ("\r\n\r\nCancelled at line 1000 of " + InDir("big.log") +
+                                        ": the list holds only the rows before it.\r\nThe incomplete report "
+                                        "log was removed.\r\n")
+                                           .c_str());
+        EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+
+        // The next run is whole again, and keeps its log.
+        EXPECT_GT(Send(c.compile, "20230501QServer1.log", "TOP20", true), 0);
+        EXPECT_GT(Send(c.populate, "20230501QServer1.log", "TOP20"), 1);
+        EXPECT_EQ(access(reportLog.c_str(), F_OK), 0);
+        EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    }
+}
+
+// A log of a top-20 run gone since loading: the run goes on with the others, and its list step names
+// the skipped log in one message, said once for both halves of the run.
+TEST_F(Top20Transactions, ARunSkipsALogItCannotReadAndNamesIt) {
+    CVeltrinAnalysis::ForgetReportLogNotices();
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "gone.log", "TOP20XACT"), 0);
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::OnCompileTop20Transx");
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
+    EXPECT_TRUE(host_.Boxes().empty());  // nothing stops the run
+    EXPECT_EQ(Send(WM_POPULATETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 7);
+    const CString said = ("These logs cannot be read and were skipped:\r\n" + InDir("gone.log") +
+                          " (No such file or directory)")
+                             .c_str();
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, said);
+
+    // The run's SQL half skips it too, without saying it again.
+    _csDocToOpen = view_.m_csListKey = "TOP20_SQL_ALL";
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL", true), 31);
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "gone.log", "TOP20SQL"), 0);
+    EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::OnCompileTop20SQL");
+    EXPECT_GT(Send(WM_POPULATETOP20SQL, "20230501QServer1.log", "TOP20SQL"), 0);
+    EXPECT_EQ(host_.Boxes().size(), 1u);
+    // A later command says it again.
+    CVeltrinAnalysis::ForgetReportLogNotices();
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "gone.log", "TOP20SQL", true), 0);
+    Send(WM_POPULATETOP20SQL, "gone.log", "TOP20SQL");
+    ASSERT_EQ(host_.Boxes().size(), 2u);
+    EXPECT_EQ(host_.Boxes()[1].text, said);
 }

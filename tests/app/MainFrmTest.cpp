@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
+#include "platform/framework/app/RecentFileList.h"
 #include "platform/framework/docview/Document.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
@@ -461,6 +463,135 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     EXPECT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
     EXPECT_EQ(reused->m_List.GetItemCount(), rows);
 }
+
+// Only the user hides the pad: a cancelled import and a report log taken with "Use Existing" leave it
+// showing, and so does the next start.
+TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::string log = dir / "20230502QServer7001.log";
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(log, std::ios::binary);
+        out << in.rdbuf();
+    }
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyPadView* pad = frame->GetPadView();
+    ASSERT_TRUE(pad->IsVisible());
+
+    {
+        ModalSteps modal;
+        modal.Start({ModalSteps::ClickItem(IDCANCEL)});
+        frame->SendMessage(WM_COMMAND, ID_IMPORT, 0);
+        Pump();
+    }
+    EXPECT_TRUE(pad->IsVisible()) << "after a cancelled import";
+
+    frame->ShowOutputBar();  // each step on its own
+    frame->GetTreeView()->PopulateTreeEx(log.c_str());
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRunTAServer();
+    Pump();
+    auto* ta = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(ta, nullptr);
+    ta->GetParentFrame()->DestroyWindow();
+    Pump();
+    {
+        ModalSteps modal;
+        modal.Start({ModalSteps::ClickItem(IDC_USE_EXISTING)});
+        tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+        tree.OnRunTAServer();
+    }
+    Pump();
+    auto* reused = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(reused, nullptr);
+    ASSERT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
+    EXPECT_TRUE(pad->IsVisible()) << "after Use Existing";
+
+    Close();
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    EXPECT_TRUE(frame->GetPadView()->IsVisible()) << "at the next start";
+}
+
+// A report shows the file at its own folder: a same-named log from another folder is refused while a
+// report of the first one is open, and once that is closed it loads and its itemize shows its own rows.
+TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const std::string a = dir / "A/20230502QServer7001.log";
+    dir.Write("A/20230502QServer7001.log", "");
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(a, std::ios::binary);
+        out << in.rdbuf();
+    }
+    const std::string b = dir.Write("B/20230502QServer7001.log",
+                                    "2023/05/02 09:00:05.000 | Start LOGIN /pt_QClient://X\n"
+                                    "2023/05/02 09:00:05.100 | End LOGIN /pt_QClient://X\n");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    auto itemize = [&] {
+        tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+        tree.OnItemize();
+        Pump();
+        return dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    };
+    frame->GetTreeView()->PopulateTreeEx(a.c_str());
+    CVeltrinView* viewA = itemize();
+    ASSERT_NE(viewA, nullptr);
+    const int rowsA = viewA->m_List.GetItemCount();
+    ASSERT_GT(rowsA, 2);
+
+    // A's log leaves the tree, its report stays open: B is refused, naming both.
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRemove();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find(a + "\n"), std::string::npos);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find(b + "\n"), std::string::npos);
+    EXPECT_EQ(g_mapLoadedLogs.GetCount(), 0);
+
+    // A's report closed: B loads, and its itemize is a view of B's file.
+    viewA->GetParentFrame()->DestroyWindow();
+    Pump();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    EXPECT_TRUE(boxes.Calls().empty());
+    CVeltrinView* viewB = itemize();
+    ASSERT_NE(viewB, nullptr);
+    EXPECT_EQ(viewB->m_csBaseFolder, CString((dir / "B").c_str()));
+    EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
+
+    // A's log at a line asked for while B's report shows (as a row of a QBroker report of folder A asks):
+    // refused, naming both files; B's report stays as it was.
+    boxes.Clear();
+    viewB->m_List.DeselectAll();
+    _csReportName = "20230502QServer7001.log";
+    _csItemKind = "SUBITEM";
+    _csBaseFolder = (dir / "A").c_str();
+    _csGotoLogLine = "2";
+    _csCommand = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+    frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
+    Pump();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string said = boxes.Calls()[0].text.GetString();
+    EXPECT_NE(said.find(b + "\n"), std::string::npos) << said;
+    EXPECT_EQ(said.substr(said.size() - a.size()), a) << said;
+    EXPECT_EQ(frame->GetActiveLogView(), viewB);
+    EXPECT_EQ(viewB->m_List.GetNextSelected(-1), -1);
+    EXPECT_EQ(viewB->m_List.GetItemCount(), 2);
+}
 }  // namespace
 TEST_F(MainFrmTest, FindInTreeSearchesTheLogsItselfForATextWithABar) {
     NewFrame();
@@ -637,4 +768,56 @@ TEST_F(MainFrmTest, CustomizeIsEnabledAndTwiceMakesOneDialogOwnedByTheFrame) {
     EXPECT_FALSE(::IsWindow(dialog));
     frame->SendMessage(WM_COMMAND, ID_CUSTOMIZE, 0);
     EXPECT_TRUE(::IsWindow(frame->m_customizeManager.GetSafeHwnd()));
+}
+
+// Only a log the tree took is a recent file; once the last report is closed the status bar names no
+// report and no record count.
+TEST_F(MainFrmTest, RecentFilesAndStatusPanesFollowWhatIsOpen) {
+    // Opening a log makes its folder the working directory: the test's own comes back at its end.
+    struct KeepWorkingDirectory {
+        std::filesystem::path path = std::filesystem::current_path();
+        ~KeepWorkingDirectory() { std::filesystem::current_path(path); }
+    } keep;
+    NewFrame();
+    auto recent = [&] {
+        std::vector<CString> out;
+        for (int i = 0; i < app.m_pRecentFileList->GetSize(); ++i)
+            if (!(*app.m_pRecentFileList)[i].IsEmpty())
+                out.push_back((*app.m_pRecentFileList)[i]);
+        return out;
+    };
+    const std::string empty = dir.Write("a/20230501QBroker.log", "");
+    const std::string binary = dir.Write("b/20230501QBroker.log", std::string("\x01\x02\x00\x7f\r\n", 6));
+    for (const std::string& refused : {empty, binary}) {
+        boxes.Clear();
+        EXPECT_FALSE(MyShellFileOpen(refused.c_str())) << refused;
+        EXPECT_EQ(boxes.Calls().size(), 1u) << refused;  // the refusal, said once
+        EXPECT_TRUE(recent().empty()) << refused;
+    }
+    const std::string broker = dir.Write("c/20230502QBroker.log",
+                                         "2023/05/02 07:59:57.000 QBroker | QBroker 9.0 starting\r\n"
+                                         "HandleServerRequest(): On Request - 07:59:57\r\n");
+    EXPECT_TRUE(MyShellFileOpen(broker.c_str()));
+    EXPECT_EQ(recent(), std::vector<CString>{CString(broker.c_str())});
+
+    // Two reports open; the panes name the active one until the last is closed.
+    frame->ShowWindow(SW_SHOW);
+    std::vector<CView*> views;
+    for (const char* log : {"20230502QServer1.log", "20230502QServer2.log"}) {
+        dir.Write(std::string("c/") + log, "2023/05/02 08:00:05.000 | Start LOGIN /pt_QClient://X\n");
+        frame->OpenItemizeView(ReportRequest::Itemize(log, "QSERVER", "ROOTITEM", (dir / "c").c_str()));
+        Pump();
+        views.push_back(frame->GetActiveLogView());
+        ASSERT_NE(views.back(), nullptr) << log;
+    }
+    EXPECT_EQ(frame->m_csPane3200Text, CString("20230502QServer2.log"));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(2), CString(" Records: 1"));
+    views[1]->GetParentFrame()->DestroyWindow();
+    Pump();
+    EXPECT_EQ(frame->m_csPane3200Text, CString("20230502QServer1.log"));
+    views[0]->GetParentFrame()->DestroyWindow();
+    Pump();
+    EXPECT_EQ(frame->m_csPane3200Text, CString("LogName"));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), CString("LogName"));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(2), CString(""));
 }

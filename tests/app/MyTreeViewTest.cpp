@@ -8,6 +8,7 @@
 #include "analysis/AppMaps.h"
 #include "app/MyTreeView.h"
 #include "core/RequestStrings.h"
+#include "platform/base/JoinPath.h"
 #include "platform/base/Clock.h"
 #include "platform/user/ImageList.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -324,4 +325,63 @@ TEST_F(MyTreeViewTest, TheTreeIsTheContainersFilesPageLaidOutByItFromTheFirstLoa
                                              << " / " << page.left << "," << page.top << "," << page.right << ","
                                              << page.bottom;
     }
+}
+
+// A log of the same name as one the tree shows, from another folder, is refused with both paths named
+// (the tree and the reports know a log by its name); the same file again, or one whose namesake was
+// removed, loads as before.
+TEST_F(MyTreeViewTest, ASameNamedLogFromAnotherFolderIsRefusedNamingBothPaths) {
+    std::string paths[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string folder = i == 0 ? "A/" : "B/";
+        paths[i] = dir.Write(folder + "20230502QServer7001.log", ServerLog(i == 0 ? "08:00:05" : "09:00:05"));
+        dir.Write(folder + "20230502QBroker.log", std::string(kBrokerHead) + SentTo("7001"));
+    }
+    const std::string brokerA = dir / "A/20230502QBroker.log", brokerB = dir / "B/20230502QBroker.log";
+    const std::string &serverA = paths[0], &serverB = paths[1];
+    auto refusal = [](const std::string& other, const std::string& refused) {
+        return "A log of the same name from another folder is already open:\n" + other +
+               "\n\nLogs are told apart by their names in the tree and in their reports, so this one is not "
+               "loaded:\n" +
+               refused + "\n\nRemove the other log from the tree and close its reports to load this one.";
+    };
+    const std::vector<std::string> brokerShape{"20230502QBroker.log", "  20230502QServer7001/5"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> loads;
+        std::string box;  // empty: none
+        std::vector<std::string> shape;
+    } cases[] = {
+        {"the same QBroker log name", {brokerA, brokerB}, refusal(brokerA, brokerB), brokerShape},
+        {"a QServer log the loaded QBroker log lists", {brokerA, serverB}, refusal(serverA, serverB), brokerShape},
+        {"a QBroker log listing a loaded QServer log's name", {serverB, brokerA}, refusal(serverB, serverA),
+         {"20230502QServer7001.log"}},
+        {"the same file twice", {brokerA, brokerA}, "", brokerShape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree().DeleteAllItems();
+        g_mapLoadedLogs.RemoveAll();
+        boxes.Clear();
+        for (const std::string& path : c.loads)
+            bar.PopulateTreeEx(path.c_str());
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.Calls().empty());
+        } else {
+            ASSERT_EQ(boxes.Calls().size(), 1u);
+            EXPECT_EQ(std::string(boxes.Calls()[0].text.GetString()), c.box);
+        }
+        EXPECT_EQ(Shape(), c.shape);
+        EXPECT_EQ(g_mapLoadedLogs.GetCount(), 1);
+        // What stays loaded is the first file, at its own folder.
+        HObj rec = Record(Tree().GetItemText(Tree().GetRootItem()));
+        EXPECT_EQ(JoinPath(rec.m_csFolder, rec.m_csName), CString(c.loads[0].c_str()));
+    }
+
+    // Once its namesake is removed, the other folder's log loads.
+    Tree().RemoveSelectedLog(Tree().GetRootItem());
+    boxes.Clear();
+    bar.PopulateTreeEx(brokerB.c_str());
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(Record("20230502QBroker.log").m_csFolder, CString((dir / "B").c_str()));
 }

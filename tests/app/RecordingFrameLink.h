@@ -36,6 +36,7 @@ public:
     void UpdateStatusPane0() override { Log("Pane0", _csStatusText); }
     void UpdateStatusPane3200() override { Log("Pane3200", _csLogNameText); }
     void UpdateStatusPane3201() override { Log("Pane3201", _csRecordsText); }
+    void ClearDocumentPanes() override { Log("ClearDocumentPanes", ""); }
     void SelectTreeItem(LPCTSTR name) override { Log("SelectTreeItem", name); }
     CDocument* OpenReportDocument(LPCTSTR name) override {
         Log("OpenReportDocument", name);

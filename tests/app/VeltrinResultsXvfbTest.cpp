@@ -1,7 +1,10 @@
 // Real-program stories of the results a user gets: the tree a restart loads, the SQL histogram of a
-// statement against its count, a cancelled analysis, and a folder where no report log can be written.
+// statement against its count, a cancelled analysis, a folder where no report log can be written, the
+// elapsed times of the statistics, a cancelled statistics run and a log gone after loading.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <fstream>
 #include <unistd.h>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -63,6 +66,42 @@ protected:
     bool StatusShows(const RECT& frame, const char* text, int seconds = 60) {
         return Found(WaitForText(Glyphs(guiFont, text), RECT{frame.left, frame.bottom - 30, frame.right, frame.bottom},
                                  seconds));
+    }
+    // Tools > Stats... with the dialog's own choice (every log, transaction and client machine), then OK.
+    bool RunStats() {
+        Activate(mainId);
+        std::string stats = ChooseFromMenuFor("&Tools", "&Stats...", "^Stats$");
+        if (stats.empty())
+            return false;
+        Geometry g = WindowGeometry(x, stats);
+        RECT dialog{g.x, g.y, g.x + g.width, g.y + g.height};
+        RECT ok = WaitForText(Glyphs(guiFont, "OK"), RECT{dialog.left + g.width / 2, dialog.bottom - 50,
+                                                          dialog.right, dialog.bottom});
+        if (!Found(ok))
+            return false;
+        Click(Centre(ok));
+        return WaitGone("^Stats$");
+    }
+    // The report list exported to a CSV file through Tools > Export list...; its rows, header first.
+    std::vector<std::vector<std::string>> ExportedRows(const std::string& csv) {
+        Activate(mainId);
+        if (ChooseFromMenuFor("&Tools", "&Export list...", "^Open$").empty() || !AnswerDialog("^Open$", csv))
+            return {};
+        std::vector<std::vector<std::string>> rows;
+        for (auto until = Clock::now() + std::chrono::seconds(20); rows.empty() && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            rows = CsvRows(ReadBytes(csv));
+        }
+        return rows;
+    }
+    // The trace log holds the line.
+    bool Traced(const std::string& line, int seconds = 60) {
+        for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
+            if (ReadBytes(tmp / "Veltrin.log").find(line) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
     bool m_locked = false, m_immutable = false;
 };
@@ -209,6 +248,93 @@ TEST_F(VeltrinResultsXvfb, HistogramCountsACancelledAnalysisAndAFolderThatCannot
     EXPECT_TRUE(WaitForIdle(frame));
     EXPECT_TRUE(WaitForWindow("^Question$", 2).empty()) << "a report log never written is offered";
     EXPECT_TRUE(HasRows(list));
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Statistics with elapsed times: the rows of the server that stamps "HH:MM:SS mmm" carry their
+// milliseconds as the others do. On a long log, Cancel stops the run and the status keeps saying so. A
+// time analysis of a server log deleted after the tree loaded it names the log, and its pass ends.
+TEST_F(VeltrinResultsXvfb, StatisticsElapsedTimesACancelledRunAndAVanishedLog) {
+    SeedSettings({{"EnableETCalculationsInStats", 1}});
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    ASSERT_TRUE(RunStats()) << "no statistics run";
+    ASSERT_TRUE(WaitForTitle("[STATS_CM1]")) << WindowName(mainId);
+    ASSERT_TRUE(WaitForIdle(frame));
+
+    // Exported until the workers have given every row with a server log its elapsed time.
+    std::vector<std::vector<std::string>> rows;
+    int elapsed = -1, server = -1;
+    for (int n = 0; n < 30; ++n) {
+        rows = ExportedRows(tmp / ("stats" + std::to_string(n) + ".csv"));
+        ASSERT_GT(rows.size(), 1u) << "the export has no rows";
+        elapsed = ColumnOf(rows[0], "ElapsedTime");
+        server = ColumnOf(rows[0], "QServer Filename");
+        ASSERT_GE(std::min(elapsed, server), 0);
+        bool done = true;
+        for (size_t r = 1; done && r < rows.size(); ++r)
+            done = (int)rows[r].size() > std::max(elapsed, server) &&
+                   (rows[r][server].empty() || rows[r][elapsed].find("msec)") != std::string::npos ||
+                    rows[r][elapsed] == "N/A");
+        if (done)
+            break;
+    }
+    const int transaction = ColumnOf(rows[0], "Transaction"), client = ColumnOf(rows[0], "ClientMachine"),
+              time = ColumnOf(rows[0], "Time");
+    ASSERT_GE(std::min({transaction, client, time}), 0);
+    int served7003 = 0;
+    bool payment = false;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        if ((int)row.size() <= server || row[server] != "20230502QServer7003.log")
+            continue;
+        ++served7003;
+        EXPECT_EQ(row[elapsed].find("000 msec)"), std::string::npos) << row[transaction] << " " << row[elapsed];
+        if (row[transaction] == "PAYMENT" && row[client] == "WS0110" && row[time] == "08:02:36") {
+            payment = true;
+            EXPECT_EQ(row[elapsed], "00:00:00 (128 msec)");
+        }
+    }
+    EXPECT_GT(served7003, 1);
+    EXPECT_TRUE(payment) << "no row of PAYMENT from WS0110 at 08:02:36";
+    screen.Save("veltrin_stats_milliseconds.png");
+    CloseReports();
+
+    // A long QBroker log: its statistics run cancelled with Escape stops and says so, and stays so.
+    {
+        const std::string once = ReadBytes(logs + "/" + kBroker);
+        std::ofstream out(logs + "/" + kBroker, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 1500; ++i)
+            out << once;
+    }
+    ASSERT_TRUE(RunStats()) << "no second statistics run";
+    std::string wait = WaitForWindow("^Please Wait", 60);
+    ASSERT_FALSE(wait.empty()) << "no wait dialog";
+    Activate(wait);
+    Keys({"Escape"});
+    EXPECT_TRUE(WaitGone("^Please Wait", 30));
+    EXPECT_TRUE(Traced("End CVeltrinView::OnRunCMStatsReport", 60)) << "the run does not end";
+    EXPECT_TRUE(StatusShows(frame, "Cancelled - the list is incomplete")) << "the status does not say so";
+    const std::string trace = ReadBytes(tmp / "Veltrin.log");
+    EXPECT_EQ(trace.find("Start CVeltrinView::OnRunETCalculationThreads", trace.rfind("Start CVeltrinView::OnRunCMStatsReport")),
+              std::string::npos)
+        << "elapsed times are looked up for a cancelled run";
+    screen.Save("veltrin_stats_cancelled.png");
+    CloseReports();
+
+    // A server log deleted after loading: its time analysis names it.
+    const std::string gone = logs + "/" + std::string(kServers[1]) + ".log";
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    RECT item = TreeItem(frame, root, kServers[1]);
+    ASSERT_TRUE(Found(item));
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Run (TA) SQL time analysis on this QServer.log"));
+    EXPECT_TRUE(AnswerMessage("The log cannot be read:")) << "no message on the missing log";
+    EXPECT_TRUE(Traced("Abort CVeltrinView::PerformTimeAnalysis (TA)", 10)) << "the pass's trace does not end";
+    EXPECT_NE(ReadBytes(tmp / "Veltrin.log").find("cannot read " + gone), std::string::npos);
+    screen.Save("veltrin_ta_vanished_log.png");
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);

@@ -440,9 +440,10 @@ TEST_F(VeltrinViewOpenLogsTest, GotoLineSelectsTheRowOfTheLine) {
         EXPECT_EQ(Selected(), std::vector<int>{1}) << text;
         EXPECT_EQ(view->m_csLastNav, CString("WM_GOTOLINE"));
     }
+    // A line no row holds: the nearest row before it is shown instead (the status bar says so).
     EXPECT_FALSE(view->GotoLine("GOTOLINE:999"));
-    EXPECT_TRUE(Selected().empty());
-    EXPECT_EQ(view->m_nHighlightRow, -1);
+    EXPECT_EQ(Selected(), std::vector<int>{2});
+    EXPECT_EQ(view->m_nHighlightRow, 2);
 }
 
 TEST_F(VeltrinViewOpenLogsTest, CopyPutsTheSelectedRowsOnTheClipboard) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -267,4 +268,71 @@ TEST_F(VeltrinViewTest, ThePassesEndWidensTheColumnsToTheirNumbers) {
         view->SetStatusPane(end);
         EXPECT_GE(list.GetColumnWidth(2), view->m_List.GetStringWidth("5473123") + 12) << end;
     }
+}
+
+// Go to Line: the row of the line is wholly in view whatever the list showed before or how small it
+// was; a line no row holds brings the nearest row before it and says so; an empty list says so.
+TEST_F(VeltrinViewTest, GotoLineShowsTheRowOrTheNearestOneAndSaysSo) {
+    ASSERT_NE(Make("lines.log", "lines.log"), nullptr);
+    gxListModel& list = view->GetList();
+    list.ResetList();
+    list.m_csNames = "Rec|Line|Text|";
+    list.m_csTypes = "N|N|S|";
+    list.SetColumns(3);
+    const int rows = 400;
+    for (int r = 0; r < rows; ++r) {
+        CString rec, line;
+        rec.Format("%d", r + 1);
+        line.Format("%d", 10 * r + 5);  // the lines between rows hold no row
+        list.AddItem(r, 0, rec);
+        list.AddItem(r, 1, line);
+        list.AddItem(r, 2, "x");
+    }
+    HWND lv = view->m_List.m_hWnd;
+    auto shows = [&](int row) {
+        int top = (int)::SendMessage(lv, LVM_GETTOPINDEX, 0, 0);
+        int page = (int)::SendMessage(lv, LVM_GETCOUNTPERPAGE, 0, 0);
+        return row >= top && row < top + page;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        const char* text;
+        int row;
+        const char* status;  // what the status pane says; null: nothing
+    } cases[] = {
+        {"from the top", [] {}, "GOTOLINE:1505", 150, nullptr},
+        {"from the end", [&] { view->m_List.EnsureVisible(rows - 1, FALSE); }, "GOTOLINE:205", 20, nullptr},
+        // The list not yet laid out when the row is chosen, then given its size.
+        {"before the list has its size", [&] { ::MoveWindow(lv, 0, 0, 600, 0, TRUE); }, "GOTOLINE:3005", 300,
+         nullptr},
+        {"a line between rows", [] {}, "GOTOLINE:1007", 100,
+         "Line 1007 is not a row of this list: the nearest row, line 1005, is shown."},
+        {"a line before the first row", [] {}, "GOTOLINE:2", 0,
+         "Line 2 is not a row of this list: the nearest row, line 5, is shown."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::MoveWindow(lv, 0, 0, 600, 400, TRUE);
+        c.before();
+        link.calls.clear();
+        view->SendMessage(WM_GOTOLINE, 0, (LPARAM)c.text);
+        ::MoveWindow(lv, 0, 0, 600, 400, TRUE);
+        EXPECT_EQ(view->m_List.GetNextSelected(-1), c.row);
+        EXPECT_TRUE(shows(c.row)) << "top " << ::SendMessage(lv, LVM_GETTOPINDEX, 0, 0);
+        EXPECT_EQ(view->m_csLastNav, CString("WM_GOTOLINE"));
+        std::vector<std::string> told;
+        for (const std::string& call : link.calls)
+            if (call.rfind("Pane0:Line ", 0) == 0)
+                told.push_back(call.substr(6));
+        EXPECT_EQ(told, c.status ? std::vector<std::string>{c.status} : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+
+    // An empty list: nothing to show, and the user is told.
+    list.ResetList();
+    list.SetColumns(3);
+    view->SendMessage(WM_GOTOLINE, 0, (LPARAM) "GOTOLINE:1005");
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, CString("Line 1005 is not in this list."));
 }

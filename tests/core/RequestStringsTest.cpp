@@ -41,6 +41,12 @@ TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
     PublishRequest(before);
     EXPECT_EQ(_csListKey, CString("SQL_ANALYSIS_ALL_TA"));
     EXPECT_EQ(_csCommand, CString(WAIT_FOR_UPDATE));
+    // Read back whole, as a relay reads the request it passes on.
+    const ReportRequest read = PublishedRequest();
+    for (auto field : {&ReportRequest::reportName, &ReportRequest::listKey, &ReportRequest::docToOpen,
+                       &ReportRequest::reportType, &ReportRequest::action, &ReportRequest::itemKind,
+                       &ReportRequest::logType, &ReportRequest::baseFolder, &ReportRequest::command})
+        EXPECT_EQ(read.*field, before.*field);
 
     // A log's itemize names only the log: its key is the log's name, its line is made from its fields, and
     // what it leaves empty is empty.
