@@ -803,17 +803,22 @@ LRESULT COXBitmapButton::OnSetCursorMessage(WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(WM_SETCURSOR, wParam, lParam);
 }
 
+void COXBitmapButton::UpdateToolTipTool() {
+    // Tool 1000 covers the client area as it is now, with the text's second part (none when empty).
+    if (!m_toolTip.GetSafeHwnd())
+        return;
+    m_toolTip.RemoveTool(this, 1000);
+    CString tip = GetToolTipText();
+    if (!tip.IsEmpty()) {
+        RECT client{};
+        GetClientRect(&client);
+        m_toolTip.AddTool(this, tip, &client, 1000);
+    }
+}
+
 LRESULT COXBitmapButton::OnSetTextMessage(WPARAM wParam, LPARAM lParam) {
     LRESULT r = DefWindowProc(WM_SETTEXT, wParam, lParam);
-    if (m_toolTip.GetSafeHwnd()) {
-        m_toolTip.RemoveTool(this, 1000);
-        CString tip = GetToolTipText();
-        if (!tip.IsEmpty()) {
-            RECT client{};
-            GetClientRect(&client);
-            m_toolTip.AddTool(this, tip, &client, 1000);
-        }
-    }
+    UpdateToolTipTool();
     return r;
 }
 
@@ -876,16 +881,7 @@ LRESULT COXBitmapButton::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
     LRESULT r = DefWindowProc(WM_SIZE, wParam, lParam);
     if (m_bTransparent)
         RecaptureBackground();
-    // The tool tip's tool covers the client area as it is now.
-    if (m_toolTip.GetSafeHwnd()) {
-        m_toolTip.RemoveTool(this, 1000);
-        CString tip = GetToolTipText();
-        if (!tip.IsEmpty()) {
-            RECT client{};
-            GetClientRect(&client);
-            m_toolTip.AddTool(this, tip, &client, 1000);
-        }
-    }
+    UpdateToolTipTool();
     return r;
 }
 

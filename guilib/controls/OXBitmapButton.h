@@ -123,6 +123,8 @@ protected:
     DECLARE_MESSAGE_MAP()
     // A hot button that lost the capture is not hot any more; it asks itself to test the cursor again.
     void RecheckHoverLater();
+    // Gives the tool tip (when it exists) its tool over the client area for the current text.
+    void UpdateToolTipTool();
     BOOL HasAnimation() const { return m_animateCtrl.GetSafeHwnd() != nullptr; }
     // Copies the parent's pixels under the button into the background image.
     void CaptureBackground();
