@@ -420,6 +420,9 @@ struct SdlDisplay::Impl {
             DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
             DWORD exStyle = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
             HWND owner = GetWindow(hwnd, GW_OWNER);
+            // A child-styled window of the desktop (a combo box's drop-down list) has no owner: it is no task
+            // of its own and stays above the window active when it first shows.
+            const bool desktopChild = (style & WS_CHILD) != 0;
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if (IsDesktopFramed(style, exStyle, owner)) {
                 if (style & WS_THICKFRAME)
@@ -429,7 +432,7 @@ struct SdlDisplay::Impl {
                     flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             } else {
                 flags |= SDL_WINDOW_BORDERLESS;
-                if (owner)
+                if (owner || desktopChild)
                     flags |= SDL_WINDOW_SKIP_TASKBAR;
             }
             CString title = StoredWindowText(hwnd);
@@ -447,7 +450,7 @@ struct SdlDisplay::Impl {
                 return;
             byId[SDL_GetWindowID(w.window)] = hwnd;
             // An owned window stays above its owner.
-            if (SDL_Window* ownerWindow = WindowOf(owner))
+            if (SDL_Window* ownerWindow = WindowOf(owner ? owner : desktopChild ? GetActiveWindow() : nullptr))
                 SDL_SetWindowModalFor(w.window, ownerWindow);
         }
         if (!w.window)

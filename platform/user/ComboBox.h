@@ -1,5 +1,5 @@
 // The combo box ("ComboBox"): a selection field (an edit child with CBS_DROPDOWN, the selected item with
-// CBS_DROPDOWNLIST) over a list of items shown in a popup ("ComboLBox") when dropped down.
+// CBS_DROPDOWNLIST) over a list of items shown in a window of the desktop ("ComboLBox") when dropped down.
 #pragma once
 
 #include "platform/user/Controls.h"

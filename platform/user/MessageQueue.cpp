@@ -914,7 +914,8 @@ void DeliverMouseInput(UINT message, POINT screen, WPARAM keys, bool again) {
         for (HWND child = target; IsWindow(child);) {
             DWORD style = (DWORD)GetWindowLongPtr(child, GWL_STYLE);
             HWND parent = GetParent(child);
-            if (!(style & WS_CHILD) || !parent || (GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY))
+            if (!(style & WS_CHILD) || !parent || parent == GetDesktopWindow() ||
+                (GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY))
                 break;
             POINT at = screen;
             ScreenToClient(parent, &at);

@@ -360,7 +360,7 @@ HWND NextActiveWindow(HWND hwnd) {
     if (WindowData* owner = Find(w->owner); canTake(owner))
         return owner->hwnd;
     for (HWND h : Find(Desktop())->children)
-        if (WindowData* o = Find(h); canTake(o) && !(o->exStyle & WS_EX_TOOLWINDOW))
+        if (WindowData* o = Find(h); canTake(o) && !(o->exStyle & WS_EX_TOOLWINDOW) && !(o->style & WS_CHILD))
             return h;
     return nullptr;
 }
@@ -588,7 +588,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     }
     if (!IsWindow(hwnd))
         return nullptr;
-    if (!child) {
+    // Every window of the desktop has a surface and a place on the display, a child-styled one too.
+    if (parent == Desktop()) {
         EnsureSurface(hwnd);
         display->WindowCreated(hwnd);
     }
@@ -611,7 +612,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         }
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     }
-    if (child && !(exStyle & WS_EX_NOPARENTNOTIFY))
+    if (child && parent != Desktop() && !(exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, (WORD)(uintptr_t)menu), (LPARAM)hwnd);
     if ((style & WS_VISIBLE) && IsWindow(hwnd))
         ShowWindow(hwnd, SW_SHOW);
@@ -648,7 +649,7 @@ BOOL DestroyWindow(HWND hwnd) {
         DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
         DWORD ex = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
         HWND up = GetParent(hwnd);
-        if ((style & WS_CHILD) && !(ex & WS_EX_NOPARENTNOTIFY) && up)
+        if ((style & WS_CHILD) && !(ex & WS_EX_NOPARENTNOTIFY) && up && up != GetDesktopWindow())
             SendMessage(up, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, (WORD)GetDlgCtrlID(hwnd)), (LPARAM)hwnd);
         if (!IsWindow(hwnd))
             return TRUE;
@@ -788,6 +789,9 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     if (flags == GA_ROOT)
         return top;
     WindowData* t = Find(top);
+    // Up by parents as GetParent gives them: a child-styled window of the desktop ends at the desktop.
+    if (t && (t->style & WS_CHILD))
+        return g_desktop;
     while (t && t->owner && Find(t->owner))
         t = Find(t->owner);
     return t ? t->hwnd : nullptr;

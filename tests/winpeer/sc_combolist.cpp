@@ -53,6 +53,10 @@ int main() {
         P("list: WS_CHILD %d WS_POPUP %d, id %d, parent is the combo %d, parent is the desktop %d, IsChild(combo) %d",
           (style & WS_CHILD) != 0, (style & WS_POPUP) != 0, GetDlgCtrlID(g_list), GetParent(g_list) == combo,
           GetAncestor(g_list, GA_PARENT) == GetDesktopWindow(), IsChild(combo, g_list));
+        P("list: GetParent is the desktop %d, no owner %d, GA_ROOT is itself %d, GA_ROOTOWNER is itself %d, is the desktop %d",
+          GetParent(g_list) == GetDesktopWindow(), GetWindow(g_list, GW_OWNER) == nullptr,
+          GetAncestor(g_list, GA_ROOT) == g_list, GetAncestor(g_list, GA_ROOTOWNER) == g_list,
+          GetAncestor(g_list, GA_ROOTOWNER) == GetDesktopWindow());
         char cls[64];
         GetClassName(g_list, cls, sizeof cls);
         P("list class %s, GetDlgItem(combo, 1000) is it %d", cls, GetDlgItem(combo, 1000) == g_list);

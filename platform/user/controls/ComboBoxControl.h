@@ -5,13 +5,13 @@
 //
 // The combo keeps the items; its window is as high as the selection field (the field's item height and 6),
 // and the height it was created (or last sized) with is what the dropped list may take, in whole rows. The
-// list of a drop-down kind is made with the combo and lives hidden until dropped: a popup that never takes
-// the activation, answering the list box's queries (LB_GETCOUNT, LB_GETTEXT, LB_GETITEMRECT...) from the
-// combo's items. A combo created with WS_VSCROLL gives that style to its list, which shows the bar while its
-// items exceed it. While it shows the list has the capture: a click on an item chooses it, a press on its
-// scroll bar scrolls, a click anywhere else closes it. The keyboard stays with the combo (or its edit child,
-// which the combo subclasses for the keys that move through the list), so closing leaves the focus where it
-// was.
+// list of a drop-down kind is made with the combo and lives hidden until dropped: a child-styled window of
+// the desktop (id 1000, no owner) that never takes the activation, answering the list box's queries
+// (LB_GETCOUNT, LB_GETTEXT, LB_GETITEMRECT...) from the combo's items. A combo created with WS_VSCROLL gives
+// that style to its list, which shows the bar while its items exceed it. While it shows the list has the
+// capture: a click on an item chooses it, a press on its scroll bar scrolls, a click anywhere else closes it.
+// The keyboard stays with the combo (or its edit child, which the combo subclasses for the keys that move
+// through the list), so closing leaves the focus where it was.
 //
 // Notifications, all WM_COMMAND to the parent: CBN_DROPDOWN before the list shows; choosing an item sends
 // CBN_SELCHANGE (when it changed), CBN_SELENDOK and CBN_CLOSEUP; Escape or a click elsewhere sends

@@ -250,16 +250,15 @@ void Combo::PlaceList() {
 }
 
 void Combo::MakeList() {
-    // A popup (its menu argument is no id) owned by the combo's window; the id is the list's all the same.
+    // A child-styled window of the desktop, owned by nobody, with the list's id: it lies over every window
+    // without being one of the combo's children, and never takes the activation.
     m_list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_COMBOLBOX, nullptr,
-                            WS_POPUP | WS_BORDER | (m_listScroll ? WS_VSCROLL : 0), 0, 0, 10, 10, m_h,
-                            nullptr, nullptr, this);
-    if (m_list) {
-        SetWindowLongPtr(m_list, GWLP_ID, kListId);
-        // The combo hears of its list's creation as a parent does, so a subclass of the combo can take
-        // the list over.
+                            WS_CHILD | WS_BORDER | (m_listScroll ? WS_VSCROLL : 0), 0, 0, 10, 10,
+                            GetDesktopWindow(), (HMENU)(UINT_PTR)kListId, nullptr, this);
+    // The combo hears of its list's creation as a parent does, so a subclass of the combo can take the
+    // list over.
+    if (m_list)
         SendMessage(m_h, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, kListId), (LPARAM)m_list);
-    }
 }
 
 void Combo::Drop(bool show) {

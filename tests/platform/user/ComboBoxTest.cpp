@@ -371,3 +371,55 @@ TEST_F(ComboBoxTest, TheComboHearsOfItsListsCreation) {
     EXPECT_EQ(g_comboNotices[0].second, List(c));
     DestroyWindow(c);
 }
+
+// The drop-down list is a child-styled window of the desktop with the list's id and no owner: no child of
+// the combo or of its window, yet it has pixels of its own that lie over a window shown after the combo's,
+// takes the mouse there, leaves the activation where it is and goes with the combo.
+TEST_F(ComboBoxTest, TheListIsAChildOfTheDesktopShownAboveEveryWindow) {
+    HWND c = Make(CBS_DROPDOWNLIST);
+    SendMessage(c, CB_SETCURSEL, 1, 0);
+    HWND list = List(c);
+    ASSERT_TRUE(list);
+    LONG_PTR style = GetWindowLongPtr(list, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_POPUP);
+    EXPECT_EQ(GetDlgCtrlID(list), 1000);
+    EXPECT_EQ(GetParent(list), GetDesktopWindow());
+    EXPECT_EQ(GetAncestor(list, GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(GetAncestor(list, GA_ROOT), list);
+    EXPECT_EQ(GetWindow(list, GW_OWNER), nullptr);
+    EXPECT_FALSE(IsChild(c, list));
+    EXPECT_FALSE(IsChild(top, list));
+
+    // A window shown later over the combo's window: the dropped list still lies over it.
+    HWND cover = CreateWindowEx(0, "ComboTestParent", "cover", WS_POPUP | WS_VISIBLE, 100, 100, 300, 250, nullptr,
+                                nullptr, nullptr, nullptr);
+    ScreenshotOnFailure shot(cover);
+    SetActiveWindow(top);
+    SetFocus(c);
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetActiveWindow(), top);
+    RECT lr;
+    GetWindowRect(list, &lr);
+    int h = (int)SendMessage(c, CB_GETITEMHEIGHT, 0, 0);
+    POINT selected{lr.right - 6, lr.top + 1 + h + h / 2};  // the selected item's row, clear of its text
+    HDC screen = GetDC(GetDesktopWindow());
+    EXPECT_EQ(GetPixel(screen, selected.x, selected.y), GetSysColor(COLOR_HIGHLIGHT));
+    ReleaseDC(GetDesktopWindow(), screen);
+    EXPECT_EQ(WindowFromPoint(selected), list);
+
+    // A click on an item chooses it; the activation and the focus stay.
+    codes.clear();
+    SimulateClick(list, 20, 2 * h + h / 2);
+    Pump();
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(codes, (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), c);
+
+    DestroyWindow(cover);
+    DestroyWindow(c);
+    EXPECT_FALSE(IsWindow(list)) << "the list goes with its combo";
+}
