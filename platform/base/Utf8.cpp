@@ -42,6 +42,11 @@ size_t Utf8CharLength(std::string_view text) {
     for (size_t k = 1; k <= extra; ++k)
         if (((unsigned char)text[k] & 0xC0) != 0x80)
             return 0;
+    // No overlong form, no surrogate and nothing past U+10FFFF: what a font's text layer refuses.
+    auto second = (unsigned char)text[1];
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+        (c == 0xF4 && second > 0x8F))
+        return 0;
     return extra + 1;
 }
 
@@ -66,5 +71,18 @@ std::string Cp1252ToUtf8(std::string_view text) {
 }
 
 std::string TextAsUtf8(std::string_view text) {
-    return IsValidUtf8(text) ? std::string(text) : Cp1252ToUtf8(text);
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        size_t n = Utf8CharLength(text);
+        if (n) {
+            out.append(text.data(), n);
+        } else {
+            auto c = (unsigned char)text[0];
+            AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+            n = 1;
+        }
+        text.remove_prefix(n);
+    }
+    return out;
 }

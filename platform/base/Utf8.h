@@ -11,5 +11,6 @@ size_t Utf8CharLength(std::string_view text);
 bool IsValidUtf8(std::string_view text);
 // Each byte read as a Windows-1252 character, written as UTF-8.
 std::string Cp1252ToUtf8(std::string_view text);
-// Valid UTF-8 as it stands, anything else read as Windows-1252.
+// Each valid UTF-8 character as it stands, every other byte read as a Windows-1252 character (a log may
+// hold both: "caf\xE9" and "caf\xC3\xA9" both read "café").
 std::string TextAsUtf8(std::string_view text);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/Utf8.h"
 #include "platform/user/Controls.h"
 #include "platform/user/WindowRegion.h"
 
@@ -435,17 +436,18 @@ struct SdlDisplay::Impl {
                 if (owner || desktopChild)
                     flags |= SDL_WINDOW_SKIP_TASKBAR;
             }
-            CString title = StoredWindowText(hwnd);
+            // The desktop takes titles as UTF-8; a log's name may be Latin-1.
+            const std::string title = TextAsUtf8(StoredWindowText(hwnd).str());
             w.shaped = false;
             w.shapeRects.clear();
             if (hasShape) {
                 // SDL places a shaped window when it gets its shape; Sync moves it where it belongs.
-                w.window = SDL_CreateShapedWindow(title, (unsigned)r.left, (unsigned)r.top, (unsigned)width,
+                w.window = SDL_CreateShapedWindow(title.c_str(), (unsigned)r.left, (unsigned)r.top, (unsigned)width,
                                                   (unsigned)height, flags | SDL_WINDOW_BORDERLESS);
                 w.shaped = w.window != nullptr;
             }
             if (!w.window)
-                w.window = SDL_CreateWindow(title, r.left, r.top, width, height, flags);
+                w.window = SDL_CreateWindow(title.c_str(), r.left, r.top, width, height, flags);
             if (!w.window)
                 return;
             byId[SDL_GetWindowID(w.window)] = hwnd;
@@ -484,9 +486,9 @@ struct SdlDisplay::Impl {
             if (cx != width || cy != height)
                 SDL_SetWindowSize(w.window, width, height);
         }
-        CString title = StoredWindowText(hwnd);
-        if (title != CString(SDL_GetWindowTitle(w.window)))
-            SDL_SetWindowTitle(w.window, title);
+        const std::string title = TextAsUtf8(StoredWindowText(hwnd).str());
+        if (title != SDL_GetWindowTitle(w.window))
+            SDL_SetWindowTitle(w.window, title.c_str());
         bool sdlShown = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN) != 0;
         // The desktop unmaps a window it minimises: showing it again would undo the minimising.
         const bool desktopMinimised = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;

@@ -126,3 +126,28 @@ TEST_F(ReimportWritten, IntegrityChecks) {
     EXPECT_EQ(reader.ImportTicAllLog(0, 0), 4);
     EXPECT_EQ(host.Rows(), inLogOrder);
 }
+
+// A log written in Latin-1: its letters reach the list, the report log, the CSV export and the re-imported
+// rows as the bytes they were.
+TEST_F(ReimportWritten, ALatin1LogKeepsItsBytesInTheListAndTheReportLog) {
+    const std::string start = "2023/05/01 10:00:00.000 | Start Caf\xE9 /pt_QClient://M\xC4"
+                              "CHINE/1234";
+    const std::string end = "2023/05/01 10:00:01.250 | End   Caf\xE9 TRANSACTION TIME (msec): 1250";
+    Write("latin1.log", start + "\r\n" + end + "\r\n");
+    EXPECT_EQ(view_.PerformTimeAnalysis("latin1.log", "ROOTITEM", "ANALYZETA"), 2);
+    const Rows written = host_.Rows();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0][3], start);
+    EXPECT_EQ(written[1][3], end);
+    const std::string log = ReadBytes(InDir("latin1_TA.log"));
+    EXPECT_NE(log.find(start), std::string::npos) << log;
+    EXPECT_NE(log.find(end), std::string::npos) << log;
+    host_.ScriptFileDialog(TRUE, InDir("latin1").c_str());
+    view_.ExportListViewToCsv((WPARAM) "latin1", 0);
+    const std::string csv = ReadBytes(InDir("latin1.csv"));
+    EXPECT_NE(csv.find(start), std::string::npos) << csv;
+    const Rows read = Reimport(&CVeltrinAnalysis::ImportAnalyzedLog, "latin1_TA.log", "latin1.log_TA");
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t r = 0; r < read.size(); ++r)
+        EXPECT_EQ(Words(read[r][2] + " " + read[r][3]), Words(written[r][2] + " " + written[r][3])) << r;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -295,6 +296,33 @@ TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {
     EXPECT_EQ(list.GetItemText(0, 3), "a\tb\x01" "c");
     EXPECT_EQ(list.CListCtrl::GetItemText(0, 3), "a       b c");
     EXPECT_EQ(list.CListCtrl::GetItemText(1, 3), "        Timeout 1");
+}
+
+// A log's accented letters show alike whether the log wrote them in UTF-8 or in Latin-1, or both in one
+// line.
+TEST_F(gxListCtrlWindow, LettersShowAlikeInUtf8AndLatin1) {
+    struct Case {
+        const char* what;
+        std::string shown, utf8;
+    } cases[] = {
+        {"Latin-1", "caf\xE9 na\xEFve \x80", "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC"},
+        {"both in one line", "caf\xE9 na\xC3\xAFve", "caf\xC3\xA9 na\xC3\xAFve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(4);
+        list.AddItem(0, 3, c.shown.c_str());
+        list.AddItem(2, 3, c.utf8.c_str());  // same stripe colour as row 0
+        Pump();
+        RECT a, b;
+        list.GetSubItemRect(0, 3, LVIR_LABEL, a);
+        list.GetSubItemRect(2, 3, LVIR_LABEL, b);
+        int differing = 0;
+        for (int y = 0; y < a.bottom - a.top; ++y)
+            for (int x = a.left; x < std::min<int>(a.right, a.left + 200); ++x)
+                differing += Pixel(POINT{x, a.top + y}) != Pixel(POINT{x, b.top + y});
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(gxListCtrlWindow, FillingLaterShowsTheNewRowsAndScrolls) {
