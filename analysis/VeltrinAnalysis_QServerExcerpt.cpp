@@ -35,16 +35,15 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
     CString excerpt;
     try {
         int appended = 0;
-        CString text;
+        std::string matched, shown;
         std::string_view line;
         while (reader.NextLine(line)) {
             if (reader.GetLineNumber() < start)
                 continue;
-            text = CString(line);
-            ExpandTabs(text);
-            excerpt += text;
+            // The pad shows the log's own letters; the end is found as the expanded line has it.
+            excerpt += CString(ShownTabs(line, shown));
             excerpt += "\r\n";
-            if (text.Find("| End ") >= 0)
+            if (ExpandedTabs(line, matched).find("| End ") != std::string_view::npos)
                 break;
             if (++appended == kMaxExcerptLines) {
                 excerpt += "\r\n    :\r\n    :\r\n    :\r\n";

@@ -472,7 +472,8 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
             const long number = reader.GetLineNumber();
             std::string_view text = ExpandedTabs(line, buffer);
             if (!text.empty() && Contains(text, when) && Contains(text, first) && Contains(text, second)) {
-                m_csPadText = CString(std::string(text).c_str()) + "\r\n";
+                std::string shown;  // the pad shows the log's own letters
+                m_csPadText = CString(ShownTabs(line, shown)) + "\r\n";
                 ShowPadText(m_csPadText);
                 _csLastGotoLine.Format("%ld", number);
                 CString message;
@@ -529,7 +530,7 @@ void CVeltrinView::SearchLogToPad(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, L
     auto wait = Host().OpenWaitDialog(&go, count.Total());
     wait->SetMessageText("Searching...");
     LogLineReader reader(&go);
-    std::string buffer;
+    std::string buffer, shown;  // the expanded line is matched, the shown one (the log's own letters) kept
     std::string_view line;
     CString pad;
     bool inside = false;
@@ -543,7 +544,7 @@ void CVeltrinView::SearchLogToPad(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, L
                     ++candidates >= wanted) {
                     inside = true;
                     _csLastGotoLine.Format("%ld", number);
-                    pad += CString(std::string(text).c_str()) + "\r\n";
+                    pad += CString(ShownTabs(line, shown)) + "\r\n";
                     ++copied;
                 } else if (number % 1000 == 0) {
                     if (count.Arrived())
@@ -553,7 +554,7 @@ void CVeltrinView::SearchLogToPad(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, L
                 }
                 continue;
             }
-            pad += CString(std::string(text).c_str()) + "\r\n";
+            pad += CString(ShownTabs(line, shown)) + "\r\n";
             // The transaction ends at "End" and blanks before its key.
             size_t end = text.find("End ");
             if (end != std::string_view::npos) {

@@ -42,9 +42,11 @@ BOOL IsPrintableText(std::string_view text) {
     return PrintableRun(text.data(), text.size()) == text.size();
 }
 
-void ExpandTabs(std::string_view in, std::string& out) {
-    // A column counter in 1..7 that each printable byte advances (from 7 back to 1); a tab adds blanks up
-    // to the next multiple of 8 and returns it to 1; any other byte is one blank that leaves it.
+namespace {
+// A column counter in 1..7 that each printable byte advances (from 7 back to 1); a tab adds blanks up to
+// the next multiple of 8 and returns it to 1; any other byte is one blank that leaves it, or with
+// `keepLetters` a byte from 128 up stays itself in that place.
+void ExpandTabsInto(std::string_view in, std::string& out, bool keepLetters) {
     out.clear();
     out.reserve(in.size() + 16);
     size_t column = 1;
@@ -60,11 +62,23 @@ void ExpandTabs(std::string_view in, std::string& out) {
             out.append(8 - column, ' ');
             column = 1;
         } else {
-            out += ' ';
+            out += keepLetters && (unsigned char)in[i] >= 0x80 ? in[i] : ' ';
         }
         ++i;
         run = PrintableRun(in.data() + i, in.size() - i);
     }
+}
+}  // namespace
+
+void ExpandTabs(std::string_view in, std::string& out) {
+    ExpandTabsInto(in, out, false);
+}
+
+std::string_view ShownTabs(std::string_view line, std::string& buffer) {
+    if (IsPrintableText(line))
+        return line;
+    ExpandTabsInto(line, buffer, true);
+    return buffer;
 }
 
 std::string_view ExpandedTabs(std::string_view line, std::string& buffer) {

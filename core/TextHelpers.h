@@ -17,6 +17,10 @@ BOOL IsPrintableText(std::string_view text);
 // The line with its tabs expanded: the line itself when it is plain (most log lines), else its expansion
 // in buffer. The view is valid while line and buffer are.
 std::string_view ExpandedTabs(std::string_view line, std::string& buffer);
+// The line as it is shown to a user (the pad): as ExpandedTabs, except that bytes from 128 up, a log's
+// own letters in Latin-1 or UTF-8, stay themselves in the place ExpandTabs blanks them. Markers are
+// matched on ExpandedTabs' text; the two differ only in those bytes.
+std::string_view ShownTabs(std::string_view line, std::string& buffer);
 
 // Size of a file in bytes, 64-bit; double quotes in the path are removed first. 0 when it cannot be
 // opened or sized.

@@ -393,6 +393,11 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     view_.LoadQServerExcerpt("tabs.log", "1");
     EXPECT_EQ(host_.LastPadText(), "a      b\r\nx | End\r\ny | End z\r\n");
 
+    // A log's own letters (Latin-1 here) show as they are; the end is still found.
+    Write("latin1.log", "x | Start Caf\xe9\r\ny\tz | End Caf\xe9 TRANSACTION\r\nafter\r\n");
+    view_.LoadQServerExcerpt("latin1.log", "1");
+    EXPECT_EQ(host_.LastPadText(), "x | Start Caf\xe9\r\ny      z | End Caf\xe9 TRANSACTION\r\n");
+
     // At most 2,000 lines, then a mark that the excerpt goes on.
     std::string many;
     for (int i = 1; i <= 2100; ++i)

@@ -378,6 +378,22 @@ TEST_F(VeltrinViewOpenLogsTest, LoginRowOfStatisticsFindsItsTransactionInTheSamp
     EXPECT_EQ(pad.substr(pad.size() - end.size()), end);
 }
 
+// A log written in Latin-1: the pad shows its letters, as the list does, not the blanks the markers are
+// matched against.
+TEST_F(VeltrinViewOpenLogsTest, TheLogsOwnLettersReachThePad) {
+    dir.Write("s.log",
+              "2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\n"
+              "\tna\xefve\n"
+              "2023/05/02 08:00:06 | End LOGIN Caf\xe9 TRANSACTION TIME (msec): 8\n");
+    ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
+    EXPECT_EQ(view->GetLineNumber("s.log", "LOGIN", "//Y", "08:00:05"), 1);
+    EXPECT_EQ(view->m_csPadText, CString("2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\r\n"));
+    view->SearchLogToPad("s.log", "LOGIN", "//Y", "08:00:05");
+    EXPECT_EQ(view->m_csPadText, CString("2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\r\n"
+                                         "       na\xefve\r\n"
+                                         "2023/05/02 08:00:06 | End LOGIN Caf\xe9 TRANSACTION TIME (msec): 8\r\n"));
+}
+
 TEST_F(VeltrinViewOpenLogsTest, TransactionOnThePadStopsAfterTwoThousandLines) {
     std::string log = "08:00:05 | Start LOGIN /pt_QClient://Y\n";
     for (int i = 0; i < 2500; ++i)

@@ -28,6 +28,33 @@ TEST(ExpandTabs, TabsAndControlBytesBecomeBlanks) {
     }
 }
 
+// What a user reads of a line (the pad): tabs and control bytes as ExpandTabs makes them, a log's own
+// letters (bytes from 128 up, Latin-1 or UTF-8) kept in the place ExpandTabs blanks them.
+TEST(ShownTabs, KeepsTheLogsLettersWhereExpandTabsBlanksThem) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"caf\xe9", "caf\xe9"},
+        {"caf\xc3\xa9 ok", "caf\xc3\xa9 ok"},
+        {"caf\xe9\tx", "caf\xe9    x"},  // the letter leaves the counter as the blank did: four blanks
+        {"a\x01" "b\tc\xe9", "a b     c\xe9"},
+        {"plain", "plain"},
+    };
+    std::string buffer, expanded;
+    for (const Case& c : cases) {
+        std::string_view shown = ShownTabs(c.in, buffer);
+        EXPECT_EQ(shown, c.out) << c.in;
+        // Only the letters differ from what the markers are matched on.
+        std::string_view matched = ExpandedTabs(c.in, expanded);
+        ASSERT_EQ(shown.size(), matched.size()) << c.in;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] != matched[i]) {
+                EXPECT_TRUE((unsigned char)shown[i] >= 0x80 && matched[i] == ' ') << c.in << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(FileHelpers, SizeByNameAndLogType) {
     char name[] = "/tmp/veltrin_size_XXXXXX";
     int fd = mkstemp(name);
