@@ -1,5 +1,6 @@
 // Veltrin under Xvfb: the dialogs a user opens first appear centred on the main window wherever it lies,
-// and Print Setup's drop-downs list their printers and paper sizes under their fields.
+// and Print Setup's drop-downs list their printers and paper sizes under their fields and choose by mouse
+// and by keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,6 +112,35 @@ protected:
         Keys({"Escape"});
         EXPECT_TRUE(WaitTextGone(Glyphs(dialogFont, items.back()), below, 10)) << "Escape leaves the list open";
     }
+    // The paper sizes' list chooses as a user expects: a click on a row chooses it and closes the list,
+    // Alt+Down opens it and Down with Return chooses the next size, and a click beside the open list
+    // closes it leaving the size. The field shows each choice.
+    void ExpectChosenByMouseAndKeys(const RECT& label, const RECT& dialog) {
+        const POINT field{label.right + 60, Centre(label).y};
+        const RECT list{label.right, label.bottom + 2, label.right + 400, label.bottom + 200};
+        const RECT shown{label.right, label.top - 8, label.right + 400, label.bottom + 2};
+        const Glyphs legal(dialogFont, "Legal"), a4(dialogFont, "A4");
+        Click(field);
+        const RECT row = WaitForText(legal, list, 10);
+        ASSERT_TRUE(Found(row)) << "the list does not open on a click";
+        Click(Centre(row));
+        EXPECT_TRUE(WaitTextGone(a4, list)) << "a click on a row leaves the list open";
+        EXPECT_TRUE(Found(WaitForText(legal, shown, 10))) << "the clicked size is not chosen";
+
+        Keys({"alt+Down"});
+        ASSERT_TRUE(Found(WaitForText(a4, list, 10))) << "Alt+Down does not open the list";
+        Keys({"Down", "Return"});
+        EXPECT_TRUE(WaitTextGone(legal, list)) << "Return leaves the list open";
+        EXPECT_TRUE(Found(WaitForText(a4, shown, 10))) << "the size chosen by the keys is not shown";
+
+        Click(field);
+        ASSERT_TRUE(Found(WaitForText(legal, list, 10))) << "the list does not open again";
+        if (screen.Grab(x, tmp / "screen.xwd"))
+            screen.Save("veltrin_print_setup_paper_open.png");
+        Click(POINT{dialog.left + 8, Centre(dialog).y});
+        EXPECT_TRUE(WaitTextGone(legal, list)) << "a click beside the list leaves it open";
+        EXPECT_TRUE(Found(WaitForText(a4, shown, 10))) << "a click beside the list changed the size";
+    }
 };
 }  // namespace
 
@@ -158,6 +188,7 @@ TEST_F(VeltrinPlacementXvfb, PrintSetupOpensCentredAndItsDropDownsListPrintersAn
     const RECT size = Label("Si&ze:", dialog);
     ASSERT_TRUE(Found(size)) << "no paper size field";
     ExpectListed(size, {"Letter", "Legal", "A4"}, "veltrin_print_setup_paper.png");
+    ExpectChosenByMouseAndKeys(size, dialog);
     const RECT name = Label("&Name:", dialog);
     ASSERT_TRUE(Found(name)) << "no printer field";
     // Without a print server the PDF file is the only printer; it is always the list's last entry.
