@@ -148,6 +148,16 @@ BOOL CLogPass::OpenLog() {
     return TRUE;
 }
 
+BOOL CLogPass::KeepLogForRows(std::unique_ptr<gxLogRowCells> cells) {
+    if (const char* env = std::getenv("VELTRIN_LOG_ROWS"); env && *env == '0')
+        return FALSE;
+    std::shared_ptr<CLogSource> source = CLogSource::Adopt(m_reader.DuplicateDescriptor(), m_path);
+    if (!source)
+        return FALSE;
+    m_view.List().SetLogSource(std::move(source), std::move(cells));
+    return TRUE;
+}
+
 BOOL CLogPass::NextLine(std::string_view& line) {
     return m_reader.NextHitLine(line, m_nextStep);
 }

@@ -138,6 +138,12 @@ void gxListModel::ClearRows() {
     m_nArenaAllocated = m_nLive = m_nGarbage = 0;
     m_nSelected = 0;
     m_nFocusSlot = -1;
+    m_palette.assign(1, kNoColor);
+    m_rowColors.clear();
+    m_source.reset();
+    m_logCells.reset();
+    m_nLogRows = 0;
+    m_nLogState = CLogSource::kSame;
 }
 
 CString gxListModel::NextField(const CString& csBuffer, int& nIndex) {
@@ -221,6 +227,8 @@ int gxListModel::InsertColumn(int nCol, LPCTSTR lpszColumnHeading) {
     if (nCol < 0 || GetColumnCount() >= kMaxColumns)
         return -1;
     nCol = std::min(nCol, GetColumnCount());
+    // The cell maker knows the columns as they are: its rows keep their cells as text from here on.
+    MakeAllTextRows();
     Column column;
     column.csName = lpszColumnHeading ? lpszColumnHeading : "";
     column.csNameUpper = column.csName;
@@ -302,6 +310,8 @@ BOOL gxListModel::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
     Row* row = RowAt(nItem);
     if (!row || nSubItem < 0 || nSubItem >= GetColumnCount())
         return FALSE;
+    if (row->nFlags & kRowFromLog)
+        MakeTextRow(m_order[(size_t)nItem]);
     std::string_view text = lpszText ? std::string_view(lpszText) : std::string_view();
     // A row's block is addressed with 32 bits.
     if (text.size() > UINT32_MAX / 2 || row->nTextSize + text.size() > UINT32_MAX - 5u * kMaxColumns)
@@ -462,7 +472,7 @@ void gxListModel::CompactArena() {
     m_nArenaAllocated = m_nGarbage = 0;
     for (size_t slot = 0; slot < m_rows.size(); ++slot) {
         Row& row = m_rows[slot];
-        if (!row.pText)
+        if ((row.nFlags & kRowFromLog) || !row.pText)
             continue;
         char* p = Allocate(row.nTextSize);
         std::memcpy(p, row.pText, row.nTextSize);
@@ -470,6 +480,117 @@ void gxListModel::CompactArena() {
     }
     // The unused tail of each chunk but the last is not garbage of old blocks.
     m_nGarbage = 0;
+}
+
+uint8_t gxListModel::ColorIndex(COLORREF cr) {
+    for (size_t i = 0; i < m_palette.size(); ++i)
+        if (m_palette[i] == cr)
+            return (uint8_t)i;
+    if (m_palette.size() >= kColorElsewhere)
+        return kColorElsewhere;
+    m_palette.push_back(cr);
+    return (uint8_t)(m_palette.size() - 1);
+}
+
+COLORREF gxListModel::ColorOf(uint8_t index, uint32_t slot, bool text) const {
+    if (index != kColorElsewhere)
+        return m_palette[index];
+    auto it = m_rowColors.find((uint64_t)slot << 1 | (text ? 1 : 0));
+    return it == m_rowColors.end() ? kNoColor : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Log rows
+
+void gxListModel::SetLogSource(std::shared_ptr<CLogSource> source, std::unique_ptr<gxLogRowCells> cells) {
+    MakeAllTextRows();
+    m_source = std::move(source);
+    m_logCells = m_source ? std::move(cells) : nullptr;
+    if (!m_logCells)
+        m_source.reset();
+    m_nLogState = CLogSource::kSame;
+}
+
+int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
+    if (!m_source || nItem < 0 || GetColumnCount() == 0 || m_order.size() >= (size_t)INT_MAX)
+        return -1;
+    nItem = std::min(nItem, GetItemCount());
+    Row& row = m_rows.emplace_back();
+    row.nOffset = log.nOffset;
+    row.nTextSize = log.nLength;
+    row.nLine = log.nLine;
+    row.nValue = log.nValue;
+    row.nCells = log.nKind;
+    row.nFlags = kRowFromLog;
+    ++m_nLogRows;
+    return InsertLastRow(nItem);
+}
+
+CLogSource::State gxListModel::CheckLog() {
+    if (!m_source)
+        return CLogSource::kSame;
+    const CLogSource::State state = m_source->Check();
+    if (state != m_nLogState) {
+        m_nLogState = state;
+        if (m_pObserver)
+            m_pObserver->OnLogStateChanged(state);
+    }
+    return state;
+}
+
+std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubItem) const {
+    m_cellText.clear();
+    if (nSubItem < 0 || nSubItem >= GetColumnCount())
+        return {};
+    gxLogRow log;
+    log.nOffset = row.nOffset;
+    log.nLength = row.nTextSize;
+    log.nLine = row.nLine;
+    log.nValue = row.nValue;
+    log.nKind = row.nCells;
+    log.nSerial = slot + 1;
+    std::string_view line;
+    if (m_logCells->FromLine(nSubItem) && !m_source->Read(row.nOffset, row.nTextSize, line)) {
+        line = kLogChangedText;
+        if (m_nLogState != CLogSource::kChanged) {
+            // Told once, from a const read: the window shows the state, the rows stay as they are.
+            auto* self = const_cast<gxListModel*>(this);
+            self->m_nLogState = CLogSource::kChanged;
+            if (m_pObserver)
+                m_pObserver->OnLogStateChanged(CLogSource::kChanged);
+        }
+    }
+    // The line may sit in m_cellText's own storage only if the maker copies before it appends: it never
+    // does, the line is the source's.
+    m_logCells->AppendCell(log, nSubItem, line, m_cellText);
+    return m_cellText;
+}
+
+std::string_view gxListModel::CellAt(uint32_t slot, int nSubItem) const {
+    const Row& row = m_rows[slot];
+    if (row.nFlags & kRowFromLog)
+        return LogCell(slot, row, nSubItem);
+    return CellOf(row, nSubItem);
+}
+
+void gxListModel::MakeTextRow(uint32_t slot) {
+    Row& row = m_rows[slot];
+    if (!(row.nFlags & kRowFromLog))
+        return;
+    std::string block;
+    const int cells = GetColumnCount();
+    for (int c = 0; c < cells; ++c)
+        AppendCell(block, LogCell(slot, row, c));
+    row.pText = nullptr;
+    row.nTextSize = 0;
+    row.nFlags &= (uint8_t)~kRowFromLog;
+    --m_nLogRows;
+    StoreBlock(row, block, (uint8_t)cells);
+}
+
+void gxListModel::MakeAllTextRows() {
+    for (size_t slot = 0; m_nLogRows > 0 && slot < m_rows.size(); ++slot)
+        MakeTextRow((uint32_t)slot);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -535,8 +656,9 @@ CString gxListModel::GetItemText(int nItem, int nSubItem) const {
 }
 
 std::string_view gxListModel::GetItemTextView(int nItem, int nSubItem) const {
-    const Row* row = RowAt(nItem);
-    return row ? CellOf(*row, nSubItem) : std::string_view();
+    if (nItem < 0 || nItem >= GetItemCount())
+        return {};
+    return CellAt(m_order[(size_t)nItem], nSubItem);
 }
 
 DWORD_PTR gxListModel::GetItemData(int nItem) const {
@@ -562,7 +684,9 @@ void gxListModel::SetItemTextColor(int nItem, COLORREF cr, bool bRedraw) {
     Row* row = RowAt(nItem);
     if (!row)
         return;
-    row->crText = cr;
+    row->nTextColor = ColorIndex(cr);
+    if (row->nTextColor == kColorElsewhere)
+        m_rowColors[(uint64_t)m_order[(size_t)nItem] << 1 | 1] = cr;
     if (m_pObserver)
         m_pObserver->OnItemChanged(nItem, bRedraw);
 }
@@ -571,19 +695,21 @@ void gxListModel::SetItemBkColor(int nItem, COLORREF cr, bool bRedraw) {
     Row* row = RowAt(nItem);
     if (!row)
         return;
-    row->crBk = cr;
+    row->nBkColor = ColorIndex(cr);
+    if (row->nBkColor == kColorElsewhere)
+        m_rowColors[(uint64_t)m_order[(size_t)nItem] << 1] = cr;
     if (m_pObserver)
         m_pObserver->OnItemChanged(nItem, bRedraw);
 }
 
 COLORREF gxListModel::GetRowColor(int nItem) const {
     const Row* row = RowAt(nItem);
-    return row ? row->crBk : kNoColor;
+    return row ? ColorOf(row->nBkColor, m_order[(size_t)nItem], false) : kNoColor;
 }
 
 COLORREF gxListModel::GetRowTextColor(int nItem) const {
     const Row* row = RowAt(nItem);
-    return row ? row->crText : kNoColor;
+    return row ? ColorOf(row->nTextColor, m_order[(size_t)nItem], true) : kNoColor;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -860,16 +986,47 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
     std::vector<std::unique_ptr<char[]>> made;
     size_t madeUsed = kMadeBlock;
     std::vector<SortEntry> entries(count);
-    for (size_t i = 0; i < count; ++i) {
+    // A key cut from a log is copied (it lives only until the next cell is read), into blocks kept for
+    // the sort.
+    auto keep = [&](std::string_view key) -> std::string_view {
+        const size_t need = std::max<size_t>(key.size(), kMaxMadeKey);
+        if (madeUsed + need > kMadeBlock) {
+            made.emplace_back(new char[std::max(kMadeBlock, need)]);
+            madeUsed = 0;
+        }
+        char* p = made.back().get() + madeUsed;
+        if (!key.empty())
+            std::memcpy(p, key.data(), key.size());
+        madeUsed += key.size();
+        return {p, key.size()};
+    };
+    auto keyAt = [&](size_t i) {
         if (madeUsed + kMaxMadeKey > kMadeBlock) {
-            made.push_back(std::make_unique<char[]>(kMadeBlock));
+            made.emplace_back(new char[kMadeBlock]);
             madeUsed = 0;
         }
         char* buf = made.back().get() + madeUsed;
-        std::string_view key = SortKeyOf(rule, CellOf(m_rows[order[i]], nCol), buf);
+        const Row& row = m_rows[order[i]];
+        std::string_view key = SortKeyOf(rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol)
+                                                                           : CellOf(row, nCol), buf);
         if (key.data() == buf)
             madeUsed += key.size();
+        else if (row.nFlags & kRowFromLog)
+            key = keep(key);
         entries[i] = SortEntry{0, key.data(), (uint32_t)key.size(), (uint32_t)i};
+    };
+    if (m_nLogRows == 0) {
+        for (size_t i = 0; i < count; ++i)
+            keyAt(i);
+    } else {
+        // Log rows are read in the order they were added, which is the log's: each read block of the
+        // log serves many rows, whatever order the list shows.
+        std::vector<uint32_t> posOfSlot(m_rows.size(), UINT32_MAX);
+        for (size_t i = 0; i < count; ++i)
+            posOfSlot[order[i]] = (uint32_t)i;
+        for (uint32_t pos : posOfSlot)
+            if (pos != UINT32_MAX)
+                keyAt(pos);
     }
     SortByKeys(entries, bAscending);
     std::vector<uint32_t> before(order, order + count);
