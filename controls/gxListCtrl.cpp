@@ -279,6 +279,13 @@ void gxListCtrl::OnLongOperation(bool bStart) {
     }
 }
 
+void gxListCtrl::OnLogStateChanged(int nState) {
+    // Every shown cell cut from the log may read differently now.
+    if (HasWindow())
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    PostToOwner(WM_LISTLOGSTATE, (WPARAM)nState, 0);
+}
+
 void gxListCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_hWnd)
         return;
@@ -466,6 +473,8 @@ thread_local PaintBuffer t_paintBuffer;
 }  // namespace
 
 void gxListCtrl::OnPaint() {
+    // A log the rows point into is looked at before they are drawn (two system calls).
+    CheckLog();
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     if (PaintsFromBuffer()) {

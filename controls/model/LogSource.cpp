@@ -25,7 +25,6 @@ std::shared_ptr<CLogSource> CLogSource::Adopt(int fd, LPCTSTR path) {
     source->m_ino = st.st_ino;
     source->m_size = source->m_seenSize = (uint64_t)st.st_size;
     source->m_seenMtime = Nanoseconds(st.st_mtim);
-    source->m_seenCtime = Nanoseconds(st.st_ctim);
     const size_t head = (size_t)std::min<uint64_t>(kFingerprint, source->m_size);
     const uint64_t tailAt = source->m_size > kFingerprint ? source->m_size - kFingerprint : 0;
     source->m_head.resize(head);
@@ -71,22 +70,22 @@ CLogSource::State CLogSource::Check() {
         return m_state;
     }
     const uint64_t size = (uint64_t)st.st_size;
-    const int64_t mtime = Nanoseconds(st.st_mtim), ctime = Nanoseconds(st.st_ctim);
+    const int64_t mtime = Nanoseconds(st.st_mtim);
     if (size < m_size) {
         m_state = kChanged;  // truncated: what the rows point at may be gone
         return m_state;
     }
-    if (size != m_seenSize || mtime != m_seenMtime || ctime != m_seenCtime) {
-        // Written since: only a log that grew can still hold the pass's bytes, and only when its old
-        // first and last pages are as they were.
-        if (size <= m_seenSize || !FingerprintsHold()) {
-            m_state = kChanged;
-            return m_state;
-        }
-        m_seenSize = size;
-        m_seenMtime = mtime;
-        m_seenCtime = ctime;
+    // Written since: only a log that grew can still hold the pass's bytes. Its first and last pages
+    // below the pass's end are compared at every look: a rewrite within the clock's tick leaves the
+    // times as they were.
+    // (The change time is not asked: a deletion or a rename changes it, and neither changes the bytes.)
+    const bool written = size != m_seenSize || mtime != m_seenMtime;
+    if ((written && size <= m_seenSize) || !FingerprintsHold()) {
+        m_state = kChanged;
+        return m_state;
     }
+    m_seenSize = size;
+    m_seenMtime = mtime;
     struct stat named {};
     if (::stat(m_path, &named) != 0)
         m_state = kDeleted;

@@ -2,9 +2,9 @@
 //
 // The log is read with pread from a descriptor of its own, never through a mapping, so a log that is
 // truncated or rewritten later can never fault the program. Whether the bytes are still those the pass
-// read is told by the descriptor's size and times: a log that only grew (a live log being written) is
-// the same below its old end when its first and last pages there are unchanged; a log that shrank, or
-// whose times changed without growing, or whose old pages differ, has changed, and from then on no
+// read is told by the descriptor's size and modification time and the log's first and last pages below the pass's
+// end: a log that only grew (a live log being written) is still the same; a log that shrank, whose
+// time changed without growing, or whose first or last page differs has changed, and from then on no
 // line of it is shown. A log deleted or replaced by another file under its name is still read through
 // the descriptor, which holds the bytes the pass read.
 #pragma once
@@ -31,7 +31,7 @@ public:
     static constexpr size_t kFingerprint = 4096;
 
     // Takes ownership of fd (a descriptor open for reading the log at path) and notes the log's size,
-    // times and first and last pages. Null when the descriptor cannot be examined (it is then closed).
+    // modification time and first and last pages. Null when the descriptor cannot be examined (it is then closed).
     static std::shared_ptr<CLogSource> Adopt(int fd, LPCTSTR path);
     ~CLogSource();
     CLogSource(const CLogSource&) = delete;
@@ -59,10 +59,9 @@ private:
     dev_t m_dev = 0;
     ino_t m_ino = 0;
     uint64_t m_size = 0;  // at the pass
-    // What was last accepted as the same log: its size and times.
+    // What was last accepted as the same log: its size and modification time.
     uint64_t m_seenSize = 0;
     int64_t m_seenMtime = 0;
-    int64_t m_seenCtime = 0;
     std::string m_head, m_tail;
     std::string m_window;
     uint64_t m_windowAt = 0;

@@ -816,7 +816,8 @@ std::string_view gxListModel::SortKeyOf(KeyRule rule, std::string_view text, cha
             return digits;
         size_t pad = (size_t)kKeyWidth - digits.size();
         std::memset(buf, '0', pad);
-        std::memcpy(buf + pad, digits.data(), digits.size());
+        if (!digits.empty())  // a cell the row never got has no bytes at all
+            std::memcpy(buf + pad, digits.data(), digits.size());
         return std::string_view(buf, (size_t)kKeyWidth);
     };
     switch (rule) {
