@@ -31,7 +31,8 @@ public:
     static constexpr size_t kFingerprint = 4096;
 
     // Takes ownership of fd (a descriptor open for reading the log at path) and notes the log's size,
-    // modification time and first and last pages. Null when the descriptor cannot be examined (it is then closed).
+    // modification time and first and last pages. Null when the descriptor cannot be examined (it is
+    // then closed).
     static std::shared_ptr<CLogSource> Adopt(int fd, LPCTSTR path);
     ~CLogSource();
     CLogSource(const CLogSource&) = delete;
