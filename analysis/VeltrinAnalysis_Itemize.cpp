@@ -80,6 +80,7 @@ enum ItemKind : uint8_t {
     kItemGap = 0x02,             // the gap since the last end, nValue ms
     kItemElapsed = 0x04,         // the elapsed time since the start, nValue ms
     kItemMissingStart = 0x08,    // an end without a start
+    kItemPreview = 0x10,         // a statement's preview made from its first line
 };
 constexpr const char* kMissingStartText = "Unable to Calculate - Missing StartTime";
 
@@ -99,6 +100,10 @@ public:
         case 2: {
             if (row.nKind & kItemTabs)
                 line = ExpandedTabs(line, m_expanded);
+            if (row.nKind & kItemPreview) {
+                AppendPreview(line, out);
+                break;
+            }
             out += line.substr(0, line.find('\0'));
             break;
         }
@@ -113,6 +118,22 @@ public:
                 AppendHms(out, row.nValue);
             break;
         }
+    }
+
+    // A statement's preview: eight blanks, its first line without leading blanks and ". . ." when that
+    // holds a blank; trailing blanks off, and cut at a NUL byte.
+    static void AppendPreview(std::string_view line, std::string& out) {
+        const size_t from = out.size();
+        std::string_view text = TrimLeftBlanks(line);
+        out.append(8, ' ');
+        out += text;
+        if (text.find(' ') != npos)
+            out += ". . .";
+        const size_t end = out.find_last_not_of(' ');
+        out.resize(end == std::string::npos || end < from ? from : end + 1);
+        const size_t nul = out.find('\0', from);
+        if (nul != std::string::npos)
+            out.resize(nul);
     }
 
 private:
@@ -130,6 +151,36 @@ public:
 
     // Adds a row and returns its index.
     int Add(long line, std::string_view text) { return AddText(line, text); }
+    // Adds a row of the current line as it is.
+    int AddCurrent(long line, std::string_view text) {
+        std::string none;
+        return Emit(line, none, text);
+    }
+    // Where the current line is, for a preview row made later.
+    struct Place {
+        uint64_t offset = 0;
+        uint32_t length = 0;
+        bool known = false;
+    };
+    Place CurrentPlace() const {
+        Place p;
+        p.known = m_fromLog && m_pass.LastLine().size() <= UINT32_MAX;
+        p.offset = m_pass.LineOffset();
+        p.length = (uint32_t)m_pass.LastLine().size();
+        return p;
+    }
+    // Adds a statement's preview row (the text given), pointing at its first line when known.
+    int AddPreview(long line, const Place& place, std::string_view text) {
+        if (!place.known || line > (long)UINT32_MAX)
+            return AddText(line, text);
+        gxLogRow row;
+        row.nOffset = place.offset;
+        row.nLength = place.length;
+        row.nLine = (uint32_t)line;
+        row.nKind = kItemPreview;
+        ++m_count;
+        return m_list.AddLogRow(m_count - 1, row);
+    }
     // Adds a row with the item text followed by the current line (its tabs expanded for a QBroker log);
     // the item is then emptied. An empty item (the usual case) is not copied into. kind: kItemGap or
     // kItemElapsed with the duration in ms, or kItemMissingStart.
@@ -362,6 +413,7 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
         std::string scratch;
         std::string item;
         CString startStamp, endStamp;
+        ItemRows::Place previewPlace;  // of the line the item's preview was made from, while it is the item
         bool inStatement = false;
         int statementLines = 0;  // lines since the "-- START" line, that one included; stops at 2
         long statementLine = 0;  // line of the statement's first text line
@@ -419,10 +471,15 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                     inStatement = false;
                     statementLines = 0;
                     statementText = false;
-                    rows.Add(statementLine, TrimRightBlanks(item));
+                    // The item is the preview as made, or empty once a row took it.
+                    if (previewPlace.known && !item.empty())
+                        rows.AddPreview(statementLine, previewPlace, TrimRightBlanks(item));
+                    else
+                        rows.Add(statementLine, TrimRightBlanks(item));
                     // The item keeps the return-code line; the "-- END" line that follows replaces it.
                     item.assign(line);
-                    rows.Add(number, item);
+                    previewPlace.known = false;
+                    rows.AddCurrent(number, line);
                 } else if (dash.start) {
                     // A new statement starts its own count, even when the last one never ended.
                     inStatement = true;
@@ -443,6 +500,7 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                 item += text;
                 if (text.find(' ') != npos)
                     item += ". . .";
+                previewPlace = rows.CurrentPlace();
             }
             pass.Step(rows.Count());
         }
