@@ -339,7 +339,34 @@ void gxListModel::RowTable::clear() {
     m_size = 0;
 }
 
+void gxListModel::OrderTable::Materialize() {
+    if (m_v)
+        return;
+    const size_t n = m_identity;
+    m_identity = 0;
+    size_t capacity = n + std::max<size_t>(64, n / 2);
+    size_t bytes = capacity * sizeof(uint32_t);
+    if (bytes >= CChunkPool::kHugePage) {
+        bytes = (bytes + CChunkPool::kHugePage - 1) & ~(CChunkPool::kHugePage - 1);
+        capacity = bytes / sizeof(uint32_t);
+    }
+    m_block = CLargeBlock(bytes, HugePagesByDefault());
+    m_v = reinterpret_cast<uint32_t*>(m_block.data());
+    for (size_t i = 0; i < n; ++i)
+        m_v[i] = (uint32_t)i;
+    m_capacity = capacity;
+    m_gap = n;
+    m_gapLen = capacity - n;
+}
+
 void gxListModel::OrderTable::Insert(size_t pos, uint32_t slot) {
+    if (!m_v) {
+        if (pos == m_identity && slot == m_identity) {
+            ++m_identity;
+            return;
+        }
+        Materialize();
+    }
     if (m_gapLen == 0) {
         // A new gap at pos, as large as half the table, so growing stays amortised. A large table takes
         // whole huge pages.
@@ -376,11 +403,13 @@ void gxListModel::OrderTable::MoveGap(size_t pos) {
 }
 
 uint32_t* gxListModel::OrderTable::Contiguous() {
+    Materialize();
     MoveGap(size());
     return m_v;
 }
 
 void gxListModel::OrderTable::Clear() {
+    m_identity = 0;
     m_block = CLargeBlock();
     m_v = nullptr;
     m_capacity = m_gap = m_gapLen = 0;

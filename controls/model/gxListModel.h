@@ -279,12 +279,17 @@ private:
         CChunkPool m_pool;
     };
     // Display position -> slot, kept as a gap buffer: runs of insertions at one place (a batch pass puts
-    // each log's rows above the earlier ones) cost no more than appending.
+    // each log's rows above the earlier ones) cost no more than appending. While every row was appended
+    // and nothing was sorted, position and slot are the same and no table is kept.
     class OrderTable {
     public:
-        size_t size() const { return m_capacity - m_gapLen; }
+        size_t size() const { return m_v ? m_capacity - m_gapLen : m_identity; }
         bool empty() const { return size() == 0; }
-        uint32_t operator[](size_t i) const { return m_v[i < m_gap ? i : i + m_gapLen]; }
+        uint32_t operator[](size_t i) const {
+            if (!m_v)
+                return (uint32_t)i;
+            return m_v[i < m_gap ? i : i + m_gapLen];
+        }
         void Insert(size_t pos, uint32_t slot);
         void Clear();
         // The positions in one array, with the gap moved to the end.
@@ -292,6 +297,9 @@ private:
 
     private:
         void MoveGap(size_t pos);
+        // Makes the table of the positions so far.
+        void Materialize();
+        size_t m_identity = 0;  // rows while no table is kept
         CLargeBlock m_block;  // not cleared: only the positions outside the gap are ever read
         uint32_t* m_v = nullptr;
         size_t m_capacity = 0;
