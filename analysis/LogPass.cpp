@@ -322,17 +322,19 @@ int32_t CLogPass::Run(const std::function<int32_t()>& body) {
 
 LRESULT CVeltrinAnalysis::OnListLogState(WPARAM state, LPARAM) {
     switch ((CLogSource::State)state) {
-    case CLogSource::kChanged:
-        ShowStatusText("The log has changed since this list was made: its lines are no longer shown");
-        break;
-    case CLogSource::kDeleted:
-        ShowStatusText("The log was deleted after this list was made: the list shows its lines as they were");
-        break;
-    case CLogSource::kReplaced:
-        ShowStatusText("The log was replaced after this list was made: the list shows its lines as they were");
-        break;
-    case CLogSource::kSame:
-        break;
+        case CLogSource::kChanged:
+            ShowStatusText("The log has changed since this list was made: its lines are no longer shown");
+            break;
+        case CLogSource::kDeleted:
+            ShowStatusText(
+                "The log was deleted after this list was made: the list shows its lines as they were");
+            break;
+        case CLogSource::kReplaced:
+            ShowStatusText(
+                "The log was replaced after this list was made: the list shows its lines as they were");
+            break;
+        case CLogSource::kSame:
+            break;
     }
     return 0;
 }

@@ -214,7 +214,7 @@ public:
     LRESULT ImportSqlSummaryLog(WPARAM wParam, LPARAM lParam);         // WM_IMPORTSQLSUMMARYLOG
     // The list's log changed, was deleted or replaced after the pass: the status bar says what the
     // rows show now.
-    LRESULT OnListLogState(WPARAM state, LPARAM);                       // WM_LISTLOGSTATE
+    LRESULT OnListLogState(WPARAM state, LPARAM);  // WM_LISTLOGSTATE
     // ---- Report data sets and summary sections ----
     // Counting rules: one record per key with its count and smallest and largest elapsed time.
     void AddTransaction(LPCTSTR transaction, LPCTSTR elapsed);

@@ -77,10 +77,10 @@ int32_t WholeMs(double ms) {
 // line's tabs are expanded (QBroker), and the duration it shows in its elapsed or gap column.
 enum ItemKind : uint8_t {
     kItemTabs = 0x01,
-    kItemGap = 0x02,             // the gap since the last end, nValue ms
-    kItemElapsed = 0x04,         // the elapsed time since the start, nValue ms
-    kItemMissingStart = 0x08,    // an end without a start
-    kItemPreview = 0x10,         // a statement's preview made from its first line
+    kItemGap = 0x02,           // the gap since the last end, nValue ms
+    kItemElapsed = 0x04,       // the elapsed time since the start, nValue ms
+    kItemMissingStart = 0x08,  // an end without a start
+    kItemPreview = 0x10,       // a statement's preview made from its first line
 };
 constexpr const char* kMissingStartText = "Unable to Calculate - Missing StartTime";
 
@@ -91,32 +91,32 @@ public:
     bool FromLine(int nCol) const override { return nCol == 2; }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
         switch (nCol) {
-        case 0:
-            out += CDecimalText((long)row.nSerial).View();
-            break;
-        case 1:
-            out += CDecimalText((long)row.nLine).View();
-            break;
-        case 2: {
-            if (row.nKind & kItemTabs)
-                line = ExpandedTabs(line, m_expanded);
-            if (row.nKind & kItemPreview) {
-                AppendPreview(line, out);
+            case 0:
+                out += CDecimalText((long)row.nSerial).View();
+                break;
+            case 1:
+                out += CDecimalText((long)row.nLine).View();
+                break;
+            case 2: {
+                if (row.nKind & kItemTabs)
+                    line = ExpandedTabs(line, m_expanded);
+                if (row.nKind & kItemPreview) {
+                    AppendPreview(line, out);
+                    break;
+                }
+                out += line.substr(0, line.find('\0'));
                 break;
             }
-            out += line.substr(0, line.find('\0'));
-            break;
-        }
-        case kElapsedColumn:
-            if (row.nKind & kItemElapsed)
-                AppendElapsedMs(out, row.nValue);
-            else if (row.nKind & kItemMissingStart)
-                out += kMissingStartText;
-            break;
-        case kGapColumn:
-            if (row.nKind & kItemGap)
-                AppendHms(out, row.nValue);
-            break;
+            case kElapsedColumn:
+                if (row.nKind & kItemElapsed)
+                    AppendElapsedMs(out, row.nValue);
+                else if (row.nKind & kItemMissingStart)
+                    out += kMissingStartText;
+                break;
+            case kGapColumn:
+                if (row.nKind & kItemGap)
+                    AppendHms(out, row.nValue);
+                break;
         }
     }
 

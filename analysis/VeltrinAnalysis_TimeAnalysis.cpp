@@ -106,8 +106,8 @@ struct TimeState {
     std::string elapsedText;  // "%.0f" of the last elapsed milliseconds
     std::string xactElapsed;  // "%02d:%02d:%02d (%d msec)" of the transaction, or kMissingStart
     std::string gapText;
-    int32_t gapMs = 0;    // what gapText shows
-    int32_t xactMs = 0;   // what xactElapsed shows, unless it is kMissingStart
+    int32_t gapMs = 0;   // what gapText shows
+    int32_t xactMs = 0;  // what xactElapsed shows, unless it is kMissingStart
     std::string longestSql = "0";
     std::string longestXact = "0";
     std::string longestElapsed;  // read as 0 while empty
@@ -228,28 +228,28 @@ public:
     bool FromLine(int nCol) const override { return nCol == 3; }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
         switch (nCol) {
-        case 0:
-            out += CDecimalText((long)row.nSerial).View();
-            break;
-        case 1:
-            out += CDecimalText((long)row.nLine).View();
-            break;
-        case 2:
-            out += row.nKind == kTaStart ? "START:" : row.nKind == kTaPlain ? "" : "END:";
-            break;
-        case 3:
-            out += line.substr(0, line.find('\0'));
-            break;
-        case 4:
-            if (row.nKind == kTaEnd)
-                AppendElapsedMs(out, row.nValue);
-            else if (row.nKind == kTaEndMissingStart)
-                out += kMissingStart;
-            break;
-        case 5:
-            if (row.nKind == kTaStart)
-                AppendHms(out, row.nValue);
-            break;
+            case 0:
+                out += CDecimalText((long)row.nSerial).View();
+                break;
+            case 1:
+                out += CDecimalText((long)row.nLine).View();
+                break;
+            case 2:
+                out += row.nKind == kTaStart ? "START:" : row.nKind == kTaPlain ? "" : "END:";
+                break;
+            case 3:
+                out += line.substr(0, line.find('\0'));
+                break;
+            case 4:
+                if (row.nKind == kTaEnd)
+                    AppendElapsedMs(out, row.nValue);
+                else if (row.nKind == kTaEndMissingStart)
+                    out += kMissingStart;
+                break;
+            case 5:
+                if (row.nKind == kTaStart)
+                    AppendHms(out, row.nValue);
+                break;
         }
     }
 };

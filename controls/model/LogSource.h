@@ -2,11 +2,11 @@
 //
 // The log is read with pread from a descriptor of its own, never through a mapping, so a log that is
 // truncated or rewritten later can never fault the program. Whether the bytes are still those the pass
-// read is told by the descriptor's size and modification time and the log's first and last pages below the pass's
-// end: a log that only grew (a live log being written) is still the same; a log that shrank, whose
-// time changed without growing, or whose first or last page differs has changed, and from then on no
-// line of it is shown. A log deleted or replaced by another file under its name is still read through
-// the descriptor, which holds the bytes the pass read.
+// read is told by the descriptor's size and modification time and by the log's first and last pages
+// below the pass's end: a log that only grew (a live log being written) is still the same; a log that
+// shrank, whose time changed without growing, or whose first or last page differs has changed, and
+// from then on no line of it is shown. A log deleted or replaced by another file under its name is still
+// read through the descriptor, which holds the bytes the pass read.
 #pragma once
 
 #include <sys/types.h>

@@ -286,7 +286,7 @@ int gxListModel::AddRow(int nItem, const std::string_view* pCells, int nCells) {
     // The block is written once, where it stays.
     Row& row = m_rows.emplace_back();
     char* p = Allocate(size);
-    row.pText = p;
+    row.SetText(p);
     for (int c = 0; c < nCells; ++c) {
         p += PutVarint(p, (uint32_t)pCells[c].size());
         if (!pCells[c].empty())
@@ -433,7 +433,7 @@ const gxListModel::Row* gxListModel::RowAt(int nItem) const {
 std::string_view gxListModel::CellOf(const Row& row, int nSubItem) {
     if (nSubItem < 0 || nSubItem >= row.nCells)
         return {};
-    const char* p = row.pText;
+    const char* p = row.Text();
     for (int c = 0;; ++c) {
         uint32_t len = GetVarint(p);
         if (c == nSubItem)
@@ -444,7 +444,7 @@ std::string_view gxListModel::CellOf(const Row& row, int nSubItem) {
 
 void gxListModel::StoreCell(Row& row, int nSubItem, std::string_view text) {
     // Filling appends the next column to the block that was stored last: grow it where it stands.
-    if (nSubItem == row.nCells && row.pText + row.nTextSize == m_pTail &&
+    if (nSubItem == row.nCells && row.Text() + row.nTextSize == m_pTail &&
         VarintSize((uint32_t)text.size()) + text.size() <= (size_t)(m_pChunkEnd - m_pTail)) {
         size_t n = PutVarint(m_pTail, (uint32_t)text.size());
         std::memcpy(m_pTail + n, text.data(), text.size());
@@ -463,16 +463,16 @@ void gxListModel::StoreCell(Row& row, int nSubItem, std::string_view text) {
 }
 
 void gxListModel::StoreBlock(Row& row, std::string_view block, uint8_t nCells) {
-    if (row.pText) {
+    if (row.Text()) {
         m_nLive -= row.nTextSize;
-        if (row.pText + row.nTextSize == m_pTail && block.size() <= (size_t)(m_pChunkEnd - row.pText))
-            m_pTail = row.pText;  // the last block is rewritten in place
+        if (row.Text() + row.nTextSize == m_pTail && block.size() <= (size_t)(m_pChunkEnd - row.Text()))
+            m_pTail = row.Text();  // the last block is rewritten in place
         else
             m_nGarbage += row.nTextSize;
     }
     char* p = Allocate(block.size());
     std::memmove(p, block.data(), block.size());
-    row.pText = p;
+    row.SetText(p);
     row.nTextSize = (uint32_t)block.size();
     row.nCells = nCells;
     m_nLive += block.size();
@@ -501,11 +501,11 @@ void gxListModel::CompactArena() {
     m_nArenaAllocated = m_nGarbage = 0;
     for (size_t slot = 0; slot < m_rows.size(); ++slot) {
         Row& row = m_rows[slot];
-        if ((row.nFlags & kRowFromLog) || !row.pText)
+        if ((row.nFlags & kRowFromLog) || !row.Text())
             continue;
         char* p = Allocate(row.nTextSize);
-        std::memcpy(p, row.pText, row.nTextSize);
-        row.pText = p;
+        std::memcpy(p, row.Text(), row.nTextSize);
+        row.SetText(p);
     }
     // The unused tail of each chunk but the last is not garbage of old blocks.
     m_nGarbage = 0;
@@ -545,13 +545,16 @@ int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
         return -1;
     nItem = std::min(nItem, GetItemCount());
     Row& row = m_rows.emplace_back();
-    row.nOffset = log.nOffset;
-    row.nTextSize = log.nLength;
-    row.nLine = log.nLine;
+    row.SetLog(std::min(log.nOffset, kMaxLogOffset), std::min(log.nLength, kMaxLogLength));
+    row.nTextSize = log.nLine;
     row.nValue = log.nValue;
     row.nCells = log.nKind;
     row.nFlags = kRowFromLog;
     ++m_nLogRows;
+    if (log.nOffset > kMaxLogOffset || log.nLength > kMaxLogLength) {
+        // Beyond what a row holds (a line of 16 MiB or more): its cells are read now and kept as text.
+        MakeTextRow((uint32_t)(m_rows.size() - 1), &log);
+    }
     return InsertLastRow(nItem);
 }
 
@@ -567,19 +570,24 @@ CLogSource::State gxListModel::CheckLog() {
     return state;
 }
 
-std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubItem) const {
+std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubItem,
+                                      const gxLogRow* whole) const {
     m_cellText.clear();
     if (nSubItem < 0 || nSubItem >= GetColumnCount())
         return {};
     gxLogRow log;
-    log.nOffset = row.nOffset;
-    log.nLength = row.nTextSize;
-    log.nLine = row.nLine;
-    log.nValue = row.nValue;
-    log.nKind = row.nCells;
+    if (whole) {
+        log = *whole;
+    } else {
+        log.nOffset = row.LogOffset();
+        log.nLength = row.LogLength();
+        log.nLine = row.nTextSize;
+        log.nValue = row.nValue;
+        log.nKind = row.nCells;
+    }
     log.nSerial = slot + 1;
     std::string_view line;
-    if (m_logCells->FromLine(nSubItem) && !m_source->Read(row.nOffset, row.nTextSize, line)) {
+    if (m_logCells->FromLine(nSubItem) && !m_source->Read(log.nOffset, log.nLength, line)) {
         line = kLogChangedText;
         if (m_nLogState != CLogSource::kChanged) {
             // Told once, from a const read: the window shows the state, the rows stay as they are.
@@ -602,15 +610,15 @@ std::string_view gxListModel::CellAt(uint32_t slot, int nSubItem) const {
     return CellOf(row, nSubItem);
 }
 
-void gxListModel::MakeTextRow(uint32_t slot) {
+void gxListModel::MakeTextRow(uint32_t slot, const gxLogRow* whole) {
     Row& row = m_rows[slot];
     if (!(row.nFlags & kRowFromLog))
         return;
     std::string block;
     const int cells = GetColumnCount();
     for (int c = 0; c < cells; ++c)
-        AppendCell(block, LogCell(slot, row, c));
-    row.pText = nullptr;
+        AppendCell(block, LogCell(slot, row, c, whole));
+    row.SetText(nullptr);
     row.nTextSize = 0;
     row.nFlags &= (uint8_t)~kRowFromLog;
     --m_nLogRows;
@@ -1037,8 +1045,8 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
         }
         char* buf = made.back().get() + madeUsed;
         const Row& row = m_rows[order[i]];
-        std::string_view key = SortKeyOf(rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol)
-                                                                           : CellOf(row, nCol), buf);
+        std::string_view key = SortKeyOf(
+            rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : CellOf(row, nCol), buf);
         if (key.data() == buf)
             madeUsed += key.size();
         else if (row.nFlags & kRowFromLog)

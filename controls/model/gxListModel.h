@@ -10,7 +10,7 @@
 // log row keeps only where its log line is (offset, length), its line number and one number of the
 // pass's, and its cells are made from those and the line, cut from the log each time they are asked
 // for (painted, sorted, searched, exported, printed), by the cell maker the list was given with the log.
-// The rows themselves (24 bytes each) sit in fixed-size chunks that never move, so growing never copies
+// The rows themselves (20 bytes each) sit in fixed-size chunks that never move, so growing never copies
 // them. Rows are addressed through an order table, so sorting and inserting move 4-byte indices only;
 // everything a row holds moves with it. Item data, which few lists use, is kept beside the rows.
 #pragma once
@@ -241,22 +241,38 @@ private:
         int nType = MCL_ALPHA;
         int nWidth = 0;
     };
-    // One row, 24 bytes. A text row's cells live in the arena as a block of (varint length, bytes)
+    // One row, 20 bytes. A text row's cells live in the arena as a block of (varint length, bytes)
     // pairs in column order; cells past nCells are empty. A log row (kRowFromLog) holds its line's
-    // place instead, its kind in nCells; its serial is its slot + 1. Colours are palette indices.
+    // place instead (offset below 2^40, length below 2^24), its line number in nTextSize and its kind
+    // in nCells; its serial is its slot + 1. Colours are palette indices.
     struct Row {
-        union {
-            char* pText = nullptr;
-            uint64_t nOffset;
-        };
-        uint32_t nTextSize = 0;  // a log row: the line's length
-        uint32_t nLine = 0;
+        uint32_t nWhereLo = 0;  // a text row: its block's address; a log row: offset and length
+        uint32_t nWhereHi = 0;
+        uint32_t nTextSize = 0;  // a text row: its block's bytes; a log row: its line number
         int32_t nValue = 0;
         uint8_t nCells = 0;
         uint8_t nFlags = 0;
         uint8_t nTextColor = 0;
         uint8_t nBkColor = 0;
+
+        char* Text() const {
+            return reinterpret_cast<char*>((uintptr_t)((uint64_t)nWhereHi << 32 | nWhereLo));
+        }
+        void SetText(char* p) {
+            const auto v = (uint64_t)(uintptr_t)p;
+            nWhereLo = (uint32_t)v;
+            nWhereHi = (uint32_t)(v >> 32);
+        }
+        uint64_t LogOffset() const { return (uint64_t)(nWhereHi & 0xFF) << 32 | nWhereLo; }
+        uint32_t LogLength() const { return nWhereHi >> 8; }
+        void SetLog(uint64_t offset, uint32_t length) {
+            nWhereLo = (uint32_t)offset;
+            nWhereHi = (uint32_t)(offset >> 32) | length << 8;
+        }
     };
+    static_assert(sizeof(Row) == 20, "a row is five words");
+    static constexpr uint64_t kMaxLogOffset = (uint64_t(1) << 40) - 1;
+    static constexpr uint32_t kMaxLogLength = (uint32_t(1) << 24) - 1;
     // Rows by slot in chunks of a fixed size: appending never moves or copies a row. A chunk's rows are
     // constructed as they are appended, so a new chunk's memory is first written by its rows.
     class RowTable {
@@ -312,11 +328,13 @@ private:
     uint8_t ColorIndex(COLORREF cr);
     COLORREF ColorOf(uint8_t index, uint32_t slot, bool text) const;
     // The text of a log row's cell, made into m_cellText.
-    std::string_view LogCell(uint32_t slot, const Row& row, int nSubItem) const;
+    // whole: the row as added, for a row whose place does not fit it.
+    std::string_view LogCell(uint32_t slot, const Row& row, int nSubItem,
+                             const gxLogRow* whole = nullptr) const;
     // The cell of the row in the given slot, text or log.
     std::string_view CellAt(uint32_t slot, int nSubItem) const;
     // Gives a log row a text block holding its cells.
-    void MakeTextRow(uint32_t slot);
+    void MakeTextRow(uint32_t slot, const gxLogRow* whole = nullptr);
     void MakeAllTextRows();
     enum KeyRule { kKeyText, kKeyElapsed, kKeyNumber, kKeyDate };
 

@@ -34,7 +34,8 @@ protected:
     // an empty line, and a last line without its terminator.
     std::string MakeLog(const std::string& name, const char* term) {
         std::vector<std::string> lines;
-        for (const char* fixture : {"timeanalysis/qserver_ta.log", "itemize/qserver.log", "itemize/qbroker.log"}) {
+        for (const char* fixture :
+             {"timeanalysis/qserver_ta.log", "itemize/qserver.log", "itemize/qbroker.log"}) {
             std::string bytes = ReadBytes(std::string(VELTRIN_FIXTURES) + "/" + fixture);
             std::string line;
             for (char c : bytes) {
@@ -133,9 +134,11 @@ TEST_F(PointingRows, ItemizeShowsSortsAndExportsAsTextRows) {
         SCOPED_TRACE(term[0] == '\r' ? "CR LF log" : "LF log");
         MakeLog("server.log", term);
         MakeLog("broker.log", term);
-        Compare([&] { view_.PopulateGridQServerItemizeEx("server.log", "ROOTITEM", "QSVRITEMIZE", ""); }, {2});
-        Compare([&] { view_.PopulateGridQServerItemizeEx("server.log", "ROOTITEM", "QSVRITEMIZE", "select"); },
-                {2, 3, 4});
+        Compare([&] { view_.PopulateGridQServerItemizeEx("server.log", "ROOTITEM", "QSVRITEMIZE", ""); },
+                {2});
+        Compare(
+            [&] { view_.PopulateGridQServerItemizeEx("server.log", "ROOTITEM", "QSVRITEMIZE", "select"); },
+            {2, 3, 4});
         for (int filter : {0, 1}) {
             g_nFilterQTrace = filter;
             Compare([&] { view_.PopulateGridQBrokerItemizeEx("broker.log", "ROOTITEM", "ITEMIZE", "order"); },

@@ -137,7 +137,9 @@ TEST_F(LogRows, LogChangedAfterThePass) {
          [](const std::string& p) { std::ofstream(p, std::ios::binary) << "FIRST\nSECOND\nTHIRD\n"; },
          nullptr, CLogSource::kChanged},
         {"rewritten and grown",
-         [](const std::string& p) { std::ofstream(p, std::ios::binary) << "FIRST\nSECOND\nTHIRD\nand more\n"; },
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "FIRST\nSECOND\nTHIRD\nand more\n";
+         },
          nullptr, CLogSource::kChanged},
         {"deleted", [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, "second",
          CLogSource::kDeleted},
@@ -177,4 +179,13 @@ TEST_F(LogRows, AChangeSeenByAReadIsToldOnce) {
     EXPECT_EQ(list_.GetItemText(1, 2), gxListModel::kLogChangedText);
     EXPECT_EQ(list_.CheckLog(), CLogSource::kChanged);
     EXPECT_EQ(states_.states, std::vector<int>{CLogSource::kChanged});
+}
+
+TEST_F(LogRows, ALineLongerThanARowHoldsIsKeptAsText) {
+    const std::string huge(size_t(16) << 20, 'h');  // one byte past the longest line a row points at
+    MakeRows({"short", huge + "!"});
+    EXPECT_EQ(list_.GetLogRowCount(), 1);
+    EXPECT_EQ(list_.GetItemTextView(1, 2).size(), huge.size() + 1);
+    EXPECT_EQ(list_.GetItemTextView(1, 2).substr(huge.size()), "!");
+    EXPECT_EQ(list_.GetItemText(1, 3), "20");
 }
