@@ -364,32 +364,58 @@ void gxListCtrl::FitColumnsToContent() {
     };
     const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     m_contentWidths.assign((size_t)columns, 0);
-    for (int c = 0; c < columns; ++c) {
-        // The longest cells by characters; the widest of those (and of the ones a little shorter, as a
-        // proportional font may draw them wider) in pixels.
+    // One pass over the rows for all columns (a cell cut from a log is read once): per column the longest
+    // cell by characters, whether all are numbers, and the rows that may be among the longest: those
+    // within three characters of the longest so far, in row order.
+    struct Scan {
         size_t longest = 0;
-        bool numbers = rows > 0;
-        for (int r = 0; r < rows; ++r) {
+        bool numbers = true;
+        bool done = false;  // the last column, once it holds text: its width is the rest of the list's
+        std::vector<std::pair<int, size_t>> near;  // row and its cell's length
+    };
+    std::vector<Scan> scans((size_t)columns);
+    for (int c = 0; c < columns; ++c)
+        scans[(size_t)c].numbers = rows > 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            Scan& s = scans[(size_t)c];
+            if (s.done)
+                continue;
             std::string_view t = GetItemTextView(r, c);
-            longest = std::max(longest, t.size());
-            if (numbers && !t.empty() && !NumberLike(t))
-                numbers = false;
+            if (s.numbers && !t.empty() && !NumberLike(t)) {
+                s.numbers = false;
+                if (c == columns - 1) {
+                    s.done = true;
+                    continue;
+                }
+            }
+            if (t.size() > s.longest) {
+                s.longest = t.size();
+                const size_t from = s.longest > 3 ? s.longest - 3 : 0;
+                std::erase_if(s.near, [&](const std::pair<int, size_t>& n) { return n.second < from; });
+            }
+            if (!t.empty() && t.size() + 3 >= s.longest)
+                s.near.emplace_back(r, t.size());
         }
+    }
+    for (int c = 0; c < columns; ++c) {
+        Scan& s = scans[(size_t)c];
+        // The widest in pixels of the first 256 longest cells (and of the ones a little shorter, as a
+        // proportional font may draw them wider).
         int widest = 0, measured = 0;
-        const size_t from = longest > 3 ? longest - 3 : 0;
-        for (int r = 0; r < rows && measured < 256; ++r) {
-            std::string_view t = GetItemTextView(r, c);
-            if (t.size() >= from && t.size() > 0) {
-                widest = std::max(widest, measure(t));
+        const size_t from = s.longest > 3 ? s.longest - 3 : 0;
+        for (size_t i = 0; i < s.near.size() && measured < 256 && !s.done; ++i) {
+            if (s.near[i].second >= from) {
+                widest = std::max(widest, measure(GetItemTextView(s.near[i].first, c)));
                 ++measured;
             }
         }
-        if (c == columns - 1 && !numbers) {
+        if (c == columns - 1 && !s.numbers) {
             m_nTextLastColumn = c;
             continue;
         }
         int need = widest > 0 ? widest + margins : 0;
-        m_contentWidths[(size_t)c] = numbers ? need : std::min(need, (int)kTextColumnCap);
+        m_contentWidths[(size_t)c] = s.numbers ? need : std::min(need, (int)kTextColumnCap);
     }
     ApplyContentWidths();
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -112,7 +113,12 @@ bool CLogSource::Read(uint64_t offset, uint32_t length, std::string_view& out) {
         read = ReadExact(offset, length, m_long.data());
         out = m_long;
     } else {
-        const size_t n = (size_t)std::min<uint64_t>(kWindow, m_size - offset);
+        // Reading on from the last window (a scan in the log's order) takes a large read; a jump (a
+        // screen of a sorted list) takes a small one.
+        const bool onward = offset >= m_windowAt + m_window.size() &&
+                            offset - (m_windowAt + m_window.size()) < kWindow && !m_window.empty();
+        const size_t want = std::max<size_t>(length, onward ? kWindow : kSmallWindow);
+        const size_t n = (size_t)std::min<uint64_t>(want, m_size - offset);
         m_window.resize(n);
         read = ReadExact(offset, n, m_window.data());
         m_windowAt = offset;

@@ -26,8 +26,9 @@ public:
         kReplaced,  // the name is another file now; the rows read the log as it was
         kChanged,   // the log's bytes changed: its lines are no longer shown
     };
-    // The bytes a cache refill reads.
+    // The bytes a cache refill reads: going on through the log, and after a jump.
     static constexpr size_t kWindow = 256 * 1024;
+    static constexpr size_t kSmallWindow = 16 * 1024;
     static constexpr size_t kFingerprint = 4096;
 
     // Takes ownership of fd (a descriptor open for reading the log at path) and notes the log's size,
