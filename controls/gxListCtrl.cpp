@@ -366,12 +366,14 @@ void gxListCtrl::FitColumnsToContent() {
     m_contentWidths.assign((size_t)columns, 0);
     // One pass over the rows for all columns (a cell cut from a log is read once): per column the longest
     // cell by characters, whether all are numbers, and the rows that may be among the longest: those
-    // within three characters of the longest so far, in row order.
+    // within three characters of the longest so far, in row order. A column with too many of those (a
+    // column of numbers) finds them in a second pass over its cells instead.
     struct Scan {
         size_t longest = 0;
         bool numbers = true;
         bool done = false;  // the last column, once it holds text: its width is the rest of the list's
-        std::vector<std::pair<int, size_t>> near;  // row and its cell's length
+        std::vector<std::pair<int, uint32_t>> near;  // row and its cell's length
+        bool overflow = false;
     };
     std::vector<Scan> scans((size_t)columns);
     for (int c = 0; c < columns; ++c)
@@ -392,10 +394,15 @@ void gxListCtrl::FitColumnsToContent() {
             if (t.size() > s.longest) {
                 s.longest = t.size();
                 const size_t from = s.longest > 3 ? s.longest - 3 : 0;
-                std::erase_if(s.near, [&](const std::pair<int, size_t>& n) { return n.second < from; });
+                std::erase_if(s.near, [&](const std::pair<int, uint32_t>& n) { return n.second < from; });
             }
-            if (!t.empty() && t.size() + 3 >= s.longest)
-                s.near.emplace_back(r, t.size());
+            if (!t.empty() && t.size() + 3 >= s.longest && !s.overflow) {
+                s.overflow = s.near.size() >= 4096 || t.size() > UINT32_MAX;
+                if (s.overflow)
+                    std::vector<std::pair<int, uint32_t>>().swap(s.near);
+                else
+                    s.near.emplace_back(r, (uint32_t)t.size());
+            }
         }
     }
     for (int c = 0; c < columns; ++c) {
@@ -407,6 +414,13 @@ void gxListCtrl::FitColumnsToContent() {
         for (size_t i = 0; i < s.near.size() && measured < 256 && !s.done; ++i) {
             if (s.near[i].second >= from) {
                 widest = std::max(widest, measure(GetItemTextView(s.near[i].first, c)));
+                ++measured;
+            }
+        }
+        for (int r = 0; s.overflow && !s.done && r < rows && measured < 256; ++r) {
+            std::string_view t = GetItemTextView(r, c);
+            if (t.size() >= from && t.size() > 0) {
+                widest = std::max(widest, measure(t));
                 ++measured;
             }
         }
