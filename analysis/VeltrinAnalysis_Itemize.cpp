@@ -120,6 +120,26 @@ public:
         }
     }
 
+    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
+        number = nCol <= 1;
+        switch (nCol) {
+            case 0:
+                length = DecimalDigits(row.nSerial);
+                return true;
+            case 1:
+                length = DecimalDigits(row.nLine);
+                return true;
+            case kElapsedColumn:
+                length = 0;
+                return !(row.nKind & (kItemElapsed | kItemMissingStart));
+            case kGapColumn:
+                length = 0;
+                return !(row.nKind & kItemGap);
+            default:
+                length = 0;
+                return nCol > kGapColumn;
+        }
+    }
     // A statement's preview: eight blanks, its first line without leading blanks and ". . ." when that
     // holds a blank; trailing blanks off, and cut at a NUL byte.
     static void AppendPreview(std::string_view line, std::string& out) {

@@ -226,6 +226,27 @@ enum TaKind : uint8_t { kTaPlain, kTaStart, kTaEnd, kTaEndMissingStart };
 class TaCells : public gxLogRowCells {
 public:
     bool FromLine(int nCol) const override { return nCol == 3; }
+    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
+        number = nCol <= 1;
+        length = 0;
+        switch (nCol) {
+            case 0:
+                length = DecimalDigits(row.nSerial);
+                return true;
+            case 1:
+                length = DecimalDigits(row.nLine);
+                return true;
+            case 2:
+                length = row.nKind == kTaStart ? 6 : row.nKind == kTaPlain ? 0 : 4;  // "START:", "END:"
+                return true;
+            case 4:
+                return row.nKind != kTaEnd && row.nKind != kTaEndMissingStart;
+            case 5:
+                return row.nKind != kTaStart;
+            default:
+                return nCol > 5;
+        }
+    }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
         switch (nCol) {
             case 0:

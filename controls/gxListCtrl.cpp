@@ -383,7 +383,17 @@ void gxListCtrl::FitColumnsToContent() {
             Scan& s = scans[(size_t)c];
             if (s.done)
                 continue;
-            std::string_view t = GetItemTextView(r, c);
+            // A log row's numbers are known without making their text.
+            size_t length = 0;
+            bool number = false;
+            std::string_view t;
+            if (GetItemTextShape(r, c, length, number)) {
+                if (length > 0 && !number)
+                    t = std::string_view("x");  // not a number; its length is taken from `length`
+            } else {
+                t = GetItemTextView(r, c);
+                length = t.size();
+            }
             if (s.numbers && !t.empty() && !NumberLike(t)) {
                 s.numbers = false;
                 if (c == columns - 1) {
@@ -391,17 +401,17 @@ void gxListCtrl::FitColumnsToContent() {
                     continue;
                 }
             }
-            if (t.size() > s.longest) {
-                s.longest = t.size();
+            if (length > s.longest) {
+                s.longest = length;
                 const size_t from = s.longest > 3 ? s.longest - 3 : 0;
                 std::erase_if(s.near, [&](const std::pair<int, uint32_t>& n) { return n.second < from; });
             }
-            if (!t.empty() && t.size() + 3 >= s.longest && !s.overflow) {
-                s.overflow = s.near.size() >= 4096 || t.size() > UINT32_MAX;
+            if (length > 0 && length + 3 >= s.longest && !s.overflow) {
+                s.overflow = s.near.size() >= 4096 || length > UINT32_MAX;
                 if (s.overflow)
                     std::vector<std::pair<int, uint32_t>>().swap(s.near);
                 else
-                    s.near.emplace_back(r, (uint32_t)t.size());
+                    s.near.emplace_back(r, (uint32_t)length);
             }
         }
     }

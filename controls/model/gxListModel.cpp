@@ -603,6 +603,23 @@ std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubIte
     return m_cellText;
 }
 
+bool gxListModel::GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const {
+    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
+        return false;
+    const uint32_t slot = m_order[(size_t)nItem];
+    const Row& row = m_rows[slot];
+    if (!(row.nFlags & kRowFromLog) || m_logCells->FromLine(nSubItem))
+        return false;
+    gxLogRow log;
+    log.nOffset = row.LogOffset();
+    log.nLength = row.LogLength();
+    log.nLine = row.nTextSize;
+    log.nValue = row.nValue;
+    log.nKind = row.nCells;
+    log.nSerial = slot + 1;
+    return m_logCells->CellShape(log, nSubItem, length, number);
+}
+
 std::string_view gxListModel::CellAt(uint32_t slot, int nSubItem) const {
     const Row& row = m_rows[slot];
     if (row.nFlags & kRowFromLog)

@@ -72,6 +72,12 @@ public:
     // Appends the cell's text to out. line: the row's bytes of the log; when the log has changed after
     // the pass, gxListModel::kLogChangedText instead.
     virtual void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const = 0;
+    // The cell's length, and whether it is a number (digits only), when they are known without making
+    // its text; false when the text must be made. Never for a cell cut from the line.
+    virtual bool CellShape(const gxLogRow& /*row*/, int /*nCol*/, size_t& /*length*/,
+                           bool& /*number*/) const {
+        return false;
+    }
 };
 
 class gxListModel {
@@ -181,6 +187,9 @@ public:
     // The same without a copy; valid until the list is next changed or another cell is read (a log
     // row's cells are made on each call).
     std::string_view GetItemTextView(int nItem, int nSubItem) const;
+    // A cell's length and whether it is all digits, when the list knows them without making its text
+    // (a log row's numbers); false otherwise.
+    bool GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const;
     // The caller's own item data; 0 when it gave none.
     DWORD_PTR GetItemData(int nItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);

@@ -124,6 +124,25 @@ protected:
             EXPECT_GT(reportBefore.size(), 10000u);
         }
         EXPECT_EQ(padBefore, view_.m_csPadText.str());
+        // Where the list knows a cell's length and kind without making its text, they are the text's.
+        const gxListModel& list = host_.GetList();
+        int known = 0;
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            for (int c = 0; c < list.GetColumnCount(); ++c) {
+                size_t length = 0;
+                bool number = false;
+                if (!list.GetItemTextShape(r, c, length, number))
+                    continue;
+                ++known;
+                const std::string text = list.GetItemText(r, c).str();
+                ASSERT_EQ(length, text.size()) << r << "," << c;
+                if (!text.empty()) {
+                    ASSERT_EQ(number, text.find_first_not_of("0123456789") == std::string::npos)
+                        << r << "," << c;
+                }
+            }
+        }
+        EXPECT_GT(known, list.GetItemCount());
     }
 };
 }  // namespace
