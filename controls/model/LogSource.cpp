@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 namespace {
 int64_t Nanoseconds(const timespec& t) {
@@ -65,6 +66,9 @@ bool CLogSource::FingerprintsHold() const {
 CLogSource::State CLogSource::Check() {
     if (m_state == kChanged)
         return m_state;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    m_lookedAt = Nanoseconds(now);
     struct stat st {};
     if (fstat(m_fd, &st) != 0) {
         m_state = kChanged;
@@ -99,6 +103,12 @@ CLogSource::State CLogSource::Check() {
 
 bool CLogSource::Read(uint64_t offset, uint32_t length, std::string_view& out) {
     if (m_state == kChanged)
+        return false;
+    // Bytes in the window are given out again only while the last look is recent: a cell read a while
+    // after the log changed (a click, a copy) never shows what the log no longer holds.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (Nanoseconds(now) - m_lookedAt > kLookEvery && Check() == kChanged)
         return false;
     if (offset >= m_windowAt && offset + length <= m_windowAt + m_window.size()) {
         out = std::string_view(m_window).substr((size_t)(offset - m_windowAt), length);

@@ -40,8 +40,8 @@ public:
     CLogSource& operator=(const CLogSource&) = delete;
 
     // The bytes [offset, offset + length), valid until the next Read. FALSE when the log has changed
-    // (or cannot be read there): nothing of it is to be shown then. Bytes read before a change are not
-    // read again while they are in the cache.
+    // (or cannot be read there): nothing of it is to be shown then. Bytes in the cache are given again
+    // without reading while the last look at the log is under kLookEvery old.
     bool Read(uint64_t offset, uint32_t length, std::string_view& out);
     // Looks at the log now. kChanged, once seen, stays.
     State Check();
@@ -65,6 +65,10 @@ private:
     uint64_t m_seenSize = 0;
     int64_t m_seenMtime = 0;
     std::string m_head, m_tail;
+    // When the log was last looked at (monotonic ns), and how old a look may be before a read of the
+    // window looks again.
+    int64_t m_lookedAt = 0;
+    static constexpr int64_t kLookEvery = 100'000'000;
     std::string m_window;
     uint64_t m_windowAt = 0;
     std::string m_long;  // a read larger than the window
