@@ -3,7 +3,16 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <string_view>
+
+// The number of digits of "%lu" of a value.
+inline size_t DecimalDigits(unsigned long value) {
+    size_t n = 1;
+    for (; value >= 10; value /= 10)
+        ++n;
+    return n;
+}
 
 class CDecimalText {
 public:

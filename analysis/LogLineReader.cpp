@@ -169,8 +169,13 @@ BOOL LogLineReader::ReadBlock() {
         if (m_cur->failed)
             return FALSE;
     }
+    m_curStart = m_bytesRead;
     m_bytesRead += m_cur->end;
     return TRUE;
+}
+
+int LogLineReader::DuplicateDescriptor() const {
+    return m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 void LogLineReader::ComputeMasks(Block& b, char first) {
@@ -216,6 +221,7 @@ BOOL LogLineReader::Open(LPCTSTR path) {
         return FALSE;
     }
     m_bytesRead = m_cur->end;
+    m_curStart = 0;
     m_term = ChooseTerminator(m_cur->data.data(), m_cur->end);
     m_termLen = (int)std::strlen(m_term);
     ComputeMasks(*m_cur, m_term[0]);
@@ -402,6 +408,8 @@ BOOL LogLineReader::NextLineSlow(std::string_view& out) {
         }
         // No terminator left in this block: the rest belongs to the line (with a pending first byte).
         bool pending = b.pendingFirst;
+        if (!carried)
+            m_carriedStart = m_curStart + m_pos;
         firstKept = AppendToLine(base + m_pos, b.end - m_pos);
         carried = true;
         m_pos = b.end;

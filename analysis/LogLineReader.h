@@ -85,6 +85,16 @@ public:
     long CountRemainingLines(long atLeast = LONG_MAX, const std::atomic<bool>* stop = nullptr);
     // The bytes of the blocks taken into use so far.
     uint64_t BytesRead() const { return m_bytesRead; }
+    // Where in the file the line NextHitLine delivered last starts.
+    uint64_t LineOffset() const {
+        if (m_hitLine.data() == m_line.data())
+            return m_carriedStart;
+        return m_curStart + (uint64_t)(m_hitLine.data() - m_cur->data.data());
+    }
+    // The line NextHitLine delivered last.
+    std::string_view LastLine() const { return m_hitLine; }
+    // A descriptor of the reader's open file of the caller's own (-1 when not open or on failure).
+    int DuplicateDescriptor() const;
 
     long GetLineNumber() const { return m_lineNumber; }
     Status GetStatus() const { return m_status; }
@@ -180,6 +190,8 @@ private:
     std::string m_line;
     long m_lineNumber = 0;
     uint64_t m_bytesRead = 0;
+    uint64_t m_curStart = 0;      // where the current block starts in the file
+    uint64_t m_carriedStart = 0;  // where the line being built in m_line starts
     bool m_readAhead = false;
     std::unique_ptr<ReadAhead> m_ahead;
     std::vector<std::string> m_markers;

@@ -148,6 +148,16 @@ BOOL CLogPass::OpenLog() {
     return TRUE;
 }
 
+BOOL CLogPass::KeepLogForRows(std::unique_ptr<gxLogRowCells> cells) {
+    if (const char* env = std::getenv("VELTRIN_LOG_ROWS"); env && *env == '0')
+        return FALSE;
+    std::shared_ptr<CLogSource> source = CLogSource::Adopt(m_reader.DuplicateDescriptor(), m_path);
+    if (!source)
+        return FALSE;
+    m_view.List().SetLogSource(std::move(source), std::move(cells));
+    return TRUE;
+}
+
 BOOL CLogPass::NextLine(std::string_view& line) {
     return m_reader.NextHitLine(line, m_nextStep);
 }
@@ -307,6 +317,25 @@ int32_t CLogPass::Run(const std::function<int32_t()>& body) {
         m_view.Trace(CString("Abort ") + m_method);
     }
     m_view.ShowStatusText("Ready");
+    return 0;
+}
+
+LRESULT CVeltrinAnalysis::OnListLogState(WPARAM state, LPARAM) {
+    switch ((CLogSource::State)state) {
+        case CLogSource::kChanged:
+            ShowStatusText("The log has changed since this list was made: its lines are no longer shown");
+            break;
+        case CLogSource::kDeleted:
+            ShowStatusText(
+                "The log was deleted after this list was made: the list shows its lines as they were");
+            break;
+        case CLogSource::kReplaced:
+            ShowStatusText(
+                "The log was replaced after this list was made: the list shows its lines as they were");
+            break;
+        case CLogSource::kSame:
+            break;
+    }
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "analysis/AnalysisHost.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
+#include "controls/model/gxListModel.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Exceptions.h"
 
@@ -71,6 +72,13 @@ public:
     }
     uint32_t LineMarkers() { return m_reader.LineMarkers(); }
     long LineNumber() const { return m_reader.GetLineNumber(); }
+    // Where the line NextLine delivered last starts in the log, and its bytes as read.
+    uint64_t LineOffset() const { return m_reader.LineOffset(); }
+    std::string_view LastLine() const { return m_reader.LastLine(); }
+    // Gives the list the open log (after Open) with the maker of the cells of rows that point into it,
+    // so that the pass can add such rows. FALSE, the list left with text rows only, when the log cannot
+    // be kept open or VELTRIN_LOG_ROWS=0 asks for text rows (to compare the two).
+    BOOL KeepLogForRows(std::unique_ptr<gxLogRowCells> cells);
     // The progress step after a line: every 1,000 lines (100 for files under 1,000 lines).
     void Step(int32_t rows) {
         if (m_reader.GetLineNumber() >= m_nextStep)  // inline: most lines are no step

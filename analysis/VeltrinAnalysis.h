@@ -212,6 +212,9 @@ public:
     LRESULT ImportTop20TransactionsLog(WPARAM wParam, LPARAM lParam);  // WM_IMPORTTOP20XACTLOG
     LRESULT ImportTop20SqlLog(WPARAM wParam, LPARAM lParam);           // WM_IMPORTTOP20SQLLOG
     LRESULT ImportSqlSummaryLog(WPARAM wParam, LPARAM lParam);         // WM_IMPORTSQLSUMMARYLOG
+    // The list's log changed, was deleted or replaced after the pass: the status bar says what the
+    // rows show now.
+    LRESULT OnListLogState(WPARAM state, LPARAM);  // WM_LISTLOGSTATE
     // ---- Report data sets and summary sections ----
     // Counting rules: one record per key with its count and smallest and largest elapsed time.
     void AddTransaction(LPCTSTR transaction, LPCTSTR elapsed);

@@ -10,6 +10,7 @@
 
 #include "analysis/DecimalText.h"
 #include "analysis/LogPass.h"
+#include "analysis/ReportFormat.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -72,27 +73,173 @@ int32_t WholeMs(double ms) {
     return (int32_t)value;
 }
 
-// The rows of an itemize list: row number, log line number and item text in columns 0, 1 and 2.
+// What a row of an itemize list that shows its log line as it is holds besides the line: whether the
+// line's tabs are expanded (QBroker), and the duration it shows in its elapsed or gap column.
+enum ItemKind : uint8_t {
+    kItemTabs = 0x01,
+    kItemGap = 0x02,           // the gap since the last end, nValue ms
+    kItemElapsed = 0x04,       // the elapsed time since the start, nValue ms
+    kItemMissingStart = 0x08,  // an end without a start
+    kItemPreview = 0x10,       // a statement's preview made from its first line
+};
+constexpr const char* kMissingStartText = "Unable to Calculate - Missing StartTime";
+
+// The cells of an itemize row that points into its log: the row number, the line number, the line (its
+// tabs expanded for a QBroker log, cut at a NUL byte as a C text would be), and the duration.
+class ItemCells : public gxLogRowCells {
+public:
+    bool FromLine(int nCol) const override { return nCol == 2; }
+    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        switch (nCol) {
+            case 0:
+                out += CDecimalText((long)row.nSerial).View();
+                break;
+            case 1:
+                out += CDecimalText((long)row.nLine).View();
+                break;
+            case 2: {
+                if (row.nKind & kItemTabs)
+                    line = ExpandedTabs(line, m_expanded);
+                if (row.nKind & kItemPreview) {
+                    AppendPreview(line, out);
+                    break;
+                }
+                out += line.substr(0, line.find('\0'));
+                break;
+            }
+            case kElapsedColumn:
+                if (row.nKind & kItemElapsed)
+                    AppendElapsedMs(out, row.nValue);
+                else if (row.nKind & kItemMissingStart)
+                    out += kMissingStartText;
+                break;
+            case kGapColumn:
+                if (row.nKind & kItemGap)
+                    AppendHms(out, row.nValue);
+                break;
+        }
+    }
+
+    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
+        number = nCol <= 1;
+        switch (nCol) {
+            case 0:
+                length = DecimalDigits(row.nSerial);
+                return true;
+            case 1:
+                length = DecimalDigits(row.nLine);
+                return true;
+            case kElapsedColumn:
+                length = 0;
+                return !(row.nKind & (kItemElapsed | kItemMissingStart));
+            case kGapColumn:
+                length = 0;
+                return !(row.nKind & kItemGap);
+            default:
+                length = 0;
+                return nCol > kGapColumn;
+        }
+    }
+    // A statement's preview: eight blanks, its first line without leading blanks and ". . ." when that
+    // holds a blank; trailing blanks off, and cut at a NUL byte.
+    static void AppendPreview(std::string_view line, std::string& out) {
+        const size_t from = out.size();
+        std::string_view text = TrimLeftBlanks(line);
+        out.append(8, ' ');
+        out += text;
+        if (text.find(' ') != npos)
+            out += ". . .";
+        const size_t end = out.find_last_not_of(' ');
+        out.resize(end == std::string::npos || end < from ? from : end + 1);
+        const size_t nul = out.find('\0', from);
+        if (nul != std::string::npos)
+            out.resize(nul);
+    }
+
+private:
+    mutable std::string m_expanded;
+};
+
+// The rows of an itemize list: row number, log line number and item text in columns 0, 1 and 2. A row
+// that shows the pass's current line as it is points into the log when the list keeps the log.
 class ItemRows {
 public:
-    explicit ItemRows(gxListModel& list) : m_list(list) {}
+    ItemRows(gxListModel& list, CLogPass& pass, bool tabs) : m_list(list), m_pass(pass), m_tabs(tabs) {
+        m_fromLog = pass.KeepLogForRows(std::make_unique<ItemCells>());
+    }
     int32_t Count() const { return m_count; }
 
     // Adds a row and returns its index.
     int Add(long line, std::string_view text) { return AddText(line, text); }
-    // Adds a row with the item text followed by more; the item is then emptied. An empty item (the
-    // usual case) is not copied into.
-    int Emit(long line, std::string& item, std::string_view more) {
-        if (item.empty())
-            return AddText(line, more);
-        item += more;
+    // Adds a row of the current line as it is.
+    int AddCurrent(long line, std::string_view text) {
+        std::string none;
+        return Emit(line, none, text);
+    }
+    // Where the current line is, for a preview row made later.
+    struct Place {
+        uint64_t offset = 0;
+        uint32_t length = 0;
+        bool known = false;
+    };
+    Place CurrentPlace() const {
+        Place p;
+        p.known = m_fromLog && m_pass.LastLine().size() <= UINT32_MAX;
+        p.offset = m_pass.LineOffset();
+        p.length = (uint32_t)m_pass.LastLine().size();
+        return p;
+    }
+    // Adds a statement's preview row (the text given), pointing at its first line when known.
+    int AddPreview(long line, const Place& place, std::string_view text) {
+        if (!place.known || line > (long)UINT32_MAX)
+            return AddText(line, text);
+        gxLogRow row;
+        row.nOffset = place.offset;
+        row.nLength = place.length;
+        row.nLine = (uint32_t)line;
+        row.nKind = kItemPreview;
+        ++m_count;
+        return m_list.AddLogRow(m_count - 1, row);
+    }
+    // Adds a row with the item text followed by the current line (its tabs expanded for a QBroker log);
+    // the item is then emptied. An empty item (the usual case) is not copied into. kind: kItemGap or
+    // kItemElapsed with the duration in ms, or kItemMissingStart.
+    int Emit(long line, std::string& item, std::string_view current, uint8_t kind = 0, int32_t ms = 0) {
+        if (item.empty()) {
+            if (m_fromLog && line == m_pass.LineNumber() && line <= (long)UINT32_MAX &&
+                m_pass.LastLine().size() <= UINT32_MAX) {
+                gxLogRow row;
+                row.nOffset = m_pass.LineOffset();
+                row.nLength = (uint32_t)m_pass.LastLine().size();
+                row.nLine = (uint32_t)line;
+                row.nValue = ms;
+                row.nKind = (uint8_t)(kind | (m_tabs ? kItemTabs : 0));
+                ++m_count;
+                return m_list.AddLogRow(m_count - 1, row);
+            }
+            return SetDuration(AddText(line, current), kind, ms);
+        }
+        item += current;
         int row = AddText(line, item);
         item.clear();
-        return row;
+        return SetDuration(row, kind, ms);
     }
-    void SetCell(int row, int column, LPCTSTR text) { m_list.AddItem(row, column, text); }
 
 private:
+    int SetDuration(int row, uint8_t kind, int32_t ms) {
+        std::string text;
+        if (kind & kItemGap)
+            AppendHms(text, ms);
+        else if (kind & kItemElapsed)
+            AppendElapsedMs(text, ms);
+        else if (kind & kItemMissingStart)
+            text = kMissingStartText;
+        else
+            return row;
+        m_list.AddItem(row, (kind & kItemGap) ? kGapColumn : kElapsedColumn, text.c_str());
+        return row;
+    }
+
     // The item cell ends at a NUL byte, as a C text would.
     int AddText(long line, std::string_view text) {
         const CDecimalText record((long)m_count + 1), number(line);
@@ -103,6 +250,9 @@ private:
     }
 
     gxListModel& m_list;
+    CLogPass& m_pass;
+    bool m_tabs;
+    bool m_fromLog = false;
     int32_t m_count = 0;
 };
 
@@ -219,7 +369,7 @@ int32_t CVeltrinAnalysis::PopulateGridQBrokerItemizeEx(LPCTSTR name, LPCTSTR, LP
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path))
             return 0;
-        ItemRows rows(List());
+        ItemRows rows(List(), pass, true);
         CString expanded;
         std::string scratch;
         std::string item;
@@ -279,10 +429,11 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path))
             return 0;
-        ItemRows rows(List());
+        ItemRows rows(List(), pass, false);
         std::string scratch;
         std::string item;
         CString startStamp, endStamp;
+        ItemRows::Place previewPlace;  // of the line the item's preview was made from, while it is the item
         bool inStatement = false;
         int statementLines = 0;  // lines since the "-- START" line, that one included; stops at 2
         long statementLine = 0;  // line of the statement's first text line
@@ -316,19 +467,19 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                 statementText = false;
                 // Taken from the line itself: the item text may still hold an unfinished statement.
                 startStamp = CString(StampOf(line));
-                CString gap = endStamp.IsEmpty() ? CString("00:00:00")
-                                                 : FormatHms(WholeMs(ElapsedMs(endStamp, startStamp)));
-                rows.SetCell(rows.Emit(number, item, line), kGapColumn, gap);
+                // No end before: "00:00:00".
+                rows.Emit(number, item, line, kItemGap,
+                          endStamp.IsEmpty() ? 0 : WholeMs(ElapsedMs(endStamp, startStamp)));
             } else if (bars.end) {
                 inStatement = false;
                 statementLines = 0;
                 statementText = false;
                 endStamp = CString(StampOf(line));
                 // The start stays: a second end without a new start is measured from the same start.
-                CString elapsed = startStamp.IsEmpty()
-                                      ? CString("Unable to Calculate - Missing StartTime")
-                                      : FormatElapsedMs(WholeMs(ElapsedMs(startStamp, endStamp)));
-                rows.SetCell(rows.Emit(number, item, line), kElapsedColumn, elapsed);
+                if (startStamp.IsEmpty())
+                    rows.Emit(number, item, line, kItemMissingStart);
+                else
+                    rows.Emit(number, item, line, kItemElapsed, WholeMs(ElapsedMs(startStamp, endStamp)));
             } else if (line.starts_with("-- ")) {
                 if (dash.end) {
                     inStatement = false;
@@ -340,10 +491,15 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                     inStatement = false;
                     statementLines = 0;
                     statementText = false;
-                    rows.Add(statementLine, TrimRightBlanks(item));
+                    // The item is the preview as made, or empty once a row took it.
+                    if (previewPlace.known && !item.empty())
+                        rows.AddPreview(statementLine, previewPlace, TrimRightBlanks(item));
+                    else
+                        rows.Add(statementLine, TrimRightBlanks(item));
                     // The item keeps the return-code line; the "-- END" line that follows replaces it.
                     item.assign(line);
-                    rows.Add(number, item);
+                    previewPlace.known = false;
+                    rows.AddCurrent(number, line);
                 } else if (dash.start) {
                     // A new statement starts its own count, even when the last one never ended.
                     inStatement = true;
@@ -364,6 +520,7 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                 item += text;
                 if (text.find(' ') != npos)
                     item += ". . .";
+                previewPlace = rows.CurrentPlace();
             }
             pass.Step(rows.Count());
         }

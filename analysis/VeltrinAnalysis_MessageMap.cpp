@@ -45,6 +45,7 @@ const Entry kViewMessages[] = {
     {WM_IMPORTTOP20XACTLOG, &CVeltrinAnalysis::ImportTop20TransactionsLog},
     {WM_IMPORTTOP20SQLLOG, &CVeltrinAnalysis::ImportTop20SqlLog},
     {WM_IMPORTSQLSUMMARYLOG, &CVeltrinAnalysis::ImportSqlSummaryLog},
+    {WM_LISTLOGSTATE, &CVeltrinAnalysis::OnListLogState},
 };
 }  // namespace
 

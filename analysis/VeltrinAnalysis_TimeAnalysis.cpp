@@ -106,6 +106,8 @@ struct TimeState {
     std::string elapsedText;  // "%.0f" of the last elapsed milliseconds
     std::string xactElapsed;  // "%02d:%02d:%02d (%d msec)" of the transaction, or kMissingStart
     std::string gapText;
+    int32_t gapMs = 0;   // what gapText shows
+    int32_t xactMs = 0;  // what xactElapsed shows, unless it is kMissingStart
     std::string longestSql = "0";
     std::string longestXact = "0";
     std::string longestElapsed;  // read as 0 while empty
@@ -131,10 +133,12 @@ struct TimeState {
         startStamp.assign(stamp);
         if (endStamp.empty()) {
             gapText = "00:00:00";
+            gapMs = 0;
             return;
         }
         int32_t ms = Elapsed(endStamp, startStamp);
         gapText = CVeltrinAnalysis::FormatHms(ms).str();
+        gapMs = ms;
     }
 
     // A transaction end; hasStamp is false for a line without '|', which has no time to measure.
@@ -148,6 +152,7 @@ struct TimeState {
         }
         int32_t ms = Elapsed(startStamp, endStamp);
         xactElapsed = CVeltrinAnalysis::FormatElapsedMs(ms).str();
+        xactMs = ms;
         if (ms > longestElapsedValue) {
             longestElapsed = std::to_string(ms);
             longestElapsedValue = ms;
@@ -212,6 +217,63 @@ private:
 };
 
 // ---- Single pass ----
+
+// What a time-analysis row that points into its log shows besides the line: its tag and duration.
+enum TaKind : uint8_t { kTaPlain, kTaStart, kTaEnd, kTaEndMissingStart };
+
+// The cells of such a row: the row number, the line number, the tag, the line (cut at a NUL byte), the
+// elapsed time of an end, the gap before a start.
+class TaCells : public gxLogRowCells {
+public:
+    bool FromLine(int nCol) const override { return nCol == 3; }
+    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
+        number = nCol <= 1;
+        length = 0;
+        switch (nCol) {
+            case 0:
+                length = DecimalDigits(row.nSerial);
+                return true;
+            case 1:
+                length = DecimalDigits(row.nLine);
+                return true;
+            case 2:
+                length = row.nKind == kTaStart ? 6 : row.nKind == kTaPlain ? 0 : 4;  // "START:", "END:"
+                return true;
+            case 4:
+                return row.nKind != kTaEnd && row.nKind != kTaEndMissingStart;
+            case 5:
+                return row.nKind != kTaStart;
+            default:
+                return nCol > 5;
+        }
+    }
+    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        switch (nCol) {
+            case 0:
+                out += CDecimalText((long)row.nSerial).View();
+                break;
+            case 1:
+                out += CDecimalText((long)row.nLine).View();
+                break;
+            case 2:
+                out += row.nKind == kTaStart ? "START:" : row.nKind == kTaPlain ? "" : "END:";
+                break;
+            case 3:
+                out += line.substr(0, line.find('\0'));
+                break;
+            case 4:
+                if (row.nKind == kTaEnd)
+                    AppendElapsedMs(out, row.nValue);
+                else if (row.nKind == kTaEndMissingStart)
+                    out += kMissingStart;
+                break;
+            case 5:
+                if (row.nKind == kTaStart)
+                    AppendHms(out, row.nValue);
+                break;
+        }
+    }
+};
 const char kSingleFormat[] = "%-10s  %-10s  %-12s  %-90s  %-24s  %s\n";
 
 // ---- Batch pass ----
@@ -273,14 +335,28 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
             return 0;  // the report log keeps its header line
 
         gxListModel& list = List();
+        // Each row is the line it lists: it points into the log.
+        const bool fromLog = pass.KeepLogForRows(std::make_unique<TaCells>());
         int32_t rows = 0;
         std::string_view text;  // the line up to a NUL byte, as the list shows it
         CDecimalText lineText;
         // One row and its report line, laid out as kSingleFormat.
-        auto addRow = [&](std::string_view tag, std::string_view elapsed, std::string_view gap) {
+        auto addRow = [&](std::string_view tag, std::string_view elapsed, std::string_view gap, TaKind kind,
+                          int32_t ms) {
             const CDecimalText recordsText((long)rows + 1);
             const std::string_view cells[6] = {recordsText.View(), lineText.View(), tag, text, elapsed, gap};
-            int item = list.AddRow(rows, cells, 6);
+            int item;
+            if (fromLog && pass.LineNumber() <= (long)UINT32_MAX && pass.LastLine().size() <= UINT32_MAX) {
+                gxLogRow row;
+                row.nOffset = pass.LineOffset();
+                row.nLength = (uint32_t)pass.LastLine().size();
+                row.nLine = (uint32_t)pass.LineNumber();
+                row.nValue = ms;
+                row.nKind = kind;
+                item = list.AddLogRow(rows, row);
+            } else {
+                item = list.AddRow(rows, cells, 6);
+            }
             list.SetItemBkColor(item, gxListModel::kEvenRowColor, true);
             report.AppendLine({{cells[0], 10}, {cells[1], 10}, {tag, 12}, {text, " ^", 90},
                                {elapsed, " ^", 24}},  // " ^" alone for all but end rows
@@ -298,11 +374,11 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 if ((holds & kStart) && !Holds(line, "PEC_TRACE")) {
                     st.Start(StampBefore(line, line.find('|')));
                     setText(line);
-                    addRow("START:", "", st.gapText);
+                    addRow("START:", "", st.gapText, kTaStart, st.gapMs);
                 } else if (holds & kSqlStart) {
                     ++st.sqlStarts;
                     setText(line);
-                    addRow("", "", "");
+                    addRow("", "", "", kTaPlain, 0);
                 } else if ((holds & kSql) && (p = line.find(kSqlMarker)) != std::string_view::npos) {
                     if (st.SqlTime(line, p)) {
                         int32_t ms = st.TimeMs(st.timeText);
@@ -313,7 +389,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                                                  (LPCTSTR)FormatElapsedMs(ms));
                     }
                     setText(line);
-                    addRow("", "", "");
+                    addRow("", "", "", kTaPlain, 0);
                 } else if (holds & kXact) {
                     size_t bar = line.find('|');
                     st.End(bar != std::string_view::npos,
@@ -325,7 +401,8 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                                                  st.xactElapsed.c_str());
                     st.UpdateLongestXact();
                     setText(line);
-                    addRow("END:", st.xactElapsed, "");
+                    addRow("END:", st.xactElapsed, "",
+                           st.xactElapsed == kMissingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
                 }
             }
             pass.Step(rows);

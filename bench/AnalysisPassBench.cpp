@@ -14,7 +14,10 @@
 //
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
-// process's peak resident size during the pass, from getrusage after the peak was reset).
+// process's peak resident size during the pass, from getrusage after the peak was reset), log_rows
+// (rows that point into the log), arena_MB (the text rows' cells) and B_per_row ((peak - base) / rows).
+//   VELTRIN_LOG_ROWS=0 (read by the passes) lists every row as a text row, to compare with rows that
+//                             point into the log
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -204,7 +207,8 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
     }
     double wc = WcMs(), grep = GrepMs();
     int32_t rows = 0;
-    double peak = 0, base = 0, ms = 0;
+    double peak = 0, base = 0, ms = 0, arenaMb = 0;
+    int logRows = 0;
     for (auto _ : state) {
         double seconds;
         {
@@ -218,6 +222,8 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
             ResetPeakRss();
             seconds = Seconds([&] { rows = pass(view, log.name.c_str()); });
             peak = PeakMb();
+            logRows = host.GetList().GetLogRowCount();
+            arenaMb = (double)host.GetList().GetArenaBytes() / (1024.0 * 1024.0);
             if (KeepResults())
                 std::fprintf(stderr, "%s rows hash %016llx, pad hash %016llx\n", reportType,
                              (unsigned long long)RowsHash(host.GetList()), (unsigned long long)PadHash(host));
@@ -234,6 +240,10 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
     state.counters["x_grep"] = grep > 0 ? ms / grep : 0;
     state.counters["base_MB"] = base;
     state.counters["peak_MB"] = peak;
+    // Rows that point into the log, the text rows' cell arena, and the bytes kept per row.
+    state.counters["log_rows"] = logRows;
+    state.counters["arena_MB"] = arenaMb;
+    state.counters["B_per_row"] = rows > 0 ? (peak - base) * 1024.0 * 1024.0 / rows : 0;
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)GetFileSize64(log.path.c_str()));
 }
 

@@ -279,6 +279,13 @@ void gxListCtrl::OnLongOperation(bool bStart) {
     }
 }
 
+void gxListCtrl::OnLogStateChanged(int nState) {
+    // Every shown cell cut from the log may read differently now.
+    if (HasWindow())
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    PostToOwner(WM_LISTLOGSTATE, (WPARAM)nState, 0);
+}
+
 void gxListCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_hWnd)
         return;
@@ -357,32 +364,82 @@ void gxListCtrl::FitColumnsToContent() {
     };
     const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     m_contentWidths.assign((size_t)columns, 0);
-    for (int c = 0; c < columns; ++c) {
-        // The longest cells by characters; the widest of those (and of the ones a little shorter, as a
-        // proportional font may draw them wider) in pixels.
+    // One pass over the rows for all columns (a cell cut from a log is read once): per column the longest
+    // cell by characters, whether all are numbers, and the rows that may be among the longest: those
+    // within three characters of the longest so far, in row order. A column with too many of those (a
+    // column of numbers) finds them in a second pass over its cells instead.
+    struct Scan {
         size_t longest = 0;
-        bool numbers = rows > 0;
-        for (int r = 0; r < rows; ++r) {
-            std::string_view t = GetItemTextView(r, c);
-            longest = std::max(longest, t.size());
-            if (numbers && !t.empty() && !NumberLike(t))
-                numbers = false;
+        bool numbers = true;
+        bool done = false;  // the last column, once it holds text: its width is the rest of the list's
+        std::vector<std::pair<int, uint32_t>> near;  // row and its cell's length
+        bool overflow = false;
+    };
+    std::vector<Scan> scans((size_t)columns);
+    for (int c = 0; c < columns; ++c)
+        scans[(size_t)c].numbers = rows > 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            Scan& s = scans[(size_t)c];
+            if (s.done)
+                continue;
+            // A log row's numbers are known without making their text.
+            size_t length = 0;
+            bool number = false;
+            std::string_view t;
+            if (GetItemTextShape(r, c, length, number)) {
+                if (length > 0 && !number)
+                    t = std::string_view("x");  // not a number; its length is taken from `length`
+            } else {
+                t = GetItemTextView(r, c);
+                length = t.size();
+            }
+            if (s.numbers && !t.empty() && !NumberLike(t)) {
+                s.numbers = false;
+                if (c == columns - 1) {
+                    s.done = true;
+                    continue;
+                }
+            }
+            if (length > s.longest) {
+                s.longest = length;
+                const size_t from = s.longest > 3 ? s.longest - 3 : 0;
+                std::erase_if(s.near, [&](const std::pair<int, uint32_t>& n) { return n.second < from; });
+            }
+            if (length > 0 && length + 3 >= s.longest && !s.overflow) {
+                s.overflow = s.near.size() >= 4096 || length > UINT32_MAX;
+                if (s.overflow)
+                    std::vector<std::pair<int, uint32_t>>().swap(s.near);
+                else
+                    s.near.emplace_back(r, (uint32_t)length);
+            }
         }
+    }
+    for (int c = 0; c < columns; ++c) {
+        Scan& s = scans[(size_t)c];
+        // The widest in pixels of the first 256 longest cells (and of the ones a little shorter, as a
+        // proportional font may draw them wider).
         int widest = 0, measured = 0;
-        const size_t from = longest > 3 ? longest - 3 : 0;
-        for (int r = 0; r < rows && measured < 256; ++r) {
+        const size_t from = s.longest > 3 ? s.longest - 3 : 0;
+        for (size_t i = 0; i < s.near.size() && measured < 256 && !s.done; ++i) {
+            if (s.near[i].second >= from) {
+                widest = std::max(widest, measure(GetItemTextView(s.near[i].first, c)));
+                ++measured;
+            }
+        }
+        for (int r = 0; s.overflow && !s.done && r < rows && measured < 256; ++r) {
             std::string_view t = GetItemTextView(r, c);
             if (t.size() >= from && t.size() > 0) {
                 widest = std::max(widest, measure(t));
                 ++measured;
             }
         }
-        if (c == columns - 1 && !numbers) {
+        if (c == columns - 1 && !s.numbers) {
             m_nTextLastColumn = c;
             continue;
         }
         int need = widest > 0 ? widest + margins : 0;
-        m_contentWidths[(size_t)c] = numbers ? need : std::min(need, (int)kTextColumnCap);
+        m_contentWidths[(size_t)c] = s.numbers ? need : std::min(need, (int)kTextColumnCap);
     }
     ApplyContentWidths();
 }
@@ -466,6 +523,8 @@ thread_local PaintBuffer t_paintBuffer;
 }  // namespace
 
 void gxListCtrl::OnPaint() {
+    // A log the rows point into is looked at before they are drawn (two system calls).
+    CheckLog();
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     if (PaintsFromBuffer()) {

@@ -78,6 +78,7 @@ private:
     void OnSelectionCleared() override;
     void OnItemsSorted(int nLow, int nHigh) override;
     void OnLongOperation(bool bStart) override;
+    void OnLogStateChanged(int nState) override;
 
     // The window is behind the model: it catches up before it handles its next message, and at the next
     // paint pump at the latest (a paint message without an update region). Rows the window shows are

@@ -60,6 +60,8 @@
 #define WM_IMPORTTAALLLOG (WM_USER + 0x3c)
 #define WM_IMPORTTALOG (WM_USER + 0x3d)
 #define WM_IMPORTANALYZEDLOG (WM_USER + 0x3e)
+// The report list saw its log in a new state (wParam: CLogSource::State).
+#define WM_LISTLOGSTATE (WM_USER + 0x3f)
 
 // The analysis side calls 0x425 by the name of what it announces: a log loaded for statistics.
 #define WM_STATSLOGLOADED WM_STATSREFRESH

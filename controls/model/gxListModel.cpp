@@ -138,6 +138,12 @@ void gxListModel::ClearRows() {
     m_nArenaAllocated = m_nLive = m_nGarbage = 0;
     m_nSelected = 0;
     m_nFocusSlot = -1;
+    m_palette.assign(1, kNoColor);
+    m_rowColors.clear();
+    m_source.reset();
+    m_logCells.reset();
+    m_nLogRows = 0;
+    m_nLogState = CLogSource::kSame;
 }
 
 CString gxListModel::NextField(const CString& csBuffer, int& nIndex) {
@@ -221,6 +227,8 @@ int gxListModel::InsertColumn(int nCol, LPCTSTR lpszColumnHeading) {
     if (nCol < 0 || GetColumnCount() >= kMaxColumns)
         return -1;
     nCol = std::min(nCol, GetColumnCount());
+    // The cell maker knows the columns as they are: its rows keep their cells as text from here on.
+    MakeAllTextRows();
     Column column;
     column.csName = lpszColumnHeading ? lpszColumnHeading : "";
     column.csNameUpper = column.csName;
@@ -278,7 +286,7 @@ int gxListModel::AddRow(int nItem, const std::string_view* pCells, int nCells) {
     // The block is written once, where it stays.
     Row& row = m_rows.emplace_back();
     char* p = Allocate(size);
-    row.pText = p;
+    row.SetText(p);
     for (int c = 0; c < nCells; ++c) {
         p += PutVarint(p, (uint32_t)pCells[c].size());
         if (!pCells[c].empty())
@@ -302,6 +310,8 @@ BOOL gxListModel::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
     Row* row = RowAt(nItem);
     if (!row || nSubItem < 0 || nSubItem >= GetColumnCount())
         return FALSE;
+    if (row->nFlags & kRowFromLog)
+        MakeTextRow(m_order[(size_t)nItem]);
     std::string_view text = lpszText ? std::string_view(lpszText) : std::string_view();
     // A row's block is addressed with 32 bits.
     if (text.size() > UINT32_MAX / 2 || row->nTextSize + text.size() > UINT32_MAX - 5u * kMaxColumns)
@@ -329,7 +339,34 @@ void gxListModel::RowTable::clear() {
     m_size = 0;
 }
 
+void gxListModel::OrderTable::Materialize() {
+    if (m_v)
+        return;
+    const size_t n = m_identity;
+    m_identity = 0;
+    size_t capacity = n + std::max<size_t>(64, n / 2);
+    size_t bytes = capacity * sizeof(uint32_t);
+    if (bytes >= CChunkPool::kHugePage) {
+        bytes = (bytes + CChunkPool::kHugePage - 1) & ~(CChunkPool::kHugePage - 1);
+        capacity = bytes / sizeof(uint32_t);
+    }
+    m_block = CLargeBlock(bytes, HugePagesByDefault());
+    m_v = reinterpret_cast<uint32_t*>(m_block.data());
+    for (size_t i = 0; i < n; ++i)
+        m_v[i] = (uint32_t)i;
+    m_capacity = capacity;
+    m_gap = n;
+    m_gapLen = capacity - n;
+}
+
 void gxListModel::OrderTable::Insert(size_t pos, uint32_t slot) {
+    if (!m_v) {
+        if (pos == m_identity && slot == m_identity) {
+            ++m_identity;
+            return;
+        }
+        Materialize();
+    }
     if (m_gapLen == 0) {
         // A new gap at pos, as large as half the table, so growing stays amortised. A large table takes
         // whole huge pages.
@@ -366,11 +403,13 @@ void gxListModel::OrderTable::MoveGap(size_t pos) {
 }
 
 uint32_t* gxListModel::OrderTable::Contiguous() {
+    Materialize();
     MoveGap(size());
     return m_v;
 }
 
 void gxListModel::OrderTable::Clear() {
+    m_identity = 0;
     m_block = CLargeBlock();
     m_v = nullptr;
     m_capacity = m_gap = m_gapLen = 0;
@@ -394,7 +433,7 @@ const gxListModel::Row* gxListModel::RowAt(int nItem) const {
 std::string_view gxListModel::CellOf(const Row& row, int nSubItem) {
     if (nSubItem < 0 || nSubItem >= row.nCells)
         return {};
-    const char* p = row.pText;
+    const char* p = row.Text();
     for (int c = 0;; ++c) {
         uint32_t len = GetVarint(p);
         if (c == nSubItem)
@@ -405,7 +444,7 @@ std::string_view gxListModel::CellOf(const Row& row, int nSubItem) {
 
 void gxListModel::StoreCell(Row& row, int nSubItem, std::string_view text) {
     // Filling appends the next column to the block that was stored last: grow it where it stands.
-    if (nSubItem == row.nCells && row.pText + row.nTextSize == m_pTail &&
+    if (nSubItem == row.nCells && row.Text() + row.nTextSize == m_pTail &&
         VarintSize((uint32_t)text.size()) + text.size() <= (size_t)(m_pChunkEnd - m_pTail)) {
         size_t n = PutVarint(m_pTail, (uint32_t)text.size());
         std::memcpy(m_pTail + n, text.data(), text.size());
@@ -424,16 +463,16 @@ void gxListModel::StoreCell(Row& row, int nSubItem, std::string_view text) {
 }
 
 void gxListModel::StoreBlock(Row& row, std::string_view block, uint8_t nCells) {
-    if (row.pText) {
+    if (row.Text()) {
         m_nLive -= row.nTextSize;
-        if (row.pText + row.nTextSize == m_pTail && block.size() <= (size_t)(m_pChunkEnd - row.pText))
-            m_pTail = row.pText;  // the last block is rewritten in place
+        if (row.Text() + row.nTextSize == m_pTail && block.size() <= (size_t)(m_pChunkEnd - row.Text()))
+            m_pTail = row.Text();  // the last block is rewritten in place
         else
             m_nGarbage += row.nTextSize;
     }
     char* p = Allocate(block.size());
     std::memmove(p, block.data(), block.size());
-    row.pText = p;
+    row.SetText(p);
     row.nTextSize = (uint32_t)block.size();
     row.nCells = nCells;
     m_nLive += block.size();
@@ -462,14 +501,150 @@ void gxListModel::CompactArena() {
     m_nArenaAllocated = m_nGarbage = 0;
     for (size_t slot = 0; slot < m_rows.size(); ++slot) {
         Row& row = m_rows[slot];
-        if (!row.pText)
+        if ((row.nFlags & kRowFromLog) || !row.Text())
             continue;
         char* p = Allocate(row.nTextSize);
-        std::memcpy(p, row.pText, row.nTextSize);
-        row.pText = p;
+        std::memcpy(p, row.Text(), row.nTextSize);
+        row.SetText(p);
     }
     // The unused tail of each chunk but the last is not garbage of old blocks.
     m_nGarbage = 0;
+}
+
+uint8_t gxListModel::ColorIndex(COLORREF cr) {
+    for (size_t i = 0; i < m_palette.size(); ++i)
+        if (m_palette[i] == cr)
+            return (uint8_t)i;
+    if (m_palette.size() >= kColorElsewhere)
+        return kColorElsewhere;
+    m_palette.push_back(cr);
+    return (uint8_t)(m_palette.size() - 1);
+}
+
+COLORREF gxListModel::ColorOf(uint8_t index, uint32_t slot, bool text) const {
+    if (index != kColorElsewhere)
+        return m_palette[index];
+    auto it = m_rowColors.find((uint64_t)slot << 1 | (text ? 1 : 0));
+    return it == m_rowColors.end() ? kNoColor : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Log rows
+
+void gxListModel::SetLogSource(std::shared_ptr<CLogSource> source, std::unique_ptr<gxLogRowCells> cells) {
+    MakeAllTextRows();
+    m_source = std::move(source);
+    m_logCells = m_source ? std::move(cells) : nullptr;
+    if (!m_logCells)
+        m_source.reset();
+    m_nLogState = CLogSource::kSame;
+}
+
+int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
+    if (!m_source || nItem < 0 || GetColumnCount() == 0 || m_order.size() >= (size_t)INT_MAX)
+        return -1;
+    nItem = std::min(nItem, GetItemCount());
+    Row& row = m_rows.emplace_back();
+    row.SetLog(std::min(log.nOffset, kMaxLogOffset), std::min(log.nLength, kMaxLogLength));
+    row.nTextSize = log.nLine;
+    row.nValue = log.nValue;
+    row.nCells = log.nKind;
+    row.nFlags = kRowFromLog;
+    ++m_nLogRows;
+    if (log.nOffset > kMaxLogOffset || log.nLength > kMaxLogLength) {
+        // Beyond what a row holds (a line of 16 MiB or more): its cells are read now and kept as text.
+        MakeTextRow((uint32_t)(m_rows.size() - 1), &log);
+    }
+    return InsertLastRow(nItem);
+}
+
+CLogSource::State gxListModel::CheckLog() {
+    if (!m_source)
+        return CLogSource::kSame;
+    const CLogSource::State state = m_source->Check();
+    if (state != m_nLogState) {
+        m_nLogState = state;
+        if (m_pObserver)
+            m_pObserver->OnLogStateChanged(state);
+    }
+    return state;
+}
+
+std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubItem,
+                                      const gxLogRow* whole) const {
+    m_cellText.clear();
+    if (nSubItem < 0 || nSubItem >= GetColumnCount())
+        return {};
+    gxLogRow log;
+    if (whole) {
+        log = *whole;
+    } else {
+        log.nOffset = row.LogOffset();
+        log.nLength = row.LogLength();
+        log.nLine = row.nTextSize;
+        log.nValue = row.nValue;
+        log.nKind = row.nCells;
+    }
+    log.nSerial = slot + 1;
+    std::string_view line;
+    if (m_logCells->FromLine(nSubItem) && !m_source->Read(log.nOffset, log.nLength, line)) {
+        line = kLogChangedText;
+        if (m_nLogState != CLogSource::kChanged) {
+            // Told once, from a const read: the window shows the state, the rows stay as they are.
+            auto* self = const_cast<gxListModel*>(this);
+            self->m_nLogState = CLogSource::kChanged;
+            if (m_pObserver)
+                m_pObserver->OnLogStateChanged(CLogSource::kChanged);
+        }
+    }
+    // The line may sit in m_cellText's own storage only if the maker copies before it appends: it never
+    // does, the line is the source's.
+    m_logCells->AppendCell(log, nSubItem, line, m_cellText);
+    return m_cellText;
+}
+
+bool gxListModel::GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const {
+    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
+        return false;
+    const uint32_t slot = m_order[(size_t)nItem];
+    const Row& row = m_rows[slot];
+    if (!(row.nFlags & kRowFromLog) || m_logCells->FromLine(nSubItem))
+        return false;
+    gxLogRow log;
+    log.nOffset = row.LogOffset();
+    log.nLength = row.LogLength();
+    log.nLine = row.nTextSize;
+    log.nValue = row.nValue;
+    log.nKind = row.nCells;
+    log.nSerial = slot + 1;
+    return m_logCells->CellShape(log, nSubItem, length, number);
+}
+
+std::string_view gxListModel::CellAt(uint32_t slot, int nSubItem) const {
+    const Row& row = m_rows[slot];
+    if (row.nFlags & kRowFromLog)
+        return LogCell(slot, row, nSubItem);
+    return CellOf(row, nSubItem);
+}
+
+void gxListModel::MakeTextRow(uint32_t slot, const gxLogRow* whole) {
+    Row& row = m_rows[slot];
+    if (!(row.nFlags & kRowFromLog))
+        return;
+    std::string block;
+    const int cells = GetColumnCount();
+    for (int c = 0; c < cells; ++c)
+        AppendCell(block, LogCell(slot, row, c, whole));
+    row.SetText(nullptr);
+    row.nTextSize = 0;
+    row.nFlags &= (uint8_t)~kRowFromLog;
+    --m_nLogRows;
+    StoreBlock(row, block, (uint8_t)cells);
+}
+
+void gxListModel::MakeAllTextRows() {
+    for (size_t slot = 0; m_nLogRows > 0 && slot < m_rows.size(); ++slot)
+        MakeTextRow((uint32_t)slot);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -535,8 +710,9 @@ CString gxListModel::GetItemText(int nItem, int nSubItem) const {
 }
 
 std::string_view gxListModel::GetItemTextView(int nItem, int nSubItem) const {
-    const Row* row = RowAt(nItem);
-    return row ? CellOf(*row, nSubItem) : std::string_view();
+    if (nItem < 0 || nItem >= GetItemCount())
+        return {};
+    return CellAt(m_order[(size_t)nItem], nSubItem);
 }
 
 DWORD_PTR gxListModel::GetItemData(int nItem) const {
@@ -562,7 +738,9 @@ void gxListModel::SetItemTextColor(int nItem, COLORREF cr, bool bRedraw) {
     Row* row = RowAt(nItem);
     if (!row)
         return;
-    row->crText = cr;
+    row->nTextColor = ColorIndex(cr);
+    if (row->nTextColor == kColorElsewhere)
+        m_rowColors[(uint64_t)m_order[(size_t)nItem] << 1 | 1] = cr;
     if (m_pObserver)
         m_pObserver->OnItemChanged(nItem, bRedraw);
 }
@@ -571,19 +749,21 @@ void gxListModel::SetItemBkColor(int nItem, COLORREF cr, bool bRedraw) {
     Row* row = RowAt(nItem);
     if (!row)
         return;
-    row->crBk = cr;
+    row->nBkColor = ColorIndex(cr);
+    if (row->nBkColor == kColorElsewhere)
+        m_rowColors[(uint64_t)m_order[(size_t)nItem] << 1] = cr;
     if (m_pObserver)
         m_pObserver->OnItemChanged(nItem, bRedraw);
 }
 
 COLORREF gxListModel::GetRowColor(int nItem) const {
     const Row* row = RowAt(nItem);
-    return row ? row->crBk : kNoColor;
+    return row ? ColorOf(row->nBkColor, m_order[(size_t)nItem], false) : kNoColor;
 }
 
 COLORREF gxListModel::GetRowTextColor(int nItem) const {
     const Row* row = RowAt(nItem);
-    return row ? row->crText : kNoColor;
+    return row ? ColorOf(row->nTextColor, m_order[(size_t)nItem], true) : kNoColor;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -690,7 +870,8 @@ std::string_view gxListModel::SortKeyOf(KeyRule rule, std::string_view text, cha
             return digits;
         size_t pad = (size_t)kKeyWidth - digits.size();
         std::memset(buf, '0', pad);
-        std::memcpy(buf + pad, digits.data(), digits.size());
+        if (!digits.empty())  // a cell the row never got has no bytes at all
+            std::memcpy(buf + pad, digits.data(), digits.size());
         return std::string_view(buf, (size_t)kKeyWidth);
     };
     switch (rule) {
@@ -860,16 +1041,47 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
     std::vector<std::unique_ptr<char[]>> made;
     size_t madeUsed = kMadeBlock;
     std::vector<SortEntry> entries(count);
-    for (size_t i = 0; i < count; ++i) {
+    // A key cut from a log is copied (it lives only until the next cell is read), into blocks kept for
+    // the sort.
+    auto keep = [&](std::string_view key) -> std::string_view {
+        const size_t need = std::max<size_t>(key.size(), kMaxMadeKey);
+        if (madeUsed + need > kMadeBlock) {
+            made.emplace_back(new char[std::max(kMadeBlock, need)]);
+            madeUsed = 0;
+        }
+        char* p = made.back().get() + madeUsed;
+        if (!key.empty())
+            std::memcpy(p, key.data(), key.size());
+        madeUsed += key.size();
+        return {p, key.size()};
+    };
+    auto keyAt = [&](size_t i) {
         if (madeUsed + kMaxMadeKey > kMadeBlock) {
-            made.push_back(std::make_unique<char[]>(kMadeBlock));
+            made.emplace_back(new char[kMadeBlock]);
             madeUsed = 0;
         }
         char* buf = made.back().get() + madeUsed;
-        std::string_view key = SortKeyOf(rule, CellOf(m_rows[order[i]], nCol), buf);
+        const Row& row = m_rows[order[i]];
+        std::string_view key = SortKeyOf(
+            rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : CellOf(row, nCol), buf);
         if (key.data() == buf)
             madeUsed += key.size();
+        else if (row.nFlags & kRowFromLog)
+            key = keep(key);
         entries[i] = SortEntry{0, key.data(), (uint32_t)key.size(), (uint32_t)i};
+    };
+    if (m_nLogRows == 0) {
+        for (size_t i = 0; i < count; ++i)
+            keyAt(i);
+    } else {
+        // Log rows are read in the order they were added, which is the log's: each read block of the
+        // log serves many rows, whatever order the list shows.
+        std::vector<uint32_t> posOfSlot(m_rows.size(), UINT32_MAX);
+        for (size_t i = 0; i < count; ++i)
+            posOfSlot[order[i]] = (uint32_t)i;
+        for (uint32_t pos : posOfSlot)
+            if (pos != UINT32_MAX)
+                keyAt(pos);
     }
     SortByKeys(entries, bAscending);
     std::vector<uint32_t> before(order, order + count);

@@ -6,11 +6,13 @@
 // and each type word followed by '|' into m_csTypes; SetColumns(n); then AddItem(row, column, text) for
 // every cell, column 0 first (it creates the row).
 //
-// Storage: each row keeps its cells as one block of (length, bytes) pairs in a shared chunked arena, and
-// the rows themselves sit in fixed-size chunks that never move, so a million rows cost a few dozen bytes
-// each beyond their text and growing never copies them. Rows are addressed through an order table, so
-// sorting and inserting move 4-byte indices only; everything a row holds moves with it. Item data, which
-// few lists use, is kept beside the rows.
+// Storage: a text row keeps its cells as one block of (length, bytes) pairs in a shared chunked arena; a
+// log row keeps only where its log line is (offset, length), its line number and one number of the
+// pass's, and its cells are made from those and the line, cut from the log each time they are asked
+// for (painted, sorted, searched, exported, printed), by the cell maker the list was given with the log.
+// The rows themselves (20 bytes each) sit in fixed-size chunks that never move, so growing never copies
+// them. Rows are addressed through an order table, so sorting and inserting move 4-byte indices only;
+// everything a row holds moves with it. Item data, which few lists use, is kept beside the rows.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "controls/model/ChunkPool.h"
+#include "controls/model/LogSource.h"
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -46,10 +49,42 @@ public:
     virtual void OnItemsSorted(int /*nLow*/, int /*nHigh*/) {}
     // A sort or a deletion that may take a while starts (true) or ends (false): the window's wait cursor.
     virtual void OnLongOperation(bool /*bStart*/) {}
+    // The log the rows point into was seen in a new state (changed, deleted, replaced).
+    virtual void OnLogStateChanged(int /*nState*/) {}
+};
+
+// What a row that points into a log holds besides its line.
+struct gxLogRow {
+    uint64_t nOffset = 0;  // of the line in the log
+    uint32_t nLength = 0;  // of the line
+    uint32_t nLine = 0;    // the line's number
+    int32_t nValue = 0;    // a number of the pass's own (an elapsed time, ...)
+    uint8_t nKind = 0;     // the pass's own kind of row: which cells it has and how they are made
+    uint32_t nSerial = 0;  // 1 + the number of rows added to the list before it
+};
+
+// Makes the cells of a list's log rows. Given with the log; the list owns it.
+class gxLogRowCells {
+public:
+    virtual ~gxLogRowCells() = default;
+    // Whether the column's cell is cut from the row's line (else made from the row's numbers alone).
+    virtual bool FromLine(int nCol) const = 0;
+    // Appends the cell's text to out. line: the row's bytes of the log; when the log has changed after
+    // the pass, gxListModel::kLogChangedText instead.
+    virtual void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const = 0;
+    // The cell's length, and whether it is a number (digits only), when they are known without making
+    // its text; false when the text must be made. Never for a cell cut from the line.
+    virtual bool CellShape(const gxLogRow& /*row*/, int /*nCol*/, size_t& /*length*/,
+                           bool& /*number*/) const {
+        return false;
+    }
 };
 
 class gxListModel {
 public:
+    // What a cell cut from a log shows once that log has changed after the rows were made.
+    static constexpr const char* kLogChangedText = "[the log has changed since this list was made]";
+
     // Column type words and their numbers; any other word is MCL_ALPHA.
     enum { MCL_ALPHA = 0, MCL_NUM = 1, MCL_DDMMYY = 2, MCL_DDMMYYYY = 3, MCL_MMDDYY = 4, MCL_MMDDYYYY = 5 };
     // Row state bits, with the values of the list view's LVIS_FOCUSED and LVIS_SELECTED.
@@ -107,8 +142,17 @@ public:
     // of each later column, with one store. Cells beyond the column count are left out. Returns the row's
     // index, -1 on failure (no columns, nItem negative, a cell too long).
     int AddRow(int nItem, const std::string_view* pCells, int nCells);
-    // Sets the text of any cell of an existing row.
+    // Sets the text of any cell of an existing row (a log row becomes a text row holding its cells).
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
+
+    // The log the rows added by AddLogRow point into, and the maker of their cells. Rows of an earlier
+    // log cannot be mixed in: a new log makes them text rows first. Cleared with the rows.
+    void SetLogSource(std::shared_ptr<CLogSource> source, std::unique_ptr<gxLogRowCells> cells);
+    bool HasLogSource() const { return (bool)m_source; }
+    // A row that points into the log; its nSerial is set here. -1 without a log source, or as AddRow.
+    int AddLogRow(int nItem, const gxLogRow& row);
+    // Looks at the log of the log rows; the observer hears of a new state. kSame without a log.
+    CLogSource::State CheckLog();
 
     // One field of a '|'-separated buffer at a running index: the characters up to '|' or the end, keeping
     // blanks and the characters 34 to 125 only, at most kMaxField of them. The index moves past the '|'.
@@ -140,8 +184,12 @@ public:
     int GetItemCount() const { return (int)m_order.size(); }
     // Text of a cell; empty for a cell the row never got and for a row or column that does not exist.
     CString GetItemText(int nItem, int nSubItem) const;
-    // The same without a copy; valid until the list is next changed.
+    // The same without a copy; valid until the list is next changed or another cell is read (a log
+    // row's cells are made on each call).
     std::string_view GetItemTextView(int nItem, int nSubItem) const;
+    // A cell's length and whether it is all digits, when the list knows them without making its text
+    // (a log row's numbers); false otherwise.
+    bool GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const;
     // The caller's own item data; 0 when it gave none.
     DWORD_PTR GetItemData(int nItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
@@ -192,6 +240,8 @@ public:
 
     // Bytes of row storage beyond the row table (the arena), for the benchmark.
     size_t GetArenaBytes() const { return m_nArenaAllocated; }
+    // Rows that point into the log, for tests and the benchmark.
+    int GetLogRowCount() const { return m_nLogRows; }
 
 private:
     struct Column {
@@ -200,16 +250,38 @@ private:
         int nType = MCL_ALPHA;
         int nWidth = 0;
     };
-    // One row. Its cells live in the arena as a block of (varint length, bytes) pairs in column order;
-    // cells past nCells are empty.
+    // One row, 20 bytes. A text row's cells live in the arena as a block of (varint length, bytes)
+    // pairs in column order; cells past nCells are empty. A log row (kRowFromLog) holds its line's
+    // place instead (offset below 2^40, length below 2^24), its line number in nTextSize and its kind
+    // in nCells; its serial is its slot + 1. Colours are palette indices.
     struct Row {
-        char* pText = nullptr;
-        uint32_t nTextSize = 0;
+        uint32_t nWhereLo = 0;  // a text row: its block's address; a log row: offset and length
+        uint32_t nWhereHi = 0;
+        uint32_t nTextSize = 0;  // a text row: its block's bytes; a log row: its line number
+        int32_t nValue = 0;
         uint8_t nCells = 0;
         uint8_t nFlags = 0;
-        COLORREF crText = kNoColor;
-        COLORREF crBk = kNoColor;
+        uint8_t nTextColor = 0;
+        uint8_t nBkColor = 0;
+
+        char* Text() const {
+            return reinterpret_cast<char*>((uintptr_t)((uint64_t)nWhereHi << 32 | nWhereLo));
+        }
+        void SetText(char* p) {
+            const auto v = (uint64_t)(uintptr_t)p;
+            nWhereLo = (uint32_t)v;
+            nWhereHi = (uint32_t)(v >> 32);
+        }
+        uint64_t LogOffset() const { return (uint64_t)(nWhereHi & 0xFF) << 32 | nWhereLo; }
+        uint32_t LogLength() const { return nWhereHi >> 8; }
+        void SetLog(uint64_t offset, uint32_t length) {
+            nWhereLo = (uint32_t)offset;
+            nWhereHi = (uint32_t)(offset >> 32) | length << 8;
+        }
     };
+    static_assert(sizeof(Row) == 20, "a row is five words");
+    static constexpr uint64_t kMaxLogOffset = (uint64_t(1) << 40) - 1;
+    static constexpr uint32_t kMaxLogLength = (uint32_t(1) << 24) - 1;
     // Rows by slot in chunks of a fixed size: appending never moves or copies a row. A chunk's rows are
     // constructed as they are appended, so a new chunk's memory is first written by its rows.
     class RowTable {
@@ -232,12 +304,17 @@ private:
         CChunkPool m_pool;
     };
     // Display position -> slot, kept as a gap buffer: runs of insertions at one place (a batch pass puts
-    // each log's rows above the earlier ones) cost no more than appending.
+    // each log's rows above the earlier ones) cost no more than appending. While every row was appended
+    // and nothing was sorted, position and slot are the same and no table is kept.
     class OrderTable {
     public:
-        size_t size() const { return m_capacity - m_gapLen; }
+        size_t size() const { return m_v ? m_capacity - m_gapLen : m_identity; }
         bool empty() const { return size() == 0; }
-        uint32_t operator[](size_t i) const { return m_v[i < m_gap ? i : i + m_gapLen]; }
+        uint32_t operator[](size_t i) const {
+            if (!m_v)
+                return (uint32_t)i;
+            return m_v[i < m_gap ? i : i + m_gapLen];
+        }
         void Insert(size_t pos, uint32_t slot);
         void Clear();
         // The positions in one array, with the gap moved to the end.
@@ -245,13 +322,29 @@ private:
 
     private:
         void MoveGap(size_t pos);
+        // Makes the table of the positions so far.
+        void Materialize();
+        size_t m_identity = 0;  // rows while no table is kept
         CLargeBlock m_block;  // not cleared: only the positions outside the gap are ever read
         uint32_t* m_v = nullptr;
         size_t m_capacity = 0;
         size_t m_gap = 0;
         size_t m_gapLen = 0;
     };
-    enum : uint8_t { kRowFocused = 0x01, kRowSelected = 0x02, kRowHasData = 0x04 };
+    enum : uint8_t { kRowFocused = 0x01, kRowSelected = 0x02, kRowHasData = 0x04, kRowFromLog = 0x08 };
+    // Palette index 0 is "no colour"; kColorElsewhere: the colour is kept in m_rowColors.
+    static constexpr uint8_t kColorElsewhere = 255;
+    uint8_t ColorIndex(COLORREF cr);
+    COLORREF ColorOf(uint8_t index, uint32_t slot, bool text) const;
+    // The text of a log row's cell, made into m_cellText.
+    // whole: the row as added, for a row whose place does not fit it.
+    std::string_view LogCell(uint32_t slot, const Row& row, int nSubItem,
+                             const gxLogRow* whole = nullptr) const;
+    // The cell of the row in the given slot, text or log.
+    std::string_view CellAt(uint32_t slot, int nSubItem) const;
+    // Gives a log row a text block holding its cells.
+    void MakeTextRow(uint32_t slot, const gxLogRow* whole = nullptr);
+    void MakeAllTextRows();
     enum KeyRule { kKeyText, kKeyElapsed, kKeyNumber, kKeyDate };
 
     Row* RowAt(int nItem);
@@ -304,4 +397,12 @@ private:
     size_t m_nLive = 0;            // bytes of the blocks rows point at
     size_t m_nGarbage = 0;         // bytes of blocks no row points at any more
     std::string m_scratch;
+
+    std::vector<COLORREF> m_palette{kNoColor};
+    std::unordered_map<uint64_t, COLORREF> m_rowColors;  // (slot << 1 | text) for kColorElsewhere
+    std::shared_ptr<CLogSource> m_source;
+    std::unique_ptr<gxLogRowCells> m_logCells;
+    int m_nLogRows = 0;
+    int m_nLogState = CLogSource::kSame;
+    mutable std::string m_cellText;
 };

@@ -1,6 +1,10 @@
 // Veltrin under Xvfb: the rows of a time analysis of one QServer log lead to that log's lines, by a click
-// (the pad), a double click and "Open Log ..." (the editor at the row's line).
+// (the pad), a double click and "Open Log ..." (the editor at the row's line); once the log is rewritten
+// they keep their line numbers and say that the log changed instead of showing its new lines.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
@@ -67,6 +71,29 @@ TEST_F(VeltrinXvfb, TheRowsOfAServerLogsTimeAnalysisLeadToItsLines) {
     ASSERT_TRUE(ChooseFromContextMenu(copiedRow, "Open Log ..."));
     EXPECT_EQ(RecordLine(editorRecord, ++edits), "+" + lineNumber + " " + serverPath);
     screen.Save("veltrin_ta_rows.png");
+
+    // The log rewritten in place, as an editor saving it does: the row keeps its numbers and says the
+    // log changed instead of showing what the log holds now.
+    std::string bytes;
+    {
+        std::ifstream in(serverPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (char& c : bytes)
+        c = c == '|' ? '!' : c;
+    std::ofstream(serverPath, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string changed = "[the log has changed since this list was made]";
+    Activate(mainId);
+    Click(copiedRow);
+    // A copy made before the list looked at the log again may still hold the old line: copied anew.
+    std::string copied;
+    for (int attempt = 0; attempt < 3 && copied.empty(); ++attempt)
+        copied = CopySelectedRow(list, changed);
+    const std::vector<std::string> after = Cells(copied);
+    ASSERT_GT(after.size(), 3u) << "the row does not say the log changed";
+    EXPECT_EQ(after[3], changed);
+    EXPECT_EQ(after[1], lineNumber);
+    screen.Save("veltrin_ta_rows_log_changed.png");
 
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));

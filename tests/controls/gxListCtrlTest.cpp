@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "controls/gxListCtrl.h"
 #include "tests/support/Gui.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 // The view's stand-in: records what the list posts to it.
@@ -15,7 +19,7 @@ class Host : public CWnd {
 public:
     std::vector<MSG> posted;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_SHOWLISTITEM || msg == WM_OPENINEDITOR ||
+        if (msg == WM_SHOWLISTITEM || msg == WM_OPENINEDITOR || msg == WM_LISTLOGSTATE ||
             (msg == WM_COMMAND && LOWORD(wParam) == ID_LISTSELCHANGE))
             posted.push_back(MSG{m_hWnd, msg, wParam, lParam, 0, POINT{0, 0}});
         return CWnd::WindowProc(msg, wParam, lParam);
@@ -461,4 +465,36 @@ TEST_F(gxListCtrlWindow, RowsShownWhileTheHeaderAndAScrollBarStripWaitArePainted
     Pump();
     for (int row = 0; row < list.GetCountPerPage(); ++row)
         EXPECT_EQ(Pixel(Cell(row, 0)), row % 2 ? 0xEFE8E5u : 0xF9F7F0u) << "row " << row;
+}
+
+namespace {
+class OneLineCell : public gxLogRowCells {
+public:
+    bool FromLine(int nCol) const override { return nCol == 1; }
+    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        out += nCol == 0 ? std::string_view(std::to_string(row.nLine)) : line;
+    }
+};
+}  // namespace
+
+TEST_F(gxListCtrlWindow, ALogChangedUnderItsRowsIsSeenAtThePaintAndToldToTheView) {
+    TempFolder tmp("veltrin_listlog");
+    const std::string path = tmp.Write("a.log", "first line\nsecond line\n");
+    list.SetLayout("Log", "Line|Text|", "MCL_NUM|MCL_ALPHA|");
+    list.SetLogSource(CLogSource::Adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path.c_str()),
+                      std::make_unique<OneLineCell>());
+    list.AddLogRow(0, gxLogRow{0, 10, 1, 0, 0, 0});
+    list.AddLogRow(1, gxLogRow{11, 11, 2, 0, 0, 0});
+    ::RedrawWindow(list.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(host.Count(WM_LISTLOGSTATE), 0);
+    EXPECT_EQ(list.GetItemText(1, 1), "second line");
+
+    ASSERT_EQ(::truncate(path.c_str(), 4), 0);
+    ::RedrawWindow(list.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    ASSERT_EQ(host.Count(WM_LISTLOGSTATE), 1);
+    EXPECT_TRUE(host.Got(WM_LISTLOGSTATE, CLogSource::kChanged));
+    EXPECT_EQ(list.GetItemText(0, 1), gxListModel::kLogChangedText);
+    EXPECT_EQ(list.GetItemText(0, 0), "1");
 }
