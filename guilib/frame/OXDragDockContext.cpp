@@ -111,6 +111,8 @@ BOOL COXDragDockContext::LeftEmptyByDrag(CDockBar* dockBar) const {
 
 DWORD COXDragDockContext::DockSideUnder(const RECT& rect, DWORD orientation, CDockBar*& found) {
     static constexpr DWORD kOrder[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+    if (!m_pDockSite)
+        return 0;
     for (DWORD side : kOrder) {
         if (!(side & orientation & m_dwDockStyle))
             continue;
