@@ -495,7 +495,18 @@ TEST_F(VeltrinXvfb, TheTreesCommandsFromOpenToRemove) {
                 break;
     }
 
-    // Open gives the editor the broker log; Find in File opens it at the first line holding the text.
+    // Two quick clicks going down the tree, on the root and on the log below it, are two clicks: a double
+    // click would open that log in the editor.
+    {
+        const RECT below = TreeItem(frame, root, kServers[0]);
+        ASSERT_TRUE(Found(below));
+        auto s = [](int v) { return std::to_string(v); };
+        x.Run({"xdotool", "mousemove", "--sync", s(Centre(root).x), s(Centre(root).y), "click", "1", "mousemove",
+               "--sync", s(Centre(below).x), s(Centre(below).y), "click", "1"});
+    }
+
+    // Open gives the editor the broker log (the first it is given); Find in File opens it at the first
+    // line holding the text.
     ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Open"));
     EXPECT_EQ(RecordLine(editorRecord, ++edits), brokerPath);
     ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Find in File ..."));
