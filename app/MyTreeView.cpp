@@ -184,6 +184,7 @@ BEGIN_MESSAGE_MAP(CMyTreeCtrl, CTreeCtrl)
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_RBUTTONUP()
+ON_MESSAGE(WM_RBUTTONDBLCLK, CMyTreeCtrl::OnRButtonDblClk)
 ON_COMMAND(ID_BROKER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_COMMAND(ID_SERVER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_WM_LBUTTONDBLCLK()
@@ -325,6 +326,11 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
     }
     menu.DestroyMenu();
+}
+
+LRESULT CMyTreeCtrl::OnRButtonDblClk(WPARAM wParam, LPARAM lParam) {
+    OnRButtonDown((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
 }
 
 void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {

@@ -65,6 +65,8 @@ protected:
     void OnLButtonDown(UINT flags, POINT point);
     void OnRButtonDown(UINT flags, POINT point);
     void OnRButtonUp(UINT flags, POINT point);
+    // A second right click soon after the first at the same place comes as a double click: a press too.
+    LRESULT OnRButtonDblClk(WPARAM wParam, LPARAM lParam);
     void OnLButtonDblClk(UINT flags, POINT point);
     DECLARE_MESSAGE_MAP()
 

@@ -76,10 +76,13 @@ DWORD COXDragDockContext::CanDock() {
     m_pStackDockBar = nullptr;
     if (DWORD stack = CanStack())
         return stack;
-    DWORD side = CDockContext::CanDock();
+    CDockBar* found = nullptr;
+    DWORD side = DockSideUnder(m_rectDragHorz, CBRS_ORIENT_HORZ, found);
+    if (!side)
+        side = DockSideUnder(m_rectDragVert, CBRS_ORIENT_VERT, found);
     if (!side)
         return 0;
-    m_pTargetDockBar = GetDockBar(side);
+    m_pTargetDockBar = found;
     RECT& rect = (side & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
     auto* sizeBar = dynamic_cast<COXSizeControlBar*>(m_pBar);
     if (auto* dockBar = dynamic_cast<COXSizeDockBar*>(m_pTargetDockBar); dockBar && sizeBar) {
@@ -96,6 +99,47 @@ DWORD COXDragDockContext::CanDock() {
     }
     m_rectDragDock = rect;
     return side;
+}
+
+BOOL COXDragDockContext::LeftEmptyByDrag(CDockBar* dockBar) const {
+    if (!dockBar || dockBar != m_pBar->m_pDockBar || !m_pBar->IsWindowVisible())
+        return FALSE;
+    if (auto* sizing = dynamic_cast<COXSizeDockBar*>(dockBar); sizing && sizing->m_wndDockTabCtrl.GetItemCount() > 0)
+        return FALSE;  // the bars stacked behind its tabs stay
+    return dockBar->GetDockedVisibleCount() == 1;
+}
+
+DWORD COXDragDockContext::DockSideUnder(const RECT& rect, DWORD orientation, CDockBar*& found) {
+    static constexpr DWORD kOrder[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+    if (!m_pDockSite)
+        return 0;
+    for (DWORD side : kOrder) {
+        if (!(side & orientation & m_dwDockStyle))
+            continue;
+        CDockBar* dockBar = nullptr;
+        if (!m_pDockSite->CanDock(rect, side, &dockBar) || !dockBar)
+            continue;
+        if (LeftEmptyByDrag(dockBar)) {
+            // Measured as it will be once the bar has left: the empty line at its outer edge. Otherwise a
+            // wide bar's rectangle would still reach into it with the cursor over the documents.
+            RECT edge;
+            ::GetWindowRect(dockBar->m_hWnd, &edge);
+            if (side == CBRS_ALIGN_LEFT)
+                edge.right = edge.left + 1;
+            else if (side == CBRS_ALIGN_RIGHT)
+                edge.left = edge.right, edge.right = edge.left + 1;
+            else if (side == CBRS_ALIGN_TOP)
+                edge.bottom = edge.top + 1;
+            else
+                edge.top = edge.bottom, edge.bottom = edge.top + 1;
+            RECT common;
+            if (!IntersectRect(&common, &edge, &rect))
+                continue;
+        }
+        found = dockBar;
+        return side;
+    }
+    return 0;
 }
 
 DWORD COXDragDockContext::CanStack() {
@@ -175,6 +219,8 @@ void COXDragDockContext::EndDrag() {
         ::SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (target && (oldDockBar != target || target->CalcRowSignature() != oldSignature))
             target->MakeRoomInRow(sizeBar);
+        else if (target)
+            target->ResetRowSignature();  // back in its own row: the rows are shared anew, none left short
         m_pDockSite->RecalcLayout();
     } else {
         RECT r = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_FLOATING) ? m_rectFrameDragVert

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/Utf8.h"
+#include "platform/display/MouseClicks.h"
 #include "platform/user/Controls.h"
 #include "platform/user/WindowRegion.h"
 
@@ -590,6 +591,8 @@ struct SdlDisplay::Impl {
         return mouse;
     }
 
+    MouseClicks m_clicks;
+
     void MouseButton(const SDL_MouseButtonEvent& e) {
         HWND hwnd = Lookup(e.windowID);
         if (!hwnd)
@@ -609,11 +612,12 @@ struct SdlDisplay::Impl {
                 return;
         }
         POINT p = ScreenPoint(hwnd, e.x, e.y);
-        UINT message = e.state == SDL_PRESSED ? base : base + 1;
-        // A second press is a double click; the queue makes it a plain press for a client area whose
-        // class asks for none (CS_DBLCLKS).
-        if (e.state == SDL_PRESSED && e.clicks >= 2 && e.clicks % 2 == 0)
-            message = base + 2;
+        // A second press is a double click as Windows counts them (SDL's count goes on over a press of
+        // another button between and allows a wider distance); the queue makes it a plain press for a
+        // client area whose class asks for none (CS_DBLCLKS).
+        UINT message = e.state == SDL_PRESSED ? m_clicks.Press(e.button, e.timestamp, p) : base + 1;
+        if (!message)
+            return;
         PostMouseInput(message, p, MouseKeys());
     }
 

@@ -7,45 +7,10 @@
 #include "platform/gdi/Gdi.h"
 
 namespace {
-UINT ButtonBase(unsigned button) {
-    switch (button) {
-        case 1:
-            return WM_LBUTTONDOWN;
-        case 2:
-            return WM_MBUTTONDOWN;
-        case 3:
-            return WM_RBUTTONDOWN;
-        default:
-            return 0;
-    }
-}
-
 // The tooltip's room around its text, as the platform's tooltip control keeps it.
 constexpr RECT kTipMargin{3, 1, 3, 1};
 constexpr UINT kTipFormat = DT_EXPANDTABS | DT_NOPREFIX | DT_SINGLELINE;
 }  // namespace
-
-UINT TrayIconClicks::Press(unsigned button, uint32_t time, POINT at) {
-    UINT base = ButtonBase(button);
-    if (!base)
-        return 0;
-    bool dbl = m_button == button && (uint32_t)(time - m_time) <= kDoubleClickTime &&
-               std::abs(at.x - m_at.x) <= kDoubleClickDistance &&
-               std::abs(at.y - m_at.y) <= kDoubleClickDistance;
-    if (dbl) {
-        m_button = 0;
-        return base + 2;
-    }
-    m_button = button;
-    m_time = time;
-    m_at = at;
-    return base;
-}
-
-UINT TrayIconClicks::Release(unsigned button) const {
-    UINT base = ButtonBase(button);
-    return base ? base + 1 : 0;
-}
 
 RECT FitTrayIcon(SIZE icon, SIZE window) {
     if (icon.cx <= 0 || icon.cy <= 0 || window.cx <= 0 || window.cy <= 0)

@@ -21,6 +21,7 @@ std::shared_ptr<NotifyIconArea> CreateX11TrayArea() {
 #include <string>
 #include <thread>
 
+#include "platform/display/MouseClicks.h"
 #include "platform/display/TrayIconLayout.h"
 #include "platform/user/Controls.h"
 
@@ -122,7 +123,7 @@ private:
         Surface image, tip;
         std::string name;
         int width = 0, height = 0;
-        TrayIconClicks clicks;
+        MouseClicks clicks;
         POINT pointer{};
         bool tipArmed = false;
         bool tipSuppressed = false;  // after a click, until the pointer leaves the icon

@@ -284,6 +284,14 @@ TEST_F(MyTreeViewTest, ARightClickSelectsTheLogItsMenuIsFor) {
     });
     Tree().SendMessage(WM_RBUTTONUP, 0, at);
     EXPECT_EQ(contextMenus, 0) << "the item's release asked for a context menu";
+    // A second right click there soon after comes as a double click: the item's menu again, and its
+    // release asks for no other.
+    Tree().SelectItem(one);
+    SimulateKey(VK_ESCAPE);
+    Tree().SendMessage(WM_RBUTTONDBLCLK, MK_RBUTTON, at);
+    EXPECT_EQ(Tree().GetSelectedItem(), two) << "the double click opened no menu for the item";
+    Tree().SendMessage(WM_RBUTTONUP, 0, at);
+    EXPECT_EQ(contextMenus, 0) << "the double click's release asked for a context menu";
     const LPARAM beside = MAKELPARAM(label.right + 30, (label.top + label.bottom) / 2);
     Tree().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, beside);
     Tree().SendMessage(WM_RBUTTONUP, 0, beside);

@@ -733,27 +733,17 @@ protected:
     RECT TreeItem(const RECT& frame, const RECT& root, const char* name, int seconds = 10) {
         return WaitForText(Glyphs(treeFont, name), RECT{root.left, root.bottom, frame.left + 400, frame.bottom}, seconds);
     }
-    // Opens the context menu at `at` and clicks one of its items. Once, on a loaded machine, a right click
-    // on the tree's root opened the bar's menu instead of the item's: a menu without the item is closed,
-    // kept on the screen for a look, and the click made again.
+    // Opens the context menu at `at` and clicks one of its items; a menu without the item is kept on the
+    // screen for a look.
     bool ChooseFromContextMenu(POINT at, const char* item) {
-        const Glyphs text(guiFont, item);
-        const RECT area{at.x - 4, at.y - 300, at.x + 400, at.y + 300};
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(at, "3");
-            if (RECT entry = WaitForText(text, area, 10); Found(entry)) {
-                Click(Centre(entry));
-                return true;
-            }
-            screen.Save("veltrin_context_menu_without_" + std::to_string(attempt) + ".png");
-            std::cerr << "the menu at " << at.x << "," << at.y << " has no \"" << item << "\"\n";
-            // Escape, and the menu's area changes as the menu goes.
-            const std::vector<COLORREF> withMenu = Pixels(screen, area);
-            Keys({"Escape"});
-            for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;)
-                if (screen.Grab(x, tmp / "screen.xwd") && Pixels(screen, area) != withMenu)
-                    break;
+        Click(at, "3");
+        if (RECT entry = WaitForText(Glyphs(guiFont, item), RECT{at.x - 4, at.y - 300, at.x + 400, at.y + 300}, 10);
+            Found(entry)) {
+            Click(Centre(entry));
+            return true;
         }
+        screen.Save("veltrin_context_menu_without_item.png");
+        std::cerr << "the menu at " << at.x << "," << at.y << " has no \"" << item << "\"\n";
         return false;
     }
     // Answers a dialog with a text and Return.

@@ -476,7 +476,37 @@ TEST_F(VeltrinXvfb, TheTreesCommandsFromOpenToRemove) {
     const std::string brokerPath = logs + "/" + kBroker;
     size_t edits = 0;
 
-    // Open gives the editor the broker log; Find in File opens it at the first line holding the text.
+    // A right double click on the root opens the item's menu, as a right click does: the bar's menu
+    // never stands in for it.
+    {
+        const RECT area{root.left - 4, root.top - 300, root.left + 400, root.top + 300};
+        const POINT at = Centre(root);
+        x.Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2",
+               "--delay", "80", "3"});
+        EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "Find in File ..."), area, 10)))
+            << "a right double click on the root opened no menu of the log";
+        EXPECT_FALSE(Found(Glyphs(guiFont, "Float as MDI Window").FindIn(screen, area)))
+            << "a right double click on the root opened the bar's menu";
+        screen.Save("veltrin_tree_right_double_click.png");
+        const std::vector<COLORREF> withMenu = Pixels(screen, area);
+        Keys({"Escape"});
+        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;)
+            if (screen.Grab(x, tmp / "screen.xwd") && Pixels(screen, area) != withMenu)
+                break;
+    }
+
+    // Two quick clicks going down the tree, on the root and on the log below it, are two clicks: a double
+    // click would open that log in the editor.
+    {
+        const RECT below = TreeItem(frame, root, kServers[0]);
+        ASSERT_TRUE(Found(below));
+        auto s = [](int v) { return std::to_string(v); };
+        x.Run({"xdotool", "mousemove", "--sync", s(Centre(root).x), s(Centre(root).y), "click", "1", "mousemove",
+               "--sync", s(Centre(below).x), s(Centre(below).y), "click", "1"});
+    }
+
+    // Open gives the editor the broker log (the first it is given); Find in File opens it at the first
+    // line holding the text.
     ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Open"));
     EXPECT_EQ(RecordLine(editorRecord, ++edits), brokerPath);
     ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Find in File ..."));

@@ -797,6 +797,65 @@ TEST_F(SizeDockTest, ATrackingDragDocksOnAnotherEdgeFloatsWithCtrlAndOtherwiseCh
     }
 }
 
+TEST_F(SizeDockTest, ALoneBarDraggedOffItsDockFloatsAtTheDropAndBackOnItsEdgeFillsTheDockAgain) {
+    // A wide bar alone on the left, grabbed far along its caption: its drag rectangle still reaches into
+    // the dock it leaves when the cursor is over the documents.
+    enum class Outcome { Floating, DockedLeft };
+    struct Case {
+        const char* name;
+        bool toDocuments;  // else a little to the left, onto its own edge
+        Outcome outcome;
+    } cases[] = {
+        {"over the documents", true, Outcome::Floating},
+        {"onto its own edge", false, Outcome::DockedLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFrame();
+        COXSizeControlBar* tree = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT);
+        tree->m_VertDockSize = SIZE{400, 600};
+        tree->m_FloatSize = SIZE{300, 200};
+        frame->RecalcLayout();
+        Pump();
+        COXSizeDockBar* left = Side(AFX_IDW_DOCKBAR_LEFT);
+        RECT before, docs, dock;
+        GetWindowRect(tree->m_hWnd, &before);
+        GetWindowRect(frame->m_hWndMDIClient, &docs);
+        GetWindowRect(left->m_hWnd, &dock);
+        ASSERT_GE(before.right - before.left, 390);
+        POINT grab{before.right - 60, before.top + 6};
+        POINT drop = c.toDocuments ? POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2}
+                                   : POINT{grab.x - 30, grab.y + 40};
+        TrackDrag(tree, grab, drop, Finish::Release);
+        frame->RecalcLayout();
+        Pump();
+        RECT client;
+        GetClientRect(frame->m_hWnd, &client);
+        MapWindowPoints(frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        RECT after;
+        GetWindowRect(frame->m_hWndMDIClient, &after);
+        if (c.outcome == Outcome::Floating) {
+            EXPECT_TRUE(tree->IsFloating());
+            CFrameWnd* mini = tree->GetParentFrame();
+            ASSERT_NE(mini, nullptr);
+            RECT w;
+            GetWindowRect(mini->m_hWnd, &w);
+            EXPECT_TRUE(PtInRect(&w, drop)) << w.left << "," << w.top << " " << w.right << "," << w.bottom;
+            EXPECT_EQ(tree->m_FloatSize.cx, 300);
+            EXPECT_EQ(tree->m_FloatSize.cy, 200);
+            // The dock gives its room back to the documents.
+            EXPECT_EQ(Width(left->m_hWnd), 0);
+            EXPECT_EQ(after.left, client.left);
+        } else {
+            EXPECT_EQ(tree->m_pDockBar, left);
+            // Alone in its dock, it fills the dock's length: nothing is left grey below it.
+            EXPECT_NEAR(Height(tree->m_hWnd), Height(left->m_hWnd), 2);
+            EXPECT_EQ(after.left, docs.left);
+        }
+        DestroyFrame();
+    }
+}
+
 TEST_F(SizeDockTest, ADraggedBarAsLongAsTheRoomTheOtherBarsLeavePreviewsAThirdOfIt) {
     MakeFrame();
     RECT padRect{0, 0, 300, 200};
