@@ -285,7 +285,7 @@ void CMyTreeCtrl::RemoveSelectedLog(HTREEITEM item) {
     SetRequestFromItem(item);
     if (DeleteItem(item)) {
         m_hCurrentItem = nullptr;
-        g_mapLoadedLogs.Remove(_csReportName);
+        g_mapLoadedLogs.Remove(PublishedRequest().reportName);
     }
 }
 
@@ -305,7 +305,7 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
             menuId = IDR_QSERVER_MENU;
             break;
         case kImageRoot:
-            menuId = _csLogType == "QBROKER" ? IDR_QBROKER_MENU : IDR_QSERVER_MENU;
+            menuId = PublishedRequest().logType == "QBROKER" ? IDR_QBROKER_MENU : IDR_QSERVER_MENU;
             break;
         default:
             return;
@@ -336,12 +336,13 @@ void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
 }
 
 void CMyTreeCtrl::DispatchRequest() {
-    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+    const ReportRequest request = PublishedRequest();
+    if (CMyTreeView::RefuseReportOfOtherFile(request.reportName, request.reportName, request.baseFolder))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    if (link.IsPadPage(_csReportName))
+    if (link.IsPadPage(request.reportName))
         return;
-    link.OpenReportDocument(_csReportName);
+    link.OpenReportDocument(request.reportName);
     link.PruneRecentFileList();
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
@@ -625,7 +626,7 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     batch.reportType = action;
     batch.listKey = treeKey;
     // The folder of the report log is the one in force (the last log chosen).
-    batch.baseFolder = _csBaseFolder;
+    batch.baseFolder = PublishedRequest().baseFolder;
     PublishRequest(batch);
     if (link.IsPadPage(batch.listKey))
         return;
@@ -721,7 +722,7 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
     // The folder of the report logs is the one in force (the last log chosen).
-    const CString folder = _csBaseFolder;
+    const CString folder = PublishedRequest().baseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
         const ReportKindInfo& info = KindInfo(half.tree);
@@ -759,7 +760,8 @@ void CMyTreeCtrl::OnOpenInEditor() {
     if (!m_hCurrentItem)
         return;
     SetRequestFromItem(m_hCurrentItem);
-    OpenInEditor(m_hWnd, _csBaseFolder, _csReportName);
+    const ReportRequest log = PublishedRequest();
+    OpenInEditor(m_hWnd, log.baseFolder, log.reportName);
 }
 
 void CMyTreeCtrl::OnRemove() {
@@ -777,7 +779,8 @@ void CMyTreeCtrl::OnFindInFile() {
     if (dlg.DoModal() != IDOK)
         return;
     _csLastFindText = dlg.m_csFindText;
-    OpenInEditor(m_hWnd, _csBaseFolder, _csReportName, "SEARCH_ETX", _csLastFindText);
+    const ReportRequest searched = PublishedRequest();
+    OpenInEditor(m_hWnd, searched.baseFolder, searched.reportName, "SEARCH_ETX", _csLastFindText);
 }
 
 void CMyTreeCtrl::OnGotoLineInList() {
@@ -792,16 +795,17 @@ void CMyTreeCtrl::OnGotoLineInList() {
     request.action = "GOTOLINE:" + _csLastGotoLine;
     PublishRequest(request);
     // Both menus hand the frame the request text: the view selects the line it names. A copy, since the
-    // frame rewrites _csCommand before it passes the text on.
-    const CString line = _csCommand;
+    // frame publishes the request again before it passes the text on.
+    const CString line = PublishedRequest().command;
     SendToMain(WM_GOTOLINE, (WPARAM)line.GetString());
     PostToMain(WM_REFRESHVIEW);
 }
 
 void CMyTreeCtrl::OnLButtonDblClk(UINT, POINT point) {
     if (HTREEITEM item = HitTestItem(point)) {
-        _csReportName = GetItemText(item);
-        SetLogTypeFromName(_csReportName);
+        const CString name = GetItemText(item);
+        ChangePublishedRequest([&](ReportRequest& request) { request.reportName = name; });
+        SetLogTypeFromName(name);
         OnOpenInEditor();
     }
     Default();
@@ -949,7 +953,7 @@ int CMyTreeView::ChooseFoundFile(LPCTSTR name) const {
 
 BOOL CMyTreeView::FindLogFile(LPCTSTR name) {
     CFindOptions options;
-    options.sBaseFolder = _csBaseFolder;
+    options.sBaseFolder = PublishedRequest().baseFolder;
     options.sFileMask.Format("*%s*.*", name);
     options.dwOptionsFlags = FIND_ATTRIBUTES;
     options.dwFileAttributes = 0x20;
@@ -987,7 +991,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     int slash = path.ReverseFind('/');
     if (slash >= 0) {
         rec.m_csFolder = path.Left(slash);
-        _csBaseFolder = rec.m_csFolder;
+        ChangePublishedRequest([&](ReportRequest& request) { request.baseFolder = rec.m_csFolder; });
         fileName = path.Mid(slash + 1);
         m_csDatePrefix = fileName.Left(8);
     }
@@ -1012,10 +1016,12 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
     CString upperName = fileName;
     upperName.MakeUpper();
     if (NamesQBroker(fileName)) {
-        _csLogType = "QBROKER";
+        rec.m_csLogType = "QBROKER";
+        ChangePublishedRequest([&](ReportRequest& request) { request.logType = rec.m_csLogType; });
         wait->SetMessageText("Determining QServer Logs...");
     } else if (upperName.Find("QSERVER") >= 0) {
-        _csLogType = "QSERVER";
+        rec.m_csLogType = "QSERVER";
+        ChangePublishedRequest([&](ReportRequest& request) { request.logType = rec.m_csLogType; });
         wait->SetMessageText("Determining Log(s)...");
     } else {
         wait->Close();
@@ -1024,9 +1030,8 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         Box(text, MB_OK);
         return FALSE;
     }
-    _csReportName = fileName;
+    ChangePublishedRequest([&](ReportRequest& request) { request.reportName = fileName; });
     rec.m_csName = fileName;
-    rec.m_csLogType = _csLogType;
     if (CString other = SameNamedLogElsewhere(fileName, rec.m_csFolder); !other.IsEmpty()) {
         wait->Close();
         RefuseSameNamedLog(other, path);
@@ -1055,7 +1060,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
 
     // A file without a single line of its log family's shape (a binary file, another program's log)
     // is said to be one before it is itemized into rows of garbage.
-    const CString family = _csLogType == "QBROKER" ? "QBroker" : "QServer";
+    const CString family = rec.m_csLogType == "QBROKER" ? "QBroker" : "QServer";
     auto refuseShapeless = [&]() {
         wait->Close();
         m_TreeCtrl.RemoveSelectedLog(root);
@@ -1064,7 +1069,7 @@ BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
         text.Format("No %s Log Line Found in this File !!!\n%s", family.GetString(), path.GetString());
         Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
     };
-    if (_csLogType == "QSERVER") {
+    if (rec.m_csLogType == "QSERVER") {
         wait->Close();
         m_TreeCtrl.Select(root, TVGN_CARET);
         CString stamp;

@@ -27,7 +27,7 @@ public:
     // The item whose label, icon or state icon lies under the point (client coordinates); it becomes
     // the current item and fills the request strings. Null when no item is there.
     HTREEITEM HitTestItem(POINT point);
-    // Fills _csReportName, _csBaseFolder, _csLogType and _csItemKind from the item.
+    // Publishes the item as the selected log: its report name, base folder, log type and item kind.
     void SetRequestFromItem(HTREEITEM item);
     // The request of an item's log: its name (".log" added to a title), folder, log type and item kind.
     ReportRequest RequestFromItem(HTREEITEM item);
