@@ -490,6 +490,8 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         PublishRequest(request);
         return;
     }
+    // Published once, before the report opens: the new view takes its key, layout and request line as it
+    // is made, and the pass reads the same request when WM_VIEWDATA reaches it.
     PublishRequest(request);
     CString reportLog = ReportLogPathOf(kind.server, request.baseFolder, name);
     int choice = QueryExistingReport(reportLog);
@@ -500,7 +502,6 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         return;
     }
     CReportFrameLink::Get().OpenReportDocument(listKey);
-    PublishRequest(request);
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
 }
