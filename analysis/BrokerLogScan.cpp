@@ -26,6 +26,12 @@ CString Between(const CString& line, const CString& upper, LPCTSTR key, LPCTSTR 
     return end < 0 ? rest : rest.Left(end);
 }
 
+// The text before the first occurrence of part (the whole text when it has none).
+CString UpTo(const CString& text, const char* part) {
+    int at = text.Find(part);
+    return at < 0 ? text : text.Left(at);
+}
+
 // Adds a key not seen before.
 void AddNew(std::vector<CString>& keys, std::unordered_set<std::string>& seen, const CString& key) {
     if (!key.IsEmpty() && seen.insert(key.str()).second)
@@ -60,6 +66,28 @@ void ScanBrokerLogLine(const CString& line, BrokerLogFinds& finds) {
     } else if (upper.Find("ON PROCESS DIES") >= 0) {
         finds.transaction = Between(line, upper, "- ", " -");
     }
+}
+
+std::optional<BrokerRequestSent> ScanBrokerRequestSent(const CString& text) {
+    static const char kSentTo[] = "Action : sent to /pt_QServer:";
+    const int marker = text.Find(kSentTo);
+    if (marker < 0)
+        return std::nullopt;
+    BrokerRequestSent sent;
+    CString address = UpTo(text.Mid(marker + (int)sizeof(kSentTo) - 1), " ");
+    sent.serverId = address.Mid(address.ReverseFind('/') + 1);
+    int at = text.Find("Type: ");
+    if (at >= 0)
+        sent.clientType = UpTo(text.Mid(at + 6), " ");
+    at = text.Find("/pt_QClient:");
+    if (at >= 0) {
+        CString rest = text.Mid(at + 12);
+        sent.clientMachine = rest.Find('#') >= 0 ? UpTo(rest, "#") : UpTo(rest, " ");
+    }
+    at = text.Find(" ID ");
+    if (at >= 8)
+        sent.time = text.Mid(at - 8, 8);
+    return sent;
 }
 
 BrokerLogKeys ReadBrokerLogKeys(LPCTSTR path, const BOOL* go, const std::function<void()>& block) {

@@ -22,6 +22,19 @@ struct BrokerLogFinds {
 // transaction, client id or server id is set, the others are emptied.
 void ScanBrokerLogLine(const CString& line, BrokerLogFinds& finds);
 
+// What a QBroker itemize row's text (one request's lines as one text) tells of the QServer the request was
+// sent to, its markers matched as written: the server's id (after "Action : sent to /pt_QServer:", up to
+// a blank, its part after the last '/'), the transaction type (after "Type: ", up to a blank), the client
+// machine (after "/pt_QClient:", up to '#', or else up to a blank) and the time (the eight characters
+// before " ID "); a part without its marker is empty. Nothing when the request was sent to no server.
+struct BrokerRequestSent {
+    CString serverId;
+    CString clientType;
+    CString clientMachine;
+    CString time;
+};
+std::optional<BrokerRequestSent> ScanBrokerRequestSent(const CString& text);
+
 // The keys of a QBroker log for the statistics: its transactions, client ids and QServer ids, each once in
 // the order first met, and the number of lines read.
 struct BrokerLogKeys {

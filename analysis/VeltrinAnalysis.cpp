@@ -9,20 +9,26 @@ gxListModel& CVeltrinAnalysis::List() const {
     return m_pHost->GetList();
 }
 
-void CVeltrinAnalysis::CopyRequestStrings() {
-    m_csListKey = _csListKey;
-    m_csReportName = _csReportName;
-    m_csItemKind = _csItemKind;
-    m_csLogType = _csLogType;
-    m_csReportType = _csReportType.IsEmpty() ? _csListKey : _csReportType;
-    m_csBaseFolder = _csBaseFolder;
+void CVeltrinAnalysis::ReceiveRequest() {
+    m_request = ReceivedRequest::Of(PublishedRequest());
 }
 
-ReportRequest CVeltrinAnalysis::RowRequest() const {
+void CVeltrinAnalysis::CopyRequestStrings() {
+    ReceiveRequest();
+    m_csListKey = m_request.listKey;
+    m_csReportName = m_request.reportName;
+    m_csItemKind = m_request.itemKind;
+    m_csLogType = m_request.logType;
+    m_csReportType = m_request.reportType.IsEmpty() ? m_request.listKey : m_request.reportType;
+    m_csBaseFolder = m_request.baseFolder;
+}
+
+ReportRequest CVeltrinAnalysis::RowRequest() {
+    ReceiveRequest();
     ReportRequest request;
-    request.itemKind = _csItemKind;
-    request.logType = _csLogType;
-    request.baseFolder = _csBaseFolder;
+    request.itemKind = m_request.itemKind;
+    request.logType = m_request.logType;
+    request.baseFolder = m_request.baseFolder;
     return request;
 }
 

@@ -41,14 +41,18 @@ public:
     void SetHost(IAnalysisHost* host) { m_pHost = host; }
     IAnalysisHost& Host() const { return *m_pHost; }
     gxListModel& List() const;
-    // Copies the request strings the view keeps for its life (at its creation).
+    // The receiving end of the request strings: takes the request in force into m_request (its line parsed
+    // once), and at the view's creation also the strings the view keeps for its life.
     void CopyRequestStrings();
+    // Takes the request in force into m_request; every handler that acts on a request does so first, and
+    // reads the request from m_request only.
+    void ReceiveRequest();
     // The request of a report a row of this list opens, before the sender fills in the report: the folder,
     // log type and item kind in force (a re-imported report log's folder is the one in force).
-    ReportRequest RowRequest() const;
+    ReportRequest RowRequest();
 
     // ---- Dispatch ----
-    // WM_VIEWDATA / WM_VIEWDATAEX: runs itemize, TA or TIC for _csCommand.
+    // WM_VIEWDATA / WM_VIEWDATAEX: runs itemize, TA or TIC for the request received.
     LRESULT OnViewData(WPARAM wParam, LPARAM lParam);
     // Follow-up report from a row of this view's list.
     int32_t OnRunSubitemItemize(int row);
@@ -110,6 +114,8 @@ public:
     static BOOL IsOneChar(LPCTSTR text, char ch);
 
     // ---- State the view keeps ----
+    // The request the handler at work received.
+    ReceivedRequest m_request;
     // Copies of the request strings taken when the view was created.
     CString m_csListKey;
     CString m_csReportName;
@@ -138,7 +144,7 @@ public:
     CString m_csImportFolder;
 
     // ---- Statistics by client machine and server ----
-    // WM_RUNSTATSREPORT: fills the statistics list that _csReportName names; returns its rows.
+    // WM_RUNSTATSREPORT: fills the statistics list that the request's report name names; returns its rows.
     LRESULT OnRunStatsReport(WPARAM wParam, LPARAM lParam);
     int32_t OnRunCMStatsReport();
     int32_t OnRunHSStatsReport();
@@ -202,7 +208,7 @@ public:
     std::atomic<bool> m_bStopWorkers{false};
 
     // ---- Report-log re-import ----
-    // Each reads the report log at _csReportName back into the list; returns the rows set up.
+    // Each reads the report log at the request's report name back into the list; returns the rows set up.
     LRESULT ImportTaAllLog(WPARAM wParam, LPARAM lParam);              // WM_IMPORTTAALLLOG
     LRESULT ImportTaLog(WPARAM wParam, LPARAM lParam);                 // WM_IMPORTTALOG
     LRESULT ImportAnalyzedLog(WPARAM wParam, LPARAM lParam);           // WM_IMPORTANALYZEDLOG
@@ -365,7 +371,7 @@ private:
     Top20Floor m_top20XactFloor;
     Top20Floor m_top20SqlFloor;
     // ---- Report population ----
-    // Takes the current request from _csCommand (list key, TYPE and EXE); returns EXE.
+    // Notes the received request as the current one (list key, TYPE and EXE); returns EXE.
     CString TakeCurrentRequest();
     // The rows of the top-20 SQL set in rank order (the gap column only in the transaction report's list);
     // returns how many.

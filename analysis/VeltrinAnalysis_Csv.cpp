@@ -167,7 +167,8 @@ LRESULT CVeltrinAnalysis::ExportListViewToCsv(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
-    const CString key = _csReportName;  // the document the main frame opened for this import
+    ReceiveRequest();
+    const CString key = m_request.reportName;  // the document the main frame opened for this import
     CString setting = m_pHost->GetProfileString("Settings", "ImportDelimiter", ",");
     const char delim = setting == "T" ? '\t' : setting.IsEmpty() ? ',' : setting[0];
     _csImportDelimiter = CString(delim);
@@ -185,12 +186,15 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
     const CString fileName = path.Mid(slash + 1);
     if (slash >= 0) {
         CString fileFolder = path.Left(slash);
-        _csBaseFolder = fileFolder;
         m_csImportFolder = fileFolder;
         m_pHost->WriteProfileString("Settings", "ImportDirectory", fileFolder);
-        _csAction.Format("ImportCsvToListView_%s", (LPCTSTR)fileName);
-        m_csCurAction = _csAction;
-        _csReportName = fileName;
+        m_csCurAction.Format("ImportCsvToListView_%s", (LPCTSTR)fileName);
+        // The frame's commands on this list (export, its layout) act on the file read.
+        ChangePublishedRequest([&](ReportRequest& request) {
+            request.baseFolder = fileFolder;
+            request.action = m_csCurAction;
+            request.reportName = fileName;
+        });
         _csLogNameText = fileName;
     }
 

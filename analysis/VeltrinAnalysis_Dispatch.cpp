@@ -5,14 +5,15 @@
 #include "controls/model/gxListModel.h"
 
 LRESULT CVeltrinAnalysis::OnViewData(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnViewData: _csCommand=%s", (LPCTSTR)_csCommand);
-    if (_csCommand == WAIT_FOR_UPDATE)
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnViewData: _csCommand=%s", (LPCTSTR)m_request.command);
+    if (m_request.WaitsForUpdate())
         return 0;
 
-    CString name = RequestField(REQ_NAME);
-    CString type = RequestField(REQ_TYPE);
-    CString exe = RequestField(REQ_EXE);
-    CString search = RequestField(REQ_SEARCH);
+    const CString& name = m_request.name;
+    const CString& type = m_request.type;
+    const CString& exe = m_request.exe;
+    const CString& search = m_request.search;
     m_csCurListKey = m_csListKey;
     m_csCurItemKind = type;
     m_csCurAction = exe;
@@ -41,6 +42,7 @@ LRESULT CVeltrinAnalysis::OnViewData(WPARAM, LPARAM) {
 
 int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     Trace("Start CVeltrinView::OnRunSubitemItemize");
+    ReceiveRequest();
     gxListModel& list = List();
     auto cell = [&](int column) { return list.GetItemText(row, column); };
     const CString& key = m_csListKey;
@@ -64,7 +66,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     } else if (IsTop20Sql(kind)) {
         if (cell(0) == "TOP20LOG") {
             name = cell(1);
-            type = _csItemKind;
+            type = m_request.itemKind;
             exe = m_csListKey;
             opens(ReportKind::SqlSummary);
             if (kind == ReportKind::TreeTop20Sql)
@@ -75,7 +77,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     } else if (IsTop20Transactions(kind)) {
         if (cell(0) != "TOP20LOG") {
             name = cell(1);
-            type = _csItemKind;
+            type = m_request.itemKind;
             exe = cell(2);
             opens(ReportKind::XactItemize);
             reportName = ListKeyOf(ReportKind::XactItemize, "TR" + cell(0));
@@ -100,7 +102,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
             name = cell(2);
             exe = cell(1);
         }
-        type = _csItemKind;
+        type = m_request.itemKind;
         int underscore = key.Find('_');
         CString afterKey = underscore >= 0 ? key.Mid(underscore + 1) : CString();
         opens(ReportKind::XactItemize);

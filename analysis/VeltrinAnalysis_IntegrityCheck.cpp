@@ -191,7 +191,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
 
     return pass.Run([&]() -> int32_t {
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Tag", "ErrorType");
-        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerIntegrityCheck, _csDocToOpen, _csListKey)));
+        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerIntegrityCheck, m_request.docToOpen, m_request.listKey)));
         StartReportLog(report, fresh, header);
         if (!pass.Open(path)) {  // the run goes on with its other logs; the pad says which it skipped
             report.CloseDeletingHeaderOnly(header);

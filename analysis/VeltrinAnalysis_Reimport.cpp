@@ -111,22 +111,26 @@ struct CVeltrinAnalysis::ReimportLayout {
 
 int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
     using L = ReimportLayout;
-    const CString path = _csReportName;
-    const CString listKey = _csListKey;
-    const CString key = layout.perLog ? listKey : _csDocToOpen;
+    ReceiveRequest();
+    const CString path = m_request.reportName;
+    const CString listKey = m_request.listKey;
+    const CString key = layout.perLog ? listKey : m_request.docToOpen;
     const int slash = path.ReverseFind('/');
     const CString fileName = path.Mid(slash + 1);
     const CString folder = slash >= 0 ? path.Left(slash) : CString();
+    // The frame's commands on this list (export, its layout) act on the file read.
     if (layout.perLog) {
-        _csAction.Format("ImportCsvToListView_%s", (LPCTSTR)listKey);
-        m_csCurAction = _csAction;
+        m_csCurAction.Format("ImportCsvToListView_%s", (LPCTSTR)listKey);
+        ChangePublishedRequest([&](ReportRequest& request) { request.action = m_csCurAction; });
         _csLogNameText = listKey;
     } else if (slash >= 0) {
-        _csBaseFolder = folder;
         m_csImportFolder = folder;
-        _csAction.Format("ImportCsvToListView_%s", (LPCTSTR)fileName);
-        m_csCurAction = _csAction;
-        _csReportName = fileName;
+        m_csCurAction.Format("ImportCsvToListView_%s", (LPCTSTR)fileName);
+        ChangePublishedRequest([&](ReportRequest& request) {
+            request.baseFolder = folder;
+            request.action = m_csCurAction;
+            request.reportName = fileName;
+        });
         _csLogNameText = fileName;
     }
 
@@ -332,7 +336,8 @@ LRESULT CVeltrinAnalysis::ImportTop20SqlLog(WPARAM, LPARAM) {
 LRESULT CVeltrinAnalysis::ImportSqlSummaryLog(WPARAM, LPARAM) {
     // A later histogram request of this view reads the top-20 SQL report log this summary was made
     // from: the file read without its "_SQLSUMMARY.log".
-    CString name = _csReportName.Mid(_csReportName.ReverseFind('/') + 1);
+    ReceiveRequest();
+    CString name = m_request.reportName.Mid(m_request.reportName.ReverseFind('/') + 1);
     const CString suffix = KindInfo(ReportKind::SqlSummary).reportLog;
     const int cut = name.GetLength() - suffix.GetLength();
     m_csSqlSummaryLogName =

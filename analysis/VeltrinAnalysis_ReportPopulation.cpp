@@ -161,8 +161,8 @@ int FillSqlSumRows(CMapStrToObjSqlSum& set, gxListModel& list, SummaryLog& log, 
 
 CString CVeltrinAnalysis::TakeCurrentRequest() {
     m_csCurListKey = m_csListKey;
-    m_csCurItemKind = RequestField(REQ_TYPE);
-    m_csCurAction = RequestField(REQ_EXE);
+    m_csCurItemKind = m_request.type;
+    m_csCurAction = m_request.exe;
     return m_csCurAction;
 }
 
@@ -199,8 +199,9 @@ BOOL CVeltrinAnalysis::FinishSqlReportLog() {
 }
 
 LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnPopulateXactImzSqlReport: _csCommand=%s", (LPCTSTR)_csCommand);
-    const CString name = RequestField(REQ_NAME);
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnPopulateXactImzSqlReport: _csCommand=%s", (LPCTSTR)m_request.command);
+    const CString name = m_request.name;
     const CString exe = TakeCurrentRequest();
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log to name
     ShowStatusText("Final Processing Transaction Itemize SQL Report...");
@@ -245,8 +246,9 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
 }
 
 LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnPopulateXactSqlSumReport: _csCommand=%s", (LPCTSTR)_csCommand);
-    const CString name = RequestField(REQ_NAME);
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnPopulateXactSqlSumReport: _csCommand=%s", (LPCTSTR)m_request.command);
+    const CString name = m_request.name;
     const CString exe = TakeCurrentRequest();
     SetUpReportList(exe, ReportKind::XactSqlSum, -1);
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log
@@ -273,8 +275,9 @@ LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
 }
 
 LRESULT CVeltrinAnalysis::OnPopulateT20SqlSumReport(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnPopulateT20SqlSumReport: _csCommand=%s", (LPCTSTR)_csCommand);
-    const CString name = RequestField(REQ_NAME);
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnPopulateT20SqlSumReport: _csCommand=%s", (LPCTSTR)m_request.command);
+    const CString name = m_request.name;
     const CString exe = TakeCurrentRequest();
     SetUpReportList(exe, ReportKind::SqlSummary, 0);
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log
@@ -339,7 +342,8 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
         {"CVeltrinView::OnPopulateTop20TransxSummary", ReportKind::Top20Sql, false, "TOP20LOG", nullptr},
     };
     const auto& spec = kLists[(int)which];
-    TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)_csCommand);
+    ReceiveRequest();
+    TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)m_request.command);
     const CString exe = TakeCurrentRequest();
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log written
     SaySkippedLogs();
@@ -379,8 +383,9 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20SqlSummary(WPARAM, LPARAM) {
 }
 
 LRESULT CVeltrinAnalysis::OnPopulateSqlHistogramReport(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnPopulateSqlHistogramReport: _csCommand=%s", (LPCTSTR)_csCommand);
-    CString name = RequestField(REQ_NAME);
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnPopulateSqlHistogramReport: _csCommand=%s", (LPCTSTR)m_request.command);
+    CString name = m_request.name;
     int slash = name.ReverseFind('/');
     if (slash >= 0)
         name = name.Mid(slash + 1);

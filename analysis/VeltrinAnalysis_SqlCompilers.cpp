@@ -255,12 +255,13 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         {"CVeltrinView::OnRunXactSqlSumReport", "Compiling Transaction SQL Summary Report..."},
     };
     const auto& spec = kSpecs[(int)kind];
-    TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)_csCommand);
-    if (_csCommand == WAIT_FOR_UPDATE)
+    ReceiveRequest();
+    TraceF("%s: _csCommand=%s", spec.method, (LPCTSTR)m_request.command);
+    if (m_request.WaitsForUpdate())
         return 0;
-    const CString name = RequestField(REQ_NAME);
-    const CString type = RequestField(REQ_TYPE);
-    const CString exe = RequestField(REQ_EXE);
+    const CString name = m_request.name;
+    const CString type = m_request.type;
+    const CString exe = m_request.exe;
     m_csCurListKey = m_csListKey;
     m_csCurItemKind = type;
     m_csCurAction = exe;
@@ -304,11 +305,11 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     if (kind == SqlCompile::XactSqlSum) {
         m_aSqlSum.DeleteAll();
         // The summary's report log is named now; its populate request writes it.
-        m_csSqlReportFile = _csDocToOpen + ".log";
+        m_csSqlReportFile = m_request.docToOpen + ".log";
         m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
     } else {
         if (g_bWaitForUpdate) {
-            m_csSqlReportFile = _csDocToOpen + ".log";
+            m_csSqlReportFile = m_request.docToOpen + ".log";
             m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
             CReportLog(m_csSqlReportLog).Delete();
             if (kind == SqlCompile::XactImz) {
@@ -446,16 +447,17 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
 
 LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {
     const char* const method = "CVeltrinView::OnRunT20SqlSumReport";
-    TraceF("%s: _csCommand=%s", method, (LPCTSTR)_csCommand);
-    if (_csCommand == WAIT_FOR_UPDATE)
+    ReceiveRequest();
+    TraceF("%s: _csCommand=%s", method, (LPCTSTR)m_request.command);
+    if (m_request.WaitsForUpdate())
         return 0;
-    const CString name = RequestField(REQ_NAME);
+    const CString name = m_request.name;
     TakeCurrentRequest();
     const CString path = JoinPath(m_csBaseFolder, name);
     m_csSqlSummaryLogName = path;  // the histogram reads the same report log
     m_aSqlSum.DeleteAll();
     // The summary's report log is named now; its populate request writes it.
-    m_csSqlReportFile = _csDocToOpen + ".log";
+    m_csSqlReportFile = m_request.docToOpen + ".log";
     m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
 
     TraceF("%s: Popup Wait modaless", method);

@@ -106,12 +106,13 @@ uint32_t CVeltrinAnalysis::AskHistogramLimit(LPCTSTR recordNumber, LPCTSTR count
 
 LRESULT CVeltrinAnalysis::OnRunSqlHistogramReport(WPARAM, LPARAM) {
     const char* const method = "CVeltrinView::OnRunSqlHistogramReport";
-    TraceF("%s: _csCommand=%s", method, (LPCTSTR)_csCommand);
-    if (_csCommand == WAIT_FOR_UPDATE)
+    ReceiveRequest();
+    TraceF("%s: _csCommand=%s", method, (LPCTSTR)m_request.command);
+    if (m_request.WaitsForUpdate())
         return 0;
-    CString name = RequestField(REQ_NAME);
-    CString record = RequestField(REQ_TYPE);
-    const CString exe = RequestField(REQ_EXE);
+    CString name = m_request.name;
+    CString record = m_request.type;
+    const CString exe = m_request.exe;
     CString countText;
     int colon = record.Find(':');
     if (colon >= 0) {

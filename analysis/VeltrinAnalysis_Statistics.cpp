@@ -294,11 +294,12 @@ private:
 }  // namespace
 
 LRESULT CVeltrinAnalysis::OnRunStatsReport(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnRunStatsReport: _csCommand=%s", (LPCTSTR)_csCommand);
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnRunStatsReport: _csCommand=%s", (LPCTSTR)m_request.command);
     ShowRecordCount(0);
     m_csCurListKey = m_csListKey;
-    m_csCurItemKind = ExtractAfter(_csCommand, REQ_TYPE, '|').value_or(CString());
-    m_csListKind = _csReportName;
+    m_csCurItemKind = m_request.type;
+    m_csListKind = m_request.reportName;
     if (KindOfList(m_csListKind) == ReportKind::StatsClientMachines)
         return OnRunCMStatsReport();
     return OnRunHSStatsReport();

@@ -457,7 +457,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         pass.BeginWait(path);
         CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Transaction", "Client",
                                       "Port", "Start Date", "End Date", "Elapsed (CT)", "Gap");
-        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, _csDocToOpen, _csListKey)));
+        CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, m_request.docToOpen, m_request.listKey)));
         StartReportLog(report, fresh, header);
 
         TimeState st;

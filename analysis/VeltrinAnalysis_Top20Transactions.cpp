@@ -47,19 +47,20 @@ void SplitClientField(std::string_view field, CString& clientType, CString& mach
 }  // namespace
 
 LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnCompileTop20Transx: _csCommand=%s", (LPCTSTR)_csCommand);
-    if (_csCommand == WAIT_FOR_UPDATE)
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnCompileTop20Transx: _csCommand=%s", (LPCTSTR)m_request.command);
+    if (m_request.WaitsForUpdate())
         return 0;
-    const CString name = RequestField(REQ_NAME);
-    const CString type = RequestField(REQ_TYPE);
-    const CString exe = RequestField(REQ_EXE);
+    const CString name = m_request.name;
+    const CString type = m_request.type;
+    const CString exe = m_request.exe;
     m_csCurListKey = m_csListKey;
     m_csCurItemKind = type;
     m_csCurAction = exe;
     const CString path = JoinPath(m_csBaseFolder, name);
 
     if (g_bWaitForUpdate) {
-        m_csXactReportFile = _csDocToOpen + ".log";
+        m_csXactReportFile = m_request.docToOpen + ".log";
         m_csXactReportLog = JoinPath(m_csBaseFolder, m_csXactReportFile);
         CReportLog(m_csXactReportLog).Delete();
         m_aXact.DeleteAll();
@@ -189,7 +190,8 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
 }
 
 LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
-    TraceF("CVeltrinView::OnPopulateTop20TransxSummary: _csCommand=%s", (LPCTSTR)_csCommand);
+    ReceiveRequest();
+    TraceF("CVeltrinView::OnPopulateTop20TransxSummary: _csCommand=%s", (LPCTSTR)m_request.command);
     const CString exe = TakeCurrentRequest();
     const bool cancelled = TakeCompileCancel();  // then the rows so far are listed, and no log written
 

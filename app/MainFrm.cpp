@@ -550,11 +550,12 @@ BOOL CMainFrame::OnSendViewAction(UINT id) {
     CView* view = GetActiveLogView();
     if (!view)
         return TRUE;
+    const CString action = PublishedRequest().action;
     if (id == ID_EXPORT_LIST) {
-        if (!_csAction.IsEmpty())
-            view->SendMessage(WM_EXPORTLIST, (WPARAM)(LPCTSTR)_csAction, 0);
+        if (!action.IsEmpty())
+            view->SendMessage(WM_EXPORTLIST, (WPARAM)(LPCTSTR)action, 0);
     } else {
-        view->SendMessage(WM_SAVECOLUMNLAYOUT, (WPARAM)(LPCTSTR)_csAction, 0);
+        view->SendMessage(WM_SAVECOLUMNLAYOUT, (WPARAM)(LPCTSTR)action, 0);
     }
     return TRUE;
 }
@@ -596,10 +597,11 @@ void CMainFrame::OnImport() {
     ReportRequest request;
     request.reportName = name;
     request.listKey = name;
-    request.logType = _csLogType;
-    request.itemKind = _csItemKind;
-    request.baseFolder = _csBaseFolder;
-    request.action = _csAction;
+    const ReportRequest inForce = PublishedRequest();
+    request.logType = inForce.logType;
+    request.itemKind = inForce.itemKind;
+    request.baseFolder = inForce.baseFolder;
+    request.action = inForce.action;
     PublishRequest(request);
     AfxGetApp()->OpenDocumentFile(name);
     if (CVeltrinApp* app = GetTheApp())
@@ -663,30 +665,34 @@ LRESULT CMainFrame::OnRelayToView(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::RelayToActiveView(UINT message) {
     auto* view = dynamic_cast<CVeltrinView*>(GetActiveLogView());
-    if (_csAction.IsEmpty() || !view)
+    const CString action = PublishedRequest().action;
+    if (action.IsEmpty() || !view)
         return 0;
-    return view->SendMessage(message, (WPARAM)_csAction.GetString(), 0);
+    return view->SendMessage(message, (WPARAM)action.GetString(), 0);
 }
 
 LRESULT CMainFrame::RelayWaitForUpdate(UINT message) {
-    const CString command = _csCommand;
-    _csCommand = WAIT_FOR_UPDATE;
+    // The view opened takes the request as waiting for an update; the message then hands it the request.
+    const ReportRequest request = PublishedRequest();
+    ChangePublishedRequest([](ReportRequest& waiting) { waiting.command = WAIT_FOR_UPDATE; });
     g_bWaitForUpdate = 1;
-    AfxGetApp()->OpenDocumentFile(_csReportName);
+    AfxGetApp()->OpenDocumentFile(request.reportName);
     if (CVeltrinApp* app = GetTheApp())
         app->PruneRecentFileList();
-    _csCommand = command;
+    ChangePublishedRequest([&](ReportRequest& inForce) { inForce.command = request.command; });
     LRESULT result = 0;
     auto* view = dynamic_cast<CVeltrinView*>(GetActiveLogView());
-    if (!_csAction.IsEmpty() && view)
-        result = view->SendMessage(message, (WPARAM)_csAction.GetString(), 0);
+    const CString action = PublishedRequest().action;
+    if (!action.IsEmpty() && view)
+        result = view->SendMessage(message, (WPARAM)action.GetString(), 0);
     g_bWaitForUpdate = 0;
     return result;
 }
 
 LRESULT CMainFrame::RelayOpenExisting(UINT message) {
     const bool byDocument = message >= WM_IMPORTTOP20XACTLOG && message <= WM_IMPORTSQLSUMMARYLOG;
-    CString name = byDocument ? _csDocToOpen : _csListKey;
+    const ReportRequest request = PublishedRequest();
+    const CString name = byDocument ? request.docToOpen : request.listKey;
     if (name.IsEmpty())
         return 0;
     AfxGetApp()->OpenDocumentFile(name);
@@ -698,8 +704,9 @@ LRESULT CMainFrame::RelayOpenExisting(UINT message) {
 }
 
 ReportRequest CMainFrame::ItemizeRequest(LPCTSTR name) {
-    const bool broker = _csLogType == "QBROKER";
-    return ReportRequest::Itemize(name, _csLogType, broker ? "ROOTITEM" : "SUBITEM", _csBaseFolder);
+    const ReportRequest inForce = PublishedRequest();
+    const bool broker = inForce.logType == "QBROKER";
+    return ReportRequest::Itemize(name, inForce.logType, broker ? "ROOTITEM" : "SUBITEM", inForce.baseFolder);
 }
 
 CView* CMainFrame::OpenItemizeView(const ReportRequest& request) {
@@ -713,8 +720,9 @@ CView* CMainFrame::OpenItemizeView(const ReportRequest& request) {
 }
 
 LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
-    CString name = RequestField(REQ_NAME);
-    if (CMyTreeView::RefuseReportOfOtherFile(name, name, _csBaseFolder))
+    const ReportRequest inForce = PublishedRequest();
+    const CString name = RequestField(inForce.command, REQ_NAME);
+    if (CMyTreeView::RefuseReportOfOtherFile(name, name, inForce.baseFolder))
         return 0;
     CView* view = nullptr;
     if (IsPadPage(name))
@@ -728,16 +736,17 @@ LRESULT CMainFrame::OnTreeItemRequest(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnGotoLineRequest(WPARAM, LPARAM) {
-    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+    ReportRequest request = PublishedRequest();
+    if (CMyTreeView::RefuseReportOfOtherFile(request.reportName, request.reportName, request.baseFolder))
         return 0;
     // An open view loses its highlight; a view not yet open is opened and filled by the tree-item
     // request below, which then hands it the line.
-    if (IsPadPage(_csReportName))
-        if (auto* view = dynamic_cast<CVeltrinView*>(FindDocumentView(_csReportName)))
+    if (IsPadPage(request.reportName))
+        if (auto* view = dynamic_cast<CVeltrinView*>(FindDocumentView(request.reportName)))
             view->SendMessage(WM_CLEARHIGHLIGHT, 0, 0);
     _csLastGotoLine = _csGotoLogLine;
     // The request passes on whole, as a QServer log's request for the line.
-    ReportRequest request = PublishedRequest();
+    request = PublishedRequest();
     request.action = "GOTOLINE:" + _csGotoLogLine;
     request.logType = "QSERVER";
     request.command = request.RequestLine();
@@ -760,7 +769,7 @@ LRESULT CMainFrame::OnLogNotAvailable(WPARAM, LPARAM) {
 LRESULT CMainFrame::OnLoadLog(WPARAM, LPARAM) {
     CWaitCursor wait;
     // TRUE when the log is in the tree.
-    return m_pTreeView ? m_pTreeView->PopulateTreeEx(_csReportName) : FALSE;
+    return m_pTreeView ? m_pTreeView->PopulateTreeEx(PublishedRequest().reportName) : FALSE;
 }
 
 LRESULT CMainFrame::OnRebuildTree(WPARAM, LPARAM) {
@@ -771,11 +780,13 @@ LRESULT CMainFrame::OnRebuildTree(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnAddPadPage(WPARAM, LPARAM lParam) {
-    return AddPadPage(lParam ? (LPCTSTR)lParam : (LPCTSTR)_csListKey);
+    const CString listKey = PublishedRequest().listKey;
+    return AddPadPage(lParam ? (LPCTSTR)lParam : (LPCTSTR)listKey);
 }
 
 LRESULT CMainFrame::OnSetPadText(WPARAM wParam, LPARAM lParam) {
-    LPCTSTR name = wParam ? (LPCTSTR)wParam : (LPCTSTR)_csListKey;
+    const CString listKey = PublishedRequest().listKey;
+    LPCTSTR name = wParam ? (LPCTSTR)wParam : (LPCTSTR)listKey;
     ActivatePadPage(name);
     ReplacePadPageText(name, lParam ? (LPCTSTR)lParam : "");
     return 0;
@@ -820,12 +831,13 @@ void CMainFrame::OnFindInList() {
         return;
     _csLastFindText = dlg.m_csFindText;
     CView* view = nullptr;
-    if (IsPadPage(_csReportName)) {
-        view = FindDocumentView(_csReportName);
-    } else if (MarksMissingServer(_csReportName)) {
+    const CString selected = PublishedRequest().reportName;
+    if (IsPadPage(selected)) {
+        view = FindDocumentView(selected);
+    } else if (MarksMissingServer(selected)) {
         return;
     } else {
-        OpenItemizeView(ItemizeRequest(_csReportName));
+        OpenItemizeView(ItemizeRequest(selected));
     }
     view = GetActiveLogView();
     if (view && dynamic_cast<CVeltrinView*>(view)) {
@@ -874,7 +886,8 @@ BOOL CMainFrame::SearchWithSifter(LPCTSTR text) {
         }
     }
     line.Replace("|", ".log,");
-    CString listPath = JoinPath(_csBaseFolder, "_FF_.lst");
+    const CString baseFolder = PublishedRequest().baseFolder;
+    CString listPath = JoinPath(baseFolder, "_FF_.lst");
     FILE* f = std::fopen(listPath, "wb");
     if (!f)
         return FALSE;
@@ -884,7 +897,7 @@ BOOL CMainFrame::SearchWithSifter(LPCTSTR text) {
         return FALSE;
     CString command;
     command.Format("Sifter BASEPATH=%s|FILEMASK=_FF_.lst|FINDTEXT=%s|SUBDIRS=N|EXECNOW=Y|",
-                   (LPCTSTR)_csBaseFolder, text);
+                   (LPCTSTR)baseFolder, text);
     g_launchSifter(command);
     return TRUE;
 }

@@ -133,7 +133,7 @@ public:
     LRESULT OnRelayMessage(WPARAM, LPARAM) {
         return RelayToActiveView(Message);
     }
-    // The wait-for-update relays: the report document named by _csReportName is opened while the request
+    // The wait-for-update relays: the report document the request names is opened while the request
     // reads "WAIT_FOR_UPDATE" (so the new view runs nothing yet), then the kept request and the message go
     // to it.
     LRESULT RelayWaitForUpdate(UINT message);
@@ -141,8 +141,8 @@ public:
     LRESULT OnWaitForUpdate(WPARAM, LPARAM) {
         return RelayWaitForUpdate(Message);
     }
-    // The open-existing relays: open the report document that the request names (_csDocToOpen for the
-    // top-20 and SQL summary logs, _csListKey for the others), then hand the message to its view, which
+    // The open-existing relays: open the report document that the request names (its document for the
+    // top-20 and SQL summary logs, its list key for the others), then hand the message to its view, which
     // loads the report log.
     LRESULT RelayOpenExisting(UINT message);
     template <UINT Message>

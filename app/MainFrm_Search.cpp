@@ -46,7 +46,7 @@ BOOL CMainFrame::OpenFoundLog(LPCTSTR fileName, LPCTSTR logType, LPCTSTR itemKin
     request.itemKind = itemKind;
     request.action = action;
     request.reportType = reportType;
-    request.baseFolder = _csBaseFolder;
+    request.baseFolder = PublishedRequest().baseFolder;
     request.command.Format("NAME=%s|TYPE=%s|EXE=%s|SEARCH=%s", (LPCTSTR)name, itemKind, action, text);
     PublishRequest(request);
     if (IsPadPage(name)) {
@@ -65,8 +65,9 @@ BOOL CMainFrame::OpenFoundLog(LPCTSTR fileName, LPCTSTR logType, LPCTSTR itemKin
 BOOL CMainFrame::SearchLogsInternal(LPCTSTR text) {
     // The loaded logs as they are now: opening reports must not disturb the walk.
     std::vector<std::pair<CString, CString>> logs;  // name, folder
+    const CString baseFolder = PublishedRequest().baseFolder;
     g_mapLoadedLogs.ForEach([&](const CString& key, const HObj& rec) {
-        logs.emplace_back(key, rec.m_csFolder.IsEmpty() ? _csBaseFolder : rec.m_csFolder);
+        logs.emplace_back(key, rec.m_csFolder.IsEmpty() ? baseFolder : rec.m_csFolder);
     });
     const CString searched = text ? text : "";
     CFileFinder finder;
@@ -86,7 +87,7 @@ BOOL CMainFrame::SearchLogsInternal(LPCTSTR text) {
     };
     for (const auto& [name, folder] : logs) {
         // The reports opened below read their logs from this folder.
-        _csBaseFolder = folder;
+        ChangePublishedRequest([&](ReportRequest& request) { request.baseFolder = folder; });
         if (NamesQBroker(name)) {
             for (const CString& hit : FindLogsHolding(finder, folder, "QBroker", searched))
                 open(hit, "QBROKER", "ROOTITEM", "ITEMIZE", "QBROKERITEMIZE");

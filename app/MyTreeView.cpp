@@ -286,7 +286,7 @@ void CMyTreeCtrl::RemoveSelectedLog(HTREEITEM item) {
     SetRequestFromItem(item);
     if (DeleteItem(item)) {
         m_hCurrentItem = nullptr;
-        g_mapLoadedLogs.Remove(_csReportName);
+        g_mapLoadedLogs.Remove(PublishedRequest().reportName);
     }
 }
 
@@ -306,7 +306,7 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
             menuId = IDR_QSERVER_MENU;
             break;
         case kImageRoot:
-            menuId = _csLogType == "QBROKER" ? IDR_QBROKER_MENU : IDR_QSERVER_MENU;
+            menuId = PublishedRequest().logType == "QBROKER" ? IDR_QBROKER_MENU : IDR_QSERVER_MENU;
             break;
         default:
             return;
@@ -342,12 +342,13 @@ void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
 }
 
 void CMyTreeCtrl::DispatchRequest() {
-    if (CMyTreeView::RefuseReportOfOtherFile(_csReportName, _csReportName, _csBaseFolder))
+    const ReportRequest request = PublishedRequest();
+    if (CMyTreeView::RefuseReportOfOtherFile(request.reportName, request.reportName, request.baseFolder))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    if (link.IsPadPage(_csReportName))
+    if (link.IsPadPage(request.reportName))
         return;
-    link.OpenReportDocument(_csReportName);
+    link.OpenReportDocument(request.reportName);
     link.PruneRecentFileList();
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
@@ -495,6 +496,8 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         PublishRequest(request);
         return;
     }
+    // Published once, before the report opens: the new view takes its key, layout and request line as it
+    // is made, and the pass reads the same request when WM_VIEWDATA reaches it.
     PublishRequest(request);
     CString reportLog = ReportLogPathOf(kind.server, request.baseFolder, name);
     int choice = QueryExistingReport(reportLog);
@@ -505,7 +508,6 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
         return;
     }
     CReportFrameLink::Get().OpenReportDocument(listKey);
-    PublishRequest(request);
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
 }
@@ -631,7 +633,7 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     batch.reportType = action;
     batch.listKey = treeKey;
     // The folder of the report log is the one in force (the last log chosen).
-    batch.baseFolder = _csBaseFolder;
+    batch.baseFolder = PublishedRequest().baseFolder;
     PublishRequest(batch);
     if (link.IsPadPage(batch.listKey))
         return;
@@ -727,7 +729,7 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
     // The folder of the report logs is the one in force (the last log chosen).
-    const CString folder = _csBaseFolder;
+    const CString folder = PublishedRequest().baseFolder;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
         const ReportKindInfo& info = KindInfo(half.tree);
@@ -765,7 +767,8 @@ void CMyTreeCtrl::OnOpenInEditor() {
     if (!m_hCurrentItem)
         return;
     SetRequestFromItem(m_hCurrentItem);
-    OpenInEditor(m_hWnd, _csBaseFolder, _csReportName);
+    const ReportRequest log = PublishedRequest();
+    OpenInEditor(m_hWnd, log.baseFolder, log.reportName);
 }
 
 void CMyTreeCtrl::OnRemove() {
@@ -783,7 +786,8 @@ void CMyTreeCtrl::OnFindInFile() {
     if (dlg.DoModal() != IDOK)
         return;
     _csLastFindText = dlg.m_csFindText;
-    OpenInEditor(m_hWnd, _csBaseFolder, _csReportName, "SEARCH_ETX", _csLastFindText);
+    const ReportRequest searched = PublishedRequest();
+    OpenInEditor(m_hWnd, searched.baseFolder, searched.reportName, "SEARCH_ETX", _csLastFindText);
 }
 
 void CMyTreeCtrl::OnGotoLineInList() {
@@ -798,16 +802,17 @@ void CMyTreeCtrl::OnGotoLineInList() {
     request.action = "GOTOLINE:" + _csLastGotoLine;
     PublishRequest(request);
     // Both menus hand the frame the request text: the view selects the line it names. A copy, since the
-    // frame rewrites _csCommand before it passes the text on.
-    const CString line = _csCommand;
+    // frame publishes the request again before it passes the text on.
+    const CString line = PublishedRequest().command;
     SendToMain(WM_GOTOLINE, (WPARAM)line.GetString());
     PostToMain(WM_REFRESHVIEW);
 }
 
 void CMyTreeCtrl::OnLButtonDblClk(UINT, POINT point) {
     if (HTREEITEM item = HitTestItem(point)) {
-        _csReportName = GetItemText(item);
-        SetLogTypeFromName(_csReportName);
+        const CString name = GetItemText(item);
+        ChangePublishedRequest([&](ReportRequest& request) { request.reportName = name; });
+        SetLogTypeFromName(name);
         OnOpenInEditor();
     }
     Default();
@@ -955,7 +960,7 @@ int CMyTreeView::ChooseFoundFile(LPCTSTR name) const {
 
 BOOL CMyTreeView::FindLogFile(LPCTSTR name) {
     CFindOptions options;
-    options.sBaseFolder = _csBaseFolder;
+    options.sBaseFolder = PublishedRequest().baseFolder;
     options.sFileMask.Format("*%s*.*", name);
     options.dwOptionsFlags = FIND_ATTRIBUTES;
     options.dwFileAttributes = 0x20;
@@ -984,202 +989,255 @@ BOOL CMyTreeView::RefuseReportOfOtherFile(LPCTSTR key, LPCTSTR name, LPCTSTR fol
     return TRUE;
 }
 
-BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
-    CString path(pathText ? pathText : "");
-    if (path.IsEmpty())
-        return FALSE;
-    HObj rec;
-    CString fileName = path;
-    int slash = path.ReverseFind('/');
-    if (slash >= 0) {
-        rec.m_csFolder = path.Left(slash);
-        _csBaseFolder = rec.m_csFolder;
-        fileName = path.Mid(slash + 1);
-        m_csDatePrefix = fileName.Left(8);
-    }
-    // A missing or unreadable file is named as such; an empty one keeps its own text.
-    if (CString unreadable = UnreadableLogText(path); !unreadable.IsEmpty()) {
-        Box(unreadable, MB_ICONSTOP);
-        return FALSE;
-    }
-    ULONGLONG size = GetFileSizeByName(path);
-    if (size == 0) {
-        CString text;
-        text.Format("File is Empty !!!\n%s", path.GetString());
-        Box(text, MB_OK);
-        return FALSE;
-    }
-    int step = size < 1000 ? 100 : 1000;
-    ULONGLONG scale = size / INT_MAX + 1;
-    BOOL go = TRUE;
-    auto wait = std::make_unique<CWaitDlg>(&go, Scaled(size, scale), this);
-    TraceLog("CMyTreeView::PopulateTreeEx: csFile=%s", path.GetString());
+// A log being loaded into the tree: what the steps of PopulateTreeEx share.
+struct CMyTreeView::LogLoad {
+    CString path;
+    CString fileName;
+    HObj rec;  // its entry in the map of loaded logs
+    ULONGLONG scale = 1;  // the wait dialog's progress counts bytes divided by this
+    int step = 100;       // lines between two progress reports
+    BOOL go = TRUE;       // FALSE once the wait dialog is cancelled
+    std::unique_ptr<CWaitDlg> wait;
+    HTREEITEM root = nullptr;
+    // The QBroker scan so far: lines and bytes read, server logs sought.
+    long lines = 0;
+    ULONGLONG done = 0;
+    std::set<CString> sought;
+};
 
-    CString upperName = fileName;
-    upperName.MakeUpper();
-    if (NamesQBroker(fileName)) {
-        _csLogType = "QBROKER";
-        wait->SetMessageText("Determining QServer Logs...");
-    } else if (upperName.Find("QSERVER") >= 0) {
-        _csLogType = "QSERVER";
-        wait->SetMessageText("Determining Log(s)...");
-    } else {
-        wait->Close();
-        CString text;
-        text.Format("This application can only read QBroker or QServer logs !!!\n%s", fileName.GetString());
-        Box(text, MB_OK);
+BOOL CMyTreeView::PopulateTreeEx(LPCTSTR pathText) {
+    LogLoad load;
+    load.path = pathText ? pathText : "";
+    if (load.path.IsEmpty())
         return FALSE;
-    }
-    _csReportName = fileName;
-    rec.m_csName = fileName;
-    rec.m_csLogType = _csLogType;
-    if (CString other = SameNamedLogElsewhere(fileName, rec.m_csFolder); !other.IsEmpty()) {
-        wait->Close();
-        RefuseSameNamedLog(other, path);
+    TakeLogFolder(load);
+    if (RefuseUnreadableLog(load))
         return FALSE;
-    }
-    if (g_mapLoadedLogs.Contains(fileName)) {
-        wait->Close();
+    StartLoadWait(load);
+    if (!TakeLogType(load) || RefuseLogOfAnotherFolder(load))
+        return FALSE;
+    if (g_mapLoadedLogs.Contains(load.fileName)) {
+        load.wait->Close();
         return TRUE;  // loaded already
     }
+    if (!AddLogRoot(load))
+        return FALSE;
+    return load.rec.m_csLogType == "QSERVER" ? LoadServerLog(load) : LoadBrokerLog(load);
+}
+
+void CMyTreeView::TakeLogFolder(LogLoad& load) {
+    load.fileName = load.path;
+    int slash = load.path.ReverseFind('/');
+    if (slash >= 0) {
+        load.rec.m_csFolder = load.path.Left(slash);
+        ChangePublishedRequest([&](ReportRequest& request) { request.baseFolder = load.rec.m_csFolder; });
+        load.fileName = load.path.Mid(slash + 1);
+        m_csDatePrefix = load.fileName.Left(8);
+    }
+}
+
+BOOL CMyTreeView::RefuseUnreadableLog(const LogLoad& load) {
+    // A missing or unreadable file is named as such; an empty one keeps its own text.
+    if (CString unreadable = UnreadableLogText(load.path); !unreadable.IsEmpty()) {
+        Box(unreadable, MB_ICONSTOP);
+        return TRUE;
+    }
+    if (GetFileSizeByName(load.path) == 0) {
+        CString text;
+        text.Format("File is Empty !!!\n%s", load.path.GetString());
+        Box(text, MB_OK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CMyTreeView::StartLoadWait(LogLoad& load) {
+    const ULONGLONG size = GetFileSizeByName(load.path);
+    load.step = size < 1000 ? 100 : 1000;
+    load.scale = size / INT_MAX + 1;
+    load.wait = std::make_unique<CWaitDlg>(&load.go, Scaled(size, load.scale), this);
+    TraceLog("CMyTreeView::PopulateTreeEx: csFile=%s", load.path.GetString());
+}
+
+BOOL CMyTreeView::TakeLogType(LogLoad& load) {
+    CString upperName = load.fileName;
+    upperName.MakeUpper();
+    if (NamesQBroker(load.fileName)) {
+        load.rec.m_csLogType = "QBROKER";
+        ChangePublishedRequest([&](ReportRequest& request) { request.logType = load.rec.m_csLogType; });
+        load.wait->SetMessageText("Determining QServer Logs...");
+    } else if (upperName.Find("QSERVER") >= 0) {
+        load.rec.m_csLogType = "QSERVER";
+        ChangePublishedRequest([&](ReportRequest& request) { request.logType = load.rec.m_csLogType; });
+        load.wait->SetMessageText("Determining Log(s)...");
+    } else {
+        load.wait->Close();
+        CString text;
+        text.Format("This application can only read QBroker or QServer logs !!!\n%s", load.fileName.GetString());
+        Box(text, MB_OK);
+        return FALSE;
+    }
+    ChangePublishedRequest([&](ReportRequest& request) { request.reportName = load.fileName; });
+    load.rec.m_csName = load.fileName;
+    return TRUE;
+}
+
+BOOL CMyTreeView::RefuseLogOfAnotherFolder(LogLoad& load) {
+    if (CString other = SameNamedLogElsewhere(load.fileName, load.rec.m_csFolder); !other.IsEmpty()) {
+        load.wait->Close();
+        RefuseSameNamedLog(other, load.path);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CMyTreeView::AddLogRoot(LogLoad& load) {
     if (!m_bFilesPageAdded && m_TabViewContainer.m_hWnd) {
         // The tree becomes the container's page, shown and laid out by it.
         m_TabViewContainer.AddPage(&m_TreeCtrl, "Files", 2, 0, FALSE);
         m_TabViewContainer.SetActivePage(0);
         m_bFilesPageAdded = TRUE;
     }
-    HTREEITEM root = m_TreeCtrl.InsertItem(fileName, kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
-    if (!root) {
-        wait->Close();
+    load.root = m_TreeCtrl.InsertItem(load.fileName, kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
+    if (!load.root) {
+        load.wait->Close();
         Box("Unable to Add RootItem!", MB_ICONSTOP | MB_SETFOREGROUND);
         return FALSE;
     }
-    m_TreeCtrl.SetItemState(root, TVIS_BOLD, TVIS_BOLD);
-    m_hLastRootItem = root;
-    rec.m_hRootItem = (UINT_PTR)root;
-    g_mapLoadedLogs.Add(fileName, rec);
+    m_TreeCtrl.SetItemState(load.root, TVIS_BOLD, TVIS_BOLD);
+    m_hLastRootItem = load.root;
+    load.rec.m_hRootItem = (UINT_PTR)load.root;
+    g_mapLoadedLogs.Add(load.fileName, load.rec);
+    return TRUE;
+}
 
+void CMyTreeView::DropLoadedLog(LogLoad& load) {
+    load.wait->Close();
+    m_TreeCtrl.RemoveSelectedLog(load.root);
+    g_mapLoadedLogs.Remove(load.fileName);
+}
+
+void CMyTreeView::RefuseUnreadBrokerLog(LogLoad& load, const char* what) {
+    DropLoadedLog(load);
+    CString text;
+    if (*what)
+        text.Format("Unable to Add RootItem! %s failed: %s", what, load.fileName.GetString());
+    else
+        text = "Unable to Add RootItem! GetFileAttributes failed.";
+    Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
+}
+
+void CMyTreeView::RefuseShapelessLog(LogLoad& load) {
     // A file without a single line of its log family's shape (a binary file, another program's log)
     // is said to be one before it is itemized into rows of garbage.
-    const CString family = _csLogType == "QBROKER" ? "QBroker" : "QServer";
-    auto refuseShapeless = [&]() {
-        wait->Close();
-        m_TreeCtrl.RemoveSelectedLog(root);
-        g_mapLoadedLogs.Remove(fileName);
-        CString text;
-        text.Format("No %s Log Line Found in this File !!!\n%s", family.GetString(), path.GetString());
-        Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
-    };
-    if (_csLogType == "QSERVER") {
-        wait->Close();
-        m_TreeCtrl.Select(root, TVGN_CARET);
-        CString stamp;
-        if (GetLogTimeStamp(path, stamp)) {
-            rec.m_csTimeStamp = stamp;
-            g_mapLoadedLogs.Add(fileName, rec);
-        } else if (!HoldsQServerLine(path)) {
-            refuseShapeless();
-            return FALSE;
-        }
-        return TRUE;
-    }
+    const CString family = load.rec.m_csLogType == "QBROKER" ? "QBroker" : "QServer";
+    DropLoadedLog(load);
+    CString text;
+    text.Format("No %s Log Line Found in this File !!!\n%s", family.GetString(), load.path.GetString());
+    Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
+}
 
-    auto fail = [&](const char* what) {
-        wait->Close();
-        m_TreeCtrl.RemoveSelectedLog(root);
-        g_mapLoadedLogs.Remove(fileName);
-        CString text;
-        if (*what)
-            text.Format("Unable to Add RootItem! %s failed: %s", what, fileName.GetString());
-        else
-            text = "Unable to Add RootItem! GetFileAttributes failed.";
-        Box(text, MB_ICONSTOP | MB_SETFOREGROUND);
-    };
-    long lines = 0;
-    ULONGLONG done = 0;
-    std::set<CString> sought;
-    auto report = [&]() {
-        CString text;
-        text.Format("Determining QServer Logs... %d\n%ld lines loaded", rec.m_nServerCount, lines);
-        wait->SetMessageText(text);
-        wait->SetProgress(Scaled(done, scale));
-    };
-    // Each QServer the log sends to becomes a row under the root: its log found in the folder, or
-    // marked missing.
-    auto addServer = [&](const CString& port) {
-        CString name = m_csDatePrefix + "QServer" + port;
-        m_csLastSought = name;
-        bool listed = sought.count(name) != 0;
-        for (const ServerEntry& e : ParseServerList(rec.m_csServerList))
-            listed = listed || e.name == name || e.name == MissingServerName(name);
-        if (listed)
-            return;
-        sought.insert(name);
-        bool added = false;
-        if (FindLogFile(name)) {
-            CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
-            CString foundName = found.GetFileName();
-            if (foundName.Find('_') < 0) {
-                CString title = LogTitle(foundName);
-                m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, root, TVI_LAST);
-                CString stamp;
-                if (!GetLogTimeStamp(found.GetPath(), stamp))
-                    stamp = kNoStamp;
-                rec.m_csServerList += title + ">" + stamp + "|";
-                added = true;
-            }
-        } else {
-            CString missing = MissingServerName(name);
-            m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, root, TVI_LAST);
-            rec.m_csServerList += missing + ">" + kNoStamp + "|";
-            added = true;
-        }
-        if (added) {
-            TraceLog("%s", rec.m_csServerList.GetString());
-            ++rec.m_nServerCount;
-            report();
-        }
-    };
-    const BrokerLogScan scan = ScanBrokerLog(
-        path, &go,
-        [&](long count, ULONGLONG bytes) {
-            lines = count;
-            done = bytes;
-            if (lines % step == 0)
-                report();
-        },
-        addServer);
-    if (scan.openFailed) {
-        fail(GetFileSizeByName(path) == 0 ? "" : "CreateFile");
+BOOL CMyTreeView::LoadServerLog(LogLoad& load) {
+    load.wait->Close();
+    m_TreeCtrl.Select(load.root, TVGN_CARET);
+    CString stamp;
+    if (GetLogTimeStamp(load.path, stamp)) {
+        load.rec.m_csTimeStamp = stamp;
+        g_mapLoadedLogs.Add(load.fileName, load.rec);
+    } else if (!HoldsQServerLine(load.path)) {
+        RefuseShapelessLog(load);
         return FALSE;
     }
-    if (scan.readFailed) {
-        fail("ReadFile");
+    return TRUE;
+}
+
+BOOL CMyTreeView::LoadBrokerLog(LogLoad& load) {
+    const BrokerLogScan scan = ScanBrokerLog(
+        load.path, &load.go,
+        [&](long count, ULONGLONG bytes) {
+            load.lines = count;
+            load.done = bytes;
+            if (load.lines % load.step == 0)
+                ShowBrokerProgress(load);
+        },
+        [&](const CString& port) { AddBrokerServer(load, port); });
+    if (scan.openFailed || scan.readFailed) {
+        const bool gone = scan.openFailed && GetFileSizeByName(load.path) == 0;
+        RefuseUnreadBrokerLog(load, gone ? "" : scan.openFailed ? "CreateFile" : "ReadFile");
         return FALSE;
     }
     if (scan.clock.IsEmpty() && !scan.brokerLine) {
-        refuseShapeless();
+        RefuseShapelessLog(load);
         return FALSE;
     }
+    if (RefuseServersOfAnotherFolder(load))
+        return FALSE;
+    if (!scan.clock.IsEmpty())
+        load.rec.m_csTimeStamp = load.fileName.Left(8) + scan.clock;
+    g_mapLoadedLogs.Add(load.fileName, load.rec);
+    m_TreeCtrl.Select(load.root, TVGN_CARET);
+    load.wait->Close();
+    return TRUE;
+}
+
+void CMyTreeView::ShowBrokerProgress(LogLoad& load) {
+    CString text;
+    text.Format("Determining QServer Logs... %d\n%ld lines loaded", load.rec.m_nServerCount, load.lines);
+    load.wait->SetMessageText(text);
+    load.wait->SetProgress(Scaled(load.done, load.scale));
+}
+
+void CMyTreeView::AddBrokerServer(LogLoad& load, const CString& port) {
+    // Each QServer the log sends to becomes a row under the root: its log found in the folder, or
+    // marked missing.
+    CString name = m_csDatePrefix + "QServer" + port;
+    m_csLastSought = name;
+    bool listed = load.sought.count(name) != 0;
+    for (const ServerEntry& e : ParseServerList(load.rec.m_csServerList))
+        listed = listed || e.name == name || e.name == MissingServerName(name);
+    if (listed)
+        return;
+    load.sought.insert(name);
+    bool added = false;
+    if (FindLogFile(name)) {
+        CPath found = m_Finder.GetFilePath(ChooseFoundFile(name));
+        CString foundName = found.GetFileName();
+        if (foundName.Find('_') < 0) {
+            CString title = LogTitle(foundName);
+            m_TreeCtrl.InsertItem(title, kImageServer, kImageServer, load.root, TVI_LAST);
+            CString stamp;
+            if (!GetLogTimeStamp(found.GetPath(), stamp))
+                stamp = kNoStamp;
+            load.rec.m_csServerList += title + ">" + stamp + "|";
+            added = true;
+        }
+    } else {
+        CString missing = MissingServerName(name);
+        m_TreeCtrl.InsertItem(missing, kImageMissing, kImageMissing, load.root, TVI_LAST);
+        load.rec.m_csServerList += missing + ">" + kNoStamp + "|";
+        added = true;
+    }
+    if (added) {
+        TraceLog("%s", load.rec.m_csServerList.GetString());
+        ++load.rec.m_nServerCount;
+        ShowBrokerProgress(load);
+    }
+}
+
+BOOL CMyTreeView::RefuseServersOfAnotherFolder(LogLoad& load) {
     // A QServer log it lists that another folder's file already stands for: the whole log is refused.
-    for (const ServerEntry& e : ParseServerList(rec.m_csServerList)) {
+    for (const ServerEntry& e : ParseServerList(load.rec.m_csServerList)) {
         if (MarksMissingServer(e.name))
             continue;
         const CString serverName = e.name + ".log";
-        if (CString other = SameNamedLogElsewhere(serverName, rec.m_csFolder, fileName); !other.IsEmpty()) {
-            wait->Close();
-            m_TreeCtrl.RemoveSelectedLog(root);
-            g_mapLoadedLogs.Remove(fileName);
-            RefuseSameNamedLog(other, JoinPath(rec.m_csFolder, serverName));
-            return FALSE;
+        const CString other = SameNamedLogElsewhere(serverName, load.rec.m_csFolder, load.fileName);
+        if (!other.IsEmpty()) {
+            DropLoadedLog(load);
+            RefuseSameNamedLog(other, JoinPath(load.rec.m_csFolder, serverName));
+            return TRUE;
         }
     }
-    if (!scan.clock.IsEmpty())
-        rec.m_csTimeStamp = fileName.Left(8) + scan.clock;
-    g_mapLoadedLogs.Add(fileName, rec);
-    m_TreeCtrl.Select(root, TVGN_CARET);
-    wait->Close();
-    return TRUE;
+    return FALSE;
 }
 
 void CMyTreeView::RebuildTree() {

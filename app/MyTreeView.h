@@ -27,7 +27,7 @@ public:
     // The item whose label, icon or state icon lies under the point (client coordinates); it becomes
     // the current item and fills the request strings. Null when no item is there.
     HTREEITEM HitTestItem(POINT point);
-    // Fills _csReportName, _csBaseFolder, _csLogType and _csItemKind from the item.
+    // Publishes the item as the selected log: its report name, base folder, log type and item kind.
     void SetRequestFromItem(HTREEITEM item);
     // The request of an item's log: its name (".log" added to a title), folder, log type and item kind.
     ReportRequest RequestFromItem(HTREEITEM item);
@@ -158,4 +158,31 @@ private:
     // Which of the files the finder found stands for the server log: the one titled as sought, else
     // the last found unless its name holds '_' (then the first without one). -1 when none was found.
     int ChooseFoundFile(LPCTSTR name) const;
+
+    // The steps of loading a log (PopulateTreeEx). A step that refuses the log has said why.
+    struct LogLoad;
+    // Its name and folder; the folder becomes the request's.
+    void TakeLogFolder(LogLoad& load);
+    // TRUE when the file is missing, unreadable or empty.
+    BOOL RefuseUnreadableLog(const LogLoad& load);
+    void StartLoadWait(LogLoad& load);
+    // QBroker or QServer by its name; FALSE for neither.
+    BOOL TakeLogType(LogLoad& load);
+    // TRUE when a log of the same name from another folder is loaded.
+    BOOL RefuseLogOfAnotherFolder(LogLoad& load);
+    // The log's bold root, entered in the map of loaded logs; FALSE when the tree took no item.
+    BOOL AddLogRoot(LogLoad& load);
+    // A QServer log: its first time stamp, or refused when it holds no line of a QServer log.
+    BOOL LoadServerLog(LogLoad& load);
+    // A QBroker log: its first clock and, under its root, each QServer log it sends to.
+    BOOL LoadBrokerLog(LogLoad& load);
+    void ShowBrokerProgress(LogLoad& load);
+    void AddBrokerServer(LogLoad& load, const CString& port);
+    // TRUE when a QServer log it lists is loaded from another folder.
+    BOOL RefuseServersOfAnotherFolder(LogLoad& load);
+    // Takes the log out of the tree and the map again, the wait dialog closed.
+    void DropLoadedLog(LogLoad& load);
+    // The log could not be opened or read to its end (what: the call that failed; empty: the file is gone).
+    void RefuseUnreadBrokerLog(LogLoad& load, const char* what);
+    void RefuseShapelessLog(LogLoad& load);
 };

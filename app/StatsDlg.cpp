@@ -261,12 +261,13 @@ void CStatsDlg::OnOK() {
     request.listKey = m_csReportName;
     request.action = "RUNSTATSREPORT";
     // The statistics pass reads no log type, item kind or request line of its own: those in force stay.
-    request.logType = _csLogType;
-    request.itemKind = _csItemKind;
-    request.command = _csCommand;
+    const ReportRequest inForce = PublishedRequest();
+    request.logType = inForce.logType;
+    request.itemKind = inForce.itemKind;
+    request.command = inForce.command;
     // The report looks up its rows' logs (elapsed times, pad, editor) in its folder: the chosen logs'
     // folder, whatever report (an import from elsewhere) set the request's folder before.
-    request.baseFolder = _csBaseFolder;
+    request.baseFolder = inForce.baseFolder;
     for (POSITION pos = g_mapLoadedLogs.GetStartPosition(); pos;) {
         CString name;
         HObj log;

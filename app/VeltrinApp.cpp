@@ -231,7 +231,7 @@ void CVeltrinApp::OnFileOpen() {
     CString folder = GetProfileString("OpenFileDirectory", "Directory", "");
     if (folder.IsEmpty())
         folder = WorkingDirectory();
-    _csBaseFolder = folder;
+    ChangePublishedRequest([&](ReportRequest& request) { request.baseFolder = folder; });
     std::vector<CString> paths = g_chooseLogsToOpen(folder);
     if (paths.empty())
         return;
@@ -288,7 +288,7 @@ BOOL MyShellFileOpen(LPCTSTR path) {
     if (slash >= 0) {
         CString folder = slash == 0 ? CString("/") : file.Left(slash);
         AfxGetApp()->WriteProfileString("OpenFileDirectory", "Directory", folder);
-        _csBaseFolder = folder;
+        ChangePublishedRequest([&](ReportRequest& request) { request.baseFolder = folder; });
         if (chdir(folder) != 0)
             TraceLog("Cannot change to %s", (LPCTSTR)folder);
     }
@@ -309,7 +309,7 @@ BOOL MyShellFileOpen(LPCTSTR path) {
         PumpWaitingMessages();
         return FALSE;
     }
-    _csReportName = file;
+    ChangePublishedRequest([&](ReportRequest& request) { request.reportName = file; });
     // Only a log the tree took enters the recent files: one it refused (empty, not a log of its kind)
     // has been said so, and is no recent file.
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && !main->SendMessage(WM_LOADLOG, 0, 0))

@@ -120,7 +120,7 @@ BOOL CVeltrinView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, co
         return FALSE;
     }
     CopyRequestStrings();
-    m_csReportType = _csReportType;
+    m_csReportType = m_request.reportType;
     m_csLastNav = "";
     if (m_csListKey.IsEmpty() && m_csReportName.IsEmpty()) {
         CView::DestroyWindow();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/AppMaps.h"
+#include "analysis/BrokerLogScan.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
 #include "app/EditorLaunch.h"
@@ -19,7 +20,6 @@
 namespace {
 const char kServerNotAvailable[] = "<N/A> - QServer Log information not available.";
 const char kNoServerInfo[] = "<N/A> - No associated QServer Log file information found for the selected list item";
-const char kSentMarker[] = "Action : sent to /pt_QServer:";
 constexpr int kMaxTransactionLines = 2000;
 
 bool Has(const CString& text, const char* part) {
@@ -108,26 +108,15 @@ BOOL CVeltrinView::FindLogFile(CString& name) {
 
 BOOL CVeltrinView::BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                                     CString& time) {
-    const CString content = m_List.GetItemText(row, 2);
-    const int marker = content.Find(kSentMarker);
-    if (marker < 0)
+    const std::optional<BrokerRequestSent> sent = ScanBrokerRequestSent(m_List.GetItemText(row, 2));
+    if (!sent)
         return FALSE;
-    CString id = content.Mid(marker + (int)sizeof(kSentMarker) - 1);
-    id = Before(id, " ");
-    id = id.Mid(id.ReverseFind('/') + 1);
-    serverLog.Format("%sQServer%s", m_csReportName.Left(8).GetString(), id.GetString());
+    serverLog.Format("%sQServer%s", m_csReportName.Left(8).GetString(), sent->serverId.GetString());
     if (!FindLogFile(serverLog))
         return FALSE;
-    int at = content.Find("Type: ");
-    clientType = at < 0 ? CString() : Before(content.Mid(at + 6), " ");
-    at = content.Find("/pt_QClient:");
-    clientMachine.Empty();
-    if (at >= 0) {
-        CString rest = content.Mid(at + 12);
-        clientMachine = rest.Find('#') >= 0 ? Before(rest, "#") : Before(rest, " ");
-    }
-    at = content.Find(" ID ");
-    time = at >= 8 ? content.Mid(at - 8, 8) : CString();
+    clientType = sent->clientType;
+    clientMachine = sent->clientMachine;
+    time = sent->time;
     return TRUE;
 }
 

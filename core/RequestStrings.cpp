@@ -39,10 +39,20 @@ std::optional<CString> ExtractAfter(LPCTSTR text, LPCTSTR key, char stop) {
     return end ? CString(start, (int)(end - start)) : CString(start);
 }
 
-CString RequestField(LPCTSTR key) {
+CString RequestField(LPCTSTR line, LPCTSTR key) {
     // The searched text is the last field and may itself hold '|'.
     char stop = key && std::strcmp(key, REQ_SEARCH) == 0 ? 0 : '|';
-    return ExtractAfter(_csCommand, key, stop).value_or(CString());
+    return ExtractAfter(line, key, stop).value_or(CString());
+}
+
+ReceivedRequest ReceivedRequest::Of(const ReportRequest& request) {
+    ReceivedRequest received;
+    static_cast<ReportRequest&>(received) = request;
+    received.name = RequestField(request.command, REQ_NAME);
+    received.type = RequestField(request.command, REQ_TYPE);
+    received.exe = RequestField(request.command, REQ_EXE);
+    received.search = RequestField(request.command, REQ_SEARCH);
+    return received;
 }
 
 CString MakeRequestLine(LPCTSTR name, LPCTSTR type, LPCTSTR exe) {
@@ -68,16 +78,28 @@ CString ReportRequest::RequestLine() const {
     return MakeRequestLine(reportName, itemKind, action);
 }
 
-void PublishRequest(const ReportRequest& request) {
+namespace {
+// The one writer of the request strings: every field as it stands.
+void WriteRequestStrings(const ReportRequest& request) {
     _csReportName = request.reportName;
-    _csListKey = request.listKey.IsEmpty() ? request.reportName : request.listKey;
+    _csListKey = request.listKey;
     _csDocToOpen = request.docToOpen;
     _csReportType = request.reportType;
     _csAction = request.action;
     _csItemKind = request.itemKind;
     _csLogType = request.logType;
     _csBaseFolder = request.baseFolder;
-    _csCommand = request.command.IsEmpty() ? request.RequestLine() : request.command;
+    _csCommand = request.command;
+}
+}  // namespace
+
+void PublishRequest(const ReportRequest& request) {
+    ReportRequest whole = request;
+    if (whole.listKey.IsEmpty())
+        whole.listKey = request.reportName;
+    if (whole.command.IsEmpty())
+        whole.command = request.RequestLine();
+    WriteRequestStrings(whole);
 }
 
 ReportRequest PublishedRequest() {
@@ -94,11 +116,19 @@ ReportRequest PublishedRequest() {
     return request;
 }
 
-void PublishSelectedLog(const ReportRequest& request) {
-    _csReportName = request.reportName;
-    _csBaseFolder = request.baseFolder;
-    _csLogType = request.logType;
-    _csItemKind = request.itemKind;
-    if (!request.listKey.IsEmpty())
-        _csListKey = request.listKey;
+void ChangePublishedRequest(const std::function<void(ReportRequest&)>& change) {
+    ReportRequest request = PublishedRequest();
+    change(request);
+    WriteRequestStrings(request);
+}
+
+void PublishSelectedLog(const ReportRequest& selected) {
+    ChangePublishedRequest([&](ReportRequest& request) {
+        request.reportName = selected.reportName;
+        request.baseFolder = selected.baseFolder;
+        request.logType = selected.logType;
+        request.itemKind = selected.itemKind;
+        if (!selected.listKey.IsEmpty())
+            request.listKey = selected.listKey;
+    });
 }

@@ -2,6 +2,7 @@
 // message, and that the receiving handler reads back. User-interface thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/base/String.h"
@@ -37,7 +38,8 @@ extern int g_nFilterQTrace;  // the QBroker itemize filter: on at start, set by 
 // One request to a report view as a value: filled by its sender (from a tree item or a list row) and
 // written whole into the globals above by PublishRequest, as the receiving view reads them back whole
 // (CVeltrinAnalysis::CopyRequestStrings). A field the sender leaves empty is published empty, never kept
-// from the request before.
+// from the request before. The request strings are written and read here only: every writer goes through
+// the publishing calls below, every reader through PublishedRequest.
 struct ReportRequest {
     CString reportName;  // _csReportName: the log, or the report's name
     CString listKey;     // _csListKey: the new view's key (its pad page and layout); empty: the report name
@@ -60,6 +62,10 @@ void PublishRequest(const ReportRequest& request);
 // The request in force: every field as the request strings hold it. A relay that passes a request on with
 // a field changed reads it here and publishes it whole.
 ReportRequest PublishedRequest();
+// Changes fields of the request in force and publishes it whole as it then stands (an empty list key or
+// request line stays empty): for a fact that outlives one request, such as the log being loaded or the
+// file an import read.
+void ChangePublishedRequest(const std::function<void(ReportRequest&)>& change);
 // Writes the selected log of a request (report name, base folder, log type, item kind), and its list key
 // when it names one, for the commands that act on the selected log. The rest of the last report's
 // request stays: the frame's commands on the active report read its action.
@@ -76,9 +82,22 @@ void PublishSelectedLog(const ReportRequest& request);
 // key and an empty value stay distinct.
 std::optional<CString> ExtractAfter(LPCTSTR text, LPCTSTR key, char stop);
 
-// The value of a key of _csCommand ("NAME=", "TYPE=", "EXE=", "SEARCH="), empty when absent. "SEARCH="
-// comes last and takes the rest of the line, '|' included.
-CString RequestField(LPCTSTR key);
+// The value of a key of a request line ("NAME=", "TYPE=", "EXE=", "SEARCH="), empty when absent.
+// "SEARCH=" comes last and takes the rest of the line, '|' included.
+CString RequestField(LPCTSTR line, LPCTSTR key);
+
+// A request as a report view receives it: every request string, and the fields of its request line
+// parsed once.
+struct ReceivedRequest : ReportRequest {
+    CString name;    // NAME=
+    CString type;    // TYPE=: the item kind, or a pass's own word (a histogram's record and count)
+    CString exe;     // EXE=: the action word, or a pass's own word (a start line, a list key)
+    CString search;  // SEARCH=
+
+    static ReceivedRequest Of(const ReportRequest& request);
+    // The request line says that the view is only being opened: its pass waits for the next request.
+    bool WaitsForUpdate() const { return command == WAIT_FOR_UPDATE; }
+};
 
 // Builds "NAME=%s|TYPE=%s|EXE=%s".
 CString MakeRequestLine(LPCTSTR name, LPCTSTR type, LPCTSTR exe);

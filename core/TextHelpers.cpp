@@ -114,10 +114,9 @@ ULONGLONG GetFileSizeByName(LPCTSTR path) {
 void SetLogTypeFromName(LPCTSTR path) {
     CString upper(path);
     upper.MakeUpper();
-    if (NamesQBroker(path))
-        _csLogType = "QBROKER";
-    else if (upper.Find("QSERVER") >= 0)
-        _csLogType = "QSERVER";
+    const char* type = NamesQBroker(path) ? "QBROKER" : upper.Find("QSERVER") >= 0 ? "QSERVER" : nullptr;
+    if (type)
+        ChangePublishedRequest([&](ReportRequest& request) { request.logType = type; });
 }
 
 void PumpWaitingMessages() {

@@ -26,7 +26,7 @@ std::string_view ShownTabs(std::string_view line, std::string& buffer);
 // opened or sized.
 ULONGLONG GetFileSizeByName(LPCTSTR path);
 
-// Sets _csLogType to "QBROKER" or "QSERVER" when the upper-case path holds that word (QBROKER first);
+// Publishes the log type "QBROKER" or "QSERVER" when the upper-case path holds that word (QBROKER first);
 // otherwise leaves it.
 void SetLogTypeFromName(LPCTSTR path);
 

@@ -106,3 +106,39 @@ TEST(BrokerLogLines, AWholeBrokerLogGivesItsClockServersAndKeys) {
     EXPECT_TRUE(ScanBrokerLog((dir.Path() + "/missing.log").c_str(), &go, nullptr, nullptr).openFailed);
     EXPECT_EQ(ReadBrokerLogKeys((dir.Path() + "/missing.log").c_str(), &go, nullptr).lines, 0);
 }
+
+TEST(BrokerRequestRow, TellsTheServerTheRequestWentToAndItsClient) {
+    const char* sentRow =
+        "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: LOGIN_QUILLAN "
+        "User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003";
+    struct Case {
+        const char* text;
+        bool sent;
+        const char* server;
+        const char* type;
+        const char* machine;
+        const char* time;
+    } cases[] = {
+        {sentRow, true, "7003", "LOGIN_QUILLAN", "//WS0104/10505", "08:00:00"},
+        // The address ends at a blank: the text after it (a later line of the request) is not the id. The
+        // line scanner, which takes all after the last '/', reads "7003 Reply" here.
+        {"Action : sent to /pt_QServer://APPSRV2/7003 Reply : ok", true, "7003", "", "", ""},
+        // A client without a request count ends at a blank; " ID " too near the start gives no time.
+        {"- ID  : /pt_QClient://WS9/1 Action : sent to /pt_QServer:7001", true, "7001", "", "//WS9/1", ""},
+        // Its markers are matched as written: a lower-case line was sent nowhere (the line scanner
+        // matches any case).
+        {"action : sent to /pt_qserver://APPSRV2/7003", false, "", "", "", ""},
+        {"HandleServerRequest(): On Request - 07:59:57 ID : x", false, "", "", "", ""},
+        {"Action : sent to /pt_QServer:", true, "", "", "", ""},  // nothing after the marker: no id, no crash
+    };
+    for (const Case& c : cases) {
+        const std::optional<BrokerRequestSent> sent = ScanBrokerRequestSent(c.text);
+        ASSERT_EQ(sent.has_value(), c.sent) << c.text;
+        if (!sent)
+            continue;
+        EXPECT_EQ(sent->serverId, CString(c.server)) << c.text;
+        EXPECT_EQ(sent->clientType, CString(c.type)) << c.text;
+        EXPECT_EQ(sent->clientMachine, CString(c.machine)) << c.text;
+        EXPECT_EQ(sent->time, CString(c.time)) << c.text;
+    }
+}

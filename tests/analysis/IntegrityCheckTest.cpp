@@ -18,6 +18,7 @@ protected:
     void StartWholeTreeBatch() {
         _csDocToOpen = "TICAnalysisAllTreeview";
         _csListKey = "SQL_ANALYSIS_ALL_TIC";
+        view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
         g_bWaitForUpdate = 1;
         g_nBatchRecordCount = 0;
     }

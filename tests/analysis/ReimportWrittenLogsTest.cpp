@@ -69,6 +69,7 @@ TEST_F(ReimportWritten, TimeAnalysisOfAllLogs) {
     Copy("qserver_ta2.log");
     _csDocToOpen = "SQLTimeAnalysisAllTreeview";
     _csListKey = "SQL_ANALYSIS_ALL_TA";
+    view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
     g_bWaitForUpdate = 1;
     view_.PerformTimeAnalysisAll("qserver_ta.log", "SUBITEM", "ANALYZETAALL");
     g_bWaitForUpdate = 0;
@@ -109,6 +110,7 @@ TEST_F(ReimportWritten, IntegrityChecks) {
     host_.ClearRecords();
     _csDocToOpen = "TICAnalysisAllTreeview";
     _csListKey = "SQL_ANALYSIS_ALL_TIC";
+    view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
     g_bWaitForUpdate = 1;
     view_.PerformTICAnalysisAll("qserver_tic.log", "SUBITEM", "ANALYZETICALL");
     g_bWaitForUpdate = 0;

@@ -17,6 +17,7 @@ protected:
     void StartWholeTreeBatch() {
         _csDocToOpen = "SQLTimeAnalysisAllTreeview";
         _csListKey = "SQL_ANALYSIS_ALL_TA";
+        view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
         g_bWaitForUpdate = 1;
         g_nBatchRecordCount = 0;
     }

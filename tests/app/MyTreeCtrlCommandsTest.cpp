@@ -124,6 +124,11 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
     EXPECT_EQ(link.calls, std::vector<std::string>{"OpenReportDocument:20230502QServer9.log_TA"});
     EXPECT_EQ(Commands(), std::vector<std::string>{"NAME=20230502QServer9.log|TYPE=ROOTITEM|EXE=ANALYZETA"});
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
+    // The request is published whole before the report opens: the new view is made with it.
+    ASSERT_EQ(link.openedWith.size(), 1u);
+    EXPECT_EQ(link.openedWith[0].command, CString("NAME=20230502QServer9.log|TYPE=ROOTITEM|EXE=ANALYZETA"));
+    EXPECT_EQ(link.openedWith[0].listKey, CString("20230502QServer9.log_TA"));
+    EXPECT_EQ(link.openedWith[0].reportType, CString("ANALYZETA"));
 
     // "Use Existing" loads the report log into a view named after the title.
     std::string reportLog = dir.Write("20230502QServer9_TA.log", "rows\n");

@@ -40,6 +40,7 @@ public:
     void SelectTreeItem(LPCTSTR name) override { Log("SelectTreeItem", name); }
     CDocument* OpenReportDocument(LPCTSTR name) override {
         Log("OpenReportDocument", name);
+        openedWith.push_back(PublishedRequest());
         if (openAddsPage)
             pages.push_back(name);
         return nullptr;
@@ -50,6 +51,8 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> pages;
+    // The request in force as each report document opened: what its new view takes when it is made.
+    std::vector<ReportRequest> openedWith;
     bool openAddsPage = false;
 
 private:

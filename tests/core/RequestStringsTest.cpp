@@ -19,11 +19,47 @@ TEST(ExtractAfter, ReadsOneFieldOfTheRequestLine) {
 }
 
 TEST(RequestField, TheSearchedTextKeepsItsBars) {
-    CString kept = _csCommand;
-    _csCommand = "NAME=a.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=select a|b";
-    EXPECT_EQ(RequestField(REQ_EXE), CString("ITEMIZE"));
-    EXPECT_EQ(RequestField(REQ_SEARCH), CString("select a|b"));
-    _csCommand = kept;
+    const CString line = "NAME=a.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=select a|b";
+    EXPECT_EQ(RequestField(line, REQ_EXE), CString("ITEMIZE"));
+    EXPECT_EQ(RequestField(line, REQ_SEARCH), CString("select a|b"));
+}
+
+TEST(ReceivedRequest, ParsesTheRequestLineOnceBesideTheStrings) {
+    ReportRequest sent = ReportRequest::Itemize("20230502QBroker.log", "QBROKER", "ROOTITEM", "/logs");
+    sent.command = "NAME=20230502QBroker.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=select a|b";
+    PublishRequest(sent);
+    const ReceivedRequest got = ReceivedRequest::Of(PublishedRequest());
+    EXPECT_EQ(got.name, CString("20230502QBroker.log"));
+    EXPECT_EQ(got.type, CString("ROOTITEM"));
+    EXPECT_EQ(got.exe, CString("ITEMIZE"));
+    EXPECT_EQ(got.search, CString("select a|b"));
+    EXPECT_EQ(got.baseFolder, CString("/logs"));
+    EXPECT_EQ(got.listKey, CString("20230502QBroker.log"));
+    EXPECT_FALSE(got.WaitsForUpdate());
+
+    sent.command = WAIT_FOR_UPDATE;
+    const ReceivedRequest waiting = ReceivedRequest::Of(sent);
+    EXPECT_TRUE(waiting.WaitsForUpdate());
+    EXPECT_EQ(waiting.name, CString(""));
+}
+
+TEST(ChangePublishedRequest, ChangesOnlyTheFieldsItSetsAndFillsNothingIn) {
+    // Before any report: no key and no request line. A fact published alone (the folder of the log being
+    // loaded) must not make up a request line or a list key.
+    PublishRequest(ReportRequest());
+    ChangePublishedRequest([](ReportRequest& r) {
+        r.command = "";
+        r.listKey = "";
+    });
+    ChangePublishedRequest([](ReportRequest& r) {
+        r.baseFolder = "/logs";
+        r.reportName = "20230502QBroker.log";
+    });
+    const ReportRequest now = PublishedRequest();
+    EXPECT_EQ(now.baseFolder, CString("/logs"));
+    EXPECT_EQ(now.reportName, CString("20230502QBroker.log"));
+    EXPECT_EQ(now.listKey, CString(""));
+    EXPECT_EQ(now.command, CString(""));
 }
 
 TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
