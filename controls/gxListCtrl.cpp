@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(gxListCtrl, CListCtrl)
 ON_WM_PAINT()
@@ -166,6 +169,7 @@ void gxListCtrl::RebuildColumns() {
 }
 
 void gxListCtrl::OnColumnsChanged() {
+    m_contentScan.Reset();
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
     RebuildColumns();
@@ -181,11 +185,13 @@ void gxListCtrl::OnColumnWidthChanged(int nCol) {
 }
 
 void gxListCtrl::OnItemInserted(int nItem) {
+    m_contentScan.RowInserted(*this, nItem);
     RequestSync();
     InvalidateRows(nItem, true);
 }
 
 void gxListCtrl::OnItemTextChanged(int nItem, int) {
+    m_contentScan.RowTextChanged(nItem);
     InvalidateRows(nItem, false);
 }
 
@@ -196,6 +202,7 @@ void gxListCtrl::OnItemChanged(int nItem, bool) {
 }
 
 void gxListCtrl::OnAllItemsDeleted() {
+    m_contentScan.Reset();
     MarkDirty();
 }
 
@@ -204,6 +211,7 @@ void gxListCtrl::OnSelectionCleared() {
 }
 
 void gxListCtrl::OnItemsSorted(int, int) {
+    m_contentScan.Invalidate();
     MarkDirty();
     if (HasWindow())
         FocusFromModel(GetFocusedItem());
@@ -328,28 +336,14 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     ApplyContentWidths();
 }
 
-namespace {
-// A cell a number column may hold: digits with the signs, points, separators and blanks numbers,
-// times and dates are written with.
-bool NumberLike(std::string_view text) {
-    bool digit = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (!std::strchr(" .,:+-/", c) || c == '\0')
-            return false;
-    }
-    return digit;
-}
-}  // namespace
-
 void gxListCtrl::FitColumnsToContent() {
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
     if (!HasWindow())
         return;
-    const int columns = GetColumnCount(), rows = gxListModel::GetItemCount();
-    // Measured as the list draws its cells.
+    const std::vector<ListContentScan::Column>& found = m_contentScan.Complete(*this);
+    const int columns = (int)found.size();
+    // Measured as the list draws its cells: the widest of each column's longest cells.
     std::string text;
     auto measure = [&](std::string_view t) {
         text.assign(t);
@@ -358,31 +352,16 @@ void gxListCtrl::FitColumnsToContent() {
     const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     m_contentWidths.assign((size_t)columns, 0);
     for (int c = 0; c < columns; ++c) {
-        // The longest cells by characters; the widest of those (and of the ones a little shorter, as a
-        // proportional font may draw them wider) in pixels.
-        size_t longest = 0;
-        bool numbers = rows > 0;
-        for (int r = 0; r < rows; ++r) {
-            std::string_view t = GetItemTextView(r, c);
-            longest = std::max(longest, t.size());
-            if (numbers && !t.empty() && !NumberLike(t))
-                numbers = false;
-        }
-        int widest = 0, measured = 0;
-        const size_t from = longest > 3 ? longest - 3 : 0;
-        for (int r = 0; r < rows && measured < 256; ++r) {
-            std::string_view t = GetItemTextView(r, c);
-            if (t.size() >= from && t.size() > 0) {
-                widest = std::max(widest, measure(t));
-                ++measured;
-            }
-        }
-        if (c == columns - 1 && !numbers) {
+        const ListContentScan::Column& column = found[(size_t)c];
+        if (c == columns - 1 && !column.numbers) {
             m_nTextLastColumn = c;
             continue;
         }
+        int widest = 0;
+        for (int row : column.rows)
+            widest = std::max(widest, measure(GetItemTextView(row, c)));
         int need = widest > 0 ? widest + margins : 0;
-        m_contentWidths[(size_t)c] = numbers ? need : std::min(need, (int)kTextColumnCap);
+        m_contentWidths[(size_t)c] = column.numbers ? need : std::min(need, (int)kTextColumnCap);
     }
     ApplyContentWidths();
 }

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "controls/model/ListContentScan.h"
 #include "controls/model/gxListModel.h"
 #include "core/PrivateMessages.h"
 #include "platform/framework/controls/ListCtrl.h"
@@ -102,6 +103,7 @@ private:
     void ApplyContentWidths();
     std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)
     int m_nTextLastColumn = -1;        // the last column when it holds text (it fills the rest)
+    ListContentScan m_contentScan;     // what the widening needs, read as the rows come
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;

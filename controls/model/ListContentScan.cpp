@@ -1,0 +1,97 @@
+#include "controls/model/ListContentScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/model/gxListModel.h"
+
+bool ListContentScan::NumberLike(std::string_view text) {
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (!std::strchr(" .,:+-/", c) || c == '\0')
+            return false;
+    }
+    return digit;
+}
+
+void ListContentScan::Reset() {
+    m_columns.clear();
+    m_scanned = 0;
+    m_valid = true;
+}
+
+void ListContentScan::RowInserted(const gxListModel& list, int item) {
+    if (!m_valid)
+        return;
+    if (item < m_scanned) {  // the rows read from here down moved
+        m_valid = false;
+        return;
+    }
+    // The newest row may still get its cells (an insertion, then its texts): the rows before it are
+    // complete.
+    if (item == list.GetItemCount() - 1)
+        ReadRows(list, item);
+}
+
+void ListContentScan::Add(State& column, std::string_view cell, int row) {
+    const size_t length = cell.size();
+    if (column.numbers && length > 0 && !NumberLike(cell))
+        column.numbers = false;
+    if (length == 0)
+        return;
+    if (length > column.longest) {
+        // The buckets move down by the growth; those now too short go.
+        const size_t shift = length - column.longest;
+        for (size_t i = column.buckets.size(); i-- > 0;) {
+            if (i >= shift)
+                column.buckets[i] = std::move(column.buckets[i - shift]);
+            else
+                column.buckets[i].clear();
+        }
+        column.longest = length;
+    }
+    const size_t below = column.longest - length;
+    if (below < column.buckets.size() && column.buckets[below].size() < kMeasured)
+        column.buckets[below].push_back(row);
+}
+
+void ListContentScan::ReadRows(const gxListModel& list, int end) {
+    const int columns = list.GetColumnCount();
+    if (m_columns.size() != (size_t)columns) {
+        if (m_scanned > 0) {  // the columns changed unseen: everything is read again
+            m_valid = false;
+            return;
+        }
+        m_columns.assign((size_t)columns, State());
+    }
+    for (int r = m_scanned; r < end; ++r)
+        for (int c = 0; c < columns; ++c)
+            Add(m_columns[(size_t)c], list.GetItemTextView(r, c), r);
+    m_scanned = std::max(m_scanned, end);
+}
+
+const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxListModel& list) {
+    const int rows = list.GetItemCount();
+    if (!m_valid || m_scanned > rows || m_columns.size() != (size_t)list.GetColumnCount())
+        Reset();
+    ReadRows(list, rows);
+    if (!m_valid) {
+        Reset();
+        ReadRows(list, rows);
+    }
+    m_result.assign(m_columns.size(), Column());
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const State& state = m_columns[c];
+        Column& out = m_result[c];
+        out.longest = state.longest;
+        out.numbers = state.numbers && rows > 0;
+        for (const std::vector<int>& bucket : state.buckets)
+            out.rows.insert(out.rows.end(), bucket.begin(), bucket.end());
+        std::sort(out.rows.begin(), out.rows.end());
+        if (out.rows.size() > kMeasured)
+            out.rows.resize(kMeasured);
+    }
+    return m_result;
+}
