@@ -98,6 +98,32 @@ void BM_WindowSortMillionRowsByLine(benchmark::State& state) {
         state.SkipWithError("not sorted");
 }
 
+// The columns widened to what they hold once a pass has added its rows: the rows were read as they came,
+// so the end measures only each column's longest cells. Beside it, the same widening after a sort, which
+// reads every cell of every row again (what the end of each pass did before the rows were read as they
+// came).
+void FitColumns(benchmark::State& state, bool sorted) {
+    const Cells& cells = TheCells();
+    long rows = Rows();
+    Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill(w.list, cells, rows);
+        if (sorted)
+            w.list.SortByColumn(1);
+        Pump();
+        state.ResumeTiming();
+        w.list.FitColumnsToContent();
+    }
+    state.counters["rows"] = (double)rows;
+}
+void BM_WindowFitColumnsAfterFill(benchmark::State& state) {
+    FitColumns(state, false);
+}
+void BM_WindowFitColumnsAfterSort(benchmark::State& state) {
+    FitColumns(state, true);
+}
+
 // One whole screen of a sorted million-row list painted (off-screen and copied), with a selected row.
 void BM_WindowPaintOneScreen(benchmark::State& state) {
     const Cells& cells = TheCells();
@@ -177,6 +203,8 @@ void BM_ListViewOwnRowsMillion(benchmark::State& state) {
 
 BENCHMARK(BM_WindowFillMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WindowSortMillionRowsByLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WindowFitColumnsAfterFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowFitColumnsAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WindowPaintOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_WindowPageDownAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_ListViewOwnRowsMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

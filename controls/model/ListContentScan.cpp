@@ -1,19 +1,32 @@
 #include "controls/model/ListContentScan.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "controls/model/gxListModel.h"
 
-bool ListContentScan::NumberLike(std::string_view text) {
-    bool digit = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (!std::strchr(" .,:+-/", c) || c == '\0')
-            return false;
+namespace {
+// Per byte: 2 for a digit, 1 for a sign, point, separator or blank of a number, 0 for anything else.
+struct NumberBytes {
+    unsigned char kind[256] = {};
+    NumberBytes() {
+        for (const char* p = " .,:+-/"; *p; ++p)
+            kind[(unsigned char)*p] = 1;
+        for (int d = '0'; d <= '9'; ++d)
+            kind[d] = 2;
     }
-    return digit;
+};
+const NumberBytes kNumberBytes;
+}  // namespace
+
+bool ListContentScan::NumberLike(std::string_view text) {
+    unsigned char seen = 0;
+    for (char c : text) {
+        const unsigned char kind = kNumberBytes.kind[(unsigned char)c];
+        if (kind == 0)
+            return false;
+        seen |= kind;
+    }
+    return (seen & 2) != 0;
 }
 
 void ListContentScan::Reset() {
