@@ -185,7 +185,7 @@ void gxListCtrl::OnColumnWidthChanged(int nCol) {
 }
 
 void gxListCtrl::OnItemInserted(int nItem) {
-    m_contentScan.RowInserted(*this, nItem);
+    m_contentScan.RowInserted(nItem);
     RequestSync();
     InvalidateRows(nItem, true);
 }
@@ -334,6 +334,10 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     InvalidateRect(&rc, TRUE);
     SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
     ApplyContentWidths();
+}
+
+void gxListCtrl::ReadRowsForWidths(const std::function<bool()>& goOn) {
+    m_contentScan.ReadOn(*this, goOn);
 }
 
 void gxListCtrl::FitColumnsToContent() {

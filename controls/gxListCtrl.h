@@ -3,6 +3,7 @@
 // virtual list (LVS_OWNERDATA), striped, sorts it on header clicks and tells its owner about clicks.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     // kTextColumnCap, and the last column of text to the rest of the list's width. No column narrows
     // and a hidden one (width 0) stays hidden. The widths found are kept for later resizes.
     void FitColumnsToContent();
+    // Reads ahead, while `goOn` says so, the rows added so far for the next FitColumnsToContent, which
+    // then reads only the rest (a pass's wait dialog does it while it holds the full bar).
+    void ReadRowsForWidths(const std::function<bool()>& goOn);
     static constexpr int kTextColumnCap = 320;
     int GetColumnWidth(int nCol) const { return gxListModel::GetColumnWidth(nCol); }
 

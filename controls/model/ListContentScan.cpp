@@ -35,17 +35,11 @@ void ListContentScan::Reset() {
     m_valid = true;
 }
 
-void ListContentScan::RowInserted(const gxListModel& list, int item) {
-    if (!m_valid)
-        return;
-    if (item < m_scanned) {  // the rows read from here down moved
-        m_valid = false;
-        return;
-    }
-    // The newest row may still get its cells (an insertion, then its texts): the rows before it are
-    // complete.
-    if (item == list.GetItemCount() - 1)
-        ReadRows(list, item);
+void ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()>& goOn) {
+    const int rows = list.GetItemCount();
+    if (!m_valid || m_scanned > rows || (m_scanned > 0 && m_columns.size() != (size_t)list.GetColumnCount()))
+        Reset();
+    ReadRows(list, rows - 1, &goOn);
 }
 
 void ListContentScan::Add(State& column, std::string_view cell, int row) {
@@ -70,19 +64,26 @@ void ListContentScan::Add(State& column, std::string_view cell, int row) {
         column.buckets[below].push_back(row);
 }
 
-void ListContentScan::ReadRows(const gxListModel& list, int end) {
+bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn) {
     const int columns = list.GetColumnCount();
     if (m_columns.size() != (size_t)columns) {
         if (m_scanned > 0) {  // the columns changed unseen: everything is read again
             m_valid = false;
-            return;
+            return true;
         }
         m_columns.assign((size_t)columns, State());
     }
-    for (int r = m_scanned; r < end; ++r)
-        for (int c = 0; c < columns; ++c)
-            Add(m_columns[(size_t)c], list.GetItemTextView(r, c), r);
-    m_scanned = std::max(m_scanned, end);
+    constexpr int kRowsBetweenAsks = 4096;
+    while (m_scanned < end) {
+        if (goOn && !(*goOn)())
+            return false;
+        const int stop = std::min(end, m_scanned + kRowsBetweenAsks);
+        for (int r = m_scanned; r < stop; ++r)
+            for (int c = 0; c < columns; ++c)
+                Add(m_columns[(size_t)c], list.GetItemTextView(r, c), r);
+        m_scanned = stop;
+    }
+    return true;
 }
 
 const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxListModel& list) {

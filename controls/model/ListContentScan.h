@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -33,13 +34,19 @@ public:
     void Reset();
     // The rows read are no longer what they were: the next Complete reads all rows again.
     void Invalidate() { m_valid = false; }
-    // The list's row `item` was inserted; the rows before the newest are read now.
-    void RowInserted(const gxListModel& list, int item);
+    // The list's row `item` was inserted.
+    void RowInserted(int item) {
+        if (item < m_scanned)  // the rows read from here down moved
+            m_valid = false;
+    }
     // A cell of row `item` changed.
     void RowTextChanged(int item) {
         if (item < m_scanned)
             m_valid = false;
     }
+    // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
+    // `goOn` says so (asked every few thousand rows).
+    void ReadOn(const gxListModel& list, const std::function<bool()>& goOn);
     // Reads the rows not read yet (all of them after a change to a row read) and gives the columns.
     const std::vector<Column>& Complete(const gxListModel& list);
 
@@ -54,7 +61,8 @@ private:
         // Rows by length: bucket i holds the first kMeasured rows whose cell is longest - i long.
         std::array<std::vector<int>, kShorterMeasured + 1> buckets;
     };
-    void ReadRows(const gxListModel& list, int end);
+    // Reads rows up to `end`; false when `goOn` stopped it first.
+    bool ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn = nullptr);
     void Add(State& column, std::string_view cell, int row);
 
     std::vector<State> m_columns;

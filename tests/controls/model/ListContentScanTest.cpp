@@ -18,7 +18,7 @@ public:
 
 private:
     void OnColumnsChanged() override { scan.Reset(); }
-    void OnItemInserted(int nItem) override { scan.RowInserted(*this, nItem); }
+    void OnItemInserted(int nItem) override { scan.RowInserted(nItem); }
     void OnItemTextChanged(int nItem, int) override { scan.RowTextChanged(nItem); }
     void OnAllItemsDeleted() override { scan.Reset(); }
     void OnItemsSorted(int, int) override { scan.Invalidate(); }
@@ -37,6 +37,11 @@ void ScanColumns(gxListModel& list, int columns) {
 void ScanAddRow(gxListModel& list, std::vector<std::string> cells) {
     std::vector<std::string_view> views(cells.begin(), cells.end());
     ASSERT_GE(list.AddRow(list.GetItemCount(), views.data(), (int)views.size()), 0);
+}
+
+// The rows added so far read ahead, as the wait dialog's full bar has them read.
+void ReadSoFar(ScanningList& list) {
+    list.scan.ReadOn(list, [] { return true; });
 }
 
 // What the columns hold, read from all rows at once.
@@ -72,10 +77,10 @@ void ExpectScanSame(ScanningList& list, const char* name) {
 }
 }  // namespace
 
-// The scan read as the rows came gives what one reading of all rows gives, whatever happened to the
-// rows after they were read: a longer cell that drops the shorter ones, more long cells than are
-// measured, a row given its texts after its insertion, a cell changed or a row inserted above rows
-// already read, a sort, a deletion of all rows.
+// The scan read in parts gives what one reading of all rows gives, whatever happened to the rows after
+// a part was read: a longer cell that drops the shorter ones, more long cells than are measured, a row
+// given its texts after its insertion, a cell changed or a row inserted above rows already read, a
+// sort, a deletion of all rows; and a reading ahead stopped before it began.
 TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
     struct Case {
         const char* name;
@@ -83,14 +88,21 @@ TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
     } cases[] = {
         {"lengths growing by one and by many",
          [](ScanningList& l) {
-             for (int i = 0; i < 40; ++i)
+             for (int i = 0; i < 40; ++i) {
                  ScanAddRow(l, {std::to_string(i * 37), std::string((size_t)(i % 7) + 1, 'x'),
-                            std::string(i == 30 ? 60 : (size_t)i, 'y')});
+                                std::string(i == 30 ? 60 : (size_t)i, 'y')});
+                 if (i % 9 == 0)
+                     ReadSoFar(l);
+             }
          }},
         {"more long cells than are measured, of four lengths",
          [](ScanningList& l) {
-             for (int i = 0; i < 1200; ++i)
+             for (int i = 0; i < 9000; ++i)
                  ScanAddRow(l, {std::string((size_t)(10 + i % 4), '7'), i % 2 ? "" : "word", "12:00:01"});
+             int asked = 0;
+             l.scan.ReadOn(l, [&] { return ++asked < 2; });  // one block of rows, then stopped
+             ASSERT_EQ(asked, 2);
+             l.scan.ReadOn(l, [] { return false; });
          }},
         {"cells set after the row was inserted",
          [](ScanningList& l) {
@@ -98,18 +110,21 @@ TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
                  int r = l.AddItem(l.GetItemCount(), 0, "1");
                  l.AddItem(r, 1, std::string((size_t)i + 1, 'a').c_str());
                  l.AddItem(r, 2, i == 19 ? "not a number" : "3.5");
+                 ReadSoFar(l);
              }
          }},
         {"the longest cell of a row read made shorter",
          [](ScanningList& l) {
              for (int i = 0; i < 30; ++i)
                  ScanAddRow(l, {"5", std::string(i == 3 ? 50 : 5, 'b'), "x"});
+             ReadSoFar(l);
              l.SetItemText(3, 1, "bb");
          }},
         {"a row inserted above rows read",
          [](ScanningList& l) {
              for (int i = 0; i < 30; ++i)
                  ScanAddRow(l, {std::string((size_t)i % 5 + 1, 'c'), "1", "2"});
+             ReadSoFar(l);
              l.AddItem(2, 0, "cccccc");
              ScanAddRow(l, {"c", "2", "3"});
          }},
@@ -117,12 +132,14 @@ TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
          [](ScanningList& l) {
              for (int i = 0; i < 300; ++i)
                  ScanAddRow(l, {std::to_string((i * 7919) % 1000), std::string((size_t)(i % 9), 'd'), "z"});
+             ReadSoFar(l);
              l.SortTextItems(1, FALSE);
          }},
         {"all rows deleted, then others",
          [](ScanningList& l) {
              for (int i = 0; i < 10; ++i)
                  ScanAddRow(l, {std::string(40, 'e'), "1", "x"});
+             ReadSoFar(l);
              l.DeleteAllItems();
              ScanColumns(l, 3);
              for (int i = 0; i < 10; ++i)
@@ -137,6 +154,8 @@ TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
         ExpectScanSame(list, c.name);
         // Rows added after a widening are read on from where it stopped.
         ScanAddRow(list, {"123", std::string(70, 'g'), "h"});
+        ScanAddRow(list, {"4", "g", "h"});
+        ReadSoFar(list);
         ExpectScanSame(list, c.name);
     }
 }
