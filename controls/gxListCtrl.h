@@ -107,7 +107,7 @@ private:
     void ApplyContentWidths();
     std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)
     int m_nTextLastColumn = -1;        // the last column when it holds text (it fills the rest)
-    ListContentScan m_contentScan;     // what the widening needs, read as the rows come
+    ListContentScan m_contentScan;     // what the widening needs of the rows, read in parts
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;

@@ -1,27 +1,27 @@
 #include "controls/model/ListContentScan.h"
 
 #include <algorithm>
+#include <array>
 
 #include "controls/model/gxListModel.h"
 
 namespace {
 // Per byte: 2 for a digit, 1 for a sign, point, separator or blank of a number, 0 for anything else.
-struct NumberBytes {
-    unsigned char kind[256] = {};
-    NumberBytes() {
-        for (const char* p = " .,:+-/"; *p; ++p)
-            kind[(unsigned char)*p] = 1;
-        for (int d = '0'; d <= '9'; ++d)
-            kind[d] = 2;
-    }
-};
-const NumberBytes kNumberBytes;
+constexpr std::array<unsigned char, 256> MakeNumberBytes() {
+    std::array<unsigned char, 256> kind{};
+    for (const char* p = " .,:+-/"; *p; ++p)
+        kind[(unsigned char)*p] = 1;
+    for (int d = '0'; d <= '9'; ++d)
+        kind[(size_t)d] = 2;
+    return kind;
+}
+constexpr std::array<unsigned char, 256> kNumberBytes = MakeNumberBytes();
 }  // namespace
 
 bool ListContentScan::NumberLike(std::string_view text) {
     unsigned char seen = 0;
     for (char c : text) {
-        const unsigned char kind = kNumberBytes.kind[(unsigned char)c];
+        const unsigned char kind = kNumberBytes[(unsigned char)c];
         if (kind == 0)
             return false;
         seen |= kind;
