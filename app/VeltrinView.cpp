@@ -454,7 +454,12 @@ void CVeltrinView::OnCmdRunSubitemItemize() {
 // The engine's host over this window.
 
 std::unique_ptr<IAnalysisWait> CVeltrinView::OpenWaitDialog(BOOL* continueFlag, int32_t total) {
-    return OpenAnalysisWait(continueFlag, total, this);
+    // While the full bar stands, the rows added so far are read for the widening of the columns at the
+    // pass's end, which then reads only the rest.
+    return OpenAnalysisWait(continueFlag, total, this, [this](ULONGLONG until) {
+        if (m_List.m_hWnd)
+            m_List.ReadRowsForWidths([until] { return ::GetTickCount64() < until; });
+    });
 }
 
 void CVeltrinView::BeginWaitCursor() {

@@ -64,7 +64,12 @@ void CWaitDlg::SetPercent(int nPercent) {
         PumpPaintMessages();
         m_lastPaint = ::GetTickCount64();
         m_progress.UpdateWindow();
-        Sleep(500);
+        const ULONGLONG start = ::GetTickCount64();
+        if (m_pauseWork)
+            m_pauseWork(start + kFullBarPause);
+        const ULONGLONG spent = ::GetTickCount64() - start;
+        if (spent < kFullBarPause)
+            Sleep((DWORD)(kFullBarPause - spent));
     }
 }
 
@@ -218,7 +223,10 @@ void CWaitDlg::OnKillFocus(CWnd* pNewWnd) {
 namespace {
 class DialogWait : public IAnalysisWait {
 public:
-    DialogWait(BOOL* flag, int32_t total, CWnd* parent) : m_dlg(flag, total, parent) {}
+    DialogWait(BOOL* flag, int32_t total, CWnd* parent, std::function<void(ULONGLONG)> pauseWork)
+        : m_dlg(flag, total, parent) {
+        m_dlg.SetPauseWork(std::move(pauseWork));
+    }
     void SetMessageText(LPCTSTR text) override { m_dlg.SetMessageText(text); }
     BOOL SetProgress(int32_t done) override { return m_dlg.SetProgress(done); }
     void SetTotal(int32_t total) override { m_dlg.SetTotal(total); }
@@ -229,6 +237,7 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<IAnalysisWait> OpenAnalysisWait(BOOL* pbContinue, int32_t nTotal, CWnd* pParent) {
-    return std::make_unique<DialogWait>(pbContinue, nTotal, pParent);
+std::unique_ptr<IAnalysisWait> OpenAnalysisWait(BOOL* pbContinue, int32_t nTotal, CWnd* pParent,
+                                               std::function<void(ULONGLONG until)> pauseWork) {
+    return std::make_unique<DialogWait>(pbContinue, nTotal, pParent, std::move(pauseWork));
 }

@@ -2,6 +2,7 @@
 // only moves forward, and a continue flag of the caller's that Cancel (or a closing message) clears.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "analysis/AnalysisHost.h"
@@ -17,7 +18,12 @@ public:
     BOOL SetProgress(int nDone);
     // A total known only after the dialog opened (the bar never moves back).
     void SetTotal(int nTotal) { m_nTotal = nTotal; }
+    // At 100 % the full bar stands for kFullBarPause before the pass goes on (once per dialog).
     void SetPercent(int nPercent);
+    static constexpr ULONGLONG kFullBarPause = 500;  // milliseconds
+    // Work done while the full bar stands instead of sleeping through all of it: given when the pause
+    // ends, it should return by then; the pause sleeps only what is left of it.
+    void SetPauseWork(std::function<void(ULONGLONG until)> work) { m_pauseWork = std::move(work); }
     // Handles at most one waiting message; what the pass changed on screen (texts, bar, rows) is painted
     // at most once a frame, however often the pass pumps.
     BOOL Pump();
@@ -50,9 +56,12 @@ private:
     int m_nLastPercent = 0;
     ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
     CProgressCtrl m_progress;
+    std::function<void(ULONGLONG until)> m_pauseWork;
     BOOL m_bMoving = FALSE;
     POINT m_ptGrab{};  // the pointer's offset from the window's top-left corner while it is moved
 };
 
-// The wait dialog as the engine's wait of one pass (and of the statistics dialog's log reads).
-std::unique_ptr<IAnalysisWait> OpenAnalysisWait(BOOL* pbContinue, int32_t nTotal, CWnd* pParent);
+// The wait dialog as the engine's wait of one pass (and of the statistics dialog's log reads), with the
+// work its full-bar pause may do.
+std::unique_ptr<IAnalysisWait> OpenAnalysisWait(BOOL* pbContinue, int32_t nTotal, CWnd* pParent,
+                                               std::function<void(ULONGLONG until)> pauseWork = {});

@@ -98,6 +98,52 @@ void BM_WindowSortMillionRowsByLine(benchmark::State& state) {
         state.SkipWithError("not sorted");
 }
 
+// The columns widened to what they hold once a pass has added its rows: every cell read at the end;
+// after the rows were read ahead (as a pass's wait dialog has them read while it holds the full bar),
+// only each column's longest cells measured; and after a sort, which reads every cell again in the
+// sorted order.
+enum class FitCase { AfterFill, AfterReadAhead, AfterSort };
+void FitColumns(benchmark::State& state, FitCase which) {
+    const Cells& cells = TheCells();
+    long rows = Rows();
+    Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill(w.list, cells, rows);
+        if (which == FitCase::AfterSort)
+            w.list.SortByColumn(1);
+        if (which == FitCase::AfterReadAhead)
+            w.list.ReadRowsForWidths([] { return true; });
+        Pump();
+        state.ResumeTiming();
+        w.list.FitColumnsToContent();
+    }
+    state.counters["rows"] = (double)rows;
+}
+void BM_WindowFitColumnsAfterFill(benchmark::State& state) {
+    FitColumns(state, FitCase::AfterFill);
+}
+void BM_WindowFitColumnsAfterReadAhead(benchmark::State& state) {
+    FitColumns(state, FitCase::AfterReadAhead);
+}
+void BM_WindowFitColumnsAfterSort(benchmark::State& state) {
+    FitColumns(state, FitCase::AfterSort);
+}
+// The reading ahead itself, of a million rows just filled.
+void BM_WindowReadRowsForWidths(benchmark::State& state) {
+    const Cells& cells = TheCells();
+    long rows = Rows();
+    Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill(w.list, cells, rows);
+        Pump();
+        state.ResumeTiming();
+        w.list.ReadRowsForWidths([] { return true; });
+    }
+    state.counters["rows"] = (double)rows;
+}
+
 // One whole screen of a sorted million-row list painted (off-screen and copied), with a selected row.
 void BM_WindowPaintOneScreen(benchmark::State& state) {
     const Cells& cells = TheCells();
@@ -177,6 +223,10 @@ void BM_ListViewOwnRowsMillion(benchmark::State& state) {
 
 BENCHMARK(BM_WindowFillMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WindowSortMillionRowsByLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WindowFitColumnsAfterFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowFitColumnsAfterReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowFitColumnsAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowReadRowsForWidths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WindowPaintOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_WindowPageDownAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_ListViewOwnRowsMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -83,8 +83,9 @@ def report_logs(folder):
 # ---------------------------------------------------------------------------------------------------
 # The engine.
 
-def engine_times(build, log, cpus, passes):
-    """ms and peak MiB of each pass's engine bench on `log` (mean of its iterations)."""
+def engine_times(build, log, cpus, passes, ratios=None):
+    """ms and peak MiB of each pass's engine bench on `log` (mean of its iterations); `ratios` gets each
+    engine bench's time over `wc -l` of the same file in the same run (its x_wc counter)."""
     out = {}
     runs = {}
     for key in passes:
@@ -102,6 +103,8 @@ def engine_times(build, log, cpus, passes):
             if b.get("run_type", "iteration") != "iteration":
                 continue
             results.setdefault(name, []).append(b)
+            if ratios is not None and "x_wc" in b:
+                ratios.setdefault(name, []).append(b["x_wc"])
     for key in passes:
         ms = peak = cpu = 0.0
         for _, bench in ENGINE[key]:
@@ -345,7 +348,8 @@ def main():
             os.makedirs(place)
             os.link(source, os.path.join(place, LOG_NAME))
             places[who] = place
-        engine = engine_times(build, os.path.join(places["engine"], LOG_NAME), args.cpus, passes)
+        ratios = {}
+        engine = engine_times(build, os.path.join(places["engine"], LOG_NAME), args.cpus, passes, ratios)
         tmp = tempfile.mkdtemp(prefix="veltrin-program-bench-")
         program = Program(build, os.path.join(places["program"], LOG_NAME), args.cpus, tmp)
         try:
@@ -353,6 +357,7 @@ def main():
             if not at:
                 sys.exit("the log's tree item was not found (give --root x,y)")
             print(f"\n{size} MiB log, {lines:,} lines, tree item at {at}, load {os.getloadavg()}")
+            print("engine / wc -l: " + ", ".join(f"{name} {sum(v) / len(v):.2f}" for name, v in sorted(ratios.items())))
             print(f"{'pass':16} {'program ms':>11} {'(Start-End)':>11} {'engine ms':>10} {'ratio':>6} "
                   f"{'goal ms':>9} {'met':>4} {'program +MiB':>12} {'engine +MiB':>11} {'CPU main/all ms':>16} "
                   f"{'engine CPU':>10}")

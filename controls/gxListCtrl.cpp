@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(gxListCtrl, CListCtrl)
 ON_WM_PAINT()
@@ -166,6 +169,7 @@ void gxListCtrl::RebuildColumns() {
 }
 
 void gxListCtrl::OnColumnsChanged() {
+    m_contentScan.Reset();
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
     RebuildColumns();
@@ -181,11 +185,13 @@ void gxListCtrl::OnColumnWidthChanged(int nCol) {
 }
 
 void gxListCtrl::OnItemInserted(int nItem) {
+    m_contentScan.RowInserted(nItem);
     RequestSync();
     InvalidateRows(nItem, true);
 }
 
 void gxListCtrl::OnItemTextChanged(int nItem, int) {
+    m_contentScan.RowTextChanged(nItem);
     InvalidateRows(nItem, false);
 }
 
@@ -196,6 +202,7 @@ void gxListCtrl::OnItemChanged(int nItem, bool) {
 }
 
 void gxListCtrl::OnAllItemsDeleted() {
+    m_contentScan.Reset();
     MarkDirty();
 }
 
@@ -204,6 +211,7 @@ void gxListCtrl::OnSelectionCleared() {
 }
 
 void gxListCtrl::OnItemsSorted(int, int) {
+    m_contentScan.Invalidate();
     MarkDirty();
     if (HasWindow())
         FocusFromModel(GetFocusedItem());
@@ -335,28 +343,18 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     ApplyContentWidths();
 }
 
-namespace {
-// A cell a number column may hold: digits with the signs, points, separators and blanks numbers,
-// times and dates are written with.
-bool NumberLike(std::string_view text) {
-    bool digit = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (!std::strchr(" .,:+-/", c) || c == '\0')
-            return false;
-    }
-    return digit;
+void gxListCtrl::ReadRowsForWidths(const std::function<bool()>& goOn) {
+    m_contentScan.ReadOn(*this, goOn);
 }
-}  // namespace
 
 void gxListCtrl::FitColumnsToContent() {
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
     if (!HasWindow())
         return;
-    const int columns = GetColumnCount(), rows = gxListModel::GetItemCount();
-    // Measured as the list draws its cells.
+    const std::vector<ListContentScan::Column>& found = m_contentScan.Complete(*this);
+    const int columns = (int)found.size();
+    // Measured as the list draws its cells: the widest of each column's longest cells.
     std::string text;
     auto measure = [&](std::string_view t) {
         text.assign(t);
@@ -364,82 +362,17 @@ void gxListCtrl::FitColumnsToContent() {
     };
     const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     m_contentWidths.assign((size_t)columns, 0);
-    // One pass over the rows for all columns (a cell cut from a log is read once): per column the longest
-    // cell by characters, whether all are numbers, and the rows that may be among the longest: those
-    // within three characters of the longest so far, in row order. A column with too many of those (a
-    // column of numbers) finds them in a second pass over its cells instead.
-    struct Scan {
-        size_t longest = 0;
-        bool numbers = true;
-        bool done = false;  // the last column, once it holds text: its width is the rest of the list's
-        std::vector<std::pair<int, uint32_t>> near;  // row and its cell's length
-        bool overflow = false;
-    };
-    std::vector<Scan> scans((size_t)columns);
-    for (int c = 0; c < columns; ++c)
-        scans[(size_t)c].numbers = rows > 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            Scan& s = scans[(size_t)c];
-            if (s.done)
-                continue;
-            // A log row's numbers are known without making their text.
-            size_t length = 0;
-            bool number = false;
-            std::string_view t;
-            if (GetItemTextShape(r, c, length, number)) {
-                if (length > 0 && !number)
-                    t = std::string_view("x");  // not a number; its length is taken from `length`
-            } else {
-                t = GetItemTextView(r, c);
-                length = t.size();
-            }
-            if (s.numbers && !t.empty() && !NumberLike(t)) {
-                s.numbers = false;
-                if (c == columns - 1) {
-                    s.done = true;
-                    continue;
-                }
-            }
-            if (length > s.longest) {
-                s.longest = length;
-                const size_t from = s.longest > 3 ? s.longest - 3 : 0;
-                std::erase_if(s.near, [&](const std::pair<int, uint32_t>& n) { return n.second < from; });
-            }
-            if (length > 0 && length + 3 >= s.longest && !s.overflow) {
-                s.overflow = s.near.size() >= 4096 || length > UINT32_MAX;
-                if (s.overflow)
-                    std::vector<std::pair<int, uint32_t>>().swap(s.near);
-                else
-                    s.near.emplace_back(r, (uint32_t)length);
-            }
-        }
-    }
     for (int c = 0; c < columns; ++c) {
-        Scan& s = scans[(size_t)c];
-        // The widest in pixels of the first 256 longest cells (and of the ones a little shorter, as a
-        // proportional font may draw them wider).
-        int widest = 0, measured = 0;
-        const size_t from = s.longest > 3 ? s.longest - 3 : 0;
-        for (size_t i = 0; i < s.near.size() && measured < 256 && !s.done; ++i) {
-            if (s.near[i].second >= from) {
-                widest = std::max(widest, measure(GetItemTextView(s.near[i].first, c)));
-                ++measured;
-            }
-        }
-        for (int r = 0; s.overflow && !s.done && r < rows && measured < 256; ++r) {
-            std::string_view t = GetItemTextView(r, c);
-            if (t.size() >= from && t.size() > 0) {
-                widest = std::max(widest, measure(t));
-                ++measured;
-            }
-        }
-        if (c == columns - 1 && !s.numbers) {
+        const ListContentScan::Column& column = found[(size_t)c];
+        if (c == columns - 1 && !column.numbers) {
             m_nTextLastColumn = c;
             continue;
         }
+        int widest = 0;
+        for (int row : column.rows)
+            widest = std::max(widest, measure(GetItemTextView(row, c)));
         int need = widest > 0 ? widest + margins : 0;
-        m_contentWidths[(size_t)c] = s.numbers ? need : std::min(need, (int)kTextColumnCap);
+        m_contentWidths[(size_t)c] = column.numbers ? need : std::min(need, (int)kTextColumnCap);
     }
     ApplyContentWidths();
 }

@@ -3,11 +3,13 @@
 // virtual list (LVS_OWNERDATA), striped, sorts it on header clicks and tells its owner about clicks.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <climits>
 
+#include "controls/model/ListContentScan.h"
 #include "controls/model/gxListModel.h"
 #include "core/PrivateMessages.h"
 #include "platform/framework/controls/ListCtrl.h"
@@ -47,6 +49,9 @@ public:
     // kTextColumnCap, and the last column of text to the rest of the list's width. No column narrows
     // and a hidden one (width 0) stays hidden. The widths found are kept for later resizes.
     void FitColumnsToContent();
+    // Reads ahead, while `goOn` says so, the rows added so far for the next FitColumnsToContent, which
+    // then reads only the rest (a pass's wait dialog does it while it holds the full bar).
+    void ReadRowsForWidths(const std::function<bool()>& goOn);
     static constexpr int kTextColumnCap = 320;
     int GetColumnWidth(int nCol) const { return gxListModel::GetColumnWidth(nCol); }
 
@@ -103,6 +108,7 @@ private:
     void ApplyContentWidths();
     std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)
     int m_nTextLastColumn = -1;        // the last column when it holds text (it fills the rest)
+    ListContentScan m_contentScan;     // what the widening needs of the rows, read in parts
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;

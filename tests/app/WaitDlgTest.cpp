@@ -59,6 +59,31 @@ TEST_F(WaitDlgTest, BarMovesForwardOnlyAndPausesOnceAtFull) {
     EXPECT_EQ(clock.SleptMilliseconds(), 500u);
 }
 
+// The full bar's pause does the dialog's pause work first and sleeps only what is left of it; work
+// that takes longer leaves no sleep. The work runs once, with the time the pause ends.
+TEST_F(WaitDlgTest, TheFullBarsPauseDoesItsWorkAndSleepsTheRest) {
+    struct Case {
+        ULONGLONG work, slept;
+    } cases[] = {{0, 500}, {200, 300}, {499, 1}, {500, 0}, {700, 0}};
+    for (const Case& c : cases) {
+        BOOL go = TRUE;
+        CWaitDlg dlg(&go, 100, &main);
+        std::vector<ULONGLONG> untils;
+        const ULONGLONG start = clock.Now(), sleptBefore = clock.SleptMilliseconds();
+        dlg.SetPauseWork([&](ULONGLONG until) {
+            untils.push_back(until);
+            clock.Advance(c.work);
+        });
+        dlg.SetPercent(50);
+        EXPECT_TRUE(untils.empty()) << c.work;
+        dlg.SetPercent(100);
+        dlg.SetPercent(120);
+        EXPECT_EQ(untils, std::vector<ULONGLONG>{start + 500}) << c.work;
+        EXPECT_EQ(clock.SleptMilliseconds() - sleptBefore, c.slept) << c.work;
+        EXPECT_EQ(Bar(dlg), 100);
+    }
+}
+
 TEST_F(WaitDlgTest, ProgressIsTruncatedPercentOfTotalAndZeroTotalOnlyPumps) {
     BOOL go = TRUE;
     CWaitDlg dlg(&go, 3, &main);

@@ -1,0 +1,124 @@
+#include "controls/model/ListContentScan.h"
+
+#include <algorithm>
+#include <array>
+
+#include "controls/model/gxListModel.h"
+
+namespace {
+// Per byte: 2 for a digit, 1 for a sign, point, separator or blank of a number, 0 for anything else.
+constexpr std::array<unsigned char, 256> MakeNumberBytes() {
+    std::array<unsigned char, 256> kind{};
+    for (const char* p = " .,:+-/"; *p; ++p)
+        kind[(unsigned char)*p] = 1;
+    for (int d = '0'; d <= '9'; ++d)
+        kind[(size_t)d] = 2;
+    return kind;
+}
+constexpr std::array<unsigned char, 256> kNumberBytes = MakeNumberBytes();
+}  // namespace
+
+bool ListContentScan::NumberLike(std::string_view text) {
+    unsigned char seen = 0;
+    for (char c : text) {
+        const unsigned char kind = kNumberBytes[(unsigned char)c];
+        if (kind == 0)
+            return false;
+        seen |= kind;
+    }
+    return (seen & 2) != 0;
+}
+
+void ListContentScan::Reset() {
+    m_columns.clear();
+    m_scanned = 0;
+    m_valid = true;
+}
+
+void ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()>& goOn) {
+    const int rows = list.GetItemCount();
+    if (!m_valid || m_scanned > rows || (m_scanned > 0 && m_columns.size() != (size_t)list.GetColumnCount()))
+        Reset();
+    ReadRows(list, rows - 1, &goOn);
+}
+
+void ListContentScan::Add(State& column, size_t length, bool number, int row) {
+    if (column.numbers && length > 0 && !number)
+        column.numbers = false;
+    if (length == 0)
+        return;
+    if (length > column.longest) {
+        // The buckets move down by the growth; those now too short go.
+        const size_t shift = length - column.longest;
+        for (size_t i = column.buckets.size(); i-- > 0;) {
+            if (i >= shift)
+                column.buckets[i] = std::move(column.buckets[i - shift]);
+            else
+                column.buckets[i].clear();
+        }
+        column.longest = length;
+    }
+    const size_t below = column.longest - length;
+    if (below < column.buckets.size() && column.buckets[below].size() < kMeasured)
+        column.buckets[below].push_back(row);
+}
+
+bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn) {
+    const int columns = list.GetColumnCount();
+    if (m_columns.size() != (size_t)columns) {
+        if (m_scanned > 0) {  // the columns changed unseen: everything is read again
+            m_valid = false;
+            return true;
+        }
+        m_columns.assign((size_t)columns, State());
+    }
+    constexpr int kRowsBetweenAsks = 4096;
+    while (m_scanned < end) {
+        if (goOn && !(*goOn)())
+            return false;
+        const int stop = std::min(end, m_scanned + kRowsBetweenAsks);
+        for (int r = m_scanned; r < stop; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                State& column = m_columns[(size_t)c];
+                // The last column, once it holds text, takes the rest of the list's width: not measured.
+                if (c == columns - 1 && !column.numbers)
+                    continue;
+                // A log row's numbers are known without making their text.
+                size_t length = 0;
+                bool number = false;
+                if (!list.GetItemTextShape(r, c, length, number)) {
+                    const std::string_view cell = list.GetItemTextView(r, c);
+                    length = cell.size();
+                    number = length > 0 && NumberLike(cell);
+                }
+                Add(column, length, number, r);
+            }
+        }
+        m_scanned = stop;
+    }
+    return true;
+}
+
+const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxListModel& list) {
+    const int rows = list.GetItemCount();
+    if (!m_valid || m_scanned > rows || m_columns.size() != (size_t)list.GetColumnCount())
+        Reset();
+    ReadRows(list, rows);
+    if (!m_valid) {
+        Reset();
+        ReadRows(list, rows);
+    }
+    m_result.assign(m_columns.size(), Column());
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const State& state = m_columns[c];
+        Column& out = m_result[c];
+        out.longest = state.longest;
+        out.numbers = state.numbers && rows > 0;
+        for (const std::vector<int>& bucket : state.buckets)
+            out.rows.insert(out.rows.end(), bucket.begin(), bucket.end());
+        std::sort(out.rows.begin(), out.rows.end());
+        if (out.rows.size() > kMeasured)
+            out.rows.resize(kMeasured);
+    }
+    return m_result;
+}

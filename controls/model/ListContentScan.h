@@ -1,0 +1,75 @@
+// What widening a list's columns to their content needs of its rows: per column the length of its
+// longest cell, whether every cell is a number, and the first rows (in list order) whose cell is among
+// the longest. It is gathered while the rows are added, each row read just after it was written (while
+// it is still in the cache), instead of in one pass over a million rows once the pass has ended.
+//
+// The list's window tells the scan of every change of its rows. A change to a row already read (its
+// text, its place by a sort or an insertion above it) makes the next Complete read all rows again.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class gxListModel;
+
+class ListContentScan {
+public:
+    // Rows measured for a column: its first cells of its longest lengths.
+    static constexpr size_t kMeasured = 256;
+    // A cell as long as the longest less this many characters is measured too (a proportional font may
+    // draw it wider).
+    static constexpr size_t kShorterMeasured = 3;
+
+    struct Column {
+        size_t longest = 0;
+        bool numbers = true;      // every non-empty cell is a number (and the list has rows)
+        std::vector<int> rows;    // up to kMeasured rows, ascending, whose cell is not empty and at
+                                  // least longest - kShorterMeasured long
+                                  // (neither is gathered for the last column once it holds text: it
+                                  // takes the rest of the list's width)
+    };
+
+    // No row read (the rows were deleted or the columns changed).
+    void Reset();
+    // The rows read are no longer what they were: the next Complete reads all rows again.
+    void Invalidate() { m_valid = false; }
+    // The list's row `item` was inserted.
+    void RowInserted(int item) {
+        if (item < m_scanned)  // the rows read from here down moved
+            m_valid = false;
+    }
+    // A cell of row `item` changed.
+    void RowTextChanged(int item) {
+        if (item < m_scanned)
+            m_valid = false;
+    }
+    // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
+    // `goOn` says so (asked every few thousand rows).
+    void ReadOn(const gxListModel& list, const std::function<bool()>& goOn);
+    // Reads the rows not read yet (all of them after a change to a row read) and gives the columns.
+    const std::vector<Column>& Complete(const gxListModel& list);
+
+    // A cell a number column may hold: digits with the signs, points, separators and blanks numbers,
+    // times and dates are written with.
+    static bool NumberLike(std::string_view text);
+
+private:
+    struct State {
+        size_t longest = 0;
+        bool numbers = true;
+        // Rows by length: bucket i holds the first kMeasured rows whose cell is longest - i long.
+        std::array<std::vector<int>, kShorterMeasured + 1> buckets;
+    };
+    // Reads rows up to `end`; false when `goOn` stopped it first.
+    bool ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn = nullptr);
+    // A cell of `length` characters in `row`; `number` when it is a number.
+    void Add(State& column, size_t length, bool number, int row);
+
+    std::vector<State> m_columns;
+    std::vector<Column> m_result;
+    int m_scanned = 0;  // rows [0, m_scanned) are read
+    bool m_valid = true;
+};
