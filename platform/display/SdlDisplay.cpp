@@ -34,6 +34,7 @@ struct Win {
     cairo_surface_t* last = nullptr;     // pixels shown last, for exposures
     bool askMinSize = false;             // the window's minimum tracking size is to be asked for
     bool placePending = false;           // the desktop has yet to report where it put the window
+    bool desktopIconic = false;          // minimised as the desktop last told it or was asked it
     POINT placeAt{0, 0};                 // where the window was asked to be when shown
     Uint32 shownAt = 0;                  // SDL ticks at the show
     bool shaped = false;                 // an SDL shaped window, for a window with a region
@@ -469,11 +470,18 @@ struct SdlDisplay::Impl {
             }
         }
         // Minimised and restored with the desktop: a minimised window keeps the desktop's place for it.
+        // Only a change the window layer made goes to the desktop. SDL's own flag is no guide: it is
+        // already past a minimise and restore the desktop did whose events still wait in the queue, and
+        // would send the stale minimise back.
+        if (created)
+            w.desktopIconic = false;
         const bool iconic = IsIconic(hwnd) != FALSE;
-        const bool sdlMinimised = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
-        if (iconic && !sdlMinimised && w.shown)
+        if (iconic && !w.desktopIconic && w.shown) {
+            w.desktopIconic = true;
             SDL_MinimizeWindow(w.window);
-        if (!iconic && sdlMinimised) {
+        }
+        if (!iconic && w.desktopIconic) {
+            w.desktopIconic = false;
             SDL_RestoreWindow(w.window);
             if (GetActiveWindow() == hwnd)
                 SDL_RaiseWindow(w.window);
@@ -644,6 +652,12 @@ struct SdlDisplay::Impl {
         PostKeyInput(message, vk, flags);
     }
 
+    void DesktopIconic(HWND hwnd, bool iconic) {
+        std::lock_guard<std::mutex> g(mutex);
+        if (auto it = windows.find(hwnd); it != windows.end())
+            it->second.desktopIconic = iconic;
+    }
+
     void WindowEvent(const SDL_WindowEvent& e) {
         HWND hwnd = Lookup(e.windowID);
         if (!hwnd)
@@ -694,10 +708,12 @@ struct SdlDisplay::Impl {
                 break;
             }
             case SDL_WINDOWEVENT_MINIMIZED:
+                DesktopIconic(hwnd, true);
                 if (!IsIconic(hwnd))
                     ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
+                DesktopIconic(hwnd, false);
                 if (IsIconic(hwnd))
                     ShowWindow(hwnd, SW_RESTORE);
                 break;

@@ -70,6 +70,11 @@ protected:
     // The pointer waits off the window at each grab: a cell's tip or a button's hot frame under it would
     // differ between two grabs.
     void Park() { x.Run({"xdotool", "mousemove", "--sync", "2", "764"}); }
+    // Where a click before each grab gives the list the focus and row 1 the selection: a cell of the
+    // content column, whichever layout the list has. A click on the first column of a row that is
+    // already selected and focused would start the label edit half a second later, so one grab might
+    // show the editor and the next not.
+    static POINT RowOneClick(const RECT& list) { return POINT{list.left + 200, list.top + 8}; }
 };
 }  // namespace
 
@@ -110,7 +115,7 @@ TEST_F(VeltrinDesktopXvfb, AnItemizedLogShowsItsRowsAndPrintPreviewLeavesNoTrace
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         Activate(mainId);
-        Click(POINT{list.left + 40, list.top + 8});
+        Click(RowOneClick(list));
         Park();
         return {};
     };
@@ -152,7 +157,7 @@ TEST_F(VeltrinDesktopXvfb, TheTreesSplitterShowsItsTrackerAndTheBarFloatedAndDoc
     // and selection.
     const RECT shown{frame.left + 8, frame.top + 30, std::min<LONG>(frame.right - 8, screen.Width()),
                      std::min<LONG>(frame.bottom - 30, screen.Height())};
-    const POINT rowClick{list.left + 40, list.top + 8};
+    const POINT rowClick = RowOneClick(list);
     // The frame active, as the window manager says, before each click: after a restore it may hand the
     // activation to the floating bar first.
     auto activate = [&] {

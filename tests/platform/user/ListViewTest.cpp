@@ -435,6 +435,61 @@ TEST_F(ListViewTest, LabelEditingAsksBeforeAndAfter) {
     EXPECT_EQ(SendMessage(list, LVM_GETEDITCONTROL, 0, 0), 0);
 }
 
+// A press on the row that is already the only one selected and focused starts the label edit once the
+// double-click time has passed, wherever the keyboard focus was before it (as Windows does): the list, a
+// sibling, or another top window that the click takes the activation from. A press on another row, or on
+// another column of a full-row list, starts none.
+TEST_F(ListViewTest, APressOnTheSelectedFocusedRowsLabelStartsTheEditWhereverTheFocusWas) {
+    DrivenClock clock;
+    Make(LVS_EDITLABELS, 3);
+    parent.answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == LVN_BEGINLABELEDIT; };  // no editor left open
+    HWND sibling = CreateWindowEx(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 310, 80, 30, top,
+                                  (HMENU)8, nullptr, nullptr);
+    HWND other = CreateWindowEx(0, "ListViewTestParent", "other", WS_POPUP | WS_VISIBLE, 500, 0, 200, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    enum Focus { OnList, OnSibling, OtherTopActive };
+    struct Case {
+        const char* name;
+        Focus focus;
+        int selected;  // the row selected and focused before the press on row 0
+        int column;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"list focused", OnList, 0, 0, true},
+        {"sibling focused", OnSibling, 0, 0, true},
+        {"other top window active", OtherTopActive, 0, 0, true},
+        {"another row was selected", OnList, 1, 0, false},
+        {"second column", OnList, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LVITEM st{};
+        st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&st);
+        st.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(list, LVM_SETITEMSTATE, (WPARAM)c.selected, (LPARAM)&st);
+        SetActiveWindow(top);
+        SetFocus(c.focus == OnSibling ? sibling : list);
+        if (c.focus == OtherTopActive)
+            SetActiveWindow(other);
+        Pump();
+        ASSERT_EQ(GetActiveWindow(), c.focus == OtherTopActive ? other : top);
+        parent.codes.clear();
+        POINT at = Mid(0, c.column);
+        ClientToScreen(list, &at);
+        PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        PostMouseInput(WM_LBUTTONUP, at, 0);
+        Pump();
+        EXPECT_EQ(GetFocus(), list);
+        EXPECT_EQ(parent.count(LVN_BEGINLABELEDIT), 0);  // not before the double-click time
+        clock.Advance(600);  // past the double-click time
+        Pump();
+        EXPECT_EQ(parent.count(LVN_BEGINLABELEDIT), c.edits ? 1 : 0);
+    }
+    DestroyWindow(other);
+}
+
 TEST_F(ListViewTest, OwnerDataAsksOnlyForTheRowsOnScreen) {
     int asked = 0, lowest = 1 << 30, highest = -1;
     parent.answer = [&](NMHDR* hdr) -> LRESULT {
