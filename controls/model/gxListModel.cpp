@@ -570,21 +570,23 @@ CLogSource::State gxListModel::CheckLog() {
     return state;
 }
 
+gxLogRow gxListModel::LogRowOf(uint32_t slot, const Row& row) {
+    gxLogRow log;
+    log.nOffset = row.LogOffset();
+    log.nLength = row.LogLength();
+    log.nLine = row.nTextSize;
+    log.nValue = row.nValue;
+    log.nKind = row.nCells;
+    log.nSerial = slot + 1;
+    return log;
+}
+
 std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubItem,
                                       const gxLogRow* whole) const {
     m_cellText.clear();
     if (nSubItem < 0 || nSubItem >= GetColumnCount())
         return {};
-    gxLogRow log;
-    if (whole) {
-        log = *whole;
-    } else {
-        log.nOffset = row.LogOffset();
-        log.nLength = row.LogLength();
-        log.nLine = row.nTextSize;
-        log.nValue = row.nValue;
-        log.nKind = row.nCells;
-    }
+    gxLogRow log = whole ? *whole : LogRowOf(slot, row);
     log.nSerial = slot + 1;
     std::string_view line;
     if (m_logCells->FromLine(nSubItem) && !m_source->Read(log.nOffset, log.nLength, line)) {
@@ -610,14 +612,7 @@ bool gxListModel::GetItemTextShape(int nItem, int nSubItem, size_t& length, bool
     const Row& row = m_rows[slot];
     if (!(row.nFlags & kRowFromLog) || m_logCells->FromLine(nSubItem))
         return false;
-    gxLogRow log;
-    log.nOffset = row.LogOffset();
-    log.nLength = row.LogLength();
-    log.nLine = row.nTextSize;
-    log.nValue = row.nValue;
-    log.nKind = row.nCells;
-    log.nSerial = slot + 1;
-    return m_logCells->CellShape(log, nSubItem, length, number);
+    return m_logCells->CellShape(LogRowOf(slot, row), nSubItem, length, number);
 }
 
 std::string_view gxListModel::CellAt(uint32_t slot, int nSubItem) const {

@@ -336,6 +336,8 @@ private:
     static constexpr uint8_t kColorElsewhere = 255;
     uint8_t ColorIndex(COLORREF cr);
     COLORREF ColorOf(uint8_t index, uint32_t slot, bool text) const;
+    // The place and numbers a log row keeps, as its cell maker takes them.
+    static gxLogRow LogRowOf(uint32_t slot, const Row& row);
     // The text of a log row's cell, made into m_cellText.
     // whole: the row as added, for a row whose place does not fit it.
     std::string_view LogCell(uint32_t slot, const Row& row, int nSubItem,
