@@ -6,6 +6,7 @@
 
 #include "analysis/LogLineReader.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "controls/model/gxListModel.h"
 #include "core/TextHelpers.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/JoinPath.h"
@@ -25,6 +26,20 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
         return;
     }
     const long start = std::atol(lineNumber ? lineNumber : "");
+    // The list's rows point into this log: once it was rewritten or replaced, what the path holds now is
+    // not what the row was made from.
+    gxListModel& list = List();
+    if (list.HasLogSource() && list.LogSourcePath() == path) {
+        const CLogSource::State state = list.CheckLog();
+        if (state == CLogSource::kChanged || state == CLogSource::kReplaced) {
+            m_csPadText.Format("%s:\r\n%s",
+                               state == CLogSource::kChanged ? "The log has changed since this list was made"
+                                                             : "The log was replaced after this list was made",
+                               (LPCTSTR)path);
+            ShowPadText(m_csPadText);
+            return;
+        }
+    }
 
     LogLineReader reader;
     if (!reader.Open(path)) {  // gone or unreadable since it was loaded: the pad says so

@@ -558,6 +558,10 @@ int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
     return InsertLastRow(nItem);
 }
 
+CString gxListModel::LogSourcePath() const {
+    return m_source ? m_source->Path() : CString();
+}
+
 CLogSource::State gxListModel::CheckLog() {
     if (!m_source)
         return CLogSource::kSame;

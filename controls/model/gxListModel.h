@@ -149,6 +149,8 @@ public:
     // log cannot be mixed in: a new log makes them text rows first. Cleared with the rows.
     void SetLogSource(std::shared_ptr<CLogSource> source, std::unique_ptr<gxLogRowCells> cells);
     bool HasLogSource() const { return (bool)m_source; }
+    // The path of that log; empty without one.
+    CString LogSourcePath() const;
     // A row that points into the log; its nSerial is set here. -1 without a log source, or as AddRow.
     int AddLogRow(int nItem, const gxLogRow& row);
     // Looks at the log of the log rows; the observer hears of a new state. kSame without a log.

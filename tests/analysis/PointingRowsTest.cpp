@@ -193,6 +193,9 @@ TEST_F(PointingRows, ARewrittenLogShowsTheMarkerAndKeepsThePassNumbers) {
         EXPECT_EQ(list.GetItemText(r, 3), gxListModel::kLogChangedText) << r;
     EXPECT_EQ(list.GetItemText(1, 1), line.c_str());
     EXPECT_EQ(list.GetItemText(2, 4), elapsed.c_str());
+    // The pad, which reads the row's transaction from the log's path, shows no other text either.
+    view_.LoadQServerExcerpt("qs.log", line.c_str());
+    EXPECT_EQ(view_.m_csPadText.str(), "The log has changed since this list was made:\r\n" + log);
     // The status bar says it.
     view_.OnListLogState(CLogSource::kChanged, 0);
     EXPECT_EQ(host_.StatusTexts().back(),
