@@ -90,13 +90,9 @@ class ItemCells : public gxLogRowCells {
 public:
     bool FromLine(int nCol) const override { return nCol == 2; }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        if (AppendRowNumberCell(row, nCol, out))
+            return;
         switch (nCol) {
-            case 0:
-                out += CDecimalText((long)row.nSerial).View();
-                break;
-            case 1:
-                out += CDecimalText((long)row.nLine).View();
-                break;
             case 2: {
                 if (row.nKind & kItemTabs)
                     line = ExpandedTabs(line, m_expanded);
@@ -122,13 +118,9 @@ public:
 
     bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
         number = nCol <= 1;
+        if (RowNumberCellShape(row, nCol, length))
+            return true;
         switch (nCol) {
-            case 0:
-                length = DecimalDigits(row.nSerial);
-                return true;
-            case 1:
-                length = DecimalDigits(row.nLine);
-                return true;
             case kElapsedColumn:
                 length = 0;
                 return !(row.nKind & (kItemElapsed | kItemMissingStart));

@@ -228,14 +228,10 @@ public:
     bool FromLine(int nCol) const override { return nCol == 3; }
     bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
         number = nCol <= 1;
+        if (RowNumberCellShape(row, nCol, length))
+            return true;
         length = 0;
         switch (nCol) {
-            case 0:
-                length = DecimalDigits(row.nSerial);
-                return true;
-            case 1:
-                length = DecimalDigits(row.nLine);
-                return true;
             case 2:
                 length = row.nKind == kTaStart ? 6 : row.nKind == kTaPlain ? 0 : 4;  // "START:", "END:"
                 return true;
@@ -248,13 +244,9 @@ public:
         }
     }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        if (AppendRowNumberCell(row, nCol, out))
+            return;
         switch (nCol) {
-            case 0:
-                out += CDecimalText((long)row.nSerial).View();
-                break;
-            case 1:
-                out += CDecimalText((long)row.nLine).View();
-                break;
             case 2:
                 out += row.nKind == kTaStart ? "START:" : row.nKind == kTaPlain ? "" : "END:";
                 break;
