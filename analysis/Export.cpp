@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/AnalysisHost.h"
+#include "analysis/FileWriterThread.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
@@ -69,7 +70,11 @@ BOOL CExport::ExportToCsv() {
         ReportFileError(error);
         return FALSE;
     }
+    // The rows go through the report writer, so a huge export leaves the page cache as report logs do.
+    bool written = true;
+    CFileException failure;
     try {
+        CFileWriterThread writer(file);
         std::string line;
         for (int col = 0; col < m_nColumnCount; ++col) {
             if (m_pList->GetColumnWidth(col) > 1)
@@ -77,9 +82,9 @@ BOOL CExport::ExportToCsv() {
             line += ',';
         }
         line += "\r\n";
-        file.Write(line.data(), (UINT)line.size());
+        written = writer.AddRaw(line);
         const int rows = m_pList->GetItemCount();
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rows && written; ++row) {
             line.clear();
             for (int col = 0; col < m_nColumnCount; ++col) {
                 if (m_pList->GetColumnWidth(col) > 1)
@@ -87,10 +92,12 @@ BOOL CExport::ExportToCsv() {
                 line += ',';
             }
             line += "\r\n";
-            file.Write(line.data(), (UINT)line.size());
+            written = writer.AddRaw(line);
         }
-        file.Close();
-    } catch (CException* e) {  // a write failure, or memory running out on a huge list
+        written = writer.Drain() && written;
+        if (!written)
+            failure = writer.Failure();
+    } catch (CException* e) {  // a row that could not be read
         file.Abort();
         ReportFileError(*e);
         e->Delete();
@@ -98,6 +105,19 @@ BOOL CExport::ExportToCsv() {
     } catch (const std::bad_alloc&) {
         file.Abort();
         ReportFileError(CMemoryException());
+        return FALSE;
+    }
+    if (!written) {
+        file.Abort();
+        ReportFileError(failure);
+        return FALSE;
+    }
+    try {
+        file.Close();
+    } catch (CException* e) {
+        file.Abort();
+        ReportFileError(*e);
+        e->Delete();
         return FALSE;
     }
     return TRUE;

@@ -1,14 +1,18 @@
 #include "analysis/FileWriterThread.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "controls/model/HelperThread.h"
 #include "platform/base/File.h"
 
 // The conversion buffer is the caller's allocation, made here: the thread itself allocates nothing.
 CFileWriterThread::CFileWriterThread(CStdioFile& file)
-    : m_file(file), m_converted(2 * kBufferSize, HugePagesByDefault()) {
+    : m_file(file), m_converted(2 * kBufferSize, HugePagesByDefault()),
+      m_releaseCache(HelperWanted("VELTRIN_REPORT_CACHE")) {
     static const bool threaded = HelperWanted("VELTRIN_REPORT_WRITER");
     if (threaded)
         m_thread = std::thread([this] { Run(); });
@@ -94,8 +98,14 @@ void CFileWriterThread::Hand() {
 }
 
 void CFileWriterThread::Write(const Buffer& buffer) {
+    if (m_releaseCache && m_stretchStart < 0) {  // bytes written before this writer took the file count too
+        m_file.Flush();
+        m_stretchStart = (long long)::lseek(m_file.GetHandle(), 0, SEEK_CUR);
+        m_sentStart = m_sentEnd = m_stretchStart;
+    }
     if (!buffer.text) {
         m_file.Write(buffer.bytes(), (UINT)buffer.size);
+        ReleaseWritten();
         return;
     }
     // In pieces of at most kBufferSize bytes, each at most twice that once its line ends are CR LF, so
@@ -119,6 +129,39 @@ void CFileWriterThread::Write(const Buffer& buffer) {
         from = pieceEnd;
         m_file.Write(m_converted.data(), (UINT)(to - m_converted.data()));
     }
+    ReleaseWritten();
+}
+
+namespace {
+[[noreturn]] void ThrowFileErrno(int err, const CString& path) {
+    const LONG os = (LONG)WinErrorFromErrno(err);
+    throw new CFileException(CFileException::OsErrorToException(os), os, path);
+}
+}  // namespace
+
+void CFileWriterThread::ReleaseWritten() {
+    if (!m_releaseCache || m_stretchStart < 0)
+        return;
+    m_file.Flush();  // the bytes on the descriptor, so that their place in the file is known
+    const int fd = m_file.GetHandle();
+    const long long end = (long long)::lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || end - m_stretchStart < kStretch)
+        return;
+    // Advice only: a file system that cannot do either (or a pipe) is written as before. A failure of the
+    // disk itself, which a buffered write would not hear of until later, is a failed write now.
+    if (::sync_file_range(fd, m_stretchStart, end - m_stretchStart, SYNC_FILE_RANGE_WRITE) != 0 && errno != ESPIPE &&
+        errno != EINVAL && errno != ENOSYS)
+        ThrowFileErrno(errno, m_file.GetFilePath());
+    if (m_sentEnd > m_sentStart) {
+        if (::sync_file_range(fd, m_sentStart, m_sentEnd - m_sentStart,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0)
+            ::posix_fadvise(fd, m_sentStart, m_sentEnd - m_sentStart, POSIX_FADV_DONTNEED);
+        else if (errno != ESPIPE && errno != EINVAL && errno != ENOSYS)
+            ThrowFileErrno(errno, m_file.GetFilePath());
+    }
+    m_sentStart = m_stretchStart;
+    m_sentEnd = end;
+    m_stretchStart = end;
 }
 
 CFileException CFileWriterThread::WriteCaught(const Buffer& buffer) {

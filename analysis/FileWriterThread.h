@@ -4,6 +4,11 @@
 // the thread as it writes it, so the caller only copies. The first write that fails is kept: later bytes
 // are dropped, and the caller learns of it from the next Add or from Drain, with the error the write
 // raised.
+//
+// Written bytes leave the page cache as the file grows: each 16 MiB stretch is sent to the disk once it is
+// full, and the stretch before it is dropped from the cache once it is there. A report log of hundreds of MB
+// then reuses a few stretches of cache instead of making the kernel clear fresh pages for every byte
+// (VELTRIN_REPORT_CACHE=0 keeps everything in the cache, as a plain buffered write does).
 #pragma once
 
 #include <atomic>
@@ -27,6 +32,7 @@ public:
     // the thread may lose its core for a while under load before the caller waits.
     static constexpr size_t kBufferSize = CChunkPool::kHugePage;
     static constexpr size_t kQueued = 8;
+    static constexpr long long kStretch = 16ll << 20;
 
     // The file stays the caller's; nothing else may use it until Drain has returned or this is destroyed.
     explicit CFileWriterThread(CStdioFile& file);
@@ -62,12 +68,20 @@ private:
     void Hand();
     void Run();
     void Write(const Buffer& buffer);
+    // Sends the stretch just filled to the disk and drops the one before it from the page cache.
+    void ReleaseWritten();
     // Writes the buffer; the error it raised, or none.
     CFileException WriteCaught(const Buffer& buffer);
 
     CStdioFile& m_file;
     Buffer m_pending;  // not yet handed over (the producer's alone)
     CLargeBlock m_converted;  // the writer thread's: a text piece with CR LF line ends
+    // Where the writes are (whichever thread writes): the stretch being filled starts at m_stretchStart
+    // (-1 before the first write), the one sent to the disk before it is [m_sentStart, m_sentEnd).
+    const bool m_releaseCache;
+    long long m_stretchStart = -1;
+    long long m_sentStart = 0;
+    long long m_sentEnd = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Buffer> m_queue;

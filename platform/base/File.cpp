@@ -289,9 +289,14 @@ BOOL CStdioFile::FillBuffer() {
 void CStdioFile::FlushWrite() {
     if (m_wbuf.empty())
         return;
-    std::string out;
-    out.swap(m_wbuf);
-    CFile::Write(out.data(), (UINT)out.size());
+    // The buffer keeps its room for the next bytes; what failed to be written is dropped all the same.
+    try {
+        CFile::Write(m_wbuf.data(), (UINT)m_wbuf.size());
+    } catch (...) {
+        m_wbuf.clear();
+        throw;
+    }
+    m_wbuf.clear();
 }
 
 UINT CStdioFile::Read(void* buffer, UINT count) {
@@ -315,6 +320,10 @@ void CStdioFile::Write(const void* buffer, UINT count) {
     }
     m_rbuf.clear();
     m_rpos = 0;
+    if (m_wbuf.empty() && count >= 65536) {  // a big block goes straight to the file, not through the buffer
+        CFile::Write(buffer, count);
+        return;
+    }
     m_wbuf.append((const char*)buffer, count);
     if (m_wbuf.size() >= 65536)
         FlushWrite();

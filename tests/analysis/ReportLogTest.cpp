@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,37 @@ TEST(FileWriterThread, TextAndRawBytesKeepTheirOrderAcrossBuffers) {
                 for (size_t k = 0; k < big.size(); ++k)
                     expected += "\r\n";
             }
+        }
+        ASSERT_TRUE(writer.Drain());
+        file.Close();
+    }
+    const std::string written = ReadFile(path);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
+// A log that grows over several stretches, appended to a file that already holds bytes (some still in the
+// file object's buffer when the writer takes it), is written whole while its stretches leave the cache.
+TEST(FileWriterThread, StretchesLeavingTheCacheKeepEveryByte) {
+    importtest::TempFolder dir;
+    const std::string path = dir / "grown.log";
+    {
+        std::ofstream(path, std::ios::binary) << "before\r\n";
+    }
+    std::string expected = "before\r\n";
+    {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                                CFile::typeText));
+        file.SeekToEnd();
+        file.WriteString("header\n");  // still buffered when the writer starts
+        expected += "header\r\n";
+        CFileWriterThread writer(file);
+        std::string line;
+        for (int i = 0; expected.size() < (size_t)(2.5 * CFileWriterThread::kStretch); ++i) {
+            line = "row " + std::to_string(i) + std::string((size_t)(i * 37) % 8000, 'x') + "\n";
+            ASSERT_TRUE(writer.Add(line));
+            expected += line.substr(0, line.size() - 1) + "\r\n";
         }
         ASSERT_TRUE(writer.Drain());
         file.Close();
