@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/base/LongPath.h"
@@ -25,12 +27,36 @@ bool FromStatx(const struct statx& sx, DirEntry& entry) {
     return true;
 }
 
-// Stats a name relative to a folder descriptor: a link is followed only to a regular file.
-bool StatEntry(int dirFd, const char* name, DirEntry& entry) {
+// A folder of the kernel's own file systems, whose links name what processes hold open (/proc/<pid>/fd,
+// /proc/<pid>/exe, /sys/...): following them would list the same files again under other names.
+bool OnPseudoFileSystem(int dirFd) {
+    struct statfs fs {};
+    if (fstatfs(dirFd, &fs) != 0)
+        return false;
+    switch ((unsigned long)fs.f_type) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case SECURITYFS_MAGIC:
+        case BPF_FS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Stats a name relative to a folder descriptor: a link is followed only to a regular file, and only where
+// links are followed at all.
+bool StatEntry(int dirFd, const char* name, DirEntry& entry, bool followLinks) {
     struct statx sx {};
     if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatMask, &sx) != 0)
         return false;
     if (S_ISLNK(sx.stx_mode)) {
+        if (!followLinks)
+            return false;
         if (statx(dirFd, name, AT_NO_AUTOMOUNT, kStatMask, &sx) != 0 || !S_ISREG(sx.stx_mode))
             return false;
     }
@@ -60,6 +86,7 @@ BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries, EntryDetail detail)
         return FALSE;
     }
     rewinddir(dir);
+    const bool followLinks = !OnPseudoFileSystem(dirFd);
     while (struct dirent* d = readdir(dir)) {
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
@@ -76,7 +103,7 @@ BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries, EntryDetail detail)
         DirEntry entry;
         if (detail == EntryDetail::KindOnly && (d->d_type == DT_REG || d->d_type == DT_DIR))
             entry.isFolder = d->d_type == DT_DIR;
-        else if (!StatEntry(dirFd, name, entry))
+        else if (!StatEntry(dirFd, name, entry, followLinks))
             continue;  // vanished, unreadable or of another kind
         entry.name = name;
         entries.push_back(std::move(entry));

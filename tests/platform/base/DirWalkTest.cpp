@@ -51,3 +51,19 @@ TEST(ReadFolder, ListsFilesAndFoldersInCaseBlindOrderAndNothingElse) {
     ::chmod(at("locked").c_str(), 0755);
     EXPECT_TRUE(TempFolder::RemoveTree(root));
 }
+
+// The links of the kernel's own file systems name what processes hold open: a walk from "/" that followed
+// them would list a file held open once more for every descriptor on it.
+TEST(ReadFolder, FollowsNoLinkOfTheProcessFileSystem) {
+    TempFolder folder("veltrin_dirwalk_proc");
+    const std::string file = folder.Path() + "/held.log";
+    std::ofstream(file) << "held open";
+    std::ifstream held(file);  // a descriptor of this process on the file
+    ASSERT_TRUE(held.is_open());
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(ReadFolder("/proc/self/fd", entries));
+    EXPECT_TRUE(entries.empty()) << entries.front().name.str();
+    ASSERT_TRUE(ReadFolder("/proc/self", entries));
+    for (const DirEntry& e : entries)
+        EXPECT_NE(e.name.str(), "exe");  // the program's link
+}
