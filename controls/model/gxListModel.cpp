@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 // Chunks of the cell arena; a larger block gets a chunk of its own.
@@ -1018,7 +1020,74 @@ void SortByKeys(std::vector<SortEntry>& entries, bool ascending) {
                 todo.push_back({r.begin + start[b] - count[b], r.begin + start[b], depth + 1});
     }
 }
+
+// Orders entries that hold a 32-bit key above each row's position before the sort: two stable passes of
+// sixteen bits over the key, so rows with equal keys stay in their order.
+void SortByNumberKeys(std::vector<uint64_t>& entries) {
+    std::vector<uint64_t> spread(entries.size());
+    std::vector<size_t> count(size_t(1) << 16);
+    for (unsigned shift : {32u, 48u}) {
+        std::fill(count.begin(), count.end(), 0);
+        for (uint64_t e : entries)
+            ++count[(e >> shift) & 0xFFFF];
+        size_t at = 0;
+        for (size_t& c : count)
+            at += std::exchange(c, at);
+        for (uint64_t e : entries)
+            spread[count[(e >> shift) & 0xFFFF]++] = e;
+        entries.swap(spread);
+    }
+}
 }  // namespace
+
+bool gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending) {
+    // A number of at most kKeyWidth digits zero-fills to a key that orders as its value does (an empty
+    // cell as 0); one other key anywhere and the rows are sorted by their key texts instead.
+    std::vector<uint64_t> entries(count);
+    bool numbers = true;
+    auto keyAt = [&](size_t i) {
+        if (!numbers)
+            return;
+        const Row& row = m_rows[order[i]];
+        const std::string_view text =
+            (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : CellOf(row, nCol);
+        if (text.size() > (size_t)kKeyWidth || !AllDigits(text)) {
+            numbers = false;
+            return;
+        }
+        uint64_t value = 0;
+        for (char c : text)
+            value = value * 10 + (uint64_t)(c - '0');
+        if (!bAscending)
+            value = 0xFFFFFFFFu - value;
+        entries[i] = value << 32 | (uint64_t)i;
+    };
+    ForEachInReadOrder(order, count, keyAt);
+    if (!numbers)
+        return false;
+    SortByNumberKeys(entries);
+    std::vector<uint32_t> before(order, order + count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = before[(uint32_t)entries[i]];
+    return true;
+}
+
+template <typename Visit>
+void gxListModel::ForEachInReadOrder(const uint32_t* order, size_t count, Visit&& visit) const {
+    if (m_nLogRows == 0) {
+        for (size_t i = 0; i < count; ++i)
+            visit(i);
+        return;
+    }
+    // Log rows are read in the order they were added, which is the log's: each read block of the log
+    // serves many rows, whatever order the list shows.
+    std::vector<uint32_t> posOfSlot(m_rows.size(), UINT32_MAX);
+    for (size_t i = 0; i < count; ++i)
+        posOfSlot[order[i]] = (uint32_t)i;
+    for (uint32_t pos : posOfSlot)
+        if (pos != UINT32_MAX)
+            visit(pos);
+}
 
 BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) {
     if (nCol < 0 || nCol >= GetColumnCount())
@@ -1035,6 +1104,13 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
     size_t count = (size_t)(nHigh - nLow + 1);
 
     uint32_t* order = m_order.Contiguous() + nLow;
+    if ((rule == kKeyNumber || rule == kKeyText) && SortByNumbers(nCol, order, count, bAscending)) {
+        if (m_pObserver) {
+            m_pObserver->OnItemsSorted(nLow, nHigh);
+            m_pObserver->OnLongOperation(false);
+        }
+        return TRUE;
+    }
     // A key that is the cell's text points at the cell; only made keys (a few bytes each) are stored.
     constexpr size_t kMadeBlock = size_t(64) << 10;
     std::vector<std::unique_ptr<char[]>> made;
@@ -1069,19 +1145,7 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
             key = keep(key);
         entries[i] = SortEntry{0, key.data(), (uint32_t)key.size(), (uint32_t)i};
     };
-    if (m_nLogRows == 0) {
-        for (size_t i = 0; i < count; ++i)
-            keyAt(i);
-    } else {
-        // Log rows are read in the order they were added, which is the log's: each read block of the
-        // log serves many rows, whatever order the list shows.
-        std::vector<uint32_t> posOfSlot(m_rows.size(), UINT32_MAX);
-        for (size_t i = 0; i < count; ++i)
-            posOfSlot[order[i]] = (uint32_t)i;
-        for (uint32_t pos : posOfSlot)
-            if (pos != UINT32_MAX)
-                keyAt(pos);
-    }
+    ForEachInReadOrder(order, count, keyAt);
     SortByKeys(entries, bAscending);
     std::vector<uint32_t> before(order, order + count);
     for (size_t i = 0; i < count; ++i)

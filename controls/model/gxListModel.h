@@ -364,6 +364,12 @@ private:
     // Puts the last row slot at display position nItem and tells the observer.
     int InsertLastRow(int nItem);
     static KeyRule RuleFor(const CString& csCaptionUpper);
+    // Sorts rows order[0..count) by their cells as numbers when every cell is a number of at most the key
+    // width's digits (the order their zero-filled keys give); false, with nothing moved, otherwise.
+    bool SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending);
+    // Calls visit(i) for each i < count, in the order the rows were added when rows read their log.
+    template <typename Visit>
+    void ForEachInReadOrder(const uint32_t* order, size_t count, Visit&& visit) const;
     // The longest key SortKeyOf makes (a date's 14 digits, an elapsed time's sign and ten digits).
     static constexpr size_t kMaxMadeKey = 16;
     // The sort key of a cell: the text itself, or a key made into buf (kMaxMadeKey bytes).

@@ -490,6 +490,49 @@ TEST(gxListModel, LongTextKeysSortByEveryByte) {
     }
 }
 
+// Number columns sort as their zero-filled keys do, ties in their old order, whether the sort reads them
+// as numbers (every cell a number of at most nine digits) or as key texts (one cell that is not).
+TEST(gxListModel, NumberColumnsSortAsTheirZeroFilledKeys) {
+    std::mt19937 rng(11);
+    const struct {
+        const char* caption;
+        const char* odd;  // one cell that makes the column sort by key texts; none: all numbers
+    } cases[] = {{"Line", nullptr}, {"Records", nullptr}, {"Tag", nullptr},      {"Line", "1234567890"},
+                 {"Line", "12a"},    {"Tag", "abc"},        {"Count", ""}};
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 400; ++i) {
+            std::string t = std::to_string(rng() % (i % 3 == 0 ? 50u : 999999999u));
+            if (i % 17 == 0)
+                t = "00" + t;  // leading zeros: the same key as without
+            texts.push_back(t);
+        }
+        if (c.odd)
+            texts[200] = c.odd;
+        for (bool up : {true, false}) {
+            gxListModel list;
+            Columns(list, {c.caption, "Seq"});
+            for (size_t i = 0; i < texts.size(); ++i) {
+                std::string seq = std::to_string(i);
+                const std::string_view cells[] = {texts[i], seq};
+                ASSERT_EQ(list.AddRow((int)i, cells, 2), (int)i);
+            }
+            std::vector<std::string> keys;
+            for (int r = 0; r < list.GetItemCount(); ++r)
+                keys.push_back(list.GetSortKey(r, 0).str());
+            ASSERT_TRUE(list.SortTextItems(0, up));
+            std::vector<size_t> want(texts.size());
+            for (size_t i = 0; i < want.size(); ++i)
+                want[i] = i;
+            std::stable_sort(want.begin(), want.end(),
+                             [&](size_t a, size_t b) { return up ? keys[a] < keys[b] : keys[b] < keys[a]; });
+            for (size_t r = 0; r < want.size(); ++r)
+                ASSERT_EQ(list.GetItemText((int)r, 1).str(), std::to_string(want[r]))
+                    << c.caption << (c.odd ? " with an odd cell" : "") << ", row " << r << (up ? " up" : " down");
+        }
+    }
+}
+
 TEST(gxListModel, SortRangesAndRefusals) {
     gxListModel list;
     Columns(list, {"Tag"});
