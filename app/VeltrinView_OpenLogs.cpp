@@ -276,6 +276,15 @@ BOOL CVeltrinView::OpenStatsServerLine(int row) {
     const int fileCol = cm ? 7 : 8, lineCol = cm ? 8 : 9;
     CString file = m_List.GetItemText(row, fileCol);
     CString line = m_List.GetItemText(row, lineCol);
+    if (!line.IsEmpty()) {
+        // The line found earlier is kept in the row: once the transaction's start is no longer there
+        // (the log changed since), it is searched again.
+        RowLineClaim claim;
+        claim.line = std::atol(line);
+        claim.texts = {m_List.GetItemText(row, cm ? 4 : 5), StatsClientId(m_List.GetItemText(row, cm ? 9 : 10))};
+        if (CheckRowLine(JoinPath(m_csBaseFolder, file), claim) == LineCheck::Changed)
+            line.Empty();
+    }
     if (line.IsEmpty()) {
         int32_t found = FindStatsTransactionLine(row);
         if (found > 0) {

@@ -22,6 +22,13 @@
 namespace {
 using Rows = std::vector<std::vector<const char*>>;
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 class VeltrinViewOpenLogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -382,6 +389,13 @@ TEST_F(VeltrinViewOpenLogsTest, StatisticsRowsOpenTheirServerLogAtTheTransaction
             << row;
         EXPECT_EQ(view->m_List.GetItemText(row, 8), CString(line.c_str())) << row;
     }
+    // Lines put in front since: the line kept in the row no longer starts the transaction, which is
+    // searched again.
+    dir.Write("s.log", "-- one\n-- two\n" + ReadFile(folder + "/s.log"));
+    launched.clear();
+    view->OnOpenInEditor(0);
+    EXPECT_EQ(launched, std::vector<std::string>{Quoted("s.log") + " GOTOLINE=3"});
+    EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("3"));
 }
 
 TEST_F(VeltrinViewOpenLogsTest, ARowsRequestCountPicksItsTransactionAmongThoseOfTheSameSecond) {
