@@ -165,9 +165,10 @@ LRESULT CVeltrinAnalysis::ExportListViewToCsv(WPARAM wParam, LPARAM) {
     gxListModel& list = List();
     if (list.HasLogSource() && list.CheckLog() == CLogSource::kChanged) {
         CString text;
-        text.Format("The log has changed since this list was made:\r\n%s\r\n\r\nIts lines are no longer in the "
-                    "list: the export holds \"%s\" in their place.\r\n\r\nExport the list anyway?",
-                    (LPCTSTR)list.LogSourcePath(), gxListModel::kLogChangedText);
+        text.Format(
+            "The log has changed since this list was made:\r\n%s\r\n\r\nIts lines are no longer in the "
+            "list: the export holds \"%s\" in their place.\r\n\r\nExport the list anyway?",
+            (LPCTSTR)list.LogSourcePath(), gxListModel::kLogChangedText);
         if (m_pHost->MessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_SETFOREGROUND) != IDYES)
             return 0;
     }

@@ -392,9 +392,11 @@ std::vector<CString> CMyTreeCtrl::LogPathsOf(HTREEITEM item, bool children) {
         if (!MarksMissingServer(r.reportName))
             paths.push_back(JoinPath(r.baseFolder, r.reportName));
     };
-    for (HTREEITEM root = item ? item : GetRootItem(); root; root = item ? nullptr : GetNextSiblingItem(root)) {
+    for (HTREEITEM root = item ? item : GetRootItem(); root;
+         root = item ? nullptr : GetNextSiblingItem(root)) {
         add(root);
-        for (HTREEITEM child = children ? GetChildItem(root) : nullptr; child; child = GetNextSiblingItem(child))
+        for (HTREEITEM child = children ? GetChildItem(root) : nullptr; child;
+             child = GetNextSiblingItem(child))
             add(child);
     }
     return paths;
@@ -413,7 +415,8 @@ int CMyTreeCtrl::QueryExistingReport(LPCTSTR reportLogPath, const std::vector<CS
     return dlg.GetChoice();
 }
 
-int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog, const std::vector<CString>& logs) {
+int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog,
+                                    const std::vector<CString>& logs) {
     if (GetFileSizeByName(transactionsLog) == 0 || GetFileSizeByName(sqlLog) == 0)
         return 0;
     CQueryExistingTop20Dlg dlg(transactionsLog, sqlLog, MainWindow());
@@ -764,9 +767,9 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         if (link.IsPadPage(batch.listKey))
             return;
         if (transactions) {
-            int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),
-                                            ReportLogPathOf(kTop20Halves[1].tree, folder),
-                                            LogPathsOf(nullptr, true));
+            int choice =
+                QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),
+                                   ReportLogPathOf(kTop20Halves[1].tree, folder), LogPathsOf(nullptr, true));
             if (choice < 0)
                 return;
             if (choice == 1) {

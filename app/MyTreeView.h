@@ -62,7 +62,8 @@ public:
     // logs: the logs the report log was made from; the question notes those written after it.
     static int QueryExistingReport(LPCTSTR reportLogPath, const std::vector<CString>& logs = {});
     // The same for the two report logs of a top-20 run: asked only when both hold data.
-    static int QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog, const std::vector<CString>& logs = {});
+    static int QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog,
+                                  const std::vector<CString>& logs = {});
     // The paths of a tree item's log and, with children, of its server logs found (the whole tree for
     // no item).
     std::vector<CString> LogPathsOf(HTREEITEM item, bool children);

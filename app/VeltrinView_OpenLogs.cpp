@@ -281,7 +281,8 @@ BOOL CVeltrinView::OpenStatsServerLine(int row) {
         // (the log changed since), it is searched again.
         RowLineClaim claim;
         claim.line = std::atol(line);
-        claim.texts = {m_List.GetItemText(row, cm ? 4 : 5), StatsClientId(m_List.GetItemText(row, cm ? 9 : 10))};
+        claim.texts = {m_List.GetItemText(row, cm ? 4 : 5),
+                       StatsClientId(m_List.GetItemText(row, cm ? 9 : 10))};
         if (CheckRowLine(JoinPath(m_csBaseFolder, file), claim) == LineCheck::Changed)
             line.Empty();
     }
