@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "analysis/AnalysisHost.h"
 #include "analysis/ReportKind.h"
@@ -66,9 +67,28 @@ public:
     int32_t PerformTICAnalysisAll(LPCTSTR name, LPCTSTR type, LPCTSTR exe);
 
     // ---- SQL time analysis and transaction integrity check ----
+    // What a list row says of the log line it names by number: the line, and texts that line holds (its
+    // stamp and its text; runs of blanks and tabs compare as one blank, letters in either case).
+    struct RowLineClaim {
+        long line = 0;
+        std::vector<CString> texts;
+    };
+    // The claim of a row of this list that names its line by number alone (a row read back from a report
+    // log, a top-20, SQL or histogram row, ...). FALSE for rows that name no line (markers, sums), rows
+    // that point into the log (they are checked as they are read) and lists of other kinds.
+    BOOL RowLineClaimOf(int row, RowLineClaim& claim) const;
+    enum class LineCheck { Holds, Changed, Unreadable };
+    // Reads the log at path up to the claimed line and tells whether that line still holds the texts.
+    LineCheck CheckRowLine(LPCTSTR path, const RowLineClaim& claim) const;
+    // What the pad says of a log that no longer holds what a list shows of it.
+    static CString LogChangedPadText(LPCTSTR path);
     // Shows on the pad page the part of a QServer log from a row's line (decimal text) to the end of
-    // its transaction, at most 2,000 lines.
-    void LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber);
+    // its transaction, at most 2,000 lines. With a claim, nothing of the log is shown unless the claimed
+    // line still holds what the row says; the pad says the log has changed instead. A row of the list
+    // that points into that log (row) is read through the descriptor the list keeps, so its lines show
+    // as the pass read them after the log was deleted or replaced by another file.
+    void LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, const RowLineClaim* claim = nullptr,
+                            int row = -1);
 
     // ---- The view's services the passes use ----
     void ShowRecordCount(int32_t count);  // " Records: %d" into _csRecordsText and the records pane

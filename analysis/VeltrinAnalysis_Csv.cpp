@@ -160,7 +160,19 @@ std::vector<std::string> HeaderFields(std::string_view line, char delim) {
 LRESULT CVeltrinAnalysis::ExportListViewToCsv(WPARAM wParam, LPARAM) {
     const char* proposed = reinterpret_cast<const char*>(wParam);
     m_csExportFileName.Format("%s.csv", proposed ? proposed : "");
-    CExport exporter(&List(), m_pHost, &m_csExportFileName);
+    // A list whose log changed after the list was made holds a placeholder in every cell cut from the
+    // log: the user hears it before such a file is written.
+    gxListModel& list = List();
+    if (list.HasLogSource() && list.CheckLog() == CLogSource::kChanged) {
+        CString text;
+        text.Format(
+            "The log has changed since this list was made:\r\n%s\r\n\r\nIts lines are no longer in the "
+            "list: the export holds \"%s\" in their place.\r\n\r\nExport the list anyway?",
+            (LPCTSTR)list.LogSourcePath(), gxListModel::kLogChangedText);
+        if (m_pHost->MessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_SETFOREGROUND) != IDYES)
+            return 0;
+    }
+    CExport exporter(&list, m_pHost, &m_csExportFileName);
     if (exporter.ExportToCsv() && m_pHost->GetProfileInt("Settings", "LaunchExcelOnExport", 0) == 1)
         m_pHost->OpenWithAssociatedApp(m_csExportFileName, FALSE);
     return 0;

@@ -1,10 +1,14 @@
 // The part of a QServer log that belongs to a list row: from the row's line to the end of its
 // transaction, shown on the view's pad page.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/LogLineReader.h"
+#include "analysis/ReportKind.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "controls/model/gxListModel.h"
 #include "core/TextHelpers.h"
@@ -14,9 +18,158 @@
 namespace {
 const char kNotAvailable[] = "<N/A> - QServer Log information not available.";
 constexpr int kMaxExcerptLines = 2000;
+
+// Text as a claim compares it: control bytes and runs of blanks as one blank, no blank at either end,
+// ASCII letters in lower case, nothing from a NUL on.
+std::string Folded(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::string out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (char c : text) {
+        if ((unsigned char)c <= ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+// The excerpt read through a list's kept descriptor from a row's line on: the lines as the pass read
+// them, up to the pass's end (where a line without its line end is none). FALSE when the log changed.
+bool ExcerptFromSource(CLogSource& source, uint64_t offset, CString& excerpt) {
+    std::string pending, shown, matched;
+    int appended = 0;
+    // FALSE when the excerpt is complete.
+    auto add = [&](std::string_view text) {
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        excerpt += CString(ShownTabs(text, shown));
+        excerpt += "\r\n";
+        if (ExpandedTabs(text, matched).find("| End ") != std::string_view::npos)
+            return false;
+        if (++appended == kMaxExcerptLines) {
+            excerpt += "\r\n    :\r\n    :\r\n    :\r\n";
+            return false;
+        }
+        return true;
+    };
+    const uint64_t end = source.PassSize();
+    for (uint64_t at = offset; at < end;) {
+        std::string_view chunk;
+        if (!source.Read(at, (uint32_t)std::min<uint64_t>(CLogSource::kWindow, end - at), chunk))
+            return FALSE;
+        at += chunk.size();
+        size_t from = 0;
+        for (size_t lf; (lf = chunk.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+            std::string_view text = chunk.substr(from, lf - from);
+            if (!pending.empty())
+                text = pending.append(text);
+            const bool more = add(text);
+            pending.clear();
+            if (!more)
+                return source.LastState() != CLogSource::kChanged;
+        }
+        pending.append(chunk.substr(from));
+    }
+    return source.LastState() != CLogSource::kChanged;
+}
+
+bool LineHolds(std::string_view line, const CVeltrinAnalysis::RowLineClaim& claim) {
+    const std::string folded = Folded(line);
+    for (const CString& text : claim.texts) {
+        const std::string part = Folded(text.str());
+        if (!part.empty() && folded.find(part) == std::string::npos)
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
-void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
+BOOL CVeltrinAnalysis::RowLineClaimOf(int row, RowLineClaim& claim) const {
+    const gxListModel& list = const_cast<CVeltrinAnalysis*>(this)->List();
+    if (row < 0 || row >= list.GetItemCount() || list.IsLogRow(row))
+        return FALSE;
+    auto cell = [&](int col) { return list.GetItemText(row, col); };
+    const ReportKind kind = KindOfList(m_csListKey);
+    // The column of the line's number and the columns of what that line holds.
+    int lineCol = -1;
+    std::vector<int> texts;
+    switch (kind) {
+        case ReportKind::ServerTimeAnalysis:
+            lineCol = 1, texts = {3};  // the line itself
+            break;
+        case ReportKind::ServerIntegrityCheck:
+            lineCol = 1, texts = {2};  // its tag
+            break;
+        case ReportKind::BrokerTimeAnalysis:
+        case ReportKind::TreeTimeAnalysis:
+            lineCol = 1, texts = {3, 6};  // the transaction's start: its name and stamp
+            break;
+        case ReportKind::BrokerIntegrityCheck:
+        case ReportKind::TreeIntegrityCheck:
+            lineCol = 1, texts = {3};
+            break;
+        case ReportKind::Top20Transactions:
+        case ReportKind::TreeTop20Transactions:
+            if (cell(0) != "TOP20LOG")
+                lineCol = 2, texts = {5, 8};  // start time and transaction
+            break;
+        case ReportKind::Top20Sql:
+        case ReportKind::TreeTop20Sql:
+        case ReportKind::SqlHistogram:
+            if (cell(0) != "TOP20LOG")
+                lineCol = 2, texts = {5, 6};  // the statement's start line: its date and time
+            break;
+        case ReportKind::XactSql:
+        case ReportKind::TaXactSql:
+            if (cell(0).Find(KindInfo(kind).keyPart) < 0)
+                lineCol = 2, texts = {5, 6};
+            break;
+        case ReportKind::XactItemize:
+            if (cell(0).Find("XACTIMZ") < 0)
+                lineCol = 1, texts = {4, 5};
+            break;
+        default:
+            break;
+    }
+    if (lineCol < 0)
+        return FALSE;
+    claim.line = std::atol(cell(lineCol));
+    if (claim.line <= 0)
+        return FALSE;
+    // A row that says nothing of its line leaves nothing to check.
+    claim.texts.clear();
+    for (int col : texts)
+        if (!cell(col).IsEmpty())
+            claim.texts.push_back(cell(col));
+    return !claim.texts.empty();
+}
+
+CVeltrinAnalysis::LineCheck CVeltrinAnalysis::CheckRowLine(LPCTSTR path, const RowLineClaim& claim) const {
+    LogLineReader reader;
+    if (!reader.Open(path))
+        return LineCheck::Unreadable;
+    std::string_view line;
+    while (reader.NextLine(line)) {
+        if (reader.GetLineNumber() == claim.line)
+            return LineHolds(line, claim) ? LineCheck::Holds : LineCheck::Changed;
+    }
+    return reader.GetStatus() == LogLineReader::ReadFailed ? LineCheck::Unreadable : LineCheck::Changed;
+}
+
+CString CVeltrinAnalysis::LogChangedPadText(LPCTSTR path) {
+    CString text;
+    text.Format("The log has changed since this list was made:\r\n%s", path);
+    return text;
+}
+
+void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, const RowLineClaim* claim,
+                                          int row) {
     CString path = JoinPath(m_csBaseFolder, logName);
     ClearPadText();
     Host().Pause(100);
@@ -31,11 +184,35 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
     gxListModel& list = List();
     if (list.HasLogSource() && list.LogSourcePath() == path) {
         const CLogSource::State state = list.CheckLog();
+        uint64_t offset = 0;
+        uint32_t length = 0;
+        if (state != CLogSource::kChanged && list.GetLogRowPlace(row, offset, length)) {
+            // The row's line as the pass read it, through the descriptor the list keeps: the same
+            // lines as the list shows, even when the log was deleted or replaced since.
+            CString excerpt;
+            try {
+                if (!ExcerptFromSource(*list.GetLogSource(), offset, excerpt)) {
+                    list.CheckLog();
+                    m_csPadText = LogChangedPadText(path);
+                    ShowPadText(m_csPadText);
+                    return;
+                }
+            } catch (CException* e) {  // an excerpt too large for memory: show none
+                e->Delete();
+                excerpt.Empty();
+            } catch (const std::bad_alloc&) {
+                excerpt.Empty();
+            }
+            m_csPadText = excerpt.IsEmpty() ? CString(kNotAvailable) : excerpt;
+            ShowOutputBarOnce();
+            ShowPadText(m_csPadText);
+            return;
+        }
         if (state == CLogSource::kChanged || state == CLogSource::kReplaced) {
-            m_csPadText.Format("%s:\r\n%s",
-                               state == CLogSource::kChanged ? "The log has changed since this list was made"
-                                                             : "The log was replaced after this list was made",
-                               (LPCTSTR)path);
+            if (state == CLogSource::kChanged)
+                m_csPadText = LogChangedPadText(path);
+            else
+                m_csPadText.Format("The log was replaced after this list was made:\r\n%s", (LPCTSTR)path);
             ShowPadText(m_csPadText);
             return;
         }
@@ -48,11 +225,18 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
         return;
     }
     CString excerpt;
+    // The claimed line may come after the excerpt's first (a statement's start after its binds).
+    bool claimHolds = claim == nullptr;
+    auto checkClaim = [&](std::string_view line) {
+        if (claim && reader.GetLineNumber() == claim->line)
+            claimHolds = LineHolds(line, *claim);
+    };
     try {
         int appended = 0;
         std::string matched, shown;
         std::string_view line;
         while (reader.NextLine(line)) {
+            checkClaim(line);
             if (reader.GetLineNumber() < start)
                 continue;
             // The pad shows the log's own letters; the end is found as the expanded line has it.
@@ -65,11 +249,19 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber) {
                 break;
             }
         }
+        while (claim && reader.GetLineNumber() < claim->line && reader.NextLine(line))
+            checkClaim(line);
     } catch (CException* e) {  // an excerpt too large for memory: show none
         e->Delete();
         excerpt.Empty();
     } catch (const std::bad_alloc&) {
         excerpt.Empty();
+    }
+    if (!claimHolds) {
+        m_csPadText = LogChangedPadText(path);
+        ShowPadText(m_csPadText);
+        reader.Close();
+        return;
     }
     m_csPadText = excerpt.IsEmpty() ? CString(kNotAvailable) : excerpt;
     ShowOutputBarOnce();

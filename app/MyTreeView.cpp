@@ -385,10 +385,28 @@ const Top20Half kTop20Halves[] = {
 };
 }  // namespace
 
-int CMyTreeCtrl::QueryExistingReport(LPCTSTR reportLogPath) {
+std::vector<CString> CMyTreeCtrl::LogPathsOf(HTREEITEM item, bool children) {
+    std::vector<CString> paths;
+    auto add = [&](HTREEITEM log) {
+        const ReportRequest r = RequestFromItem(log);
+        if (!MarksMissingServer(r.reportName))
+            paths.push_back(JoinPath(r.baseFolder, r.reportName));
+    };
+    for (HTREEITEM root = item ? item : GetRootItem(); root;
+         root = item ? nullptr : GetNextSiblingItem(root)) {
+        add(root);
+        for (HTREEITEM child = children ? GetChildItem(root) : nullptr; child;
+             child = GetNextSiblingItem(child))
+            add(child);
+    }
+    return paths;
+}
+
+int CMyTreeCtrl::QueryExistingReport(LPCTSTR reportLogPath, const std::vector<CString>& logs) {
     if (GetFileSizeByName(reportLogPath) == 0)
         return 0;
     CQueryExistingReportDlg dlg(reportLogPath, "", MainWindow());
+    dlg.SetAnalysedLogs(logs);
     dlg.DoModal();
     // A new report starts its log afresh here: the engine empties it only with a batch's first request,
     // which leaves the old rows in front of the new ones when that request's log is not available.
@@ -397,10 +415,12 @@ int CMyTreeCtrl::QueryExistingReport(LPCTSTR reportLogPath) {
     return dlg.GetChoice();
 }
 
-int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog) {
+int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog,
+                                    const std::vector<CString>& logs) {
     if (GetFileSizeByName(transactionsLog) == 0 || GetFileSizeByName(sqlLog) == 0)
         return 0;
     CQueryExistingTop20Dlg dlg(transactionsLog, sqlLog, MainWindow());
+    dlg.SetAnalysedLogs(logs);
     dlg.DoModal();
     return dlg.GetChoice();
 }
@@ -500,7 +520,7 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     // is made, and the pass reads the same request when WM_VIEWDATA reaches it.
     PublishRequest(request);
     CString reportLog = ReportLogPathOf(kind.server, request.baseFolder, name);
-    int choice = QueryExistingReport(reportLog);
+    int choice = QueryExistingReport(reportLog, {JoinPath(request.baseFolder, name)});
     if (choice < 0)
         return;
     if (choice == 1) {
@@ -562,7 +582,7 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
         return;
     const CString title = LogTitle(listKey);
     CString reportLog = ReportLogPathOf(kind.broker, batch.baseFolder, title);
-    int choice = QueryExistingReport(reportLog);
+    int choice = QueryExistingReport(reportLog, LogPathsOf(root, true));
     if (choice < 0)
         return;
     if (choice == 1) {
@@ -639,7 +659,7 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
         return;
     // Asked before the view opens: a cancelled question leaves no empty report behind.
     CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
-    int choice = QueryExistingReport(reportLog);
+    int choice = QueryExistingReport(reportLog, LogPathsOf(nullptr, true));
     if (choice < 0)
         return;
     if (choice == 1) {
@@ -691,7 +711,8 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
             return;
         if (transactions && brokerMenu) {
             int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].one, folder, name),
-                                            ReportLogPathOf(kTop20Halves[1].one, folder, name));
+                                            ReportLogPathOf(kTop20Halves[1].one, folder, name),
+                                            LogPathsOf(item, true));
             if (choice < 0)
                 return;
             if (choice == 1) {
@@ -746,8 +767,9 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         if (link.IsPadPage(batch.listKey))
             return;
         if (transactions) {
-            int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),
-                                            ReportLogPathOf(kTop20Halves[1].tree, folder));
+            int choice =
+                QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),
+                                   ReportLogPathOf(kTop20Halves[1].tree, folder), LogPathsOf(nullptr, true));
             if (choice < 0)
                 return;
             if (choice == 1) {

@@ -3,6 +3,8 @@
 // log loaded alone is a root without children. The tree's commands start the reports of a log.
 #pragma once
 
+#include <vector>
+
 #include "core/RequestStrings.h"
 
 #include "guilib/frame/OX3DTabViewContainer.h"
@@ -57,9 +59,14 @@ public:
 
     // The report-log question: 0 when the report log is missing or empty (no question), else the
     // answer of the question dialog (1 use existing, 0 generate new, -1 cancel).
-    static int QueryExistingReport(LPCTSTR reportLogPath);
+    // logs: the logs the report log was made from; the question notes those written after it.
+    static int QueryExistingReport(LPCTSTR reportLogPath, const std::vector<CString>& logs = {});
     // The same for the two report logs of a top-20 run: asked only when both hold data.
-    static int QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog);
+    static int QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog,
+                                  const std::vector<CString>& logs = {});
+    // The paths of a tree item's log and, with children, of its server logs found (the whole tree for
+    // no item).
+    std::vector<CString> LogPathsOf(HTREEITEM item, bool children);
 
 protected:
     void OnLButtonDown(UINT flags, POINT point);

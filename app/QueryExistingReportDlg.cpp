@@ -32,6 +32,38 @@ BOOL CQueryExistingReportDlg::FormatReportLogLine(LPCTSTR path, CString& line) {
     return TRUE;
 }
 
+namespace {
+// The last-write time in nanoseconds; -1 when the file cannot be examined.
+long long WrittenAt(const CString& path) {
+    struct stat st {};
+    if (path.IsEmpty() || ::stat(path, &st) != 0)
+        return -1;
+    return (long long)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+}
+}  // namespace
+
+CString CQueryExistingReportDlg::ChangedLogsNote(const std::vector<CString>& reportLogs,
+                                                 const std::vector<CString>& logs) {
+    long long oldest = -1;
+    for (const CString& report : reportLogs) {
+        const long long at = WrittenAt(report);
+        if (at >= 0 && (oldest < 0 || at < oldest))
+            oldest = at;
+    }
+    if (oldest < 0)
+        return CString();
+    CString names;
+    for (const CString& log : logs) {
+        if (WrittenAt(log) > oldest)
+            names += (names.IsEmpty() ? "" : ", ") + log.Mid(log.ReverseFind('/') + 1);
+    }
+    if (names.IsEmpty())
+        return CString();
+    CString note;
+    note.Format("Note: changed after the existing report log was written: %s", names.GetString());
+    return note;
+}
+
 BOOL CQueryExistingReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     const CString* paths[] = {&m_csReportLog1, &m_csReportLog2};
@@ -43,6 +75,11 @@ BOOL CQueryExistingReportDlg::OnInitDialog() {
         else if (FormatReportLogLine(*paths[i], line))
             SetDlgItemText(ids[i], line);
     }
+    std::vector<CString> reportLogs;
+    for (const CString* path : paths)
+        if (!path->IsEmpty())
+            reportLogs.push_back(*path);
+    SetDlgItemText(IDC_EXISTING_NOTE, ChangedLogsNote(reportLogs, m_analysedLogs));
     return TRUE;
 }
 

@@ -215,6 +215,9 @@ private:
     // showing what was found. A client id counted "(n)" names the n-th such transaction in that second.
     int32_t FindStatsTransactionLine(int row);
     void ShowNotAvailable(LPCTSTR text);
+    // Before the editor opens a row's log at its line: whether the log still holds, at that line, what
+    // the row says of it. When it does not, the pad says the log has changed and nothing is opened.
+    BOOL RowLineStillThere(int row, LPCTSTR folder, LPCTSTR file);
 
     int m_nPassDepth = 0;
     std::shared_ptr<std::atomic<bool>> m_alive;

@@ -223,6 +223,28 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
     return t;
 }
 
+BOOL CVeltrinView::RowLineStillThere(int row, LPCTSTR folder, LPCTSTR file) {
+    const CString path = JoinPath(folder, file);
+    CString said;
+    if (m_List.IsLogRow(row)) {
+        // A row that points into its log reads its line through the list, which tells a changed log.
+        if (!m_List.CheckLogRow(row))
+            said = LogChangedPadText(path);
+        else if (m_List.LogSourcePath() == path && m_List.CheckLog() == CLogSource::kReplaced)
+            said.Format("The log was replaced after this list was made:\r\n%s", path.GetString());
+    } else {
+        RowLineClaim claim;
+        if (RowLineClaimOf(row, claim) && CheckRowLine(path, claim) == LineCheck::Changed)
+            said = LogChangedPadText(path);
+    }
+    if (said.IsEmpty())
+        return TRUE;
+    m_csPadText = said;
+    ShowOutputBarOnce();
+    ShowPadText(m_csPadText);
+    return FALSE;
+}
+
 void CVeltrinView::OpenLog(int row) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
@@ -232,7 +254,8 @@ void CVeltrinView::OpenLog(int row) {
             OpenInEditor(m_hWnd, t.folder, t.file);
             break;
         case RowTarget::AtLine:
-            OpenInEditor(m_hWnd, t.folder, t.file, "GOTOLINE", t.value);
+            if (RowLineStillThere(row, t.folder, t.file))
+                OpenInEditor(m_hWnd, t.folder, t.file, "GOTOLINE", t.value);
             break;
         case RowTarget::AtText:
             OpenInEditor(m_hWnd, t.folder, t.file, "SEARCH_ETX", t.value);
@@ -253,6 +276,16 @@ BOOL CVeltrinView::OpenStatsServerLine(int row) {
     const int fileCol = cm ? 7 : 8, lineCol = cm ? 8 : 9;
     CString file = m_List.GetItemText(row, fileCol);
     CString line = m_List.GetItemText(row, lineCol);
+    if (!line.IsEmpty()) {
+        // The line found earlier is kept in the row: once the transaction's start is no longer there
+        // (the log changed since), it is searched again.
+        RowLineClaim claim;
+        claim.line = std::atol(line);
+        claim.texts = {m_List.GetItemText(row, cm ? 4 : 5),
+                       StatsClientId(m_List.GetItemText(row, cm ? 9 : 10))};
+        if (CheckRowLine(JoinPath(m_csBaseFolder, file), claim) == LineCheck::Changed)
+            line.Empty();
+    }
     if (line.IsEmpty()) {
         int32_t found = FindStatsTransactionLine(row);
         if (found > 0) {
@@ -290,15 +323,15 @@ void CVeltrinView::OnGotoLog() {
         const ReportKind kind = KindOfList(m_csListKey);
         const ReportKind broker = m_csExe == "ANALYZETAALL" ? ReportKind::BrokerTimeAnalysis
                                                             : ReportKind::BrokerIntegrityCheck;
-        if (kind == broker && m_List.GetCaption() == m_csExe)
-            OpenInEditor(m_hWnd, cell(2).Find('/') >= 0 ? "" : m_csBaseFolder.GetString(), cell(2), "GOTOLINE",
-                         cell(1));
+        const CString folder = cell(2).Find('/') >= 0 ? CString() : m_csBaseFolder;
+        if (kind == broker && m_List.GetCaption() == m_csExe && RowLineStillThere(row, folder, cell(2)))
+            OpenInEditor(m_hWnd, folder, cell(2), "GOTOLINE", cell(1));
         return;
     }
     if (m_csExe == "TOP20XACT" || m_csExe == "TOP20SQL") {
         if (cell(0) == "TOP20LOG")
             OpenInEditor(m_hWnd, m_csBaseFolder, cell(1));
-        else
+        else if (RowLineStillThere(row, m_csBaseFolder, cell(1)))
             OpenInEditor(m_hWnd, m_csBaseFolder, cell(1), "GOTOLINE", cell(m_csExe == "TOP20XACT" ? 2 : 4));
         return;
     }
@@ -343,6 +376,17 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
     CString file = Before(text, ": ");
     CString line = text.Mid(colon + 1);
     line.Trim();
+    // The request's header line holds the row's time.
+    RowLineClaim claim;
+    claim.line = std::atol(line);
+    claim.texts = {"On Request - " + m_List.GetItemText(row, cm ? 4 : 5)};
+    const CString path = JoinPath(m_csBaseFolder, file);
+    if (claim.line > 0 && CheckRowLine(path, claim) == LineCheck::Changed) {
+        m_csPadText = LogChangedPadText(path);
+        ShowOutputBarOnce();
+        ShowPadText(m_csPadText);
+        return;
+    }
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", line);
 }
 
@@ -366,7 +410,7 @@ void CVeltrinView::OnOpenInEditor(int row) {
     RowTarget t = ResolveRow(row);
     if (t.kind == RowTarget::AtLine && (t.bare || NamesQBroker(LogOfList(m_csListKey)))) {
         // The keyword form: the path in double quotes only when it needs them.
-        if (!IsFileAvailable(m_hWnd, t.folder, t.file))
+        if (!IsFileAvailable(m_hWnd, t.folder, t.file) || !RowLineStillThere(row, t.folder, t.file))
             return;
         g_launchEditor(EditorCommandLine(t.folder, t.file, "GOTOLINE", t.value, FALSE));
         return;
@@ -416,9 +460,13 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
     } else {
         RowTarget t = ResolveRow(row);
         if (t.kind == RowTarget::AtLine) {
+            // A row that points into its log and no longer finds a whole line there: the log changed.
+            m_List.CheckLogRow(row);
+            RowLineClaim claim;
+            const BOOL claimed = RowLineClaimOf(row, claim);
             CString folder = m_csBaseFolder;
             m_csBaseFolder = t.folder;
-            LoadQServerExcerpt(t.file, t.value);
+            LoadQServerExcerpt(t.file, t.value, claimed ? &claim : nullptr, row);
             m_csBaseFolder = folder;
         }
     }

@@ -142,3 +142,22 @@ bool CLogSource::Read(uint64_t offset, uint32_t length, std::string_view& out) {
     }
     return true;
 }
+
+bool CLogSource::ReadLine(uint64_t offset, uint32_t length, std::string_view& out) {
+    if (m_state == kChanged || offset + length > m_size)
+        return Read(offset, length, out);
+    const uint64_t from = offset > 0 ? offset - 1 : 0;
+    const uint64_t to = std::min<uint64_t>(offset + length + 1, m_size);
+    std::string_view around;
+    if (!Read(from, (uint32_t)(to - from), around))
+        return false;
+    const bool endBefore = offset == 0 || around.front() == '\n';
+    const bool endAfter = to == offset + length || around.back() == '\n' || around.back() == '\r';
+    if (!endBefore || !endAfter) {
+        Forget();
+        m_state = kChanged;
+        return false;
+    }
+    out = around.substr((size_t)(offset - from), length);
+    return true;
+}

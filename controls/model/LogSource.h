@@ -43,11 +43,23 @@ public:
     // (or cannot be read there): nothing of it is to be shown then. Bytes in the cache are given again
     // without reading while the last look at the log is under kLookEvery old.
     bool Read(uint64_t offset, uint32_t length, std::string_view& out);
+    // The bytes of a line as Read gives them, after making sure they are still a whole line: a line end
+    // just before them (or the log's start) and just after them (or the pass's end). A rewrite that
+    // moved the log's line ends (in the middle of a log that grew, or kept its size and time) makes the
+    // log changed.
+    bool ReadLine(uint64_t offset, uint32_t length, std::string_view& out);
+    // Drops the bytes kept from earlier reads: the next read reads the log.
+    void Forget() {
+        m_window.clear();
+        m_windowAt = 0;
+    }
     // Looks at the log now. kChanged, once seen, stays.
     State Check();
     // The state the last look saw, without looking again.
     State LastState() const { return m_state; }
     const CString& Path() const { return m_path; }
+    // The log's size when the pass read it: no row points beyond it.
+    uint64_t PassSize() const { return m_size; }
 
 private:
     CLogSource(int fd, LPCTSTR path) : m_fd(fd), m_path(path) {}

@@ -576,6 +576,32 @@ CLogSource::State gxListModel::CheckLog() {
     return state;
 }
 
+bool gxListModel::IsLogRow(int nItem) const {
+    const Row* row = RowAt(nItem);
+    return row && (row->nFlags & kRowFromLog);
+}
+
+bool gxListModel::GetLogRowPlace(int nItem, uint64_t& offset, uint32_t& length) const {
+    if (!IsLogRow(nItem))
+        return false;
+    const Row* row = RowAt(nItem);
+    offset = row->LogOffset();
+    length = row->LogLength();
+    return true;
+}
+
+bool gxListModel::CheckLogRow(int nItem) {
+    const Row* row = RowAt(nItem);
+    if (!row || !(row->nFlags & kRowFromLog))
+        return true;
+    std::string_view line;
+    m_source->Forget();  // the log as it is now, not as a recent read saw it
+    if (m_source->ReadLine(row->LogOffset(), row->LogLength(), line))
+        return CheckLog() != CLogSource::kChanged;
+    CheckLog();  // the observer hears of the change
+    return false;
+}
+
 gxLogRow gxListModel::LogRowOf(uint32_t slot, const Row& row) {
     gxLogRow log;
     log.nOffset = row.LogOffset();
@@ -595,8 +621,7 @@ std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubIte
     gxLogRow log = whole ? *whole : LogRowOf(slot, row);
     log.nSerial = slot + 1;
     std::string_view line;
-    if (m_logCells->FromLine(nSubItem) && !m_source->Read(log.nOffset, log.nLength, line)) {
-        line = kLogChangedText;
+    if (m_logCells->FromLine(nSubItem) && !m_source->ReadLine(log.nOffset, log.nLength, line)) {
         if (m_nLogState != CLogSource::kChanged) {
             // Told once, from a const read: the window shows the state, the rows stay as they are.
             auto* self = const_cast<gxListModel*>(this);
@@ -604,6 +629,9 @@ std::string_view gxListModel::LogCell(uint32_t slot, const Row& row, int nSubIte
             if (m_pObserver)
                 m_pObserver->OnLogStateChanged(CLogSource::kChanged);
         }
+        // Every cell cut from the line says so in the same words, whatever the maker makes of a line.
+        m_cellText = kLogChangedText;
+        return m_cellText;
     }
     // The line may sit in m_cellText's own storage only if the maker copies before it appends: it never
     // does, the line is the source's.
@@ -621,11 +649,20 @@ bool gxListModel::GetItemTextShape(int nItem, int nSubItem, size_t& length, bool
     return m_logCells->CellShape(LogRowOf(slot, row), nSubItem, length, number);
 }
 
+std::string_view gxListModel::TextCell(const Row& row, int nSubItem) const {
+    // A list that keeps its log shows the log's text in the same columns of its text rows (lines joined,
+    // previews): once the log has changed, those rows say so as the rows that point into it do.
+    if (m_logCells && m_nLogState == CLogSource::kChanged && m_logCells->FromLine(nSubItem) &&
+        nSubItem < row.nCells)
+        return kLogChangedText;
+    return CellOf(row, nSubItem);
+}
+
 std::string_view gxListModel::CellAt(uint32_t slot, int nSubItem) const {
     const Row& row = m_rows[slot];
     if (row.nFlags & kRowFromLog)
         return LogCell(slot, row, nSubItem);
-    return CellOf(row, nSubItem);
+    return TextCell(row, nSubItem);
 }
 
 void gxListModel::MakeTextRow(uint32_t slot, const gxLogRow* whole) {
@@ -1138,7 +1175,7 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
         char* buf = made.back().get() + madeUsed;
         const Row& row = m_rows[order[i]];
         std::string_view key = SortKeyOf(
-            rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : CellOf(row, nCol), buf);
+            rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : TextCell(row, nCol), buf);
         if (key.data() == buf)
             madeUsed += key.size();
         else if (row.nFlags & kRowFromLog)

@@ -69,8 +69,8 @@ public:
     virtual ~gxLogRowCells() = default;
     // Whether the column's cell is cut from the row's line (else made from the row's numbers alone).
     virtual bool FromLine(int nCol) const = 0;
-    // Appends the cell's text to out. line: the row's bytes of the log; when the log has changed after
-    // the pass, gxListModel::kLogChangedText instead.
+    // Appends the cell's text to out. line: the row's bytes of the log. (Once the log has changed after
+    // the pass, a cell cut from the line is gxListModel::kLogChangedText, without asking the maker.)
     virtual void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const = 0;
     // The cell's length, and whether it is a number (digits only), when they are known without making
     // its text; false when the text must be made. Never for a cell cut from the line.
@@ -155,6 +155,16 @@ public:
     int AddLogRow(int nItem, const gxLogRow& row);
     // Looks at the log of the log rows; the observer hears of a new state. kSame without a log.
     CLogSource::State CheckLog();
+    // Whether the row points into the log.
+    bool IsLogRow(int nItem) const;
+    // Where a row's line is in the log; false for a row that does not point into it.
+    bool GetLogRowPlace(int nItem, uint64_t& offset, uint32_t& length) const;
+    // The log the log rows point into; null without one.
+    CLogSource* GetLogSource() const { return m_source.get(); }
+    // Whether the row's line is still in the log as the pass read it (a whole line, the log not
+    // changed); true for a row that does not point into the log. A row whose line is gone makes the
+    // log changed, and the observer hears of it.
+    bool CheckLogRow(int nItem);
 
     // One field of a '|'-separated buffer at a running index: the characters up to '|' or the end, keeping
     // blanks and the characters 34 to 125 only, at most kMaxField of them. The index moves past the '|'.
@@ -344,6 +354,8 @@ private:
     // whole: the row as added, for a row whose place does not fit it.
     std::string_view LogCell(uint32_t slot, const Row& row, int nSubItem,
                              const gxLogRow* whole = nullptr) const;
+    // A text row's cell as shown: its text, or the placeholder in a column cut from a changed log.
+    std::string_view TextCell(const Row& row, int nSubItem) const;
     // The cell of the row in the given slot, text or log.
     std::string_view CellAt(uint32_t slot, int nSubItem) const;
     // Gives a log row a text block holding its cells.

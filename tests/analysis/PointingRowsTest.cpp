@@ -5,12 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "QServerLogFixture.h"
 #include "controls/model/gxListModel.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 // What a user can get from a list: every cell and colour, the order a sort by each text column gives,
@@ -200,4 +204,94 @@ TEST_F(PointingRows, ARewrittenLogShowsTheMarkerAndKeepsThePassNumbers) {
     view_.OnListLogState(CLogSource::kChanged, 0);
     EXPECT_EQ(host_.StatusTexts().back(),
               "The log has changed since this list was made: its lines are no longer shown");
+    // An export says it before it writes placeholders for the lines: declined, no file is written.
+    const std::string csv = dir_ + "/changed.csv";
+    host_.ScriptFileDialog(TRUE, csv.c_str());
+    host_.ScriptAnswer(IDNO);
+    view_.ExportListViewToCsv((WPARAM) "x", 0);
+    ASSERT_FALSE(host_.Boxes().empty());
+    EXPECT_EQ(host_.Boxes().back().text.str().rfind("The log has changed since this list was made:\r\n" + log, 0),
+              0u)
+        << host_.Boxes().back().text;
+    EXPECT_FALSE(Exists(csv));
+}
+
+// A rewrite that moves a line end in the middle of the log, where neither its size, its time nor its first
+// and last pages tell it: a row's bytes are then no whole line, and its cell says the log changed rather
+// than show half of one line and half of the next. A log that grows by whole lines is still the same.
+TEST_F(PointingRows, ACellWhoseBytesAreNoLongerAWholeLineSaysTheLogChanged) {
+    const std::string path = MakeLog("qs.log", "\n");
+    ASSERT_GT(view_.PerformTimeAnalysis("qs.log", "ROOTITEM", "ANALYZETA"), 0);
+    gxListModel& list = host_.GetList();
+    const int row = list.GetItemCount() / 2;
+    const long line = std::atol(list.GetItemText(row, 1));
+    const std::string text = list.GetItemText(row, 3).str();
+    ASSERT_GT(text.size(), 2u);
+
+    { std::ofstream(path, std::ios::binary | std::ios::app) << "2023/05/01 11:00:00.000 | Start More\n"; }
+    EXPECT_EQ(list.CheckLog(), CLogSource::kSame);
+    EXPECT_TRUE(list.CheckLogRow(row));
+    EXPECT_EQ(list.GetItemText(row, 3).str(), text);
+
+    // The line end before the row's line moved one byte on: the same bytes, sizes and pages.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::string bytes = ReadBytes(path);
+    size_t at = 0;
+    for (long n = 1; n < line; ++n)
+        at = bytes.find('\n', at) + 1;
+    ASSERT_EQ(bytes.compare(at, text.size(), text), 0);
+    std::swap(bytes[at - 1], bytes[at]);
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_FALSE(list.CheckLogRow(row));
+    EXPECT_EQ(list.GetItemText(row, 3), gxListModel::kLogChangedText);
+    EXPECT_EQ(std::atol(list.GetItemText(row, 1)), line);
+}
+
+// After the log was replaced by another file under its name, or deleted, the list still shows the lines it
+// pointed at through the descriptor it keeps; a row's transaction on the pad is read the same way.
+TEST_F(PointingRows, ThePadShowsARowsLinesAsTheyWereAfterTheLogWasReplacedOrDeleted) {
+    const std::string path = MakeLog("qs.log", "\r\n");
+    ASSERT_GT(view_.PerformTimeAnalysis("qs.log", "ROOTITEM", "ANALYZETA"), 0);
+    gxListModel& list = host_.GetList();
+    int row = 0;
+    while (row < list.GetItemCount() && list.GetItemText(row, 2) != "START:")
+        ++row;
+    ASSERT_LT(row, list.GetItemCount());
+    const CString line = list.GetItemText(row, 1);
+    view_.LoadQServerExcerpt("qs.log", line, nullptr, row);
+    const std::string shown = view_.m_csPadText.str();
+    ASSERT_NE(shown.find("\r\n"), std::string::npos) << shown;
+    ASSERT_EQ(shown.rfind(list.GetItemText(row, 3).str(), 0), 0u) << shown;
+
+    const std::string other = tmp_.Write("other.log", "2023/05/01 10:00:00.000 | Start Other\r\n");
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(list.CheckLog(), CLogSource::kReplaced);
+    view_.LoadQServerExcerpt("qs.log", line, nullptr, row);
+    EXPECT_EQ(view_.m_csPadText.str(), shown);
+
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(list.CheckLog(), CLogSource::kDeleted);
+    view_.LoadQServerExcerpt("qs.log", line, nullptr, row);
+    EXPECT_EQ(view_.m_csPadText.str(), shown);
+}
+
+// A log cut short after an itemize: every row says the log changed in its content column by one rule,
+// the rows that point into the log, the statement previews made from a line and the rows that joined
+// several lines alike.
+TEST_F(PointingRows, AfterATruncationEveryRowSaysTheLogChangedAlike) {
+    const std::string path = MakeLog("server.log", "\r\n");
+    ASSERT_GT(view_.PopulateGridQServerItemizeEx("server.log", "ROOTITEM", "QSVRITEMIZE", "select"), 0);
+    gxListModel& list = host_.GetList();
+    ASSERT_GT(list.GetLogRowCount(), 0);
+    ASSERT_LT(list.GetLogRowCount(), list.GetItemCount()) << "no row holds text of its own";
+    ASSERT_EQ(truncate(path.c_str(), 100), 0);
+    EXPECT_EQ(list.CheckLog(), CLogSource::kChanged);
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        ASSERT_EQ(list.GetItemText(r, 2), gxListModel::kLogChangedText) << "row " << r;
+        ASSERT_FALSE(list.GetItemText(r, 1).IsEmpty()) << "row " << r;
+    }
 }

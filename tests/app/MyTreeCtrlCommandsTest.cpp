@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +153,37 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
     Tree().OnRunTAServer();
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(link.calls.empty());
+}
+
+// The question before "Use Existing" notes the logs written after the report log (its text as it was),
+// so that the user knows the list read back from it may name lines the log no longer holds there.
+TEST_F(MyTreeCtrlCommandsTest, TheQuestionNotesALogWrittenAfterItsReportLog) {
+    const std::string reportLog = dir.Write("20230502QServer9_TA.log", "rows\n");
+    const std::string log = dir / "20230502QServer9.log";
+    auto setWritten = [](const std::string& path, time_t when) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    std::string note;
+    auto ask = [&]() {
+        note = "?";
+        modal.Start({[&](HWND dialog) {
+                         char text[512] = "";
+                         GetDlgItemText(dialog, IDC_EXISTING_NOTE, text, sizeof text);
+                         note = text;
+                     },
+                     ModalSteps::ClickItem(IDCANCEL)});
+        EXPECT_EQ(CMyTreeCtrl::QueryExistingReport(reportLog.c_str(), {log.c_str()}), -1);
+    };
+    setWritten(reportLog, 1700000000);
+    setWritten(log, 1699999000);
+    ask();
+    EXPECT_EQ(note, "");
+    setWritten(log, 1700000060);
+    ask();
+    EXPECT_EQ(note, "Note: changed after the existing report log was written: 20230502QServer9.log");
+    EXPECT_EQ(CQueryExistingReportDlg::ChangedLogsNote({reportLog.c_str()}, {log.c_str(), "/no/such.log"}),
+              CString(note.c_str()));
 }
 
 TEST_F(MyTreeCtrlCommandsTest, BrokerTimeAnalysisSendsEveryServer) {

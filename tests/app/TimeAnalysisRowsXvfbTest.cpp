@@ -1,6 +1,7 @@
 // Veltrin under Xvfb: the rows of a time analysis of one QServer log lead to that log's lines, by a click
 // (the pad), a double click and "Open Log ..." (the editor at the row's line); once the log is rewritten
-// they keep their line numbers and say that the log changed instead of showing its new lines.
+// they keep their line numbers and say that the log changed instead of showing its new lines; so do the
+// rows read back from the report log ("Use Existing") once lines were put in front of theirs.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -79,6 +80,7 @@ TEST_F(VeltrinXvfb, TheRowsOfAServerLogsTimeAnalysisLeadToItsLines) {
         std::ifstream in(serverPath, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    const std::string original = bytes;
     for (char& c : bytes)
         c = c == '|' ? '!' : c;
     std::ofstream(serverPath, std::ios::binary | std::ios::trunc) << bytes;
@@ -94,6 +96,43 @@ TEST_F(VeltrinXvfb, TheRowsOfAServerLogsTimeAnalysisLeadToItsLines) {
     EXPECT_EQ(after[3], changed);
     EXPECT_EQ(after[1], lineNumber);
     screen.Save("veltrin_ta_rows_log_changed.png");
+
+    // Three lines put at the top of the log after its report log was written: the question before the
+    // report log is used again says so, and the rows read back from it, which name their lines by
+    // number, say that the log changed rather than show the lines now at those numbers.
+    CloseReports();
+    std::ofstream(serverPath, std::ios::binary | std::ios::trunc)
+        << "2023/05/02 07:59:50 100 QServer | rotated\r\n-- one\r\n-- two\r\n" << original;
+    ASSERT_TRUE(ShowTree(frame, root));
+    item = TreeItem(frame, root, kServers[0]);
+    ASSERT_TRUE(Found(item));
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Run (TA) SQL time analysis on this QServer.log"));
+    const std::string question = WaitForWindow("^Question$");
+    ASSERT_FALSE(question.empty()) << "no question";
+    // The dialog's 8-point font is the one of the pad's tabs.
+    EXPECT_TRUE(Found(WaitForText(Glyphs(tabFont, "Note: changed after the existing report log was written:"),
+                                  WindowRect(question), 10)))
+        << "the question does not say the log changed after its report log";
+    screen.Save("veltrin_ta_existing_question.png");
+    Activate(question);
+    Keys({"Return"});  // "Use Existing"
+    ASSERT_TRUE(WaitForTitle(std::string(kServers[0]) + "_TA]")) << WindowName(mainId);
+    EXPECT_TRUE(WaitForIdle(frame)) << "the report log is not read back";
+    ASSERT_TRUE(HasRows(list)) << "the existing report shows no rows";
+    const std::string existing = CopySelectedRow(list, " | ");
+    EXPECT_NE(existing.find("| Start LOGIN_QUILLAN"), std::string::npos) << existing;
+    const std::string changedPad = "The log has changed since this list was made:";
+    Click(copiedRow);
+    ASSERT_TRUE(ChooseFromMenu("&Edit", "&Copy Pad Text"));
+    EXPECT_NE(WaitForClipboard(changedPad).find(changedPad), std::string::npos)
+        << "the pad shows the lines now at the row's line: " << existing;
+    // A double click opens nothing at a line that holds something else now: the next launch the
+    // record shows is the log opened whole from the tree.
+    x.Run({"xdotool", "mousemove", "--sync", std::to_string(copiedRow.x), std::to_string(copiedRow.y), "click",
+           "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Open"));
+    EXPECT_EQ(RecordLine(editorRecord, ++edits), serverPath);
+    screen.Save("veltrin_ta_existing_log_changed.png");
 
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));

@@ -22,6 +22,13 @@
 namespace {
 using Rows = std::vector<std::vector<const char*>>;
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 class VeltrinViewOpenLogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,11 +128,11 @@ TEST_F(VeltrinViewOpenLogsTest, OpenLogByListKind) {
          {"2", "20230502QServer7001.log", "5", "x", "77"}, Quoted("20230502QServer7001.log") + " GOTOLINE=77"},
         {"20230502QServer7001", "QSVRITEMIZE", "SUBITEM", "QSVRITEMIZE", "",
          {"3", "40", "content", "", ""}, Quoted("20230502QServer7001.log") + " GOTOLINE=40"},
-        {"20230502QServer7001_TA", "ANALYZETA", "", "", "", {"4", "9", "t", "c", ""},
+        {"20230502QServer7001_TA", "ANALYZETA", "", "", "", {"4", "9", "t", "", ""},
          Quoted("20230502QServer7001.log") + " GOTOLINE=9"},
-        {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", "", "", "", {"5", "11", "a.log", "tag", ""},
+        {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", "", "", "", {"5", "11", "a.log", "", ""},
          Quoted("a.log") + " GOTOLINE=11"},
-        {"a_TA", "other", "", "", "", {"6", "1", "two", "three words", ""}, Quoted("a.log") + " GOTOLINE=1"},
+        {"a_TA", "other", "", "", "", {"6", "1", "two", "line", ""}, Quoted("a.log") + " GOTOLINE=1"},
         {"a", "other", "", "", "", {"7", "1", "two words", "three", ""}, Quoted("a.log") + " \"SEARCH_ETX=two words\""},
     };
     for (const Case& c : cases) {
@@ -150,22 +157,22 @@ TEST_F(VeltrinViewOpenLogsTest, EveryReportsRowsReachTheirLogAndLine) {
                             "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X\r\n";
     const char* f = log.c_str();
     // Each list key as the tree or the row that opens the report makes it, with a row as its pass fills it:
-    // the log and its line 1 in the columns of that report.
+    // the log and its line 1 in the columns of that report, with what that line holds.
     struct Case {
         const char* key;
         const char* layout;
         std::vector<const char*> row;
     } cases[] = {
-        {"20230502QServer7003.log_TA", "ANALYZETA", {"1", "1", "LOGIN", "c"}},
-        {"20230502QServer7003_TA", "ANALYZETA", {"1", "1", "LOGIN", "c"}},
-        {"20230502QServer7003.log_TIC", "ANALYZETIC", {"1", "1", "LOGIN", "c"}},
-        {"20230502QServer7003_TIC", "ANALYZETIC", {"1", "1", "LOGIN", "c"}},
-        {"20230502QBroker.log_TA", "ANALYZETAALL", {"1", "1", f, "c"}},
-        {"SQL_ANALYSIS_ALL_TA", "ANALYZETAALL", {"1", "1", f, "c"}},
-        {"20230502QBroker.log_TIC", "ANALYZETICALL", {"1", "1", f, "c"}},
-        {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", {"1", "1", f, "c"}},
-        {"20230502QBroker.log_T20Xact", "TOP20XACT", {"1", f, "1", "1"}},
-        {"TOP20_XACT_ALL", "TOP20XACT", {"1", f, "1", "1"}},
+        {"20230502QServer7003.log_TA", "ANALYZETA", {"1", "1", "START:", "2023/05/02 08:00:00 100 | Start LOGIN"}},
+        {"20230502QServer7003_TA", "ANALYZETA", {"1", "1", "START:", "2023/05/02 08:00:00 100 | Start LOGIN"}},
+        {"20230502QServer7003.log_TIC", "ANALYZETIC", {"1", "1", "| START", "c"}},
+        {"20230502QServer7003_TIC", "ANALYZETIC", {"1", "1", "| START", "c"}},
+        {"20230502QBroker.log_TA", "ANALYZETAALL", {"1", "1", f, "LOGIN", "X", "", "2023/05/02 08:00:00"}},
+        {"SQL_ANALYSIS_ALL_TA", "ANALYZETAALL", {"1", "1", f, "LOGIN", "X", "", "2023/05/02 08:00:00"}},
+        {"20230502QBroker.log_TIC", "ANALYZETICALL", {"1", "1", f, "| START", "c"}},
+        {"SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL", {"1", "1", f, "| START", "c"}},
+        {"20230502QBroker.log_T20Xact", "TOP20XACT", {"1", f, "1", "3", "2023/05/02", "08:00:00 100", "", "", "LOGIN"}},
+        {"TOP20_XACT_ALL", "TOP20XACT", {"1", f, "1", "3", "2023/05/02", "08:00:00 100", "", "", "LOGIN"}},
         {"20230502QServer7003.log_T20Sql", "TOP20SQL", {"1", f, "", "", "1"}},
         {"TOP20_SQL_ALL", "TOP20SQL", {"1", f, "", "", "1"}},
         {"SQLHISTOGRAM_1:4", "SQLHISTOGRAM", {"1", f, "", "", "1"}},
@@ -190,6 +197,87 @@ TEST_F(VeltrinViewOpenLogsTest, EveryReportsRowsReachTheirLogAndLine) {
         EXPECT_EQ(launched[1].substr(launched[1].size() - 11), " GOTOLINE=1") << c.key;
         EXPECT_TRUE(boxes.Calls().empty()) << c.key << ": " << (boxes.Calls().empty() ? "" : boxes.Calls()[0].text.GetString());
     }
+}
+
+// Rows that name a log line by number (read back from a report log, top-20, SQL and histogram rows)
+// lead to that line only while it still holds what the row says; once lines were put in front of it the
+// pad and the editor say that the log has changed instead of showing another transaction.
+TEST_F(VeltrinViewOpenLogsTest, ARowsLineThatMovedIsNotShownButSaidToHaveChanged) {
+    const std::string log = "20230502QServer7003.log";
+    const std::string lines =
+        "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5\n"
+        "-- Bind 1 (VARCHAR):\t'LIMA'\n"
+        "-- START: 0x00A1 2023/05/02 08:00:00 150 DB Cursor 1 Since last SQL: 5\n"
+        "SELECT A FROM B\n"
+        "-- END: 0x00A1 2023/05/02 08:00:00 160 **** SQL Milliseconds: 10\n"
+        "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X/5 TRANSACTION TIME (msec): 100\n";
+    const char* f = log.c_str();
+    struct Case {
+        const char* key;
+        const char* layout;
+        std::vector<const char*> row;
+        const char* firstShown;  // the pad's first line while the log is as the row was made
+    } cases[] = {
+        // A time analysis read back from its report log: the line's words, blanks and tabs as the reader
+        // left them.
+        {"20230502QServer7003_TA", "ANALYZETA",
+         {"1", "1", "START:", "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5 "}, "2023/05/02 08:00:00 100"},
+        {"20230502QServer7003_TIC", "ANALYZETIC", {"1", "1", "| START", "No '| End' Transaction tag found"},
+         "2023/05/02 08:00:00 100"},
+        {"SQL_ANALYSIS_ALL_TA", "ANALYZETAALL",
+         {"1", "1", f, "LOGIN", "X", "5", "2023/05/02 08:00:00", "2023/05/02 08:00:00", "100", ""},
+         "2023/05/02 08:00:00 100"},
+        {"TOP20_XACT_ALL", "TOP20XACT",
+         {"1", f, "1", "6", "2023/05/02", "08:00:00 100", "08:00:00 200", "", "LOGIN", "X"}, "2023/05/02 08:00:00 100"},
+        {"TOP20_SQL_ALL", "TOP20SQL",
+         {"1", f, "3", "5", "2", "2023/05/02", "08:00:00 150", "08:00:00 160", "", "SELECT A FROM B"},
+         "-- Bind 1"},
+        {"SQLHISTOGRAM_1:4", "SQLHISTOGRAM",
+         {"1", f, "3", "5", "2", "2023/05/02", "08:00:00 150", "08:00:00 160", "", "SELECT A FROM B"},
+         "-- Bind 1"},
+        {"XACT_T20SQL3", "XACT_T20SQL", {"1", f, "3", "5", "2", "2023/05/02", "08:00:00 150"}, "-- START:"},
+        {"XACT_IMZ_TR3", "XACT_IMZ_TR", {"1", "3", "5", "2", "2023/05/02", "08:00:00 150", "", "", "", "", f},
+         "-- Bind 1"},
+    };
+    const std::string changed = "The log has changed since this list was made:\r\n" + folder + "/" + log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        dir.Write(log, lines);
+        ASSERT_TRUE(Make(c.key, c.key, c.layout));
+        Fill(11, {c.row}, c.layout);
+        launched.clear();
+        view->OnShowListItem(0, TRUE);
+        EXPECT_EQ(std::string(view->m_csPadText.GetString()).rfind(c.firstShown, 0), 0u) << view->m_csPadText;
+        view->OpenLog(0);
+        EXPECT_EQ(launched.size(), 1u);
+
+        // Three lines put in front, as a log rotated into the same name or edited by hand.
+        dir.Write(log, "2023/05/02 07:59:57 300 QServer | restarted\n-- one\n-- two\n" + lines);
+        launched.clear();
+        view->OnShowListItem(0, TRUE);
+        EXPECT_EQ(view->m_csPadText.GetString(), changed);
+        view->m_csPadText = "";
+        view->OpenLog(0);
+        view->OnOpenInEditor(0);
+        EXPECT_TRUE(launched.empty()) << launched[0];
+        EXPECT_EQ(view->m_csPadText.GetString(), changed);
+    }
+
+    // A statistics row names its request's QBroker line by number too.
+    const std::string broker = "HandleServerRequest(): On Request - 07:59:57\n"
+                               "HandleClientRequest(): On Request - 08:00:00\n"
+                               "ID : /pt_QClient://X/5\n";
+    dir.Write("b.log", broker);
+    ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
+    Fill(10, {{"1", "X", "LOGIN", "2023/05/02", "08:00:00", "", "b.log: 2", f, "", "5"}});
+    launched.clear();
+    view->OnOpenQBrokerLogAtLine(0);
+    EXPECT_EQ(launched, std::vector<std::string>{Quoted("b.log") + " GOTOLINE=2"});
+    dir.Write("b.log", "one\ntwo\nthree\n" + broker);
+    launched.clear();
+    view->OnOpenQBrokerLogAtLine(0);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(view->m_csPadText.GetString(), "The log has changed since this list was made:\r\n" + folder + "/b.log");
 }
 
 TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
@@ -301,6 +389,13 @@ TEST_F(VeltrinViewOpenLogsTest, StatisticsRowsOpenTheirServerLogAtTheTransaction
             << row;
         EXPECT_EQ(view->m_List.GetItemText(row, 8), CString(line.c_str())) << row;
     }
+    // Lines put in front since: the line kept in the row no longer starts the transaction, which is
+    // searched again.
+    dir.Write("s.log", "-- one\n-- two\n" + ReadFile(folder + "/s.log"));
+    launched.clear();
+    view->OnOpenInEditor(0);
+    EXPECT_EQ(launched, std::vector<std::string>{Quoted("s.log") + " GOTOLINE=3"});
+    EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("3"));
 }
 
 TEST_F(VeltrinViewOpenLogsTest, ARowsRequestCountPicksItsTransactionAmongThoseOfTheSameSecond) {

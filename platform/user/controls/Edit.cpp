@@ -32,10 +32,11 @@ std::string Edit::Shown(std::string_view run) const {
     if (Password()) {
         size_t n = 0;
         for (size_t i = 0; i < run.size(); ++n)
-            i += m_text.Utf8() ? std::max<size_t>(1, Utf8CharLength(run.substr(i))) : 1;
+            i += std::max<size_t>(1, Utf8CharLength(run.substr(i)));
         return std::string(n, '*');
     }
-    return m_text.Utf8() ? std::string(run) : Cp1252ToUtf8(run);
+    // Each valid UTF-8 character as it stands, every other byte a Windows-1252 character, as lists draw.
+    return TextAsUtf8(run);
 }
 
 int Edit::Measure(std::string_view run) const {

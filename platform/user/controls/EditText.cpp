@@ -15,22 +15,27 @@ size_t SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Bytes of the character at `at`: a valid UTF-8 character, else one byte (a Windows-1252 character).
+size_t CharBytes(std::string_view text, size_t at) {
+    return std::max<size_t>(1, Utf8CharLength(text.substr(at)));
+}
+
+// The start of the character that holds the byte before `pos`.
+size_t CharBefore(std::string_view text, size_t pos) {
+    for (size_t back = 2; back <= 4 && back <= pos; ++back)
+        if (Utf8CharLength(text.substr(pos - back)) == back)
+            return pos - back;
+    return pos - 1;
+}
+
 // The longest head of `text` within `room` bytes that ends at a character's end (never between CR
-// and LF, nor inside a UTF-8 character of valid UTF-8 text).
+// and LF, nor inside a valid UTF-8 character).
 size_t FittingHead(std::string_view text, size_t room) {
     if (text.size() <= room)
         return text.size();
-    size_t n = room;
-    if (IsValidUtf8(text)) {
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t len = Utf8CharLength(text.substr(at));
-            if (at + len > room)
-                break;
-            at += len;
-        }
-        n = at;
-    }
+    size_t n = 0;
+    while (n < text.size() && n + CharBytes(text, n) <= room)
+        n += CharBytes(text, n);
     if (n > 0 && text[n - 1] == '\r' && text[n] == '\n')
         --n;
     return n;
@@ -58,9 +63,7 @@ int EditText::NextChar(int pos) const {
         return 0;
     if (m_multiLine && m_text[(size_t)pos] == '\r' && pos + 1 < n && m_text[(size_t)pos + 1] == '\n')
         return pos + 2;
-    if (m_utf8)
-        return pos + (int)std::max<size_t>(1, Utf8CharLength(std::string_view(m_text).substr((size_t)pos)));
-    return pos + 1;
+    return pos + (int)CharBytes(m_text, (size_t)pos);
 }
 
 int EditText::PrevChar(int pos) const {
@@ -69,11 +72,7 @@ int EditText::PrevChar(int pos) const {
     pos = std::min(pos, Length());
     if (m_multiLine && pos >= 2 && m_text[(size_t)pos - 1] == '\n' && m_text[(size_t)pos - 2] == '\r')
         return pos - 2;
-    int p = pos - 1;
-    if (m_utf8)
-        while (p > 0 && ((unsigned char)m_text[(size_t)p] & 0xC0) == 0x80)
-            --p;
-    return p;
+    return (int)CharBefore(m_text, (size_t)pos);
 }
 
 int EditText::Snap(int pos) const {
@@ -82,9 +81,10 @@ int EditText::Snap(int pos) const {
         return pos;
     if (m_multiLine && m_text[(size_t)pos] == '\n' && m_text[(size_t)pos - 1] == '\r')
         return pos - 1;
-    if (m_utf8)
-        while (pos > 0 && ((unsigned char)m_text[(size_t)pos] & 0xC0) == 0x80)
-            --pos;
+    // Inside a valid UTF-8 character: at its start.
+    for (int back = 1; back <= 3 && back <= pos; ++back)
+        if ((int)Utf8CharLength(std::string_view(m_text).substr((size_t)(pos - back))) > back)
+            return pos - back;
     return pos;
 }
 

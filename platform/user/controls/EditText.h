@@ -1,9 +1,9 @@
 // What an edit control holds, without a window: the text (bytes), the caret and selection, one level of
 // undo, words, and the lines of a multi-line edit (CR LF breaks, and soft breaks where text wraps).
 //
-// Positions are byte offsets. The caret moves, selects and deletes by whole characters: UTF-8
-// characters when the whole text is valid UTF-8 (as it is drawn then), single bytes otherwise (as
-// Windows-1252 text is drawn); in a multi-line edit CR LF is one character.
+// Positions are byte offsets. The caret moves, selects and deletes by whole characters, as they are
+// drawn: each valid UTF-8 character is one, every other byte one (a Windows-1252 character), so a stray
+// byte in a text leaves the UTF-8 around it as it is; in a multi-line edit CR LF is one character.
 #pragma once
 
 #include <algorithm>

@@ -258,6 +258,16 @@ TEST_F(EditTest, TypedUtf8StaysWholeAndTheCaretStepsOverIt) {
     EXPECT_EQ(Text(e), "Caf\xE2\x82\xAC!");
 }
 
+// A text holding both UTF-8 and a Windows-1252 byte is drawn character by character, as a list draws
+// it: "\xC3\xA9" is one "é" beside the byte "\xE9", never "Ã©" because another character of the text
+// is no UTF-8.
+TEST_F(EditTest, EachCharacterIsDrawnAsUtf8OrAsAWindows1252Byte) {
+    HWND mixed = Make(0, "caf\xC3\xA9 caf\xE9", 300, 20);
+    HWND latin = Make(0, "caf\xE9 caf\xE9", 300, 20);
+    EXPECT_EQ(PosOf(mixed, 5).x, PosOf(latin, 4).x);  // after the first "é"
+    EXPECT_EQ(PosOf(mixed, 9).x, PosOf(latin, 8).x);  // at the second
+}
+
 TEST_F(EditTest, MouseMovesTheCaretSelectsByDragShiftClickAndDoubleClick) {
     HWND e = Make(0, "hello world", 200, 20);
     int y = PosOf(e, 0).y + 2;

@@ -111,9 +111,13 @@ const KeyCase kKeyCases[] = {
      "b",
      ShiftRight, "a^\xC3\xA9|b", false},
     {"\xC3\xA9\xC3\xA9|", ShiftLeft, "\xC3\xA9|\xC3\xA9^", false},
-    // Text that is not UTF-8 (Windows-1252) moves by bytes, as it is drawn.
-    {"caf\xE9\xC3|\xA9", Backspace, "caf\xE9|\xA9", false},
+    // A byte that starts no UTF-8 character (Windows-1252) is a character of its own, and the UTF-8
+    // characters beside it stay whole, as they are drawn.
+    {"caf\xE9|\xC3\xA9", Backspace, "caf|\xC3\xA9", false},
+    {"caf\xE9|\xC3\xA9", Right, "caf\xE9\xC3\xA9|", false},
+    {"caf\xE9\xC3\xA9|", Left, "caf\xE9|\xC3\xA9", false},
     {"caf\xE9|x", Left, "caf|\xE9x", false},
+    {"\xC3|x", Left, "|\xC3x", false},
     // A selection is deleted whole; an arrow moves the caret from where it is and drops it.
     {"a^bc|d", Backspace, "a|d", false},
     {"a|bc^d", Delete, "a|d", false},
