@@ -56,8 +56,12 @@ TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportHideThePadUntilARowIsClicke
     }
     EXPECT_TRUE(PadHidden()) << "Use Existing left the pad showing";
     screen.Save("veltrin_pad_use_existing.png");
-    // A click on the list's first row shows its lines in the pad.
-    ASSERT_TRUE(HasRows(ReportList(frame))) << "the report log gave no rows";
+    // A click on the list's first row, past its record number, shows its lines in the pad.
+    const RECT list = ReportList(frame);
+    ASSERT_TRUE(HasRows(list)) << "the report log gave no rows";
+    const RECT row = SelectedRow(list);
+    ASSERT_TRUE(Found(row));
+    Click(POINT{row.left + (row.right - row.left) * 2 / 3, (row.top + row.bottom) / 2});
     EXPECT_TRUE(PadShows()) << "a row click did not bring the pad back";
     screen.Save("veltrin_pad_row_click.png");
     CloseReports();
