@@ -99,7 +99,7 @@ BrokerLogKeys ReadBrokerLogKeys(LPCTSTR path, const BOOL* go, const std::functio
     BrokerLogFinds finds;
     auto scan = [&](const std::string& raw) {
         std::string text = raw;
-        if (!text.empty() && text.back() == '\r')
+        while (!text.empty() && text.back() == '\r')  // CR LF, or CR CR LF
             text.pop_back();
         ++keys.lines;
         ScanBrokerLogLine(CString(text.c_str()), finds);
@@ -192,7 +192,7 @@ BrokerLogScan ScanBrokerLog(LPCTSTR path, const BOOL* go, const std::function<vo
     std::string upper;
     while (reader.NextLine(text)) {
         ++scan.lines;
-        done += text.size() + (ULONGLONG)reader.GetTerminatorLength();
+        done = reader.Position();
         if (!haveClock) {
             for (const char* marker : kMarkers) {
                 size_t at = text.find(marker);

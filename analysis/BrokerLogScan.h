@@ -41,7 +41,8 @@ struct BrokerLogKeys {
     std::vector<CString> transactions, clientIds, serverIds;
     long lines = 0;
 };
-// Reads the whole log (CR LF or LF lines) while *go stays TRUE; `block` is called after each block read.
+// Reads the whole log (a line ends at every LF, the CRs before it left out) while *go stays TRUE; `block`
+// is called after each block read.
 BrokerLogKeys ReadBrokerLogKeys(LPCTSTR path, const BOOL* go, const std::function<void()>& block);
 
 // "HHMMSS" from a clock in text: the first ':' must be followed three places later by another; the text

@@ -156,7 +156,7 @@ BOOL LogLineReader::ReadBlock() {
     if (!m_ahead) {
         if (!ReadInto(m_fd, *m_cur, kBlockSize))
             return FALSE;
-        ComputeMasks(*m_cur, m_term[0]);
+        ComputeMasks(*m_cur);
         m_cur->hitsFrom = SIZE_MAX;
     } else {
         // A used block goes back; the reading thread is woken only once several are spare.
@@ -178,12 +178,12 @@ int LogLineReader::DuplicateDescriptor() const {
     return m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
-void LogLineReader::ComputeMasks(Block& b, char first) {
+void LogLineReader::ComputeMasks(Block& b) {
     size_t words = (b.end + 63) / 64;
     b.masks.resize(words);
     const char* base = b.data.data();
     for (size_t w = 0; w < words; ++w)
-        b.masks[w] = MatchMask(base + w * 64, first);
+        b.masks[w] = MatchMask(base + w * 64, '\n');
     if (b.end & 63)
         b.masks[words - 1] &= (1ull << (b.end & 63)) - 1;
 }
@@ -223,9 +223,9 @@ BOOL LogLineReader::Open(LPCTSTR path) {
     m_bytesRead = m_cur->end;
     m_curStart = 0;
     m_term = ChooseTerminator(m_cur->data.data(), m_cur->end);
-    m_termLen = (int)std::strlen(m_term);
-    ComputeMasks(*m_cur, m_term[0]);
-    ComputeEnds(*m_cur, 0, m_term);
+    m_crAfterLf = m_term[0] == '\n' && m_term[1] == '\r';
+    ComputeMasks(*m_cur);
+    ComputeEnds(*m_cur);
     m_cur->hitsFrom = SIZE_MAX;
     if (m_readAhead && !m_cur->last) {
         if (!m_markers.empty())
@@ -253,8 +253,7 @@ void LogLineReader::StartReadAhead() {
     }
     // Without markers there is no scan: the reading thread hands its blocks to the caller at once.
     const bool scan = !m_markers.empty();
-    // The first block's last byte decides where the second block's terminators may start, and so on.
-    ra.reader = std::thread([this, &ra, scan, pending = m_cur->pendingFirst]() mutable {
+    ra.reader = std::thread([this, &ra, scan] {
         SetHelperThreadPolicy();
         for (;;) {
             std::unique_ptr<Block> b = ra.Take(ra.spare);
@@ -264,14 +263,10 @@ void LogLineReader::StartReadAhead() {
                 b->hits.clear();
                 b->hitMarkers.clear();
                 b->hitsFrom = SIZE_MAX;
-                // The terminators while the bytes are still in this core's cache.
+                // The line ends while the bytes are still in this core's cache.
                 if (ReadInto(m_fd, *b, kAheadBlockSize)) {
-                    ComputeMasks(*b, m_term[0]);
-                    // A terminator's second byte that the previous block's last byte began never starts
-                    // one.
-                    b->split = pending;
-                    ComputeEnds(*b, pending ? 1 : 0, m_term);
-                    pending = b->pendingFirst;
+                    ComputeMasks(*b);
+                    ComputeEnds(*b);
                 }
             } catch (...) {  // no memory for the block: the caller learns of it
                 b->error = std::current_exception();
@@ -290,14 +285,12 @@ void LogLineReader::StartReadAhead() {
             std::unique_ptr<Block> b = ra.Take(ra.read);
             if (!b)
                 return;
-            // The block's first line is tested on its own when it began in an earlier block; after a
-            // terminator split across the two blocks it starts at the second byte.
+            // The block's first line is tested on its own: it began in an earlier block, or right at the
+            // block's start.
             if (!b->failed && !b->error) {
                 try {
-                    if (b->split && b->end > 0 && b->data[0] == m_term[1])
-                        ComputeHits(*b, 0, 1);
-                    else if (b->ends.size() > 1)
-                        ComputeHits(*b, 1, b->ends[0] + (size_t)m_termLen);
+                    if (b->ends.size() > 1)
+                        ComputeHits(*b, 1, b->ends[0] + 1);
                 } catch (...) {
                     b->error = std::current_exception();
                 }
@@ -332,52 +325,23 @@ bool LogLineReader::AppendToLine(const char* data, size_t size) {
     return size <= room;
 }
 
-void LogLineReader::ComputeEnds(Block& b, size_t from, const char* term) {
+void LogLineReader::ComputeEnds(Block& b) {
     b.ends.clear();
-    b.pendingFirst = false;
-    const char t1 = term[1];
-    const char* base = b.data.data();
-    const size_t blockEnd = b.end;
-    size_t next = from;  // the first position that may start a terminator
-    for (size_t w = from >> 6; w < b.masks.size(); ++w) {
-        uint64_t mask = b.masks[w];
-        const size_t wordStart = w << 6;
-        if (next > wordStart)
-            mask &= (next - wordStart >= 64) ? 0 : ~0ull << (next - wordStart);
-        if (!mask)
-            continue;
-        if (!t1) {
-            while (mask) {
-                b.ends.push_back((uint32_t)(wordStart + (size_t)__builtin_ctzll(mask)));
-                mask &= mask - 1;
-            }
-            continue;
-        }
-        if ((mask & (mask << 1)) == 0 && wordStart + 64 < blockEnd) {
-            // No two first bytes side by side: each starts a match; the ends are those followed by the
-            // second byte.
-            uint64_t second = MatchMask(base + wordStart, t1) >> 1;
-            if (base[wordStart + 64] == t1)
-                second |= 1ull << 63;
-            next = wordStart + (size_t)(63 - __builtin_clzll(mask)) + 2;
-            for (uint64_t ends = mask & second; ends; ends &= ends - 1)
-                b.ends.push_back((uint32_t)(wordStart + (size_t)__builtin_ctzll(ends)));
-            continue;
-        }
-        while (mask) {
-            size_t i = wordStart + (size_t)__builtin_ctzll(mask);
-            mask &= mask - 1;
-            if (i < next)
-                continue;
-            if (i + 1 >= blockEnd) {  // its second byte is in the next block
-                b.pendingFirst = true;
-                break;
-            }
-            if (base[i + 1] == t1)
-                b.ends.push_back((uint32_t)i);
-            next = i + 2;  // matched, or the byte after a broken match: never a first byte
-        }
+    for (size_t w = 0; w < b.masks.size(); ++w)
+        for (uint64_t mask = b.masks[w]; mask; mask &= mask - 1)
+            b.ends.push_back((uint32_t)((w << 6) + (size_t)__builtin_ctzll(mask)));
+}
+
+std::string_view LogLineReader::CarriedLine(bool whole) {
+    // A line left short keeps its last bytes as they are: they are not its line end.
+    if (whole)
+        while (!m_line.empty() && m_line.back() == '\r')
+            m_line.pop_back();
+    if (m_crAfterLf && !m_line.empty() && m_line.front() == '\r' && m_carriedStart > 0) {
+        m_line.erase(0, 1);
+        ++m_carriedStart;
     }
+    return m_line;
 }
 
 BOOL LogLineReader::NextLineSlow(std::string_view& out) {
@@ -388,29 +352,28 @@ BOOL LogLineReader::NextLineSlow(std::string_view& out) {
         return FALSE;
     }
     m_line.clear();
-    bool carried = false;    // part of the line came from earlier blocks (it is in m_line)
-    bool firstKept = false;  // the pending first terminator byte was kept in m_line
+    bool carried = false;  // part of the line came from earlier blocks (it is in m_line)
+    bool whole = true;     // nothing of the line was left out of m_line
     for (;;) {
         Block& b = *m_cur;
         const char* base = b.data.data();
         if (m_endIdx < b.ends.size()) {
-            size_t i = b.ends[m_endIdx++];
-            size_t start = m_pos;
-            m_pos = i + (size_t)m_termLen;
+            const size_t lf = b.ends[m_endIdx++];
+            const size_t start = m_pos;
+            m_pos = lf + 1;
             ++m_lineNumber;
             if (!carried) {
-                out = std::string_view(base + start, i - start);
+                out = LineIn(base, start, lf);
             } else {
-                AppendToLine(base + start, i - start);
-                out = m_line;
+                whole = AppendToLine(base + start, lf - start) && whole;
+                out = CarriedLine(whole);
             }
             return TRUE;
         }
-        // No terminator left in this block: the rest belongs to the line (with a pending first byte).
-        bool pending = b.pendingFirst;
+        // No line feed left in this block: the rest belongs to the line.
         if (!carried)
             m_carriedStart = m_curStart + m_pos;
-        firstKept = AppendToLine(base + m_pos, b.end - m_pos);
+        whole = AppendToLine(base + m_pos, b.end - m_pos) && whole;
         carried = true;
         m_pos = b.end;
         if (b.last) {
@@ -426,28 +389,12 @@ BOOL LogLineReader::NextLineSlow(std::string_view& out) {
             m_status = ReadFailed;
             return FALSE;
         }
-        Block& next = *m_cur;
-        if (next.end == 0) {
+        if (m_cur->end == 0) {
             m_status = EndOfFile;
             return FALSE;
         }
-        // Read-ahead found the block's ends already, from the same starting byte.
-        const bool found = (bool)m_ahead;
-        if (pending) {
-            if (!found)
-                ComputeEnds(next, 1, m_term);
-            if (next.data[0] == m_term[1]) {
-                if (firstKept)
-                    m_line.pop_back();  // the first terminator byte
-                m_pos = 1;
-                ++m_lineNumber;
-                out = m_line;
-                return TRUE;
-            }
-            // Otherwise it breaks the match; it stays in the line and is not tested as a first byte.
-        } else if (!found) {
-            ComputeEnds(next, 0, m_term);
-        }
+        if (!m_ahead)  // read ahead, the block's ends were found already
+            ComputeEnds(*m_cur);
     }
 }
 
@@ -462,63 +409,17 @@ BOOL LogLineReader::NextLine(CString& line) {
 long LogLineReader::CountRemainingLines(long atLeast, const std::atomic<bool>* stop) {
     if (m_status != Reading)
         return m_status == EndOfFile ? 0 : -1;
-    const char t1 = m_term[1];
     long lines = 0;
-    size_t from = m_pos;        // a line already begun is counted when its end is met
-    bool pendingFirst = false;  // a first terminator byte ended the previous block
+    size_t from = m_pos;  // a line already begun is counted when its line feed is met
     for (;;) {
         const Block& b = *m_cur;
-        const char* base = b.data.data();
-        const size_t blockEnd = b.end;
-        if (pendingFirst && from < blockEnd) {
-            pendingFirst = false;
-            if (base[from] == t1)
-                ++lines;
-            ++from;  // matched or not, this byte never starts a terminator
+        for (size_t w = from >> 6; w < b.masks.size(); ++w) {
+            uint64_t mask = b.masks[w];
+            if (w == (from >> 6))
+                mask &= ~0ull << (from & 63);
+            lines += __builtin_popcountll(mask);
         }
-        if (!t1) {
-            for (size_t w = from >> 6; w < b.masks.size(); ++w) {
-                uint64_t mask = b.masks[w];
-                if (w == (from >> 6))
-                    mask &= ~0ull << (from & 63);
-                lines += __builtin_popcountll(mask);
-            }
-        } else {
-            size_t next = from;  // the first position that may start a terminator
-            for (size_t w = from >> 6; w < b.masks.size(); ++w) {
-                const size_t wordStart = w << 6;
-                uint64_t mask = b.masks[w];
-                if (next > wordStart)
-                    mask &= (next - wordStart >= 64) ? 0 : ~0ull << (next - wordStart);
-                if (!mask)
-                    continue;
-                if ((mask & (mask << 1)) == 0 && wordStart + 64 < blockEnd) {
-                    // No two first bytes side by side: each starts a match; count those followed by the
-                    // second byte.
-                    uint64_t second = MatchMask(base + wordStart, t1) >> 1;
-                    if (base[wordStart + 64] == t1)
-                        second |= 1ull << 63;
-                    lines += __builtin_popcountll(mask & second);
-                    next = wordStart + (size_t)(63 - __builtin_clzll(mask)) + 2;
-                    continue;
-                }
-                while (mask) {  // runs of first bytes, or the block's end: one by one
-                    size_t i = wordStart + (size_t)__builtin_ctzll(mask);
-                    mask &= mask - 1;
-                    if (i < next || i >= blockEnd)
-                        continue;
-                    if (i + 1 >= blockEnd) {
-                        pendingFirst = true;
-                        next = blockEnd;
-                        continue;
-                    }
-                    if (base[i + 1] == t1)
-                        ++lines;
-                    next = i + 2;
-                }
-            }
-        }
-        m_pos = blockEnd;
+        m_pos = b.end;
         if (b.last)
             break;
         if ((m_continue && !*m_continue) || (stop && stop->load(std::memory_order_relaxed)) ||
@@ -738,10 +639,10 @@ void LogLineReader::ComputeHits(Block& b, size_t fromLine, size_t fromPos) const
         line = LineEndAfter(b, line, hit);
         b.hits.push_back((uint32_t)line);
         if (m_classify) {
-            const size_t lineStart = line == start ? pos : b.ends[line - 1] + (size_t)m_termLen;
+            const size_t lineStart = line == start ? pos : b.ends[line - 1] + 1;
             b.hitMarkers.push_back(MarkersIn(std::string_view(base + lineStart, b.ends[line] - lineStart)));
         }
-        pos = b.ends[line] + (size_t)m_termLen;
+        pos = b.ends[line] + 1;
         ++line;
     }
 }
@@ -776,11 +677,11 @@ BOOL LogLineReader::NextHitLine(std::string_view& line, long stopAt) {
             if (stopAt > m_lineNumber && (unsigned long)(stopAt - m_lineNumber - 1) < target - m_endIdx)
                 target = m_endIdx + (size_t)(stopAt - m_lineNumber - 1);
             if (target < b.ends.size()) {
-                size_t start = target == m_endIdx ? m_pos : b.ends[target - 1] + (size_t)m_termLen;
-                size_t end = b.ends[target];
+                const size_t start = target == m_endIdx ? m_pos : b.ends[target - 1] + 1;
+                const size_t lf = b.ends[target];
                 // From the local, not read back from `line`: a read of the two words just written
                 // stalls.
-                const std::string_view hitLine(b.data.data() + start, end - start);
+                const std::string_view hitLine = LineIn(b.data.data(), start, lf);
                 line = hitLine;
                 m_hitLine = hitLine;
                 if (ahead && m_classify && m_hitIdx < b.hitMarkers.size() && b.hits[m_hitIdx] == target) {
@@ -789,12 +690,12 @@ BOOL LogLineReader::NextHitLine(std::string_view& line, long stopAt) {
                 }
                 m_lineNumber += (long)(target - m_endIdx) + 1;
                 m_endIdx = target + 1;
-                m_pos = end + (size_t)m_termLen;
+                m_pos = lf + 1;
                 return TRUE;
             }
             // None: every line that ends here is passed over.
             m_lineNumber += (long)(b.ends.size() - m_endIdx);
-            m_pos = b.ends.back() + (size_t)m_termLen;
+            m_pos = b.ends.back() + 1;
             m_endIdx = b.ends.size();
         }
         // A line that spans blocks, or the end of the reading: tested on its own.

@@ -1,8 +1,9 @@
-// Reads a QBroker or QServer log line by line. The line terminator ("\r\n", "\n\r" or "\n") is chosen
-// once from the first 8,192 bytes; each complete line is delivered without its terminator, with its
-// 1-based number. Bytes after the last terminator are not a line. A terminator's second byte that does
-// not follow its first breaks the match, and that byte stays in the line without being tested as a
-// new first byte (so with "\r\n", "a\r\r\nb\r\n" is the one line "a\r\r\nb").
+// Reads a QBroker or QServer log line by line. A line ends at every line feed, as editors count, so a
+// log whose lines end in CR LF, LF or CR CR LF, or in a mix of them, is numbered as an editor numbers it.
+// The carriage returns right before a line feed belong to the line end; in a log whose first line feed
+// (in its first 8,192 bytes) is followed by a carriage return, so does one carriage return right after
+// each line feed. Each complete line is delivered without its line end, with its 1-based number. Bytes
+// after the last line feed are not a line.
 #pragma once
 
 #include <atomic>
@@ -24,13 +25,13 @@ class LogLineReader {
 public:
     enum Status { NotOpen, Reading, EndOfFile, Stopped, OpenFailed, ReadFailed };
     static constexpr size_t kFirstBlock = 8192;
-    // Large reads keep the system-call count low on multi-gigabyte logs; the terminator is still chosen
-    // from the first kFirstBlock bytes only. Read ahead, the blocks after the first are larger: fewer
+    // Large reads keep the system-call count low on multi-gigabyte logs; the line end's form is still
+    // chosen from the first kFirstBlock bytes only. Read ahead, the blocks after the first are larger: fewer
     // hand-overs between the threads.
     static constexpr size_t kBlockSize = 64 * 1024;
     static constexpr size_t kAheadBlockSize = 256 * 1024;
     // A line longer than this keeps only its first kMaxLine bytes: memory stays bounded whatever the file
-    // (a log without its terminator is one endless line).
+    // (a log without a line feed is one endless line).
     static constexpr size_t kMaxLine = 64u * 1024 * 1024;
 
     // continueFlag: the pass's flag; when it is cleared the reader delivers nothing more.
@@ -55,9 +56,9 @@ public:
         // The common case inline: a whole line inside the current block.
         Block& b = *m_cur;
         if (m_endIdx < b.ends.size() && m_status == Reading && (!m_continue || *m_continue)) {
-            size_t end = b.ends[m_endIdx++];
-            line = std::string_view(b.data.data() + m_pos, end - m_pos);
-            m_pos = end + (size_t)m_termLen;
+            const size_t lf = b.ends[m_endIdx++];
+            line = LineIn(b.data.data(), m_pos, lf);
+            m_pos = lf + 1;
             ++m_lineNumber;
             return TRUE;
         }
@@ -67,7 +68,7 @@ public:
     BOOL NextLine(CString& line);
 
     // The marker texts NextHitLine looks for (none: every line is a hit); set before Open. A marker holds
-    // neither '\r' nor '\n', so a match never spans a terminator. With `classify`, LineMarkers tells
+    // neither '\r' nor '\n', so a match never spans a line end. With `classify`, LineMarkers tells
     // which of them a delivered line holds, found beside the pass when reading ahead.
     void SetMarkers(std::vector<std::string> markers, bool classify = false);
     // Bit i is set when the line NextHitLine delivered last holds the i-th marker (of the first 32).
@@ -75,16 +76,18 @@ public:
     // The next line that holds any marker anywhere, or whose number is stopAt (so that a caller's
     // progress step still meets that line); the lines in between are counted, not delivered. Lines
     // wholly inside a block are found by one scan of the block for all markers at once; a line that
-    // spans blocks is tested on its own. Status, terminators and numbers are exactly NextLine's.
+    // spans blocks is tested on its own. Status, line ends and numbers are exactly NextLine's.
     BOOL NextHitLine(std::string_view& line, long stopAt = 0);
     // TRUE when the text holds any of the markers.
     BOOL HoldsMarker(std::string_view text) const;
-    // Counts the lines left without delivering them (same terminator rule); the reader is then at the
+    // Counts the lines left without delivering them (same line ends); the reader is then at the
     // end of the file. -1 when a read fails. It stops (status Stopped) after the block in which at
     // least `atLeast` lines were counted, or once `stop` is set.
     long CountRemainingLines(long atLeast = LONG_MAX, const std::atomic<bool>* stop = nullptr);
     // The bytes of the blocks taken into use so far.
     uint64_t BytesRead() const { return m_bytesRead; }
+    // Where in the file the reading stands: the byte after the line feed of the line delivered last.
+    uint64_t Position() const { return m_curStart + m_pos; }
     // Where in the file the line NextHitLine delivered last starts.
     uint64_t LineOffset() const {
         if (m_hitLine.data() == m_line.data())
@@ -98,10 +101,10 @@ public:
 
     long GetLineNumber() const { return m_lineNumber; }
     Status GetStatus() const { return m_status; }
+    // The line end's form the first block implies: "\n\r" when its first line feed is followed by a
+    // carriage return, else "\r\n" (its first line feed follows one, or it holds none) or "\n". Every line
+    // feed ends a line whatever the form; "\n\r" also takes the carriage return after it.
     const char* GetTerminator() const { return m_term; }
-    int GetTerminatorLength() const { return m_termLen; }
-
-    // The terminator a first block implies.
     static const char* ChooseTerminator(const char* block, size_t size);
 
 private:
@@ -134,11 +137,9 @@ private:
         size_t end = 0;    // bytes read
         bool last = false;
         bool failed = false;
-        // One bit per byte that equals the terminator's first byte.
+        // One bit per line feed.
         std::vector<uint64_t> masks;
-        std::vector<uint32_t> ends;  // where each complete terminator of the block starts
-        bool pendingFirst = false;   // the last byte starts a terminator the next block completes
-        bool split = false;          // the previous block's last byte started one (read ahead)
+        std::vector<uint32_t> ends;  // where each line feed of the block stands
         std::exception_ptr error;    // what a reading thread failed with (memory), raised to the caller
         // With markers and read-ahead: the indexes in `ends` of the lines, from `hitsFrom` on, that
         // hold a marker.
@@ -155,10 +156,20 @@ private:
     bool AppendToLine(const char* data, size_t size);
     // Reads the next `size` bytes of the file (fewer at its end) into b; FALSE on a read failure.
     static bool ReadInto(int fd, Block& b, size_t size);
-    static void ComputeMasks(Block& b, char first);
-    // The terminators that end within the block from position `from` on, and whether the block's last
-    // byte starts one that the next block completes.
-    static void ComputeEnds(Block& b, size_t from, const char* term);
+    static void ComputeMasks(Block& b);
+    static void ComputeEnds(Block& b);
+    // The line whose bytes run from `start` up to the line feed at `lf` of the current block, without
+    // its line end.
+    std::string_view LineIn(const char* base, size_t start, size_t lf) const {
+        size_t end = lf;
+        while (end > start && base[end - 1] == '\r')
+            --end;
+        if (m_crAfterLf && end > start && base[start] == '\r' && m_curStart + start > 0)
+            ++start;
+        return std::string_view(base + start, end - start);
+    }
+    // The same for the line built up in m_line; `whole`: nothing of it was left out.
+    std::string_view CarriedLine(bool whole);
     // The lines from index `fromLine` on, the first starting at `fromPos`, that hold a marker.
     void ComputeHits(Block& b, size_t fromLine, size_t fromPos) const;
     // LineMarkers when the scan ahead has not found them.
@@ -186,7 +197,7 @@ private:
     size_t m_endIdx = 0;
     size_t m_hitIdx = 0;  // the first entry of m_cur->hits not yet passed
     const char* m_term = "\r\n";
-    int m_termLen = 2;
+    bool m_crAfterLf = false;  // "\n\r": the carriage return after a line feed ends the line too
     std::string m_line;
     long m_lineNumber = 0;
     uint64_t m_bytesRead = 0;

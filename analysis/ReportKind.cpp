@@ -255,6 +255,27 @@ CString ReportLogPathOf(ReportKind kind, const CString& folder, const CString& l
     return JoinPath(folder, ReportLogNameOf(kind, log));
 }
 
+ReportOfDocument ReportOfDocumentIn(const CString& document, const CString& folder) {
+    ReportOfDocument out;
+    // A whole-tree report's document is named after the report (a run) or its key ("Use Existing").
+    for (const ReportKindInfo& row : kKinds) {
+        if (row.form == F::Exact && row.importLog && (document == row.treeDoc || document == row.keyPart)) {
+            out.kind = row.kind;
+            out.listKey = row.keyPart;
+            out.reportLog = ReportLogPathOf(row.kind, folder);
+            return out;
+        }
+    }
+    std::string_view log;
+    const ReportKindInfo* row = Match(View(document), log);
+    if (row->form != F::Suffix || !row->importLog)
+        return out;
+    out.kind = row->kind;
+    out.listKey = document;
+    out.reportLog = ReportLogPathOf(row->kind, folder, LogOfList(document));
+    return out;
+}
+
 CString BatchReportLogNameOf(ReportKind kind, const CString& docToOpen, const CString& listKey) {
     const CString text = docToOpen.IsEmpty() ? listKey : docToOpen + ".";
     const int dot = text.Find('.');

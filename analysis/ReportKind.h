@@ -98,6 +98,16 @@ CString DocumentOf(ReportKind kind, const CString& log = CString());
 CString ReportLogNameOf(ReportKind kind, const CString& log = CString());
 // The same in a folder.
 CString ReportLogPathOf(ReportKind kind, const CString& folder, const CString& log = CString());
+// A report's document as a start finds it among the saved windows, and what brings it back: the kind of
+// the list it showed, its list key and its report log in `folder` (read again as "Use Existing" reads
+// it). Unknown (and the texts empty) for a document no report log brings back: a log's itemize, a
+// statistics list, an import, a list opened from a row.
+struct ReportOfDocument {
+    ReportKind kind = ReportKind::Unknown;
+    CString listKey;
+    CString reportLog;
+};
+ReportOfDocument ReportOfDocumentIn(const CString& document, const CString& folder);
 // The report log of a batch run, as the engine names it when the run starts: after the document when one is
 // open, else after the list key, either up to its first '.', with the kind's ending; a list key without a '.'
 // is the name as it stands.

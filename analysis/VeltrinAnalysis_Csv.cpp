@@ -22,10 +22,18 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
-// Reads the fields of CSV lines into rows of the list. A field is cut at the delimiter and trimmed; a
-// field that begins with a double quote runs to the closing quote, across delimiters and line ends,
-// with doubled quotes read as one, and is taken exactly. A row takes the fields of as many lines as it
-// needs to reach the column count; fields beyond it are dropped.
+std::string_view TrimmedEnd(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Reads the fields of CSV lines into rows of the list. A field is cut at the delimiter and its trailing
+// blanks dropped; its leading blanks stay (the export writes an indented cell, such as a line of a
+// statement, without quotes, and it comes back indented). A field that begins with a double quote runs
+// to the closing quote, across delimiters and line ends, with doubled quotes read as one, and is taken
+// exactly. A row takes the fields of as many lines as it needs to reach the column count; fields beyond
+// it are dropped.
 class CsvRows {
 public:
     CsvRows(gxListModel& list, char delimiter) : m_list(list), m_delim(delimiter) {}
@@ -57,7 +65,7 @@ public:
                     continue;
                 }
                 size_t end = std::min(line.find(m_delim, pos), line.size());
-                AddCell(Trimmed(line.substr(pos, end - pos)));
+                AddCell(TrimmedEnd(line.substr(pos, end - pos)));
                 pos = end;
             }
             if (pos >= line.size())
@@ -188,6 +196,8 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
     CString folder = m_pHost->GetProfileString("Settings", "ImportDirectory", "");
     if (folder.IsEmpty())
         folder = "../data";
+    // The imported list shows no log lines: the pad makes way for it until a row is clicked.
+    m_pHost->HideOutputBar();
     CString path;
     if (!m_pHost->ChooseCsvFile(folder, path)) {
         m_pHost->PostToMainWindow(WM_LOGNOTAVAILABLE, 0, 0);

@@ -1,6 +1,8 @@
 #include "app/MainFrm.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "analysis/AppMaps.h"
 #include "analysis/ReportKind.h"
@@ -225,6 +227,16 @@ void CMainFrame::SetToolbarButtonSizes(CToolBar& bar, int imageWidth, int imageH
     bar.GetToolBarCtrl().AutoSize();
 }
 
+namespace {
+// What a start does with the saved windows it reopens: the message that fills the view of the window
+// being reopened, and the documents of the windows it could not bring back.
+UINT g_reopenMessage = 0;
+std::vector<CString> g_notReopened;
+
+// The pad page that names the windows of the last session a start did not bring back.
+const char kNotRestoredPage[] = "Not Restored";
+}  // namespace
+
 void CMainFrame::LoadWorkspace() {
     // The saved shortcut keys are in force from the start.
     m_customizeManager.SetupShortkeysPage(this, "CustomizeShortkeys");
@@ -236,30 +248,75 @@ void CMainFrame::LoadWorkspace() {
     LoadSizeBarState("SizeBarState");
     // The logs that were open come back at their places, the bars as they were left.
     SetReopenHandlers();
+    g_notReopened.clear();
     COXWorkspaceState workspace;
     workspace.SetOptionFlag(TRUE);
     workspace.LoadFromRegistry("Main");
     if (m_pPadView)
         m_pPadView->LoadState("OutputWindow");
+    if (!g_notReopened.empty()) {
+        // Said once, where the reports' own texts are.
+        CString text = "These windows of the last session were not restored: nothing is left to read them from "
+                       "(their log is gone or empty, or they were a statistics list, an import or a report "
+                       "without its report log).\r\n";
+        for (const CString& name : g_notReopened)
+            text += "    " + name + "\r\n";
+        g_notReopened.clear();
+        AddPadPage(kNotRestoredPage);
+        ReplacePadPageText(kNotRestoredPage, text);
+        ShowPadPage(kNotRestoredPage);
+    }
     for (COXCoolToolBar* bar : {&m_wndToolBar, &m_wndWindowBar})
         if (bar->m_hWnd)
             bar->UpdateCustomButtons(0, -1);
 }
 
 void CMainFrame::SetReopenHandlers() {
-    // A reopened log is itemized as the tree's Itemize asks: the new view takes the request when it is
-    // made, and fills itself when the request is relayed to it.
+    // A reopened log is itemized as the tree's Itemize asks, and a report whose report log is there is
+    // read back from it as "Use Existing" reads it: the new view takes the request when it is made, and
+    // fills itself when the message is sent to it. Any other window is named in the pad afterwards.
     COXChildFrameState::SetOpenHandlers(
-        [](CDocTemplate*, const CString& path) {
-            int slash = path.ReverseFind('/');
-            CString name = path.Mid(slash + 1);
-            const BOOL broker = NamesQBroker(name);
-            PublishRequest(ReportRequest::Itemize(name, broker ? "QBROKER" : "QSERVER", broker ? "ROOTITEM" : "SUBITEM",
-                                                  slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "")));
+        [](CDocTemplate*, const CString& path, bool log) {
+            const int slash = path.ReverseFind('/');
+            const CString name = path.Mid(slash + 1);
+            const CString folder = slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "");
+            g_reopenMessage = 0;
+            if (log) {
+                const BOOL broker = NamesQBroker(name);
+                PublishRequest(ReportRequest::Itemize(name, broker ? "QBROKER" : "QSERVER",
+                                                      broker ? "ROOTITEM" : "SUBITEM", folder));
+                g_reopenMessage = WM_VIEWDATA;
+                return true;
+            }
+            const ReportOfDocument report = ReportOfDocumentIn(name, folder);
+            if (report.kind == ReportKind::Unknown || GetFileSizeByName(report.reportLog) == 0) {
+                if (!name.IsEmpty())
+                    g_notReopened.push_back(name);
+                return false;
+            }
+            const ReportKindInfo& info = KindInfo(report.kind);
+            ReportRequest request;
+            request.listKey = report.listKey;
+            request.docToOpen = report.listKey;
+            request.reportName = report.reportLog;
+            request.reportType = info.layout;
+            request.action = info.action;
+            request.baseFolder = folder;
+            PublishRequest(request);
+            g_reopenMessage = info.importLog;
+            return true;
         },
         [](CView* view) {
-            if (dynamic_cast<CVeltrinView*>(view))
-                view->SendMessage(WM_VIEWDATA, 0, 0);
+            const UINT message = std::exchange(g_reopenMessage, 0);
+            if (!dynamic_cast<CVeltrinView*>(view) || !message)
+                return;
+            // A report log read back makes way for its list by hiding the pad; a start leaves the pad as
+            // the last session left it.
+            auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+            const bool padShown = frame && frame->GetPadView() && frame->GetPadView()->IsVisible();
+            view->SendMessage(message, 0, 0);
+            if (padShown && message != WM_VIEWDATA)
+                frame->ShowOutputBar();
         });
 }
 

@@ -984,7 +984,9 @@ unsigned KeyBucket(const SortEntry& e, uint32_t depth) {
 // Whether a's key comes before b's, both equal before `depth`.
 bool KeyBefore(const SortEntry& a, const SortEntry& b, uint32_t depth, bool ascending) {
     uint32_t la = a.len - depth, lb = b.len - depth;
-    int c = std::memcmp(a.key + depth, b.key + depth, std::min(la, lb));
+    // A cell the row never got has no bytes at all (a null key): memcmp is not asked about it.
+    const uint32_t common = std::min(la, lb);
+    int c = common ? std::memcmp(a.key + depth, b.key + depth, common) : 0;
     if (c == 0)
         c = la < lb ? -1 : la > lb ? 1 : 0;
     return ascending ? c < 0 : c > 0;

@@ -167,8 +167,13 @@ void COXRegistryItem::BuildMain() {
     if (m_bMainBuilt)
         return;
     if (m_bPartsBuilt) {
-        std::string whole = std::string((LPCTSTR)m_sMachineName) + (LPCTSTR)m_sRegistryName +
-                            (LPCTSTR)m_sKeyNames + (LPCTSTR)m_sValueName;
+        std::string keys = (LPCTSTR)m_sKeyNames;
+        // A value right after a machine or root name keeps the empty key chain ("\\") before it: without
+        // it the value runs into that name, and with one backslash it would read back as a key.
+        if (keys.empty() && !m_sValueName.IsEmpty() && (!m_sMachineName.IsEmpty() || !m_sRegistryName.IsEmpty()))
+            keys = "\\\\";
+        std::string whole = std::string((LPCTSTR)m_sMachineName) + (LPCTSTR)m_sRegistryName + keys +
+                            (LPCTSTR)m_sValueName;
         m_sFullRegistryItem = CString(NormaliseMain(whole).c_str());
     } else {
         Empty();

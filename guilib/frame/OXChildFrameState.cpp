@@ -208,16 +208,14 @@ BOOL COXChildFrameState::OpenDocument(CDocTemplate* docTemplate, CFrameWnd*& fra
             }
         }
     }
-    // Only logs are reopened: the test is on the upper-cased path, the file is the stored one.
+    // Logs are reopened: the test is on the upper-cased path, the file is the stored one. The program
+    // may reopen other paths in its own way.
     CString upper = m_sDocPath;
     upper.MakeUpper();
     TraceLog("OXChildFrameState::OpenDocument: csPath=%s", (LPCTSTR)upper);
-    if (upper.Find(".LOG") < 0 && upper.Find("QBROKER") < 0)
+    const bool log = (upper.Find(".LOG") >= 0 || upper.Find("QBROKER") >= 0) && GetFileSizeByName(m_sDocPath) > 0;
+    if (g_beforeOpen ? !g_beforeOpen(docTemplate, m_sDocPath, log) : !log)
         return FALSE;
-    if (GetFileSizeByName(m_sDocPath) == 0)
-        return FALSE;
-    if (g_beforeOpen)
-        g_beforeOpen(docTemplate, m_sDocPath);
     CDocument* doc = docTemplate->OpenDocumentFile(m_sDocPath, TRUE);
     if (!doc)
         return FALSE;

@@ -37,9 +37,12 @@ public:
     void SetIncludeSplitters(BOOL include) { m_bIncludeSplitters = include; }
     void Reset();
 
-    // The program's steps around reopening a file: `before` runs just before the template opens the
-    // path, `after` with the new view once it is open. The log viewer sets the request it needs here.
-    using BeforeOpen = std::function<void(CDocTemplate*, const CString& path)>;
+    // The program's steps around reopening a file: `before` decides, just before the template would open
+    // the path, whether it is opened (`log`: the path names a log, a non-empty file whose name holds
+    // ".LOG" or "QBROKER"; without `before` only such paths are), and sets up what the view needs;
+    // `after` runs with the new view once it is open. The log viewer sets its request here, and brings
+    // back the reports it can read again.
+    using BeforeOpen = std::function<bool(CDocTemplate*, const CString& path, bool log)>;
     using AfterOpen = std::function<void(CView*)>;
     static void SetOpenHandlers(BeforeOpen before, AfterOpen after);
 

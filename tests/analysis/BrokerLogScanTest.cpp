@@ -67,42 +67,56 @@ TEST(BrokerLogLines, ServerLinesGiveTheirClock) {
     }
 }
 
-TEST(BrokerLogLines, AWholeBrokerLogGivesItsClockServersAndKeys) {
+TEST(BrokerLogLines, AWholeBrokerLogGivesItsClockServersAndKeysWhateverItsLineEnds) {
+    const std::vector<std::string> lines = {
+        "garbage line",
+        "HandleServerRequest(): On Request - 07:59:57 ID  : /pt_QClient://WS0104/10505#4",
+        "Type: LOGIN_QUILLAN",
+        "Action : sent to /pt_QServer://APPSRV2/7003",
+        "HandleServerRequest(): On Request - 08:00:02",
+        "ID  : /pt_QClient://WS0104/10506#5",
+        "ACTION : SENT TO /PT_QSERVER://APPSRV1/7001",
+        "Action : sent to /pt_QServer://APPSRV2/7003"};
+    struct Form {
+        const char* name;
+        const char* ends[2];  // the line ends of even and odd lines
+    } forms[] = {{"lf", {"\n", "\n"}},
+                 {"cr lf", {"\r\n", "\r\n"}},
+                 {"cr cr lf", {"\r\r\n", "\r\r\n"}},
+                 {"cr lf with bare lf lines", {"\r\n", "\n"}}};
     TempFolder dir;
-    const std::string path = dir.Write("20230502QBroker.log",
-                                       "garbage line\n"
-                                       "HandleServerRequest(): On Request - 07:59:57 ID  : /pt_QClient://WS0104/10505#4\n"
-                                       "Type: LOGIN_QUILLAN\n"
-                                       "Action : sent to /pt_QServer://APPSRV2/7003\n"
-                                       "HandleServerRequest(): On Request - 08:00:02\n"
-                                       "ID  : /pt_QClient://WS0104/10506#5\n"
-                                       "ACTION : SENT TO /PT_QSERVER://APPSRV1/7001\n"
-                                       "Action : sent to /pt_QServer://APPSRV2/7003\n");
-    std::vector<std::string> servers;
-    long lastLine = 0;
-    ULONGLONG lastBytes = 0;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += lines[i] + form.ends[i % 2];
+        const std::string path = dir.Write("20230502QBroker.log", text);
+        std::vector<std::string> servers;
+        long lastLine = 0;
+        ULONGLONG lastBytes = 0;
+        BOOL go = TRUE;
+        const BrokerLogScan scan = ScanBrokerLog(
+            path.c_str(), &go,
+            [&](long count, ULONGLONG bytes) {
+                lastLine = count;
+                lastBytes = bytes;
+            },
+            [&](const CString& port) { servers.push_back(port.GetString()); });
+        EXPECT_EQ(scan.clock, CString("075957"));
+        EXPECT_EQ(scan.lines, 8);
+        EXPECT_EQ(lastLine, 8);
+        EXPECT_FALSE(scan.openFailed);
+        EXPECT_FALSE(scan.readFailed);
+        EXPECT_EQ(servers, (std::vector<std::string>{"7003", "7001", "7003"}));  // every time met
+        EXPECT_EQ(lastBytes, text.size());
+
+        const BrokerLogKeys keys = ReadBrokerLogKeys(path.c_str(), &go, nullptr);
+        EXPECT_EQ(keys.lines, 8);
+        EXPECT_EQ(Texts(keys.transactions), std::vector<std::string>{"LOGIN_QUILLAN"});
+        EXPECT_EQ(Texts(keys.clientIds), (std::vector<std::string>{"WS0104"}));  // once
+        EXPECT_EQ(Texts(keys.serverIds), (std::vector<std::string>{"7003", "7001"}));
+    }
     BOOL go = TRUE;
-    const BrokerLogScan scan = ScanBrokerLog(
-        path.c_str(), &go,
-        [&](long lines, ULONGLONG bytes) {
-            lastLine = lines;
-            lastBytes = bytes;
-        },
-        [&](const CString& port) { servers.push_back(port.GetString()); });
-    EXPECT_EQ(scan.clock, CString("075957"));
-    EXPECT_EQ(scan.lines, 8);
-    EXPECT_EQ(lastLine, 8);
-    EXPECT_FALSE(scan.openFailed);
-    EXPECT_FALSE(scan.readFailed);
-    EXPECT_EQ(servers, (std::vector<std::string>{"7003", "7001", "7003"}));  // every time met
-    EXPECT_GT(lastBytes, 0u);
-
-    const BrokerLogKeys keys = ReadBrokerLogKeys(path.c_str(), &go, nullptr);
-    EXPECT_EQ(keys.lines, 8);
-    EXPECT_EQ(Texts(keys.transactions), std::vector<std::string>{"LOGIN_QUILLAN"});
-    EXPECT_EQ(Texts(keys.clientIds), (std::vector<std::string>{"WS0104"}));  // once
-    EXPECT_EQ(Texts(keys.serverIds), (std::vector<std::string>{"7003", "7001"}));
-
     EXPECT_TRUE(ScanBrokerLog((dir.Path() + "/missing.log").c_str(), &go, nullptr, nullptr).openFailed);
     EXPECT_EQ(ReadBrokerLogKeys((dir.Path() + "/missing.log").c_str(), &go, nullptr).lines, 0);
 }

@@ -59,7 +59,8 @@ Rows HardCells() {
     return {{"1", "plain", "a, b", "say \"hi\""},
             {"2", "\"quoted\"", "line1\r\nline2", "tail\nonly LF"},
             {"3", "", ",", statement},
-            {"4", "x\"\"y", "\"", "end"}};
+            {"4", "x\"\"y", "\"", "end"},
+            {"5", "    SELECT A", "\tFROM B", "  WHERE C = 1"}};  // indented, written without quotes
 }
 }  // namespace
 
@@ -187,7 +188,7 @@ TEST_F(Csv, PythonCsvReadsTheExportedCells) {
 
 TEST_F(Csv, ImportBookkeepingAndQuotedValues) {
     EXPECT_EQ(ImportFixture("quoted.csv"), 2);
-    EXPECT_EQ(host_.OutputBarHides(), 0);  // the pad stays as the user left it
+    EXPECT_EQ(host_.OutputBarHides(), 1);  // the pad makes way until a row is clicked
     EXPECT_EQ(host_.FileDialogCalls()[0].folder, "../data");
     EXPECT_EQ(host_.FileDialogCalls()[0].name, "");
     EXPECT_EQ(Captions(), (std::vector<std::string>{" Records  ", "  Name  ", "  Value  "}));

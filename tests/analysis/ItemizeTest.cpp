@@ -288,6 +288,22 @@ TEST_F(Itemize, QServerRules) {
     }
 }
 
+TEST_F(Itemize, LineNumbersAreAnEditorsInALogOfMixedLineEnds) {
+    // A CR LF log with a statement written with bare LFs, and lines ending in CR CR LF.
+    {
+        std::ofstream out(dir_ + "/server.log", std::ios::binary);
+        out << "-- START: s\r\n  SELECT A\n  FROM B\n-- RETURN CODE: 0\r\n-- END: e\r\r\n-- SEND X\r\r\n"
+               "-- SEND Y\r\n";
+    }
+    EXPECT_EQ(Server("server.log"), 6);
+    EXPECT_EQ(LinesAndTexts(), (Rows{{"1", "-- START: s"},
+                                     {"2", "        SELECT A. . ."},
+                                     {"4", "-- RETURN CODE: 0"},
+                                     {"5", "-- END: e"},
+                                     {"6", "-- SEND X"},
+                                     {"7", "-- SEND Y"}}));
+}
+
 TEST_F(Itemize, QServerSearchIsCaseBlindAndColoursTheBackground) {
     WriteLog("server.log", {"-- Bind 1 = 'ABC'", "nothing", "-- Bind 2 = 'x'"});
     EXPECT_EQ(Server("server.log", "abc"), 1);  // the search comes before the skipped markers

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,8 +71,15 @@ TEST(LogLineReader, DeliversExactlyTheLinesOfEachTerminatorCase) {
          "\n",
          {std::string(8191, 'z'), "\rq"}},
         {"no lf in first block", noLfStart + "\r\ny\r\n", "\r\n", {noLfStart, "y"}},
-        {"no lf in first block, lf lines after", noLfStart + "\nA\n", "\r\n", {}},
-        {"cr cr lf breaks the match", std::string("a\r\r\nb\r\n"), "\r\n", {"a\r\r\nb"}},
+        {"no lf in first block, lf lines after", noLfStart + "\nA\n", "\r\n", {noLfStart, "A"}},
+        // Every line feed ends a line, as an editor counts them; the carriage returns before it go with it.
+        {"cr lf log with bare lf lines", "a\r\nm1\nm2\nb\r\nc\r\n", "\r\n", {"a", "m1", "m2", "b", "c"}},
+        {"cr cr lf", "a\r\r\nb\r\r\n\r\r\nc\r\r\n", "\r\n", {"a", "b", "", "c"}},
+        {"cr cr lf in a cr lf log", "a\r\r\nb\r\n", "\r\n", {"a", "b"}},
+        {"lf log with cr lf lines", "a\nb\r\nc\n", "\n", {"a", "b", "c"}},
+        {"lf cr log with bare lf and cr lf lines", "a\n\rb\nc\r\n\rd\n\r\n\re\n\r", "\n\r", {"a", "b", "c", "d", "", "e"}},
+        {"lone cr stays inside", "a\rb\r\n\rc\r\n", "\r\n", {"a\rb", "\rc"}},
+        {"lf cr log ending in a bare lf", "a\n\rb\n", "\n\r", {"a", "b"}},
         {"long line", longLine + "\r\nend\r\n", "\r\n", {longLine, "end"}},
         {"exactly 8192 bytes", exact, "\r\n", {std::string(8190, 'e')}},
         {"unterminated tail is not a line", "one\r\ntwo", "\r\n", {"one"}},
@@ -220,24 +228,23 @@ TEST(LogLineReader, AnOverlongLineKeepsItsStartAndTheNextLinesFollow) {
 }
 
 namespace {
-// The reading rule byte by byte, as the log format defines it: the reference for the block scanner.
+// The reading rule byte by byte: the reference for the block scanner. Each line feed ends a line; the
+// carriage returns before it, and with "\n\r" one right after it, are not the line's.
 std::vector<std::string> ReferenceLines(const std::string& content) {
-    std::string term = LogLineReader::ChooseTerminator(content.data(), content.size());
+    const bool crAfterLf = std::string(LogLineReader::ChooseTerminator(content.data(), content.size())) == "\n\r";
     std::vector<std::string> lines;
     std::string line;
-    size_t matched = 0;
     for (char c : content) {
-        line += c;
-        if (c == term[matched]) {
-            if (++matched == term.size()) {
-                line.resize(line.size() - term.size());
-                lines.push_back(line);
-                line.clear();
-                matched = 0;
-            }
-        } else {
-            matched = 0;  // the byte stays in the line and is not tested as a first byte
+        if (c != '\n') {
+            line += c;
+            continue;
         }
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (crAfterLf && !lines.empty() && !line.empty() && line.front() == '\r')
+            line.erase(0, 1);
+        lines.push_back(line);
+        line.clear();
     }
     return lines;
 }
@@ -316,9 +323,15 @@ std::vector<NumberedLine> ScannedHits(const char* path, const std::vector<std::s
     reader.SetMarkers(markers, classify);
     if (!reader.Open(path))
         return {{0, "<open failed>"}};
+    // A row that points into the log reads its line back from where the reader says it starts.
+    std::ifstream in(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string_view line;
     long stopAt = 1000;
     while (reader.NextHitLine(line, stopAt)) {
+        if (line.size() < LogLineReader::kMaxLine)
+            EXPECT_EQ(std::string_view(content).substr(reader.LineOffset(), line.size()), line)
+                << "line " << reader.GetLineNumber();
         scanned.push_back({reader.GetLineNumber(), std::string(line), reader.LineMarkers()});
         if (reader.GetLineNumber() == stopAt)
             stopAt += 1000;

@@ -78,7 +78,7 @@ TEST_F(Reimport, TimeAnalysisOfAllLogs) {
               3);
     EXPECT_EQ(Captions(), Padded(kTaAllCaptions));
     EXPECT_EQ(host_.Rows(), kTaAllRows);
-    EXPECT_EQ(host_.OutputBarHides(), 0);  // the pad stays as the user left it
+    EXPECT_EQ(host_.OutputBarHides(), 1);  // the pad makes way until a row is clicked
     EXPECT_EQ(host_.StatusTexts().front(), "Processing Import TAAnalysisAllTreeview_TA.log...");
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
     EXPECT_EQ(host_.RecordsTexts().back(), " Records: 3");

@@ -464,9 +464,9 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     EXPECT_EQ(reused->m_List.GetItemCount(), rows);
 }
 
-// Only the user hides the pad: a cancelled import and a report log taken with "Use Existing" leave it
-// showing, and so does the next start.
-TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
+// An import and a report log taken with "Use Existing" hide the pad for the list they fill (also when
+// the import is cancelled); a click on a row that has log lines to show brings it back.
+TEST_F(MainFrmTest, ImportsAndExistingReportsHideThePadUntilARowIsClicked) {
     MSG stale;
     while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -489,7 +489,7 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
         frame->SendMessage(WM_COMMAND, ID_IMPORT, 0);
         Pump();
     }
-    EXPECT_TRUE(pad->IsVisible()) << "after a cancelled import";
+    EXPECT_FALSE(pad->IsVisible()) << "after a cancelled import";
 
     frame->ShowOutputBar();  // each step on its own
     frame->GetTreeView()->PopulateTreeEx(log.c_str());
@@ -511,13 +511,11 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsLeaveThePadShowing) {
     auto* reused = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
     ASSERT_NE(reused, nullptr);
     ASSERT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
-    EXPECT_TRUE(pad->IsVisible()) << "after Use Existing";
-
-    Close();
-    NewFrame();
-    frame->ShowWindow(SW_SHOW);
-    frame->LoadWorkspace();
-    EXPECT_TRUE(frame->GetPadView()->IsVisible()) << "at the next start";
+    EXPECT_FALSE(pad->IsVisible()) << "after Use Existing";
+    ASSERT_GT(reused->m_List.GetItemCount(), 0);
+    reused->OnShowListItem(0, TRUE);
+    Pump();
+    EXPECT_TRUE(pad->IsVisible()) << "after a row click";
 }
 
 // A report shows the file at its own folder: a same-named log from another folder is refused while a

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "analysis/AppMaps.h"
+#include "analysis/ReportKind.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrm.h"
 #include "app/MyPadView.h"
@@ -244,6 +245,59 @@ TEST_F(MainFrmWorkspaceTest, OpenLogsComeBackWhereTheyWereAtTheNextStart) {
     EXPECT_EQ(again.right, padFrame.right);
     EXPECT_EQ(again.bottom, padFrame.bottom);
     EXPECT_EQ(GetWindowTextString(pad->GetParentFrame()->m_hWnd), GetWindowTextString(pad->m_hWnd));
+}
+
+// A restart after a session of time analyses: a report whose report log is there comes back, read from
+// it, with the rows it had, and the pad as it was left; a window nothing is left to read from is named in
+// the pad.
+TEST_F(MainFrmWorkspaceTest, ReportsComeBackFromTheirReportLogsAndTheOthersAreNamed) {
+    const char* names[] = {"20230502QServer7001.log", "20230502QServer7002.log"};
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    int rows = 0;
+    for (const char* name : names) {
+        frame->GetTreeView()->PopulateTreeEx(CopySample(name).c_str());
+        tree.SetCurrentItem(tree.FindItemByText(name));
+        tree.OnRunTAServer();
+        Pump();
+        auto* view = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(IsTimeAnalysis(KindOfList(view->m_csListKey))) << view->m_csListKey.GetString();
+        if (rows == 0)
+            rows = view->m_List.GetItemCount();
+    }
+    ASSERT_GT(rows, 0);
+    ASSERT_TRUE(frame->GetPadView()->IsVisible());
+    Close();
+    // The second report's report log is gone by the next start.
+    ASSERT_TRUE(std::filesystem::remove(dir / "20230502QServer7002_TA.log"));
+
+    std::filesystem::current_path(startFolder);
+    NewFrame();
+    frame->LoadWorkspace();
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    std::vector<CMDIChildWnd*> children = Children(frame);
+    ASSERT_EQ(children.size(), 1u);
+    auto* view = dynamic_cast<CVeltrinView*>(children[0]->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(IsTimeAnalysis(KindOfList(view->m_csListKey))) << view->m_csListKey.GetString();
+    EXPECT_EQ(view->m_List.GetItemCount(), rows);
+    CMyPadView* pad = frame->GetPadView();
+    EXPECT_TRUE(pad->IsVisible());
+    ASSERT_TRUE(frame->IsPadPage("Not Restored"));
+    EXPECT_EQ(pad->GetActivePadName(), CString("Not Restored"));
+    const std::string said = pad->GetActivePadText().GetString();
+    EXPECT_NE(said.find("20230502QServer7002"), std::string::npos) << said;
+    EXPECT_EQ(said.find("20230502QServer7001"), std::string::npos) << said;
 }
 
 TEST_F(MainFrmWorkspaceTest, ThePadsOutputPageIsAnEmptyHistory) {

@@ -123,6 +123,31 @@ TEST_F(MyTreeViewTest, BrokerGetsOneChildPerNamedServer) {
     EXPECT_EQ(g_mapLoadedLogs.GetCount(), 1);
 }
 
+TEST_F(MyTreeViewTest, BrokerLogsOfEveryLineEndFormLoadWithTheirServers) {
+    struct Form {
+        const char* day;
+        const char* end;        // every line's end
+        const char* strayEnd;   // the end of the lines in between
+    } forms[] = {{"20230504", "\r\n", "\r\n"}, {"20230505", "\r\r\n", "\r\r\n"}, {"20230506", "\r\n", "\n"}};
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.day);
+        boxes.Clear();
+        const std::string day = f.day;
+        dir.Write(day + "QServer1.log", ServerLog("08:00:05"));
+        const std::string text = std::string("*** QBroker starting ***") + f.end +
+                                 "HandleServerRequest(): On Request - 07:59:57" + f.strayEnd +
+                                 "Action : sent to /pt_QServer://APPSRV1/1" + f.end + "a message" + f.strayEnd +
+                                 "Action : sent to /pt_QServer://APPSRV1/7" + f.end;
+        const std::string broker = dir.Write(day + "QBroker.log", text);
+        bar.PopulateTreeEx(broker.c_str());
+        EXPECT_TRUE(boxes.Calls().empty());
+        HObj rec = Record((day + "QBroker.log").c_str());
+        EXPECT_EQ(rec.m_csTimeStamp, CString((day + "075957").c_str()));
+        EXPECT_EQ(rec.m_csServerList,
+                  CString((day + "QServer1>" + day + "080005|" + day + "QServer7 - N/A>YYYYMMDDHHMMSS|").c_str()));
+    }
+}
+
 TEST_F(MyTreeViewTest, RefusedAndEmptyLogsChangeNothing) {
     std::string binary;  // bytes of every value, in lines of garbage
     for (int i = 0; i < 8192; ++i)

@@ -1,5 +1,5 @@
-// Real-program story of the Edit Pad: only the user hides it. A report taken with "Use Existing" and a
-// cancelled import leave it showing, and the next start shows it too.
+// Real-program story of the Edit Pad: a report taken with "Use Existing" and an import (cancelled too)
+// hide it for the list they fill, and a click on a row brings it back with the row's lines.
 #include <gtest/gtest.h>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -9,25 +9,27 @@ using namespace veltrin_xvfb;
 namespace {
 class VeltrinPadXvfb : public VeltrinXvfb {
 protected:
-    // Whether the pad shows: its "Output" tab, active or not, in the pad's tab strip at the bottom left of
-    // the frame (where the frame is now: the window manager may place it late).
-    bool PadShows(int seconds = 10) {
+    // Whether the pad comes to show (or, with shows = false, to be hidden): its "Output" tab, active or
+    // not, in the pad's tab strip at the bottom left of the frame (where the frame is now: the window
+    // manager may place it late).
+    bool PadShows(bool shows = true, int seconds = 10) {
         const Glyphs active(activeTabFont, "Output"), inactive(tabFont, "Output");
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
         do {
             const RECT frame = MainRect();
             const RECT strip{frame.left, frame.bottom - 100, frame.left + 500, frame.bottom - 10};
             if (screen.Grab(x, tmp / "screen.xwd") &&
-                (Found(active.FindIn(screen, strip)) || Found(inactive.FindIn(screen, strip))))
+                (Found(active.FindIn(screen, strip)) || Found(inactive.FindIn(screen, strip))) == shows)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (Clock::now() < deadline);
         return false;
     }
+    bool PadHidden() { return PadShows(false); }
 };
 }  // namespace
 
-TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportLeaveThePadShowingAlsoAfterARestart) {
+TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportHideThePadUntilARowIsClicked) {
     StartVeltrin({logs + "/" + kBroker});
     RECT frame{}, root{};
     ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
@@ -52,11 +54,19 @@ TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportLeaveThePadShowingAlsoAfter
         if (run == 0)
             CloseReports();
     }
-    EXPECT_TRUE(PadShows()) << "Use Existing hid the pad";
+    EXPECT_TRUE(PadHidden()) << "Use Existing left the pad showing";
     screen.Save("veltrin_pad_use_existing.png");
+    // A click on the list's first row, past its record number, shows its lines in the pad.
+    const RECT list = ReportList(frame);
+    ASSERT_TRUE(HasRows(list)) << "the report log gave no rows";
+    const RECT row = SelectedRow(list);
+    ASSERT_TRUE(Found(row));
+    Click(POINT{row.left + (row.right - row.left) * 2 / 3, (row.top + row.bottom) / 2});
+    EXPECT_TRUE(PadShows()) << "a row click did not bring the pad back";
+    screen.Save("veltrin_pad_row_click.png");
     CloseReports();
 
-    // Tools > Import..., its file dialog cancelled: the import's view goes, the pad stays.
+    // Tools > Import..., its file dialog cancelled: the import's view goes, the pad is hidden.
     Activate(mainId);
     std::string dialog = ChooseFromMenuFor("&Tools", "&Import...", "^Open$");
     ASSERT_FALSE(dialog.empty()) << "no file dialog";
@@ -64,18 +74,9 @@ TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportLeaveThePadShowingAlsoAfter
     Keys({"Escape"});
     ASSERT_TRUE(WaitGone("^Open$"));
     CloseReports();  // waits until no report names itself in the title
-    EXPECT_TRUE(PadShows()) << "the cancelled import hid the pad";
+    EXPECT_TRUE(PadHidden()) << "the cancelled import left the pad showing";
     screen.Save("veltrin_pad_cancelled_import.png");
 
-    Activate(mainId);
-    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
-    ASSERT_EQ(WaitForExit(), 0);
-
-    // The next start shows the pad as it was left.
-    StartVeltrin({logs + "/" + kBroker});
-    ASSERT_TRUE(ShowTree(frame, root)) << "the restart's tree does not show the log";
-    EXPECT_TRUE(PadShows()) << "the pad is hidden after the restart";
-    screen.Save("veltrin_pad_restart.png");
     Activate(mainId);
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);

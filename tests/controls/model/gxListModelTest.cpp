@@ -533,6 +533,29 @@ TEST(gxListModel, NumberColumnsSortAsTheirZeroFilledKeys) {
     }
 }
 
+TEST(gxListModel, RowsWithoutACellSortFirstInDateAndElapsedColumns) {
+    // Rows 2 and 4 never got their date and elapsed cells: their keys have no bytes.
+    struct Case {
+        int column;
+        bool up;
+        std::vector<std::string> order;
+    } cases[] = {{1, true, {"2", "4", "3", "1"}},
+                 {1, false, {"1", "3", "2", "4"}},
+                 {2, true, {"2", "4", "3", "1"}},
+                 {2, false, {"1", "3", "2", "4"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + (c.up ? " up" : " down"));
+        gxListModel list;
+        Columns(list, {"Seq", "Start Date", "Elapsed Time"});
+        Rows(list, {{"1", "2023-05-02 10:00:00", "00:00:02 (2000 msec)"},
+                    {"2"},
+                    {"3", "2023-05-01", "00:00:01 (1000 msec)"},
+                    {"4"}});
+        ASSERT_TRUE(list.SortTextItems(c.column, c.up));
+        EXPECT_EQ(Column(list, 0), c.order);
+    }
+}
+
 TEST(gxListModel, SortRangesAndRefusals) {
     gxListModel list;
     Columns(list, {"Tag"});

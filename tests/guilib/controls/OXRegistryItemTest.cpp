@@ -38,6 +38,10 @@ TEST(RegistryItem, PathsSplitIntoCanonicalParts) {
          "\\CurrentUser\\CurrentUserX\\Software"},
         {"\\LocalMachine", "", "\\LocalMachine", "", "", "\\LocalMachine"},
         {"\\\\\\", "", "", "", "", ""},
+        // A value with no key between it and the machine or root name keeps its empty key chain.
+        {"\\\\m\\\\v", "\\\\m", "", "", "v", "\\\\m\\\\v"},
+        {"\\LocalMachine\\\\v", "", "\\LocalMachine", "", "v", "\\LocalMachine\\\\v"},
+        {"\\\\m\\LocalMachine\\\\v", "\\\\m", "\\LocalMachine", "", "v", "\\\\m\\LocalMachine\\\\v"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -48,6 +52,13 @@ TEST(RegistryItem, PathsSplitIntoCanonicalParts) {
         EXPECT_STREQ(item.GetKeyNames(), c.keys);
         EXPECT_STREQ(item.GetValueName(), c.value);
         EXPECT_STREQ(item.GetFullRegistryItem(), c.full);
+        // The whole path built from the parts splits into the same parts again.
+        Item again;
+        again.SetFullRegistryItem(c.full);
+        EXPECT_STREQ(again.GetMachineName(), c.machine);
+        EXPECT_STREQ(again.GetRegistryName(), c.registry);
+        EXPECT_STREQ(again.GetKeyNames(), c.keys);
+        EXPECT_STREQ(again.GetValueName(), c.value);
     }
 }
 
