@@ -77,7 +77,7 @@ void CElapsedTimeLookup::Prepare(std::vector<Attempt>& attempts) {
     }
 }
 
-void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go) {
+void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go, const std::atomic<bool>* halt) {
     const size_t n = m_rows.size();
     m_answers.assign(n, Answer());
     m_done.assign(n, 0);
@@ -130,6 +130,7 @@ void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go) 
     }
     LogLineReader reader;
     reader.SetMarkers({"Start ", "| End "});
+    reader.SetStop(halt);
     if (!reader.Open(m_path)) {
         finishAll();
         return;
@@ -232,6 +233,7 @@ void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go) 
         }
         waiting.insert(waiting.end(), started.begin(), started.end());
     }
+    stopped = stopped || reader.GetStatus() == LogLineReader::Stopped;
     reader.Close();
     if (!stopped)
         finishAll();

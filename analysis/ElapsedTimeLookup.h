@@ -5,6 +5,7 @@
 // row's answer is known.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,9 +40,10 @@ public:
     size_t Count() const { return m_rows.size(); }
 
     // Reads the log once. `go` is asked at every line that can start or end a transaction and at least
-    // every 50,000 lines, with the bytes read so far; the read stops when it answers false. A log marked
-    // missing, or one that cannot be opened, answers "N/A" for every row without a read.
-    void Run(const std::function<bool(uint64_t bytesRead)>& go);
+    // every 50,000 lines, with the bytes read so far; the read stops when it answers false, or once
+    // `halt` is set (seen at every block, inside a long line too). A log marked missing, or one that
+    // cannot be opened, answers "N/A" for every row without a read.
+    void Run(const std::function<bool(uint64_t bytesRead)>& go, const std::atomic<bool>* halt = nullptr);
     // Whether the row's answer is final: the read ended, or it was stopped after the row's transaction
     // was found.
     bool Known(size_t row) const { return row < m_done.size() && m_done[row] != 0; }

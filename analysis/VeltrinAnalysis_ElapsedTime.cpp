@@ -387,7 +387,7 @@ UINT CVeltrinAnalysis::ElapsedTimeThreadProc(LPVOID param) {
             r->beside();
         }
         return !Stopped(r->stop) && !Stopped(r->cancel);
-    });
+    }, r->cancel);
     trace.Format("End CVeltrinView::ElapsedTimeThreadProc %s: %d of %d known", (LPCTSTR)r->lookup.Path(),
                  (int)r->lookup.KnownCount(), (int)r->lookup.Count());
     r->window->Trace(trace);

@@ -256,6 +256,11 @@ TEST_F(ElapsedTime, AReadStoppedMidwayKnowsOnlyTheRowsItEnded) {
     EXPECT_EQ(lookup.AnswerOf(0).elapsed, "00:00:02 (2250 msec)");
     EXPECT_FALSE(lookup.Known(1));
     EXPECT_FALSE(lookup.Known(2));
+    // Halted by the view's thread: the reader stops (inside a long line too), and nothing is answered.
+    std::atomic<bool> halt{true};
+    lookup.Run([](uint64_t) { return true; }, &halt);
+    EXPECT_FALSE(lookup.Complete());
+    EXPECT_EQ(lookup.KnownCount(), 0u);
     lookup.Run([](uint64_t) { return true; });
     EXPECT_EQ(lookup.KnownCount(), 3u);
     EXPECT_EQ(lookup.AnswerOf(2).elapsed, "00:00:04 (4000 msec)");
