@@ -81,6 +81,9 @@ public:
     // Waits until every given worker (null entries are skipped) has ended, meanwhile handling the
     // messages workers send to the view, so that none stays blocked in its send.
     virtual void WaitForWorkers(IAnalysisWorker* const* workers, int count) = 0;
+    // Waits until one of the given workers (null entries are skipped) has ended, a message waits for
+    // the view's thread, or `milliseconds` have passed, meanwhile handling the messages workers send.
+    virtual void WaitForAnyWorker(IAnalysisWorker* const* workers, int count, DWORD milliseconds) = 0;
     // Called on a worker thread: sends the message to the view's window and returns once the view's
     // thread has handled it. TRUE when the view took the message (its handler answered non-zero);
     // FALSE when it could not be delivered (the window is gone) or nothing in the view took it: the

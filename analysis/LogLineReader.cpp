@@ -347,7 +347,7 @@ std::string_view LogLineReader::CarriedLine(bool whole) {
 BOOL LogLineReader::NextLineSlow(std::string_view& out) {
     if (m_status != Reading)
         return FALSE;
-    if (m_continue && !*m_continue) {
+    if (Halted()) {
         m_status = Stopped;
         return FALSE;
     }
@@ -381,7 +381,7 @@ BOOL LogLineReader::NextLineSlow(std::string_view& out) {
             return FALSE;
         }
         // A line that spans blocks is where a cancel must still be seen.
-        if (m_continue && !*m_continue) {
+        if (Halted()) {
             m_status = Stopped;
             return FALSE;
         }
@@ -422,7 +422,7 @@ long LogLineReader::CountRemainingLines(long atLeast, const std::atomic<bool>* s
         m_pos = b.end;
         if (b.last)
             break;
-        if ((m_continue && !*m_continue) || (stop && stop->load(std::memory_order_relaxed)) ||
+        if (Halted() || (stop && stop->load(std::memory_order_relaxed)) ||
             lines >= atLeast) {
             m_status = Stopped;
             m_lineNumber += lines;
@@ -670,7 +670,7 @@ BOOL LogLineReader::NextHitLine(std::string_view& line, long stopAt) {
     }
     for (;;) {
         const Block& b = *m_cur;
-        if (m_endIdx < b.ends.size() && m_status == Reading && (!m_continue || *m_continue)) {
+        if (m_endIdx < b.ends.size() && m_status == Reading && !Halted()) {
             // The lines that end inside this block: find the next one with a marker.
             const bool ahead = m_endIdx >= b.hitsFrom;
             size_t target = NextHitIndex();

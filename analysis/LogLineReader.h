@@ -40,6 +40,9 @@ public:
     LogLineReader(const LogLineReader&) = delete;
     LogLineReader& operator=(const LogLineReader&) = delete;
 
+    // A flag of another thread's that stops the reader as the continue flag does (a worker's reader,
+    // stopped by the view's thread even inside a line that spans many blocks).
+    void SetStop(const std::atomic<bool>* stop) { m_stop = stop; }
     // With read-ahead (set before Open), threads of the reader's own read the next blocks and find
     // their line ends and marker hits while the caller works on the current one. What is delivered is
     // exactly what the reader delivers without it.
@@ -188,7 +191,12 @@ private:
     void StartReadAhead();
     void StopReadAhead();
 
+    bool Halted() const {
+        return (m_continue && !*m_continue) || (m_stop && m_stop->load(std::memory_order_relaxed));
+    }
+
     const BOOL* m_continue;
+    const std::atomic<bool>* m_stop = nullptr;
     int m_fd = -1;
     Status m_status = NotOpen;
     const char* m_openFailure = "";

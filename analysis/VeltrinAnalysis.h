@@ -3,10 +3,12 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "analysis/AnalysisHost.h"
+#include "analysis/ElapsedTimeLookup.h"
 #include "analysis/ReportKind.h"
 #include "core/RequestStrings.h"
 #include "platform/base/Collections.h"
@@ -172,28 +174,36 @@ public:
     CString m_csListKind;
 
     // ---- Elapsed-time workers ----
-    // What one worker needs; created by the starter, owned and deleted by the worker.
+    // One QServer log's lookups: every statistics row that names the log, answered by one worker in one
+    // read. The run that starts the worker owns it and waits for the worker before it goes.
     struct ElapsedTimeRequest {
-        IAnalysisHost* window;  // the view's window: the results are sent there
-        CString records;
-        CString folder;
-        CString qserverLog;
-        CString date;
-        CString time;
-        CString clientId;
-        CString transaction;
-        const std::atomic<bool>* stop;  // set when the view goes; tested at every line
+        ElapsedTimeRequest(IAnalysisHost* w, const CString& path, uint64_t bytes)
+            : window(w), lookup(path), size(bytes) {}
+        IAnalysisHost* window;  // the view: the worker traces there
+        CElapsedTimeLookup lookup;
+        std::vector<CString> records;  // each row's Records text, in the lookup's order
+        uint64_t size;                 // the log's bytes, for the wait dialog's bar
+        const std::atomic<bool>* stop = nullptr;    // set when the view goes
+        const std::atomic<bool>* cancel = nullptr;  // set when the user cancels the run
+        std::atomic<uint64_t> bytesRead{0};
+        std::atomic<bool> ended{false};
+        // For a read on the view's own thread (no worker could be started): called as the read goes on.
+        std::function<void()> beside;
     };
     static constexpr int kMaxWorkers = 10;
     static constexpr UINT kPumpTimerId = 1;
     static constexpr int kResultBufferSize = 8192;
+    // The status a cancelled elapsed-time run ends with.
+    static constexpr const char* kElapsedCancelledStatus = "Cancelled - elapsed times are incomplete";
 
-    // WM_RUNETTHREADS: a worker for every statistics row that names a QServer log, 10 at most at once.
+    // WM_RUNETTHREADS: the elapsed times of every statistics row that names a QServer log, one worker per
+    // log (10 at most at once), under the wait dialog; Cancel keeps the times found and says which are
+    // missing.
     LRESULT OnRunETCalculationThreads(WPARAM wParam, LPARAM lParam);
-    // The worker: the lookup, once more a second later without the id's suffix, then the result sent.
+    // The worker: reads one QServer log for all of its rows (param: the ElapsedTimeRequest).
     static UINT ElapsedTimeThreadProc(LPVOID param);
-    // The lookup on a worker thread; sends a progress message every 50,000 lines. Returns the elapsed
-    // text or "N/A"; qserverLine receives the start line's number.
+    // The lookup of one row alone, as the worker's read answers each of its rows; sends a progress
+    // message every 50,000 lines. Returns the elapsed text or "N/A"; qserverLine receives the start line's number.
     static CString ThreadGetElapsedTime(IAnalysisHost* window, const std::atomic<bool>* stop, LPCTSTR records,
                                         LPCTSTR folder, LPCTSTR qserverLog, LPCTSTR transaction,
                                         LPCTSTR clientId, LPCTSTR date, LPCTSTR time, CString& qserverLine);
@@ -373,6 +383,10 @@ private:
     struct ReimportLayout;
     int32_t ReimportLog(const ReimportLayout& layout);
     void WaitForAllWorkerSlots();
+    // Writes the answers a request's read found into the rows of its Records texts (the first such row
+    // of a client-machine list, every one of a server-id list); a row whose answer is not known gets an
+    // empty elapsed cell. Returns the rows left without an answer.
+    int ApplyElapsedAnswers(const ElapsedTimeRequest& request);
     int32_t RunStatsReport(bool serverMode);
     // ---- SQL report compilers ----
     enum class SqlCompile { Top20, XactReport, XactImz, XactSqlSum };

@@ -1,7 +1,14 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "analysis/LogLineReader.h"
 #include "analysis/VeltrinAnalysis.h"
@@ -22,17 +29,13 @@ bool Stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-bool Has(std::string_view line, LPCTSTR text) {
-    return line.find(text) != std::string_view::npos;
+// The wait dialog's unit: a KiB of the QServer logs.
+int32_t KibOf(uint64_t bytes) {
+    return (int32_t)std::min<uint64_t>(bytes / 1024, INT32_MAX);
 }
 
-// The time stamp of an end line: all of the text before its bar, whatever the layout of the time
-// ("HH:MM:SS.mmm", "HH:MM:SS mmm", whole seconds), trailing blanks removed.
-std::string_view EndStamp(std::string_view line, size_t bar) {
-    std::string_view stamp = line.substr(0, bar);
-    while (!stamp.empty() && (stamp.back() == ' ' || stamp.back() == '\t'))
-        stamp.remove_suffix(1);
-    return stamp;
+bool Has(std::string_view line, LPCTSTR text) {
+    return line.find(text) != std::string_view::npos;
 }
 
 // Finds the start line of the request's transaction (the n-th candidate for an id "(n)"; a login's user
@@ -73,11 +76,7 @@ CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCT
                 }
             }
         } else if (size_t bar = line.find("| End "); bar != std::string_view::npos) {
-            CString startStamp, ms;
-            startStamp.Format("%s %s", date, time);
-            const CString endStamp(EndStamp(line, bar));
-            ms.Format("%.0f", CVeltrinAnalysis::ElapsedMs(startStamp, endStamp));
-            elapsed = CVeltrinAnalysis::FormatElapsedMs((int32_t)std::atol(ms));
+            elapsed = ElapsedFromStamps(date, time, ElapsedEndStamp(line, bar));
             break;
         }
     }
@@ -182,17 +181,17 @@ void CVeltrinAnalysis::WaitForAllWorkerSlots() {
 }
 
 LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
+    if (!m_bRunFinished) {  // posted again while a run pumps its wait dialog: that run covers every row
+        Trace("CVeltrinView::OnRunETCalculationThreads: a run is under way");
+        return 0;
+    }
     Trace("Start CVeltrinView::OnRunETCalculationThreads");
     gxListModel& list = List();
     const int n = list.GetItemCount();
     ShowStatusText("Running Elapsed Time Worker Threads");
-    // A slot holds one worker at a time: workers of an earlier run that are still alive end first.
+    // A slot holds one worker at a time: workers still alive end first.
     WaitForAllWorkerSlots();
     m_nRunningCount = 0;
-    m_bRunFinished = FALSE;
-    StartPumpTimer();
-    int started = 0;
-    int closed = 0;
 
     const ReportKind kind = KindOfList(m_csListKey);
     const bool cm = kind == ReportKind::StatsClientMachines;
@@ -202,84 +201,230 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
     const int hsColumns[] = {8, 6, 0, 2, 4, 5, 10};
     const int* col = cm ? cmColumns : hsColumns;
 
-    for (int row = 0; row < n; ++row) {
-        int slot = 0;
-        while (slot < kMaxWorkers && m_workerSlots[slot])
-            ++slot;
-        if (slot == kMaxWorkers) {  // a full batch: wait for all of it
-            closed += kMaxWorkers;
-            IAnalysisWorker* workers[kMaxWorkers];
-            for (int i = 0; i < kMaxWorkers; ++i)
-                workers[i] = m_workerSlots[i].get();
-            m_pHost->BeginWaitCursor();
-            m_pHost->WaitForWorkers(workers, kMaxWorkers);
-            for (auto& worker : m_workerSlots) {
-                worker.reset();
-                if (m_nRunningCount > 0)
-                    --m_nRunningCount;
-                m_pHost->PumpWaitingMessages();
-            }
-            m_pHost->EndWaitCursor();
-            slot = 0;
-        }
-        if (!(cm || hs) || list.GetItemTextView(row, col[0]).empty())
+    // One request per QServer log, with its rows in the list's order.
+    std::vector<std::unique_ptr<ElapsedTimeRequest>> requests;
+    std::unordered_map<std::string, size_t> byPath;
+    uint64_t total = 0;
+    std::atomic<bool> cancel{false};
+    for (int row = 0; (cm || hs) && row < n; ++row) {
+        if (list.GetItemTextView(row, col[0]).empty())
             continue;
-
         list.SetItemText(row, col[1], "computing");
-        auto* request = new ElapsedTimeRequest{m_pHost,
-                                               list.GetItemText(row, col[2]),
-                                               m_csBaseFolder,
-                                               list.GetItemText(row, col[0]),
-                                               list.GetItemText(row, col[4]),
-                                               list.GetItemText(row, col[5]),
-                                               list.GetItemText(row, col[6]),
-                                               list.GetItemText(row, col[3]),
-                                               &m_bStopWorkers};
-        std::unique_ptr<IAnalysisWorker> worker =
-            m_pHost->StartWorker([request] { ElapsedTimeThreadProc(request); });
-        if (!worker) {  // the row stays "computing"
-            delete request;
-            continue;
+        const CString path = JoinPath(m_csBaseFolder, list.GetItemText(row, col[0]));
+        auto [it, added] = byPath.emplace(path.str(), requests.size());
+        if (added) {
+            struct stat st {};
+            const uint64_t size = ::stat(path, &st) == 0 && S_ISREG(st.st_mode) ? (uint64_t)st.st_size : 0;
+            total += size;
+            requests.push_back(std::make_unique<ElapsedTimeRequest>(m_pHost, path, size));
+            requests.back()->stop = &m_bStopWorkers;
+            requests.back()->cancel = &cancel;
+        }
+        ElapsedTimeRequest& request = *requests[it->second];
+        request.lookup.Add({list.GetItemText(row, col[3]), list.GetItemText(row, col[6]),
+                            list.GetItemText(row, col[4]), list.GetItemText(row, col[5])});
+        request.records.push_back(list.GetItemText(row, col[2]));
+    }
+    if (requests.empty()) {
+        ShowStatusText("Ready");
+        Trace("End CVeltrinView::OnRunETCalculationThreads");
+        return 0;
+    }
+
+    m_bRunFinished = FALSE;
+    BOOL go = TRUE;
+    std::unique_ptr<IAnalysisWait> wait = m_pHost->OpenWaitDialog(&go, KibOf(total));
+    ElapsedTimeRequest* inSlot[kMaxWorkers] = {};
+    size_t next = 0, closed = 0;
+    uint64_t doneBytes = 0;  // of the logs read to their end
+    int started = 0;
+    auto progress = [&]() -> BOOL {
+        uint64_t done = doneBytes;
+        for (ElapsedTimeRequest* r : inSlot)
+            if (r)
+                done += std::min(r->bytesRead.load(std::memory_order_relaxed), r->size);
+        return wait ? wait->SetProgress(KibOf(done)) : TRUE;
+    };
+    auto close = [&](ElapsedTimeRequest& r) {
+        ApplyElapsedAnswers(r);
+        doneBytes += r.size;
+        ++closed;
+    };
+    // The workers that ended give their rows; their slots are freed.
+    auto collect = [&] {
+        for (int s = 0; s < kMaxWorkers; ++s) {
+            if (!inSlot[s] || !inSlot[s]->ended.load(std::memory_order_acquire))
+                continue;
+            if (m_workerSlots[s]) {
+                IAnalysisWorker* worker = m_workerSlots[s].get();
+                m_pHost->WaitForWorkers(&worker, 1);
+                m_workerSlots[s].reset();
+            }
+            if (m_nRunningCount > 0)
+                --m_nRunningCount;
+            close(*inSlot[s]);
+            inSlot[s] = nullptr;
+        }
+    };
+    // Starts the next log's worker in a free slot; false when none is left or no slot is free. Without
+    // a worker the log is read here, the wait dialog answering meanwhile.
+    auto startNext = [&]() -> bool {
+        if (next >= requests.size())
+            return false;
+        int slot = 0;
+        while (slot < kMaxWorkers && (m_workerSlots[slot] || inSlot[slot]))
+            ++slot;
+        if (slot == kMaxWorkers)
+            return false;
+        ElapsedTimeRequest* r = requests[next++].get();
+        std::unique_ptr<IAnalysisWorker> worker = m_pHost->StartWorker([r] { ElapsedTimeThreadProc(r); });
+        if (!worker) {
+            inSlot[slot] = r;
+            r->beside = [&] {
+                if (!progress())
+                    cancel = true;
+            };
+            ElapsedTimeThreadProc(r);
+            inSlot[slot] = nullptr;
+            close(*r);
+            return true;
         }
         m_workerSlots[slot] = std::move(worker);
+        inSlot[slot] = r;
         ++m_nRunningCount;
         CString status;
         if (cm)
-            status.Format("Running ElapsedTime Threads: %d   Closed: %d", started, closed);
+            status.Format("Running ElapsedTime Threads: %d   Closed: %d", started, (int)closed);
         else
             status.Format("Running ElapsedTime Worker Threads %d", started);
         ShowStatusText(status);
         ++started;
         g_nRunningWorkers = started;
-    }
+        return true;
+    };
 
-    ShowStatusText("Ready");
+    size_t shownClosed = SIZE_MAX;
+    bool cancelled = false;
+    for (;;) {
+        collect();
+        if (closed == requests.size())
+            break;
+        const bool more = startNext();
+        if (wait && shownClosed != closed) {
+            shownClosed = closed;
+            CString text;
+            text.Format("Calculating Elapsed Times...\n%d of %d QServer logs read", (int)closed,
+                        (int)requests.size());
+            wait->SetMessageText(text);
+        }
+        if (!progress() || cancel || m_bStopWorkers) {
+            cancelled = true;
+            break;
+        }
+        if (!more) {
+            IAnalysisWorker* running[kMaxWorkers];
+            for (int s = 0; s < kMaxWorkers; ++s)
+                running[s] = m_workerSlots[s].get();
+            m_pHost->WaitForAnyWorker(running, kMaxWorkers, 100);
+        }
+    }
+    if (cancelled) {
+        // The workers stop at their next line; each keeps the answers it had found.
+        cancel = true;
+        WaitForAllWorkerSlots();
+        for (ElapsedTimeRequest*& r : inSlot)
+            if (r) {
+                r->ended = true;
+                close(*r);
+                r = nullptr;
+            }
+        m_nRunningCount = 0;
+    }
+    if (wait)
+        wait->Close();
     m_bRunFinished = TRUE;
+
+    if (cancelled && !m_bStopWorkers) {
+        // What is missing: the rows without an answer and the logs not read to their end.
+        int missing = 0, rows = 0;
+        CString logs;
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const ElapsedTimeRequest& r = *requests[i];
+            rows += (int)r.lookup.Count();
+            if (i >= next)  // never started
+                ApplyElapsedAnswers(r);
+            else if (r.lookup.Complete())
+                continue;
+            missing += (int)(r.lookup.Count() - r.lookup.KnownCount());
+            logs += "\r\n  " + r.lookup.Path();
+        }
+        CString note;
+        note.Format("\r\n\r\nCancelled: the elapsed times of %d of %d rows were not looked up; their ElapsedTime "
+                    "cells are empty (a click on such a row looks its time up). QServer logs not read to the "
+                    "end:%s\r\n",
+                    missing, rows, (LPCTSTR)logs);
+        m_csPadText += note;
+        ShowPadText(m_csPadText);
+        ShowStatusText(kElapsedCancelledStatus);
+    } else {
+        ShowStatusText("Ready");
+    }
     Trace("End CVeltrinView::OnRunETCalculationThreads");
     return 0;
 }
 
 UINT CVeltrinAnalysis::ElapsedTimeThreadProc(LPVOID param) {
-    std::unique_ptr<ElapsedTimeRequest> request(static_cast<ElapsedTimeRequest*>(param));
-    const ElapsedTimeRequest& r = *request;
-    CString line;
-    CString result = ThreadGetElapsedTime(r.window, r.stop, r.records, r.folder, r.qserverLog, r.transaction,
-                                          r.clientId, r.date, r.time, line);
-    // The retry: the id without its suffix, one second later. A time that is not a time has none.
-    const CString later = RetryTime(r.time);
-    if (result == "N/A" && !Stopped(r.stop) && !later.IsEmpty()) {
-        CString id = r.clientId;
-        StripIdSuffix(id);
-        line.Empty();
-        result = ThreadGetElapsedTime(r.window, r.stop, r.records, r.folder, r.qserverLog, r.transaction, id,
-                                      r.date, later, line);
-    }
-    if (Stopped(r.stop))  // the view is going: nothing more is sent
-        return 0;
-    CString text;
-    text.Format("%s|%s", (LPCTSTR)result, (LPCTSTR)line);
-    SendResult(r.window, r.records, text);
+    auto* r = static_cast<ElapsedTimeRequest*>(param);
+    CString trace;
+    trace.Format("Start CVeltrinView::ElapsedTimeThreadProc %s: %d rows", (LPCTSTR)r->lookup.Path(),
+                 (int)r->lookup.Count());
+    r->window->Trace(trace);
+    uint64_t shown = 0;
+    r->lookup.Run([r, &shown](uint64_t bytes) {
+        r->bytesRead.store(bytes, std::memory_order_relaxed);
+        if (r->beside && bytes != shown) {
+            shown = bytes;
+            r->beside();
+        }
+        return !Stopped(r->stop) && !Stopped(r->cancel);
+    }, r->cancel);
+    trace.Format("End CVeltrinView::ElapsedTimeThreadProc %s: %d of %d known", (LPCTSTR)r->lookup.Path(),
+                 (int)r->lookup.KnownCount(), (int)r->lookup.Count());
+    r->window->Trace(trace);
+    r->ended.store(true, std::memory_order_release);
     return 0;
+}
+
+int CVeltrinAnalysis::ApplyElapsedAnswers(const ElapsedTimeRequest& request) {
+    const ReportKind kind = KindOfList(m_csListKey);
+    const bool cm = kind == ReportKind::StatsClientMachines;
+    if (!cm && kind != ReportKind::StatsHostServers)
+        return 0;
+    gxListModel& list = List();
+    std::unordered_map<std::string, std::vector<int>> rowsOf;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        std::vector<int>& rows = rowsOf[std::string(list.GetItemTextView(row, 0))];
+        if (!cm || rows.empty())
+            rows.push_back(row);
+    }
+    int missing = 0;
+    for (size_t i = 0; i < request.records.size(); ++i) {
+        auto it = rowsOf.find(request.records[i].str());
+        if (it == rowsOf.end())
+            continue;
+        const bool known = request.lookup.Known(i);
+        missing += known ? 0 : 1;
+        for (int row : it->second) {
+            if (known) {
+                const CElapsedTimeLookup::Answer& answer = request.lookup.AnswerOf(i);
+                list.SetItemText(row, cm ? 5 : 6, answer.elapsed);
+                list.SetItemText(row, cm ? 8 : 9, answer.line);
+            } else {
+                list.SetItemText(row, cm ? 5 : 6, "");
+            }
+        }
+    }
+    return missing;
 }
 
 CString CVeltrinAnalysis::ThreadGetElapsedTime(IAnalysisHost* window, const std::atomic<bool>* stop,

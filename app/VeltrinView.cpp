@@ -1,6 +1,7 @@
 #include "app/VeltrinView.h"
 
 #include <cstring>
+#include <vector>
 
 #include "analysis/ReportKind.h"
 #include "app/QueryTruncateHistogramDlg.h"
@@ -607,6 +608,15 @@ void CVeltrinView::WaitForWorkers(IAnalysisWorker* const* workers, int count) {
             ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
         }
     }
+}
+
+void CVeltrinView::WaitForAnyWorker(IAnalysisWorker* const* workers, int count, DWORD milliseconds) {
+    std::vector<HANDLE> handles;
+    for (int i = 0; i < count; ++i)
+        if (workers[i])
+            handles.push_back(static_cast<ViewWorker*>(workers[i])->Handle());
+    // Any input ends the wait too: the caller's wait dialog handles it.
+    ::MsgWaitForMultipleObjects((DWORD)handles.size(), handles.data(), FALSE, milliseconds, QS_ALLINPUT);
 }
 
 BOOL CVeltrinView::SendToView(UINT message, WPARAM wParam, LPARAM lParam) {

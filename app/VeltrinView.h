@@ -136,6 +136,7 @@ public:
     void SelectTreeItem(LPCTSTR logName) override;
     std::unique_ptr<IAnalysisWorker> StartWorker(std::function<void()> body) override;
     void WaitForWorkers(IAnalysisWorker* const* workers, int count) override;
+    void WaitForAnyWorker(IAnalysisWorker* const* workers, int count, DWORD milliseconds) override;
     BOOL SendToView(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PumpWaitingMessages() override;
     void SetViewTimer(UINT id, UINT milliseconds) override;

@@ -1,6 +1,7 @@
 #include "analysis/testing/RecordingHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -246,6 +247,25 @@ void CRecordingHost::WaitForWorkers(IAnalysisWorker* const* workers, int count) 
     for (int i = 0; i < count; ++i)
         if (auto* w = static_cast<Worker*>(workers[i]); w && w->m_thread.joinable())
             w->m_thread.join();
+}
+
+void CRecordingHost::WaitForAnyWorker(IAnalysisWorker* const* workers, int count, DWORD milliseconds) {
+    auto anyEnded = [&] {
+        for (int i = 0; i < count; ++i)
+            if (workers[i] && static_cast<Worker*>(workers[i])->m_ended)
+                return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_until(lock, until, [&] { return anyEnded() || !m_sends.empty(); }))
+            return;
+        if (m_sends.empty())
+            return;
+        lock.unlock();
+        HandleSends();
+    }
 }
 
 BOOL CRecordingHost::SendToView(UINT message, WPARAM wParam, LPARAM lParam) {

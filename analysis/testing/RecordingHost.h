@@ -77,6 +77,9 @@ public:
     void SelectTreeItem(LPCTSTR logName) override { m_treeSelections.push_back(logName); }
     std::unique_ptr<IAnalysisWorker> StartWorker(std::function<void()> body) override;
     void WaitForWorkers(IAnalysisWorker* const* workers, int count) override;
+    // Returns when one of the workers has ended (sends are handled meanwhile), or after the time on
+    // the wall clock: the host has no input of its own.
+    void WaitForAnyWorker(IAnalysisWorker* const* workers, int count, DWORD milliseconds) override;
     BOOL SendToView(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PumpWaitingMessages() override;
     void SetViewTimer(UINT id, UINT milliseconds) override { m_timerCalls.push_back({id, milliseconds}); }

@@ -120,18 +120,6 @@ TEST_F(ElapsedTime, RetryTimeCarries) {
         EXPECT_EQ(CVeltrinAnalysis::RetryTime(time), later) << time;
 }
 
-TEST_F(ElapsedTime, ATimeThatIsNotATimeGivesNoRetry) {
-    // A broker line "... : On Request - 09:00:9999999999999999999999" gives this time to its row.
-    importtest::FillList(host_.GetList(), kCMCaptions,
-                         {CMRow(1, "login", "09:00:9999999999999999999999", "//ws01/1111(1)")});
-    view_.OnRunETCalculationThreads(0, 0);
-    EXPECT_EQ(Cell(0, 5), "N/A");
-    int lookups = 0;
-    for (const CString& trace : host_.Traces())
-        lookups += trace == "Start CVeltrinView::ThreadGetElapsedTime";
-    EXPECT_EQ(lookups, 1);
-}
-
 TEST_F(ElapsedTime, RunFillsRowsOnTheViewThread) {
     importtest::FillList(
         host_.GetList(), kCMCaptions,
@@ -153,21 +141,154 @@ TEST_F(ElapsedTime, RunFillsRowsOnTheViewThread) {
     // The retry found no start line either: "N/A" and no line.
     EXPECT_EQ(Cell(4, 5), "N/A");
     EXPECT_EQ(Cell(4, 8), "");
-    EXPECT_EQ(host_.WorkersStarted(), 4);
-    EXPECT_EQ(g_nRunningWorkers, 4);
+    // The four rows that name the log are answered by one worker's read of it, under the wait dialog.
+    EXPECT_EQ(host_.WorkersStarted(), 1);
+    EXPECT_EQ(g_nRunningWorkers, 1);
+    EXPECT_EQ(host_.WaitDialogsOpened(), 1);
+    EXPECT_EQ(host_.WaitDialogsOpen(), 0);
+    EXPECT_EQ(host_.WaitTexts().front(), "Calculating Elapsed Times...\n0 of 1 QServer logs read");
     EXPECT_EQ(host_.StatusTexts().front(), "Running Elapsed Time Worker Threads");
     EXPECT_EQ(host_.StatusTexts()[1], "Running ElapsedTime Threads: 0   Closed: 0");
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
     EXPECT_EQ(host_.Traces().front(), "Start CVeltrinView::OnRunETCalculationThreads");
     EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::OnRunETCalculationThreads");
-    ASSERT_EQ(host_.TimerCalls().size(), 1u);
-    EXPECT_EQ(host_.TimerCalls()[0].id, CVeltrinAnalysis::kPumpTimerId);
-    EXPECT_EQ(host_.TimerCalls()[0].milliseconds, 1000u);
-    // The run is over: the next tick pumps once and does not start the timer again.
-    view_.OnPumpTimer();
-    EXPECT_EQ(host_.TimerCalls().size(), 2u);
-    EXPECT_EQ(host_.TimerCalls()[1].milliseconds, 0u);
-    EXPECT_EQ(host_.PumpCalls(), 1);
+    EXPECT_TRUE(sent_.empty());
+}
+
+// A row's answer as a worker of its own gave it: the row's lookup over the whole log, then the retry
+// one second later without the id's suffix.
+static CElapsedTimeLookup::Answer OwnLookup(IAnalysisHost* host, const std::string& folder, const char* log,
+                                     const CElapsedTimeLookup::Row& row) {
+    CString line;
+    CString result = CVeltrinAnalysis::ThreadGetElapsedTime(host, nullptr, "1", folder.c_str(), log, row.transaction,
+                                                            row.clientId, row.date, row.time, line);
+    const CString later = CVeltrinAnalysis::RetryTime(row.time);
+    if (result == "N/A" && !later.IsEmpty()) {
+        CString id = row.clientId;
+        CVeltrinAnalysis::StripIdSuffix(id);
+        line.Empty();
+        result = CVeltrinAnalysis::ThreadGetElapsedTime(host, nullptr, "1", folder.c_str(), log, row.transaction, id,
+                                                        row.date, later, line);
+    }
+    return {result, line};
+}
+
+// One read of the log answers every row as the row's own lookup and retry did.
+TEST_F(ElapsedTime, OneReadAnswersEveryRowAsItsOwnLookupDoes) {
+    WriteFile(dir_ / "tricky.log",
+              "2009/01/31 10:00:00.000 | End EARLY\r\n"
+              "2009/01/31 10:00:01.000 | Start login /pt_QClient://ws01/1111 \r\n"
+              "2009/01/31 10:00:01.000 | Start login /pt_QClient://ws02/2222 \r\n"
+              "2009/01/31 10:00:01.500 | End login\r\n"
+              "2009/01/31 10:00:02.000 | Start PAY /pt_QClient://ws01/1111 resent 10:00:02\r\n"
+              "2009/01/31 10:00:02.000 | Start PAY /pt_QClient://ws01/1111 \r\n"
+              "2009/01/31 10:00:02.250 | Start AUDIT /pt_QClient://ws01/1111 | End PAY\r\n"
+              "2009/01/31 10:00:03.000 | End AUDIT\r\n"
+              "\r\n"
+              "2009/01/31 10:00:05.000 | Start LOGIN_QUILLAN /pt_QClient://ws03/3333 \r\n"
+              "2009/01/31 10:00:06.000 | End LOGIN_QUILLAN\r\n"
+              "2009/01/31 10:00:08.000 | Start RETRY /pt_QClient://ws04/4444 \r\n"
+              "2009/01/31 10:00:09.000 | End RETRY\r\n"
+              "2009/01/31 10:00:10.000\t| Start NOEND /pt_QClient://ws05/5555 \r\n");
+    struct Case {
+        CElapsedTimeLookup::Row row;
+        const char* elapsed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"login", "//ws01/1111(1)", "2009/01/31", "10:00:01"}, "00:00:00 (500 msec)", "2"},
+        {{"login", "//ws02/2222(1)", "2009/01/31", "10:00:01"}, "00:00:00 (500 msec)", "3"},  // same second
+        {{"login", "(1)", "2009/01/31", "10:00:01"}, "00:00:00 (500 msec)", "2"},  // no id: any client's
+        {{"login", "//ws02/2222(2)", "2009/01/31", "10:00:01"}, "N/A", ""},        // no second one
+        // The time twice in a line is one candidate; a start line holding "| End " ends the others only.
+        {{"PAY", "//ws01/1111(1)", "2009/01/31", "10:00:02"}, "00:00:00 (250 msec)", "5"},
+        {{"PAY", "//ws01/1111(2)", "2009/01/31", "10:00:02"}, "00:00:00 (250 msec)", "6"},
+        {{"PAY", "//ws01/1111(3)", "2009/01/31", "10:00:02"}, "N/A", ""},
+        {{"AUDIT", "//ws01/1111(1)", "2009/01/31", "10:00:02"}, "00:00:01 (1000 msec)", "7"},
+        {{"LOGIN_QUILLAN : bob", "//ws03/3333#7(1)", "2009/01/31", "10:00:05"}, "00:00:01 (1000 msec)", "10"},
+        {{"RETRY", "//ws04/4444(2)", "2009/01/31", "10:00:07"}, "00:00:01 (1000 msec)", "12"},  // the retry's
+        // Started without an end: the retry that finds nothing leaves no line either.
+        {{"NOEND", "//ws05/5555(1)", "2009/01/31", "10:00:10"}, "N/A", ""},
+        {{"NOEND", "//ws05/5555(1)", "2009/01/31", "10:00:1"}, "N/A", ""},
+        {{"NOEND", "//ws05/5555(1)", "2009/01/31", "09:00:9999999999999999999999"}, "N/A", ""},
+        {{"NOEND", "//ws05/5555(1)", "2009/01/31", "10:00:10.000\t|"}, "N/A", "14"},  // not a time: no retry
+        {{"login", "//ws01/1111(1)", "2009/02/01", "10:00:01"}, "N/A", ""},
+        {{"", "//ws01/1111(1)", "2009/01/31", "10:00:01"}, "N/A", ""},
+        {{"PAY", "//ws01/1111(1)", "2009/01/31", ""}, "N/A", ""},
+    };
+    CElapsedTimeLookup lookup((dir_ / "tricky.log").c_str());
+    for (const Case& c : cases)
+        lookup.Add(c.row);
+    lookup.Run([](uint64_t) { return true; });
+    EXPECT_TRUE(lookup.Complete());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.row.transaction) + " " + c.row.clientId.str() + " " + c.row.time.str());
+        ASSERT_TRUE(lookup.Known(i));
+        const CElapsedTimeLookup::Answer own = OwnLookup(&host_, dir_.Path(), "tricky.log", c.row);
+        EXPECT_EQ(lookup.AnswerOf(i).elapsed, own.elapsed);
+        EXPECT_EQ(lookup.AnswerOf(i).line, own.line);
+        EXPECT_EQ(lookup.AnswerOf(i).elapsed, c.elapsed);
+        EXPECT_EQ(lookup.AnswerOf(i).line, c.line);
+    }
+
+    // A log marked missing, or gone, answers "N/A" without a line.
+    for (const char* log : {"20090131QServer2 - N/A.log", "gone.log"}) {
+        CElapsedTimeLookup none((dir_ / log).c_str());
+        none.Add(cases[0].row);
+        none.Run([](uint64_t) { return true; });
+        EXPECT_EQ(none.AnswerOf(0).elapsed, "N/A");
+        EXPECT_EQ(none.AnswerOf(0).line, "");
+    }
+}
+
+// A read stopped midway keeps the answers of the rows whose end line it passed, and only those.
+TEST_F(ElapsedTime, AReadStoppedMidwayKnowsOnlyTheRowsItEnded) {
+    CElapsedTimeLookup lookup((dir_ / kServerLog).c_str());
+    lookup.Add({"login", "//ws01/1111(1)", "2009/01/31", "10:00:01"});     // lines 3 to 5
+    lookup.Add({"PAYMENT", "//ws01/1111(2)", "2009/01/31", "10:00:11"});   // lines 7 to 8
+    lookup.Add({"LOGIN", "//ws05/5555(1)", "2009/01/31", "10:00:59"});     // the retry's: 9 to 10
+    int asked = 0;
+    lookup.Run([&](uint64_t) { return ++asked < 4; });  // stopped at line 6, the fourth that matters
+    EXPECT_FALSE(lookup.Complete());
+    EXPECT_EQ(lookup.KnownCount(), 1u);
+    ASSERT_TRUE(lookup.Known(0));
+    EXPECT_EQ(lookup.AnswerOf(0).elapsed, "00:00:02 (2250 msec)");
+    EXPECT_FALSE(lookup.Known(1));
+    EXPECT_FALSE(lookup.Known(2));
+    // Halted by the view's thread: the reader stops (inside a long line too), and nothing is answered.
+    std::atomic<bool> halt{true};
+    lookup.Run([](uint64_t) { return true; }, &halt);
+    EXPECT_FALSE(lookup.Complete());
+    EXPECT_EQ(lookup.KnownCount(), 0u);
+    lookup.Run([](uint64_t) { return true; });
+    EXPECT_EQ(lookup.KnownCount(), 3u);
+    EXPECT_EQ(lookup.AnswerOf(2).elapsed, "00:00:04 (4000 msec)");
+}
+
+// Cancel during the run: the logs read by then give their rows' times, the others' rows are left empty,
+// and the pad and the status say what is missing.
+TEST_F(ElapsedTime, CancelKeepsTheTimesFoundAndSaysWhichAreMissing) {
+    WriteFile(dir_ / "other.log", Fixture(std::string("stats/") + kServerLog));
+    importtest::FillList(host_.GetList(), kCMCaptions,
+                         {CMRow(1, "login", "10:00:01", "//ws01/1111(1)"),
+                          CMRow(2, "PAYMENT", "10:00:11", "//ws01/1111(2)", "other.log"),
+                          CMRow(3, "PAYMENT", "10:00:11", "//ws01/1111(1)"),
+                          CMRow(4, "login", "10:00:01", "//ws01/1111(1)", "other.log")});
+    host_.CancelAtProgress(1);
+    view_.OnRunETCalculationThreads(0, 0);
+    EXPECT_EQ(host_.WorkersStarted(), 1);
+    EXPECT_EQ(Cell(0, 5), "00:00:02 (2250 msec)");
+    EXPECT_EQ(Cell(2, 5), "00:00:00 (500 msec)");
+    EXPECT_EQ(Cell(1, 5), "");
+    EXPECT_EQ(Cell(3, 5), "");
+    const std::string note = host_.LastPadText().str();
+    EXPECT_NE(note.find("the elapsed times of 2 of 4 rows were not looked up"), std::string::npos) << note;
+    EXPECT_NE(note.find(dir_ / "other.log"), std::string::npos) << note;
+    EXPECT_EQ(note.find(dir_ / kServerLog), std::string::npos) << note;
+    EXPECT_EQ(host_.StatusTexts().back(), CVeltrinAnalysis::kElapsedCancelledStatus);
+    EXPECT_EQ(host_.WaitDialogsOpen(), 0);
+    EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::OnRunETCalculationThreads");
 }
 
 TEST_F(ElapsedTime, ResultHandling) {
@@ -202,40 +323,18 @@ TEST_F(ElapsedTime, ResultHandling) {
     EXPECT_EQ(Cell(2, 6), "");
 }
 
-TEST_F(ElapsedTime, ProgressEveryFiftyThousandLines) {
-    std::string big = "2009/01/31 10:00:01.000 | Start login /pt_QClient://ws01/1111 \r\n";
-    for (int i = 2; i < 100010; ++i)
-        big += "2009/01/31 10:00:02.000 | SQL\r\n";
-    big += "2009/01/31 10:00:05.000 | End login\r\n";
-    WriteFile(dir_ / "big.log", big);
+TEST_F(ElapsedTime, AWorkerThatCannotStartHasItsLogReadOnTheViewThread) {
+    WriteFile(dir_ / "other.log", Fixture(std::string("stats/") + kServerLog));
     importtest::FillList(host_.GetList(), kCMCaptions,
-                         {CMRow(1, "login", "10:00:01", "//ws01/1111(1)", "big.log")});
-    view_.OnRunETCalculationThreads(0, 0);
-    EXPECT_EQ(sent_, (std::vector<std::string>{"..", "...", "00:00:04 (4000 msec)|1"}));
-    EXPECT_EQ(Cell(0, 5), "00:00:04 (4000 msec)");
-}
-
-TEST_F(ElapsedTime, FailedStartAndFailedSend) {
-    importtest::FillList(
-        host_.GetList(), kCMCaptions,
-        {CMRow(1, "login", "10:00:01", "//ws01/1111(1)"), CMRow(2, "login", "10:00:01", "//ws01/1111(1)")});
+                         {CMRow(1, "login", "10:00:01", "//ws01/1111(1)"),
+                          CMRow(2, "PAYMENT", "10:00:11", "//ws01/1111(2)", "other.log")});
     host_.FailWorkerStartsFrom(2);
-    host_.CloseView();  // the window is gone: the first worker's send fails and frees its buffers
     view_.OnRunETCalculationThreads(0, 0);
-    EXPECT_EQ(Cell(0, 5), "computing");
-    EXPECT_EQ(Cell(1, 5), "computing");  // could not be started
     EXPECT_EQ(host_.WorkersStarted(), 1);
-    EXPECT_EQ(host_.SendsFailed(), 1);
-    EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
-}
-
-TEST_F(ElapsedTime, AResultNoViewTakesIsFreedBySender) {
-    // A window whose procedure takes no result message answers 0: the worker frees its buffers.
-    host_.SetWindowProc([](const CRecordingHost::Posted&) -> LRESULT { return 0; });
-    importtest::FillList(host_.GetList(), kCMCaptions, {CMRow(1, "login", "10:00:01", "//ws01/1111(1)")});
-    view_.OnRunETCalculationThreads(0, 0);
-    EXPECT_EQ(host_.SendsFailed(), 1);
-    EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
+    EXPECT_EQ(Cell(0, 5), "00:00:02 (2250 msec)");
+    EXPECT_EQ(Cell(1, 5), "00:00:00 (500 msec)");
+    EXPECT_EQ(Cell(1, 8), "7");
+    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
 }
 
 TEST_F(ElapsedTime, SynchronousLookup) {
@@ -274,50 +373,26 @@ TEST_F(ElapsedTime, SynchronousLookup) {
 TEST_F(ElapsedTime, AtMostTenWorkersAndEveryResultLands) {
     host_.SetWorkerMode(CRecordingHost::ThreadedWorkers);
     std::vector<std::vector<std::string>> rows;
-    for (int i = 1; i <= 25; ++i)
-        rows.push_back(CMRow(i, "login", "10:00:01", "//ws01/1111(1)"));
+    for (int i = 1; i <= 24; ++i) {
+        const std::string log = "server" + std::to_string(i % 12) + ".log";
+        WriteFile(dir_ / log, Fixture(std::string("stats/") + kServerLog));
+        rows.push_back(CMRow(i, "login", "10:00:01", "//ws01/1111(1)", log));
+    }
     importtest::FillList(host_.GetList(), kCMCaptions, rows);
 
     view_.OnRunETCalculationThreads(0, 0);
-    // A worker cannot end before the view handles its send, so each batch of ten was alive at once and
-    // the last five are still waiting for the view.
-    EXPECT_EQ(host_.PeakWorkers(), 10);
-    EXPECT_EQ(host_.UnfinishedWorkers(), 5);
-    EXPECT_EQ(sent_.size(), 20u);
-    std::vector<CString> closes;
-    for (const CString& s : host_.StatusTexts())
-        if (s.Find("Closed") >= 0 && s.Find("Closed: 0") < 0)
-            closes.push_back(s);
-    EXPECT_EQ(closes.front(), "Running ElapsedTime Threads: 10   Closed: 10");
-    EXPECT_EQ(closes.back(), "Running ElapsedTime Threads: 24   Closed: 20");
-
-    host_.WaitForAllWorkers();
-    EXPECT_EQ(sent_.size(), 25u);
-    for (int r = 0; r < 25; ++r) {
+    EXPECT_EQ(host_.WorkersStarted(), 12);  // one a log
+    EXPECT_LE(host_.PeakWorkers(), 10);
+    EXPECT_EQ(host_.UnfinishedWorkers(), 0);  // the run waits for its workers
+    for (int r = 0; r < 24; ++r) {
         EXPECT_EQ(Cell(r, 5), "00:00:02 (2250 msec)") << r;
         EXPECT_EQ(Cell(r, 8), "3") << r;
     }
-    EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
+    for (const auto& slot : view_.m_workerSlots)
+        EXPECT_FALSE(slot);
 }
 
-TEST_F(ElapsedTime, NewRunWaitsForTheWorkersOfTheLastOne) {
-    host_.SetWorkerMode(CRecordingHost::ThreadedWorkers);
-    importtest::FillList(
-        host_.GetList(), kCMCaptions,
-        {CMRow(1, "login", "10:00:01", "//ws01/1111(1)"), CMRow(2, "PAYMENT", "10:00:11", "//ws01/1111(2)"),
-         CMRow(3, "login", "10:00:01", "//ws01/1111(1)")});
-    view_.OnRunETCalculationThreads(0, 0);
-    EXPECT_EQ(host_.UnfinishedWorkers(), 3);
-    view_.OnRunETCalculationThreads(0, 0);  // first takes the three results, then starts three more
-    EXPECT_EQ(sent_.size(), 3u);
-    EXPECT_EQ(host_.PeakWorkers(), 3);
-    host_.WaitForAllWorkers();
-    EXPECT_EQ(host_.WorkersStarted(), 6);
-    EXPECT_EQ(sent_.size(), 6u);
-    EXPECT_EQ(Cell(1, 8), "7");
-}
-
-TEST_F(ElapsedTime, ClosingTheViewStopsWorkersMidScan) {
+TEST_F(ElapsedTime, ClosingTheViewStopsTheRunMidScan) {
     host_.SetWorkerMode(CRecordingHost::ThreadedWorkers);
     std::string big = "2009/01/31 10:00:01.000 | Start login /pt_QClient://ws01/1111 \r\n";
     for (int i = 2; i <= 120000; ++i)
@@ -325,18 +400,17 @@ TEST_F(ElapsedTime, ClosingTheViewStopsWorkersMidScan) {
     WriteFile(dir_ / "big.log", big);
     importtest::FillList(host_.GetList(), kCMCaptions,
                          {CMRow(1, "login", "10:00:01", "//ws01/1111(1)", "big.log")});
+    // The view is told to go while the run's wait dialog pumps.
+    host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
+        if (p.message == WM_STOPWORKERS)
+            view_.StopWorkerThreads();
+    });
+    host_.PostToView(WM_STOPWORKERS, 0, 0);
+    host_.DeliverAtProgress(1);
     view_.OnRunETCalculationThreads(0, 0);
-
-    // The worker is at line 50,000, blocked in its progress send, when the view goes.
-    ASSERT_TRUE(host_.WaitForSend());
-    view_.StopWorkerThreads();
-    host_.CloseView();
     EXPECT_EQ(host_.UnfinishedWorkers(), 0);
-    EXPECT_EQ(sent_, (std::vector<std::string>{".."}));  // the progress, then nothing
-    EXPECT_EQ(Cell(0, 5), "..");
-    EXPECT_EQ(host_.SendsAfterClose(), 0);
+    EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_EQ(host_.SendsFailed(), 0);
-    EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
     for (const auto& slot : view_.m_workerSlots)
         EXPECT_FALSE(slot);
 }

@@ -199,10 +199,13 @@ TEST_P(Robustness, PassesAndCompilesNeverCrashOnDamagedLogs) {
         view.StopWorkerThreads();
         EXPECT_EQ(host.WaitDialogsOpen(), 0);
         if (r.message == WM_RUNSTATSREPORT) {
-            // The list got rows and the elapsed-time run reached the view.
+            // The list got rows, and the elapsed-time run went over them to its end.
             EXPECT_GT(host.GetList().GetItemCount(), 0);
-            EXPECT_NE(std::find(host.SentLog().begin(), host.SentLog().end(), (UINT)WM_ELAPSEDTIMERESULT),
-                      host.SentLog().end());
+            EXPECT_NE(std::find(host.Traces().begin(), host.Traces().end(),
+                                CString("End CVeltrinView::OnRunETCalculationThreads")),
+                      host.Traces().end());
+            for (int row = 0; row < host.GetList().GetItemCount(); ++row)
+                EXPECT_NE(host.GetList().GetItemText(row, 5), "computing") << row;
         }
         EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
     }

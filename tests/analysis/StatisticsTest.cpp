@@ -290,4 +290,26 @@ TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
     }
     EXPECT_TRUE(payment);
     EXPECT_GT(served7003, 1);
+
+    // Each row's time is the one its own lookup over its log, with the retry, gives.
+    const std::string folder = dir_.Path();
+    for (const auto& row : host_.Rows()) {
+        if (row[7].empty())
+            continue;
+        CString line;
+        CString own = CVeltrinAnalysis::ThreadGetElapsedTime(&host_, nullptr, "1", folder.c_str(), row[7].c_str(),
+                                                             row[2].c_str(), row[9].c_str(), row[3].c_str(),
+                                                             row[4].c_str(), line);
+        const CString later = CVeltrinAnalysis::RetryTime(row[4].c_str());
+        if (own == "N/A" && !later.IsEmpty()) {
+            CString id = row[9].c_str();
+            CVeltrinAnalysis::StripIdSuffix(id);
+            line.Empty();
+            own = CVeltrinAnalysis::ThreadGetElapsedTime(&host_, nullptr, "1", folder.c_str(), row[7].c_str(),
+                                                         row[2].c_str(), id, row[3].c_str(), later, line);
+        }
+        EXPECT_EQ(row[5], own.str()) << row[0];
+        EXPECT_EQ(row[8], line.str()) << row[0];
+    }
+    EXPECT_EQ(host_.WorkersStarted(), 4);  // one read of each server's log
 }

@@ -1,9 +1,11 @@
 // Real-program stories of the results a user gets: the tree a restart loads, the SQL histogram of a
 // statement against its count, a cancelled analysis, a folder where no report log can be written, the
-// elapsed times of the statistics, a cancelled statistics run and a log gone after loading.
+// elapsed times of the statistics, their cancelled lookups, a cancelled statistics run and a log gone
+// after loading.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -254,7 +256,8 @@ TEST_F(VeltrinResultsXvfb, HistogramCountsACancelledAnalysisAndAFolderThatCannot
 }
 
 // Statistics with elapsed times: the rows of the server that stamps "HH:MM:SS mmm" carry their
-// milliseconds as the others do. On a long log, Cancel stops the run and the status keeps saying so. A
+// milliseconds as the others do. Behind a long server log the lookups show their progress and stop at
+// Cancel, keeping the times found. On a long log, Cancel stops the run and the status keeps saying so. A
 // time analysis of a server log deleted after the tree loaded it names the log, and its pass ends.
 TEST_F(VeltrinResultsXvfb, StatisticsElapsedTimesACancelledRunAndAVanishedLog) {
     SeedSettings({{"EnableETCalculationsInStats", 1}});
@@ -302,6 +305,51 @@ TEST_F(VeltrinResultsXvfb, StatisticsElapsedTimesACancelledRunAndAVanishedLog) {
     EXPECT_TRUE(payment) << "no row of PAYMENT from WS0110 at 08:02:36";
     screen.Save("veltrin_stats_milliseconds.png");
     CloseReports();
+
+    // Elapsed times over a QServer log that takes long to read (its lines behind a hole of 1 TiB, a sparse
+    // file that holds no disk): the lookups' wait dialog shows how many logs were read while the long
+    // one goes on, and its Cancel stops them. The rows of the other logs keep their times, the long
+    // log's rows are left empty, and the status and the pad say so.
+    const std::string longServer = logs + "/" + std::string(kServers[0]) + ".log";
+    const std::string ownLines = ReadBytes(longServer);
+    std::filesystem::resize_file(longServer, 0);
+    std::filesystem::resize_file(longServer, std::uintmax_t(1) << 40);
+    std::ofstream(longServer, std::ios::binary | std::ios::app) << ownLines;
+    ASSERT_TRUE(RunStats()) << "no third statistics run";
+    const RECT whole{0, 0, 4000, 4000};
+    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "Calculating Elapsed Times..."), whole, 120)))
+        << "no wait dialog for the lookups";
+    RECT cancel = WaitForText(Glyphs(guiFont, "3 of 4 QServer logs read"), whole, 120);
+    ASSERT_TRUE(Found(cancel)) << "the wait dialog shows no progress while the long log is read";
+    screen.Save("veltrin_stats_lookups.png");
+    cancel = WaitForText(Glyphs(guiFont, "Cancel"), RECT{cancel.left - 40, cancel.bottom, cancel.right + 80,
+                                                         cancel.bottom + 60}, 10);
+    ASSERT_TRUE(Found(cancel)) << "no Cancel button";
+    Click(Centre(cancel));
+    EXPECT_TRUE(WaitGone("^Please Wait", 60)) << "Cancel does not stop the lookups";
+    EXPECT_TRUE(StatusShows(frame, "Cancelled - elapsed times are incomplete")) << "the status does not say so";
+    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "Cancelled: the elapsed times of"), MainRect(), 30)))
+        << "the pad does not say which times are missing";
+    rows = ExportedRows(tmp / "stats_cancelled.csv");
+    ASSERT_GT(rows.size(), 1u) << "the export has no rows";
+    int emptyRows = 0, timedRows = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        if ((int)row.size() <= std::max(elapsed, server) || row[server].empty())
+            continue;
+        if (row[server] == std::string(kServers[0]) + ".log") {
+            EXPECT_EQ(row[elapsed], "") << row[0];
+            ++emptyRows;
+        } else {
+            EXPECT_TRUE(row[elapsed].find("msec)") != std::string::npos || row[elapsed] == "N/A") << row[elapsed];
+            ++timedRows;
+        }
+    }
+    EXPECT_GT(emptyRows, 0);
+    EXPECT_GT(timedRows, 0);
+    screen.Save("veltrin_stats_lookups_cancelled.png");
+    CloseReports();
+    std::ofstream(longServer, std::ios::binary | std::ios::trunc) << ownLines;
 
     // A long QBroker log: its statistics run cancelled with Escape stops and says so, and stays so.
     {

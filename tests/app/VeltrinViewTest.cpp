@@ -224,7 +224,7 @@ TEST_F(VeltrinViewTest, WorkersSendToTheViewUntilItCloses) {
     EXPECT_FALSE(::IsWindow(hwnd));
 }
 
-TEST_F(VeltrinViewTest, AStatisticsReportClosedMidRunLeavesNoWorkerNorBuffer) {
+TEST_F(VeltrinViewTest, AStatisticsRunEndsWithItsWorkersAndTheViewThenCloses) {
     TempFolder dir;
     std::string big = "2009/01/31 10:00:01.000 | Start login /pt_QClient://ws01/1111 \r\n";
     for (int i = 2; i <= 120000; ++i)
@@ -242,11 +242,12 @@ TEST_F(VeltrinViewTest, AStatisticsReportClosedMidRunLeavesNoWorkerNorBuffer) {
     for (int c = 0; c < 10; ++c)
         list.AddItem(0, c, row[c]);
     HWND hwnd = view->m_hWnd;
+    // The run reads the log under its wait dialog and returns once its worker has ended.
     ::SendMessage(hwnd, WM_RUNETTHREADS, 0, 0);
-    bool started = false;
     for (const auto& slot : view->m_workerSlots)
-        started = started || slot != nullptr;
-    EXPECT_TRUE(started);
+        EXPECT_FALSE(slot);
+    EXPECT_EQ(list.GetItemText(0, 5), "N/A");  // no end line, and the retry finds no start
+    EXPECT_EQ(list.GetItemText(0, 8), "");
     view->DestroyWindow();
     view = nullptr;
     EXPECT_FALSE(::IsWindow(hwnd));
