@@ -65,12 +65,21 @@ LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             m_bCreated = false;
             break;
         case WM_NOTIFY: {
-            // A column dragged wider in the header: the model keeps the width.
             auto* nm = reinterpret_cast<NMHEADER*>(lParam);
-            if (nm && nm->hdr.code == HDN_ITEMCHANGED && nm->pitem && (nm->pitem->mask & HDI_WIDTH)) {
+            if (!nm || !HasWindow())
+                break;
+            if (nm->hdr.code == HDN_ITEMCHANGED && nm->pitem && (nm->pitem->mask & HDI_WIDTH)) {
+                // Every width the header takes is the model's; one the list did not set itself is the
+                // user's (a divider dragged or double-clicked), which the list keeps from then on.
+                const bool mine = m_nSyncing > 0;
                 ++m_nSyncing;
-                gxListModel::SetColumnWidth(nm->iItem, nm->pitem->cxy);
+                if (mine)
+                    gxListModel::SetColumnWidth(nm->iItem, nm->pitem->cxy);
+                else
+                    SetUserColumnWidth(nm->iItem, nm->pitem->cxy);
                 --m_nSyncing;
+            } else if (nm->hdr.code == HDN_DIVIDERDBLCLICK) {
+                FitColumnForUser(nm->iItem);
             }
             break;
         }
@@ -339,12 +348,24 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     MoveWindow(0, 0, cx, cy);
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
-    SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    if (!HasUserColumnWidth(2))
+        SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
     ApplyContentWidths();
 }
 
 void gxListCtrl::ReadRowsForWidths(const std::function<bool()>& goOn) {
     m_contentScan.ReadOn(*this, goOn);
+}
+
+int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int nCol) {
+    std::string text;
+    int widest = 0;
+    for (int row : column.rows) {
+        text.assign(GetItemTextView(row, nCol));
+        widest = std::max(widest, (int)::SendMessage(m_hWnd, LVM_GETSTRINGWIDTH, 0, (LPARAM)text.c_str()));
+    }
+    const int margins = 2 * 6;  // the list's text inset at both edges of a cell
+    return widest > 0 ? widest + margins : 0;
 }
 
 void gxListCtrl::FitColumnsToContent() {
@@ -354,27 +375,37 @@ void gxListCtrl::FitColumnsToContent() {
         return;
     const std::vector<ListContentScan::Column>& found = m_contentScan.Complete(*this);
     const int columns = (int)found.size();
-    // Measured as the list draws its cells: the widest of each column's longest cells.
-    std::string text;
-    auto measure = [&](std::string_view t) {
-        text.assign(t);
-        return (int)::SendMessage(m_hWnd, LVM_GETSTRINGWIDTH, 0, (LPARAM)text.c_str());
-    };
-    const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     m_contentWidths.assign((size_t)columns, 0);
+    // The column of text that takes the rest of the list's width: the last column when it holds text,
+    // else the last column of text too long for the cap (a list that ends in columns of numbers).
+    int longText = -1;
     for (int c = 0; c < columns; ++c) {
         const ListContentScan::Column& column = found[(size_t)c];
         if (c == columns - 1 && !column.numbers) {
             m_nTextLastColumn = c;
             continue;
         }
-        int widest = 0;
-        for (int row : column.rows)
-            widest = std::max(widest, measure(GetItemTextView(row, c)));
-        int need = widest > 0 ? widest + margins : 0;
+        const int need = MeasureLongestCells(column, c);
+        if (!column.numbers && need > kTextColumnCap)
+            longText = c;
         m_contentWidths[(size_t)c] = column.numbers ? need : std::min(need, (int)kTextColumnCap);
     }
+    if (m_nTextLastColumn < 0)
+        m_nTextLastColumn = longText;
     ApplyContentWidths();
+}
+
+void gxListCtrl::FitColumnForUser(int nCol) {
+    if (!HasWindow() || nCol < 0 || nCol >= GetColumnCount())
+        return;
+    // Every row counts, not only those on screen: after a sort the widest number may be far below.
+    const std::vector<ListContentScan::Column>& found = m_contentScan.Complete(*this);
+    if (nCol >= (int)found.size())
+        return;
+    // The last column of text is not read (the window's fit of the rows shown stands).
+    const int need = MeasureLongestCells(found[(size_t)nCol], nCol);
+    if (need > 0)
+        SetUserColumnWidth(nCol, need);
 }
 
 void gxListCtrl::ApplyContentWidths() {
@@ -384,14 +415,16 @@ void gxListCtrl::ApplyContentWidths() {
     int used = 0;
     for (int c = 0; c < columns; ++c) {
         int width = GetColumnWidth(c);
-        if (width > 0 && c < (int)m_contentWidths.size() && m_contentWidths[(size_t)c] > width) {
+        // A width the user gave stays as it is.
+        if (width > 0 && !HasUserColumnWidth(c) && c < (int)m_contentWidths.size() &&
+            m_contentWidths[(size_t)c] > width) {
             width = m_contentWidths[(size_t)c];
             SetColumnWidth(c, width);
         }
         if (c != m_nTextLastColumn)
             used += std::max(width, 0);
     }
-    if (m_nTextLastColumn >= 0 && m_nTextLastColumn < columns) {
+    if (m_nTextLastColumn >= 0 && m_nTextLastColumn < columns && !HasUserColumnWidth(m_nTextLastColumn)) {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         int rest = (int)(client.right - client.left) - used;

@@ -40,14 +40,17 @@ public:
     // The cell under a point (client coordinates): selects and returns its row and puts its column in
     // *pCol; -1 when no cell is there.
     int HitTestEx(POINT point, int* pCol);
-    // Fills (0, 0, cx, cy) of the parent and sizes column 2 to its contents and caption.
+    // Fills (0, 0, cx, cy) of the parent and sizes column 2 to its contents and caption, unless the user
+    // gave column 2 its width.
     void ResizeList(int cx, int cy);
     // A width, or LVSCW_AUTOSIZE / LVSCW_AUTOSIZE_USEHEADER measured by the window.
     BOOL SetColumnWidth(int nCol, int nWidth);
     // Widens the columns to what they hold, once the rows are in: a column of numbers to its widest
     // number (a number is never cut), another column but the last to its widest text up to
-    // kTextColumnCap, and the last column of text to the rest of the list's width. No column narrows
-    // and a hidden one (width 0) stays hidden. The widths found are kept for later resizes.
+    // kTextColumnCap, and the last column of text to the rest of the list's width (the last column,
+    // or when that holds numbers the last column of text longer than the cap). No column narrows, a
+    // hidden one (width 0) stays hidden and a width the user gave stays. The widths found are kept
+    // for later resizes.
     void FitColumnsToContent();
     // Reads ahead, while `goOn` says so, the rows added so far for the next FitColumnsToContent, which
     // then reads only the rest (a pass's wait dialog does it while it holds the full bar).
@@ -106,8 +109,12 @@ private:
     bool HasWindow() const { return m_hWnd && m_bCreated; }
     // Widens the columns to the content widths last found and the last column of text to the rest.
     void ApplyContentWidths();
+    // The width the longest cells of a column need (0 when none was read).
+    int MeasureLongestCells(const ListContentScan::Column& column, int nCol);
+    // A double click on a column's divider: the column fits its widest cell of all rows, as the user's.
+    void FitColumnForUser(int nCol);
     std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)
-    int m_nTextLastColumn = -1;        // the last column when it holds text (it fills the rest)
+    int m_nTextLastColumn = -1;        // the column of text that fills the rest (-1: none)
     ListContentScan m_contentScan;     // what the widening needs of the rows, read in parts
 
     bool m_bCreated = false;

@@ -721,9 +721,22 @@ BOOL gxListModel::SetColumnWidth(int nCol, int nWidth) {
     return TRUE;
 }
 
+BOOL gxListModel::SetUserColumnWidth(int nCol, int nWidth) {
+    if (nCol < 0 || nCol >= GetColumnCount() || nWidth < 0)
+        return FALSE;
+    m_columns[(size_t)nCol].bUserWidth = true;
+    return SetColumnWidth(nCol, nWidth);
+}
+
+bool gxListModel::HasUserColumnWidth(int nCol) const {
+    return nCol >= 0 && nCol < GetColumnCount() && m_columns[(size_t)nCol].bUserWidth;
+}
+
 BOOL gxListModel::SetSavedColumnWidth(int nCol, int nWidth) {
     if (nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
+    if (m_columns[(size_t)nCol].bUserWidth)
+        return TRUE;
     if (nWidth < 0 || nWidth > kMaxSavedWidth)
         nWidth = GetColumnDefaultWidth(nCol);
     return SetColumnWidth(nCol, nWidth);

@@ -184,8 +184,13 @@ public:
     int GetColumnWidth(int nCol) const;
     // Stores a width of 0 or more. The autosize requests (negative values) are measured by the window.
     BOOL SetColumnWidth(int nCol, int nWidth);
+    // A width the user gave the column (dragging or fitting it): kept against the widths the list and
+    // the saved layouts set on their own, until the columns are made again.
+    BOOL SetUserColumnWidth(int nCol, int nWidth);
+    bool HasUserColumnWidth(int nCol) const;
     // A width read back from a saved layout: above kMaxSavedWidth or below 0 it is damaged and the column's
-    // default width is used instead; a column the list does not have is ignored.
+    // default width is used instead; a column the list does not have, or whose width the user gave, is
+    // left as it is.
     BOOL SetSavedColumnWidth(int nCol, int nWidth);
     // The column under a point x pixels right of a row's left edge: the first column whose span
     // [left, left + width] holds x; -1 past the last column.
@@ -261,6 +266,7 @@ private:
         CString csNameUpper;  // for the sort key rules
         int nType = MCL_ALPHA;
         int nWidth = 0;
+        bool bUserWidth = false;  // the user gave nWidth
     };
     // One row, 20 bytes. A text row's cells live in the arena as a block of (varint length, bytes)
     // pairs in column order; cells past nCells are empty. A log row (kRowFromLog) holds its line's

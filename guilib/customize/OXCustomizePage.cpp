@@ -111,6 +111,14 @@ BOOL COXCustomizePage::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST ||
         (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)))
         return FALSE;
+    // Escape is the manager's (it closes the dialog as Cancel), unless the control with the focus takes
+    // it itself (an open drop-down list): as the page's own, it went nowhere.
+    if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP || pMsg->message == WM_CHAR) &&
+        pMsg->wParam == VK_ESCAPE) {
+        LRESULT code = ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, (LPARAM)pMsg);
+        if (!(code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)))
+            return FALSE;
+    }
     return ::IsDialogMessage(m_hWnd, pMsg);
 }
 

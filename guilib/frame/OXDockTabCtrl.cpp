@@ -90,10 +90,11 @@ void COXDockTabCtrl::ShowSelectedBar() {
     if (!bar)
         return;
     if (m_pSizeDockBar->IsHorzDockBar()) {
-        // The newly selected bar takes the width of the one it replaces.
+        // The newly selected bar takes the size of the one it replaces: the stack keeps one height, so
+        // that switching tabs does not move the documents beside it.
         auto* last = dynamic_cast<COXSizeControlBar*>(m_pLastSelectedBar);
         if (last && last != bar && FindTab(last) >= 0)
-            bar->m_HorzDockSize.cx = last->m_HorzDockSize.cx;
+            bar->m_HorzDockSize = last->m_HorzDockSize;
         m_pLastSelectedBar = bar;
         return;
     }

@@ -138,16 +138,29 @@ BOOL COXMenuBar::SetFrameMenu(HMENU menu) {
         InsertMenuItems();
         return TRUE;
     }
+    // The document type whose menu this is: the template that shares it, else the active document's.
+    // A document's menu is often set before its view is active (a document opened, or reopened at
+    // start): taken from the active document alone it would count as the main menu.
+    CDocTemplate* tmpl = nullptr;
     CDocument* doc = nullptr;
-    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) {
-        if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main)) {
-            if (CMDIChildWnd* child = mdi->MDIGetActive())
-                doc = child->GetActiveDocument();
-        } else {
-            doc = main->GetActiveDocument();
+    if (CWinApp* app = AfxGetApp()) {
+        for (POSITION pos = app->GetFirstDocTemplatePosition(); pos && !tmpl;) {
+            CDocTemplate* each = app->GetNextDocTemplate(pos);
+            if (each && each->m_hMenuShared == menu)
+                tmpl = each;
         }
     }
-    CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tmpl) {
+        if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) {
+            if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main)) {
+                if (CMDIChildWnd* child = mdi->MDIGetActive())
+                    doc = child->GetActiveDocument();
+            } else {
+                doc = main->GetActiveDocument();
+            }
+        }
+        tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    }
     for (auto& [handle, known] : m_templates) {
         if (known == tmpl) {
             // This document type's menu was loaded with another handle.
@@ -155,8 +168,14 @@ BOOL COXMenuBar::SetFrameMenu(HMENU menu) {
             return TRUE;
         }
     }
+    CString className;
+    if (tmpl && tmpl->m_pDocClass)
+        className = tmpl->m_pDocClass->m_lpszClassName;
+    else if (doc)
+        className = doc->GetRuntimeClass()->m_lpszClassName;
     m_templates[menu] = tmpl;
-    LoadMenuState(menu, doc ? doc->GetRuntimeClass()->m_lpszClassName : nullptr);
+    m_menuClasses[menu] = className;
+    LoadMenuState(menu, className.IsEmpty() ? nullptr : className.GetString());
     InsertMenuItems();
     return TRUE;
 }
@@ -408,14 +427,16 @@ CString COXMenuBar::SectionOf(LPCTSTR className) const {
 void COXMenuBar::SaveCurrentMenu() {
     if (!m_hMenu || !m_changedMenus.count(m_hMenu))
         return;
-    CDocTemplate* tmpl = m_templates.count(m_hMenu) ? m_templates[m_hMenu] : nullptr;
-    LPCTSTR className = nullptr;
-    if (tmpl) {
-        POSITION pos = tmpl->GetFirstDocPosition();
-        if (CDocument* doc = pos ? tmpl->GetNextDoc(pos) : nullptr)
-            className = doc->GetRuntimeClass()->m_lpszClassName;
+    // Where the menu was loaded from: its template's documents may all be closed by now (the program
+    // saves its menus as it exits), which must not make it the main menu.
+    auto recorded = m_menuClasses.find(m_hMenu);
+    CString className = recorded != m_menuClasses.end() ? recorded->second : CString();
+    if (recorded == m_menuClasses.end()) {
+        CDocTemplate* tmpl = m_templates.count(m_hMenu) ? m_templates[m_hMenu] : nullptr;
+        if (tmpl && tmpl->m_pDocClass)
+            className = tmpl->m_pDocClass->m_lpszClassName;
     }
-    SaveMenuState(m_hMenu, className);
+    SaveMenuState(m_hMenu, className.IsEmpty() ? nullptr : className.GetString());
     m_changedMenus.erase(m_hMenu);
 }
 

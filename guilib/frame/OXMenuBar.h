@@ -143,6 +143,9 @@ protected:
     HWND m_hFocusBefore = nullptr;
     HFONT m_hFont = nullptr;
     std::map<HMENU, CDocTemplate*> m_templates;
+    // The document class each recorded menu was loaded for (empty: the main menu): a menu is saved
+    // where it was loaded from, whatever documents are open when it is saved.
+    std::map<HMENU, CString> m_menuClasses;
     std::set<HMENU> m_changedMenus;
     std::vector<HMENU> m_createdPopups;
     std::vector<CString> m_texts;  // the buttons' texts while they are shown

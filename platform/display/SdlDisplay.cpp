@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <map>
+#include <thread>
 #include <utility>
 #include <mutex>
 #include <vector>
@@ -116,6 +119,135 @@ bool BlitX(Win& w, cairo_surface_t* pixels, const std::vector<RECT>& rects) {
     image->f.destroy_image(image);
     XFlush(w.xDisplay);
     return true;
+}
+#endif
+
+#ifdef VELTRIN_HAVE_X11
+// SDL waits, without a bound, for the desktop's notice that a window it maps is mapped (and that one it
+// unmaps is unmapped). A window manager that takes the request and never maps the window (one still
+// starting as the program starts) would hold the program on its first window for good. The watch gives
+// SDL the notice itself when the real one is late: an event sent, through a connection of its own, to
+// the window's listeners, which ends SDL's wait. A late real notice is then only a repeat.
+class NoticeWatch {
+public:
+    static constexpr std::chrono::milliseconds kLate{1500};
+
+    ~NoticeWatch() {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_own)
+            XCloseDisplay(m_own);
+    }
+
+    // Runs `call`, an SDL call that may wait for the notice `type` (MapNotify or UnmapNotify) of the
+    // window of `window`.
+    template <class Call>
+    void Run(SDL_Window* window, int type, Call&& call) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+            call();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            if (m_name.empty())
+                m_name = DisplayString(info.info.x11.display);
+            m_window = info.info.x11.window;
+            m_type = type;
+            m_due = std::chrono::steady_clock::now() + kLate;
+            m_armed = true;
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { Watch(); });
+        }
+        m_wake.notify_all();
+        call();
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_armed = false;
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            if (!m_armed) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (m_wake.wait_until(lock, m_due) != std::cv_status::timeout || !m_armed || m_stop)
+                continue;
+            // Late: the notice is given, and again each interval while the call still waits.
+            m_due = std::chrono::steady_clock::now() + kLate;
+            if (!m_own)
+                m_own = XOpenDisplay(m_name.c_str());
+            if (!m_own)
+                continue;
+            XEvent e{};
+            if (m_type == MapNotify) {
+                e.xmap.type = MapNotify;
+                e.xmap.event = m_window;
+                e.xmap.window = m_window;
+            } else {
+                e.xunmap.type = UnmapNotify;
+                e.xunmap.event = m_window;
+                e.xunmap.window = m_window;
+            }
+            XSendEvent(m_own, m_window, False, StructureNotifyMask, &e);
+            XFlush(m_own);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    bool m_stop = false;
+    bool m_armed = false;
+    Window m_window = 0;
+    int m_type = 0;
+    std::chrono::steady_clock::time_point m_due{};
+    std::string m_name;      // the display SDL's windows are on
+    Display* m_own = nullptr;  // the watch's own connection to it (its thread only)
+};
+
+// A focus given to a window the desktop has not mapped yet (it shows late, or its notice was given by
+// the watch) fails with BadMatch, which Xlib's own handler makes the end of the program. Such a focus
+// is only lost; every other error goes to the handler there was.
+XErrorHandler g_previousXErrors = nullptr;
+int OnXError(Display* display, XErrorEvent* e) {
+    constexpr unsigned char kSetInputFocus = 42;
+    if (e && e->request_code == kSetInputFocus && e->error_code == BadMatch)
+        return 0;
+    return g_previousXErrors ? g_previousXErrors(display, e) : 0;
+}
+
+NoticeWatch& Notices() {
+    static NoticeWatch watch;
+    return watch;
+}
+
+void ShowBounded(SDL_Window* window) {
+    Notices().Run(window, MapNotify, [window] { SDL_ShowWindow(window); });
+}
+void HideBounded(SDL_Window* window) {
+    Notices().Run(window, UnmapNotify, [window] { SDL_HideWindow(window); });
+}
+void RestoreBounded(SDL_Window* window) {
+    Notices().Run(window, MapNotify, [window] { SDL_RestoreWindow(window); });
+}
+#else
+void ShowBounded(SDL_Window* window) {
+    SDL_ShowWindow(window);
+}
+void HideBounded(SDL_Window* window) {
+    SDL_HideWindow(window);
+}
+void RestoreBounded(SDL_Window* window) {
+    SDL_RestoreWindow(window);
 }
 #endif
 
@@ -482,7 +614,7 @@ struct SdlDisplay::Impl {
         }
         if (!iconic && w.desktopIconic) {
             w.desktopIconic = false;
-            SDL_RestoreWindow(w.window);
+            RestoreBounded(w.window);
             if (GetActiveWindow() == hwnd)
                 SDL_RaiseWindow(w.window);
         }
@@ -502,7 +634,7 @@ struct SdlDisplay::Impl {
         // The desktop unmaps a window it minimises: showing it again would undo the minimising.
         const bool desktopMinimised = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
         if (w.shown && !sdlShown && !desktopMinimised) {
-            SDL_ShowWindow(w.window);
+            ShowBounded(w.window);
             w.blitWhole = true;
             w.askMinSize = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_RESIZABLE) != 0;
             // The desktop may place its frame, not the window, at the position asked at creation: the
@@ -514,7 +646,7 @@ struct SdlDisplay::Impl {
             }
         }
         if (!w.shown && sdlShown)
-            SDL_HideWindow(w.window);
+            HideBounded(w.window);
         if (w.pending && w.shown) {
             // A window that showed other pixels before (or none) gets all of them; else the damage.
             bool whole = w.blitWhole || w.last != w.pending;
@@ -540,8 +672,8 @@ struct SdlDisplay::Impl {
                 continue;
             SDL_SetWindowModalFor(o.window, ownerWindow);
             if (SDL_GetWindowFlags(o.window) & SDL_WINDOW_SHOWN) {
-                SDL_HideWindow(o.window);
-                SDL_ShowWindow(o.window);
+                HideBounded(o.window);
+                ShowBounded(o.window);
                 if (o.last)
                     Blit(o, o.last);
                 remapped = true;
@@ -834,6 +966,10 @@ std::shared_ptr<SdlDisplay> SdlDisplay::Open(std::string* error) {
     }
     std::shared_ptr<SdlDisplay> display(new SdlDisplay());
     display->m->thread = GetCurrentThreadId();
+#ifdef VELTRIN_HAVE_X11
+    if (driver == "x11" && !g_previousXErrors)
+        g_previousXErrors = XSetErrorHandler(OnXError);
+#endif
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
         display->m->screen = SIZE{mode.w, mode.h};

@@ -290,6 +290,96 @@ TEST_F(gxListCtrlWindow, FilledColumnsWidenToTheirNumbersAndTexts) {
     EXPECT_EQ(list.GetColumnWidth(0), 0);
 }
 
+// A list that ends in columns of numbers and short texts (the time analysis's): its long text column,
+// not the last column, takes the width left over.
+TEST_F(gxListCtrlWindow, TheLongTextColumnTakesTheRestWhenTheListEndsInNumbers) {
+    list.ResetList();
+    list.m_csNames = " Records  | Line  | Tag   |        Analyzed Time Latency Content               |"
+                     "  Elapsed  (CT)  |   Gap   |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(6);
+    const std::string content(120, 'x');
+    for (int r = 0; r < 5; ++r) {
+        const std::string cells[] = {std::to_string(r + 1), std::to_string(1055400 + r), "SQL", content,
+                                     "00:00:01 (1234 msec)", std::to_string(r * 10)};
+        for (int c = 0; c < 6; ++c)
+            list.AddItem(r, c, cells[c].c_str());
+    }
+    list.ResizeList(1200, 360);  // a maximised list
+    list.FitColumnsToContent();
+    RECT client;
+    list.GetClientRect(&client);
+    int sum = 0;
+    for (int c = 0; c < 6; ++c)
+        sum += list.GetColumnWidth(c);
+    EXPECT_EQ(sum, client.right);
+    EXPECT_GT(list.GetColumnWidth(3), (int)gxListCtrl::kTextColumnCap);
+    EXPECT_LT(list.GetColumnWidth(4), 2 * list.GetStringWidth("00:00:01 (1234 msec)"));
+}
+
+// Widths the user gives are the list's and stay: a divider dragged or double-clicked reaches the model
+// (which Save Column Layout and printing read), no later resize, widening or saved layout undoes it, and
+// a double click fits the column to its widest cell of all rows, not only of those on screen.
+TEST_F(gxListCtrlWindow, WidthsTheUserGivesAreKept) {
+    list.ResetList();
+    list.m_csNames = " Records  | Line  |        Itemized One-Line Content               |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(3);
+    for (int r = 0; r < 200; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 1, std::to_string(r < 190 ? r + 1 : 1055400 + r).c_str());
+        list.AddItem(r, 2, ("GET /index.html?page=" + std::to_string(r)).c_str());
+    }
+    list.FitColumnsToContent();
+    Pump();
+    const int lineFit = list.GetColumnWidth(1);
+    ASSERT_GE(lineFit, list.GetStringWidth("1055599") + 12);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    auto divider = [&](int col) {
+        RECT r;
+        header->GetItemRect(col, &r);
+        return POINT{r.right, (r.top + r.bottom) / 2};
+    };
+    auto drag = [&](int col, int dx) {
+        POINT p = divider(col);
+        SendMessage(header->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessage(header->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + dx, p.y));
+        SendMessage(header->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x + dx, p.y));
+        Pump();
+    };
+    // Narrowed by the user: kept through a resize of the view and a saved layout restored.
+    drag(1, -20);
+    EXPECT_EQ(list.GetColumnWidth(1), lineFit - 20);
+    drag(2, -30);
+    const int content = list.GetColumnWidth(2);
+    list.ResizeList(900, 300);
+    list.SetSavedColumnWidth(1, 45);
+    EXPECT_EQ(list.GetColumnWidth(1), lineFit - 20);
+    EXPECT_EQ(list.GetColumnWidth(2), content);
+    EXPECT_EQ(list.CListCtrl::GetColumnWidth(1), lineFit - 20);
+    // Sorted so that the rows on screen hold short numbers, then the divider double-clicked: the column
+    // fits the longest number of all rows, and the model has the width shown.
+    list.SortByColumn(1);
+    Pump();
+    POINT p = divider(1);
+    SimulateMouseButton(header->m_hWnd, p.x, p.y, WM_LBUTTONDBLCLK, WM_LBUTTONUP);
+    Pump();
+    EXPECT_EQ(list.CListCtrl::GetColumnWidth(1), list.GetColumnWidth(1));
+    EXPECT_GE(list.GetColumnWidth(1), list.GetStringWidth("1055599") + 12);
+    EXPECT_LE(list.GetColumnWidth(1), list.GetStringWidth("1055599") + 20);
+    const int fitted = list.GetColumnWidth(1);
+    list.ResizeList(700, 300);
+    EXPECT_EQ(list.GetColumnWidth(1), fitted);
+    // A new layout starts over: the widths are the list's to set again.
+    list.ResetList();
+    list.m_csNames = " Records  | Line  |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(2);
+    EXPECT_FALSE(list.HasUserColumnWidth(1));
+    list.SetSavedColumnWidth(1, 45);
+    EXPECT_EQ(list.GetColumnWidth(1), 45);
+}
+
 // A log line keeps its tabs in the list (search and copy see them) but is shown with them expanded, and
 // with stray control bytes blanked, instead of as box glyphs.
 TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {

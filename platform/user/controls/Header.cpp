@@ -1,6 +1,7 @@
 // The "SysHeader32" class: a row of column captions as raised buttons (Classic look). A click on a caption
 // tells the parent HDN_ITEMCLICK; dragging a divider resizes the item with HDN_BEGINTRACK, HDN_TRACK,
 // HDN_ITEMCHANGING/HDN_ITEMCHANGED and HDN_ENDTRACK; a double click on a divider tells HDN_DIVIDERDBLCLICK.
+// An item changed by HDM_SETITEM is told with HDN_ITEMCHANGING/HDN_ITEMCHANGED as well.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -286,12 +287,18 @@ LRESULT Header::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return FALSE;
             CopyOut(*Item(wParam), reinterpret_cast<HDITEM*>(lParam));
             return TRUE;
-        case HDM_SETITEM:
+        case HDM_SETITEM: {
             if (!lParam || !Item(wParam))
                 return FALSE;
-            CopyIn(*reinterpret_cast<const HDITEM*>(lParam), *Item(wParam));
+            // Every change is told, whoever makes it: the parent may refuse it, and hears of it done.
+            HDITEM change = *reinterpret_cast<const HDITEM*>(lParam);
+            if (NotifyItem(HDN_ITEMCHANGING, (int)wParam, &change) || !Item(wParam))
+                return FALSE;
+            CopyIn(change, *Item(wParam));
             InvalidateRect(m_h, nullptr, TRUE);
+            NotifyItem(HDN_ITEMCHANGED, (int)wParam, &change);
             return TRUE;
+        }
         case HDM_GETITEMRECT:
             if (!lParam || !Item(wParam))
                 return FALSE;

@@ -311,6 +311,13 @@ void ListView::OnLabelEditEnd(HWND edit, bool commit) {
 // caption is LVN_COLUMNCLICK, a width the user set is the column's.
 LRESULT ListView::OnHeaderNotify(NMHEADER* nm, LPARAM lParam) {
     HWND parent = GetParent(m_h);
+    // A double click on a divider fits the column first: the owner hears of it with the width set.
+    if (nm->hdr.code == HDN_DIVIDERDBLCLICK) {
+        SetColumnWidth(nm->iItem, LVSCW_AUTOSIZE);
+        if (parent && IsWindow(m_h))
+            SendMessage(parent, WM_NOTIFY, nm->hdr.idFrom, lParam);
+        return 0;
+    }
     LRESULT r = parent ? SendMessage(parent, WM_NOTIFY, nm->hdr.idFrom, lParam) : 0;
     switch (nm->hdr.code) {
         case HDN_ITEMCLICK: {
@@ -326,9 +333,6 @@ LRESULT ListView::OnHeaderNotify(NMHEADER* nm, LPARAM lParam) {
                 m_cols[(size_t)nm->iItem].width = nm->pitem->cxy;
                 Invalidate();
             }
-            return 0;
-        case HDN_DIVIDERDBLCLICK:
-            SetColumnWidth(nm->iItem, LVSCW_AUTOSIZE);
             return 0;
         default:
             return r;

@@ -511,12 +511,15 @@ bool ListView::SetColumnWidth(int col, int cx) {
         cx = AutosizeWidth(col, cx == LVSCW_AUTOSIZE_USEHEADER);
     if (cx < 0)
         return false;
-    m_cols[(size_t)col].width = cx;
+    // The header tells the change (and may have it refused); the column takes what the header has.
     HDITEM hi{};
     hi.mask = HDI_WIDTH;
     hi.cxy = cx;
-    if (m_header)
-        SendMessage(m_header, HDM_SETITEM, (WPARAM)col, (LPARAM)&hi);
+    if (m_header && !SendMessage(m_header, HDM_SETITEM, (WPARAM)col, (LPARAM)&hi))
+        return false;
+    if (col >= (int)m_cols.size())
+        return false;
+    m_cols[(size_t)col].width = cx;
     Invalidate();
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "guilib/controls/OXSHBListCtrl.h"
 #include "guilib/customize/OXCustomizeManager.h"
+#include "guilib/customize/OXCustomizePagesResources.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/user/Accelerators.h"
 #include "tests/support/Gui.h"
@@ -474,5 +475,46 @@ TEST_F(ManagerWithItsPagesTest, TheAccessorsReachThePagesObjectsWhileTheDialogIs
     EXPECT_FALSE(manager.SetupTrayIconPage(UINT(60999), 127, "Tooltip", TRUE, TRUE, nullptr, "CustomizeTrayIcon"));
     EXPECT_EQ(manager.GetTrayIconPage()->GetProfileName(), CString());
     EXPECT_TRUE(manager.SaveAllPagesState());
+}
+
+// Escape closes the dialog while a page's control has the focus: one given by a click, or where the
+// background colour's pop-up left it once closed (by Escape or by a colour chosen).
+TEST_F(ManagerWithItsPagesTest, EscapeClosesTheDialogWhileAControlOfAPageHasTheFocus) {
+    struct Case {
+        const char* what;
+        ModalSteps::Step close;
+    } cases[] = {
+        {"a check box of the page", nullptr},
+        {"closed by Escape", ModalSteps::Key(VK_ESCAPE)},
+        {"closed by a colour", [](HWND) { SimulateKey(VK_RETURN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(manager.Create(IDD_CUSTOMIZEMANAGER, frame));
+        manager.ShowWindow(SW_SHOW);
+        ::SetActiveWindow(manager.m_hWnd);
+        PumpAsProgram();
+        ASSERT_EQ(manager.GetActivePage(), manager.GetBackgroundPage());
+        HWND colour = ::GetDlgItem(manager.GetBackgroundPage()->m_hWnd, IDC_OX_COLOR_BACKGROUND);
+        ASSERT_TRUE(colour);
+        if (c.close) {
+            ModalSteps steps;
+            steps.Start({[](HWND) {}, c.close});
+            ClickCentre(colour);
+            PumpAsProgram();
+        } else {
+            ::SetFocus(::GetDlgItem(manager.GetBackgroundPage()->m_hWnd, 26139));
+        }
+        PumpAsProgram();
+        EXPECT_TRUE(::IsWindow(manager.m_hWnd));
+        HWND focus = ::GetFocus();
+        SimulateKey(VK_ESCAPE);
+        PumpAsProgram();
+        EXPECT_FALSE(manager.m_hWnd && ::IsWindow(manager.m_hWnd)) << "focus was " << focus << " colour " << colour
+                                                                   << " manager " << manager.m_hWnd;
+        if (manager.m_hWnd)
+            manager.DestroyWindow();
+    }
 }
 }  // namespace ox_customize_manager_test

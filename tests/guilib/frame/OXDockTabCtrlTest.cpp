@@ -181,7 +181,9 @@ TEST_F(DockTabTest, ABarInASecondColumnDraggedOntoTheBandStacksAndTheDocumentsKe
     EXPECT_LE(dock.right - dock.left, Rect(b).right - Rect(b).left + 16);
 }
 
-TEST_F(DockTabTest, ATopDockBarIsTallerByTheTabAreaAndATabClickSwitchesBarsKeepingTheWidth) {
+// A stack shares one size: the dock bar (and so the documents beside it) keeps its height whichever tab
+// is chosen, even when the bars came into the stack with different heights.
+TEST_F(DockTabTest, ATopDockBarIsTallerByTheTabAreaAndATabClickSwitchesBarsKeepingTheSize) {
     a = AddBar(kBarA, AFX_IDW_DOCKBAR_TOP, "A");
     COXSizeDockBar* top = Side(AFX_IDW_DOCKBAR_TOP);
     int before = Height(top->m_hWnd);
@@ -190,18 +192,29 @@ TEST_F(DockTabTest, ATopDockBarIsTallerByTheTabAreaAndATabClickSwitchesBarsKeepi
     ASSERT_EQ(Tabs(top).size(), 2u);
     EXPECT_EQ(Height(top->m_hWnd), before + 28);
 
-    // Clicking tab A shows A with the width B had, and hides B.
+    // Clicking tab A shows A with the size B had, and hides B.
     ASSERT_EQ(Tabs(top), (std::vector<CControlBar*>{b, a}));
-    b->m_HorzDockSize.cx = 333;
-    RECT tab;
-    top->m_wndDockTabCtrl.GetItemRect(1, &tab);
-    LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-    SendMessage(top->m_wndDockTabCtrl.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessage(top->m_wndDockTabCtrl.m_hWnd, WM_LBUTTONUP, 0, at);
+    b->m_HorzDockSize = SIZE{333, 160};
+    a->m_HorzDockSize.cy = 90;
+    frame->RecalcLayout();
+    const int stackHeight = Height(top->m_hWnd);
+    auto click = [&](int index) {
+        RECT tab;
+        top->m_wndDockTabCtrl.GetItemRect(index, &tab);
+        LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+        SendMessage(top->m_wndDockTabCtrl.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessage(top->m_wndDockTabCtrl.m_hWnd, WM_LBUTTONUP, 0, at);
+        frame->RecalcLayout();
+    };
+    click(1);
     EXPECT_EQ(top->m_wndDockTabCtrl.GetCurSel(), 1);
     EXPECT_EQ(a->m_HorzDockSize.cx, 333);
-    frame->RecalcLayout();
+    EXPECT_EQ(a->m_HorzDockSize.cy, 160);
     EXPECT_EQ(Shown({a, b}), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Height(top->m_hWnd), stackHeight);
+    click(0);
+    EXPECT_EQ(Shown({a, b}), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Height(top->m_hWnd), stackHeight);
 }
 
 TEST_F(DockTabTest, LeavingAStackOfTwoDissolvesItAndAHiddenBarComesBackAtItsTab) {

@@ -14,6 +14,7 @@
 #include "platform/base/Profile.h"
 #include "platform/framework/frames/MDIChildWnd.h"
 #include "platform/user/Resources.h"
+#include "tests/guilib/frame/WorkspaceTestSupport.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
 
@@ -320,4 +321,67 @@ TEST_F(MenuBarFrameTest, ContextHelpClicksNameAContextOrTheDefaultHelpAndEscapeE
         EXPECT_EQ(GetCapture(), nullptr) << c.what;
     }
     DestroyWindow(named);
+}
+
+namespace {
+bool HasItem(HMENU menu, const char* text) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char item[128] = "";
+        GetMenuString(menu, (UINT)i, item, sizeof item, MF_BYPOSITION);
+        if (std::string(item) == text)
+            return true;
+        if (HMENU sub = GetSubMenu(menu, i); sub && HasItem(sub, text))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+// A document's menu changed in Customize while a document is open is saved as that document type's
+// menu, even when the program saves its menus after its documents closed, and comes back with the next
+// document of that type after a restart; the main menu stays as it was. The document's menu is set on
+// the bar while its child is being made (before its view is active).
+TEST_F(MenuBarFrameTest, ADocumentMenuChangedInCustomizeComesBackWithItsDocumentsAfterARestart) {
+    mdi_test::Resources docResources;
+    AddResourceModule(&docResources);
+    app.m_pMainWnd = frame;
+    auto openLog = [&] {
+        using mdi_test::CLogDoc, mdi_test::CLogFrame, mdi_test::CLogView;
+        auto* tmpl = new CMultiDocTemplate(mdi_test::IDR_LOGTYPE, RUNTIME_CLASS(CLogDoc), RUNTIME_CLASS(CLogFrame),
+                                           RUNTIME_CLASS(CLogView));
+        app.AddDocTemplate(tmpl);
+        // The log's menu reaches the bar as its child is activated, before the child has a view.
+        frame->MDISetMenu(tmpl->m_hMenuShared, (HMENU) nullptr);
+        EXPECT_TRUE(tmpl->OpenDocumentFile(nullptr));
+        Pump();
+        return tmpl;
+    };
+    CMultiDocTemplate* tmpl = openLog();
+    ASSERT_EQ(frame->GetMenuBar().GetMenuHandle(), tmpl->m_hMenuShared);
+    // The user adds a command to the menu shown, the log's.
+    AppendMenu(GetSubMenu(tmpl->m_hMenuShared, 0), MF_STRING, 555, "&Added");
+    frame->GetMenuBar().MarkMenuChanged();
+    // Exit: the documents close first, then the bars are saved.
+    app.CloseAllDocuments(FALSE);
+    Pump();
+    frame->GetMenuBar().SaveBarState("", "");
+    frame->DestroyWindow();
+    Pump();
+
+    // The restart: a new frame, and a log opened again.
+    frame = new CDockFrame;
+    ASSERT_TRUE(frame->LoadFrame(710, WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    EXPECT_FALSE(HasItem(frame->m_hMenuDefault, "&Added"));
+    CMultiDocTemplate* again = openLog();
+    ASSERT_EQ(frame->GetMenuBar().GetMenuHandle(), again->m_hMenuShared);
+    EXPECT_TRUE(HasItem(again->m_hMenuShared, "&Added"));
+    app.CloseAllDocuments(FALSE);
+    Pump();
+    EXPECT_EQ(frame->GetMenuBar().GetMenuHandle(), frame->m_hMenuDefault);
+    EXPECT_FALSE(HasItem(frame->m_hMenuDefault, "&Added"));
+    frame->DestroyWindow();
+    frame = nullptr;
+    Pump();
+    RemoveResourceModule(&docResources);
 }

@@ -29,58 +29,68 @@ std::string Hex(COLORREF c) {
     return b;
 }
 
-TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
+// Starts Xvfb, which picks a free display itself and writes its number when it accepts clients.
+bool StartXvfb(Child& server, std::string& display) {
     std::string xvfb = FindOnPath("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    std::string xwd = FindOnPath("xwd");
-    ASSERT_FALSE(xwd.empty()) << "xwd (x11-apps) is missing; scripts/setup installs it";
-    std::string program = std::string(VELTRIN_BIN_DIR) + "/display_smoke";
-    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-
-    // Xvfb picks a free display itself and writes its number when it accepts clients.
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    Child server;
+    if (xvfb.empty() || pipe(ready) != 0)
+        return false;
     bool started = Spawn(server,
                          {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
                           "-nolisten", "tcp", "-noreset"},
                          environ, -1, -1, {ready[0]});
     close(ready[1]);
-    ASSERT_TRUE(started);
     std::string number;
-    bool gotNumber = ReadLine(ready[0], number, 60);
+    bool gotNumber = started && ReadLine(ready[0], number, 60);
     close(ready[0]);
-    ASSERT_TRUE(gotNumber && !number.empty()) << "Xvfb did not start";
-    std::string display = ":" + number;
+    display = ":" + number;
+    return gotNumber && !number.empty();
+}
 
-    // The program's environment: this one, on the new X display with sdl.
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        std::string s = *e;
-        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "VELTRIN_DISPLAY=", "SDL_VIDEODRIVER=",
-                                 "VELTRIN_SCREENSHOT_DIR="})
-            if (s.rfind(drop, 0) == 0)
-                s.clear();
-        if (!s.empty())
-            envStrings.push_back(s);
+// This environment, on the X display with sdl.
+struct SdlEnvironment {
+    explicit SdlEnvironment(const std::string& display) {
+        for (char** e = environ; *e; ++e) {
+            std::string s = *e;
+            for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "VELTRIN_DISPLAY=", "SDL_VIDEODRIVER=",
+                                     "VELTRIN_SCREENSHOT_DIR="})
+                if (s.rfind(drop, 0) == 0)
+                    s.clear();
+            if (!s.empty())
+                strings.push_back(s);
+        }
+        strings.insert(strings.end(), {"DISPLAY=" + display, "VELTRIN_DISPLAY=sdl", "SDL_VIDEODRIVER=x11"});
+        for (std::string& s : strings)
+            pointers.push_back(s.data());
+        pointers.push_back(nullptr);
     }
-    envStrings.insert(envStrings.end(), {"DISPLAY=" + display, "VELTRIN_DISPLAY=sdl", "SDL_VIDEODRIVER=x11"});
-    std::vector<char*> env;
-    for (std::string& s : envStrings)
-        env.push_back(s.data());
-    env.push_back(nullptr);
+    char** Get() { return pointers.data(); }
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+};
+
+TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
+    if (FindOnPath("Xvfb").empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    std::string xwd = FindOnPath("xwd");
+    ASSERT_FALSE(xwd.empty()) << "xwd (x11-apps) is missing; scripts/setup installs it";
+    std::string program = std::string(VELTRIN_BIN_DIR) + "/display_smoke";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    Child server;
+    std::string display;
+    ASSERT_TRUE(StartXvfb(server, display)) << "Xvfb did not start";
+    SdlEnvironment env(display);
 
     const RECT mainAsked{100, 80, 700, 480};
     int toProgram[2], fromProgram[2];
     ASSERT_EQ(pipe(toProgram), 0);
     ASSERT_EQ(pipe(fromProgram), 0);
     Child app;
-    started = Spawn(
+    bool started = Spawn(
         app,
         {program, std::to_string(mainAsked.left), std::to_string(mainAsked.top),
          std::to_string(mainAsked.right - mainAsked.left), std::to_string(mainAsked.bottom - mainAsked.top)},
-        env.data(), toProgram[0], fromProgram[1], {toProgram[1], fromProgram[0]});
+        env.Get(), toProgram[0], fromProgram[1], {toProgram[1], fromProgram[0]});
     close(toProgram[0]);
     close(fromProgram[1]);
     ASSERT_TRUE(started);
@@ -164,5 +174,56 @@ TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
     EXPECT_EQ(shot.Height(), 768u);
     for (const Expect& e : expects)
         EXPECT_EQ(Hex(shot.Pixel(e.x, e.y)), Hex(e.colour)) << e.what << " at " << e.x << "," << e.y;
+}
+
+// A window manager that takes the requests to map windows and never maps them (one still starting as the
+// program starts): the program shows its windows all the same and goes on, instead of waiting for
+// the desktop's notice for good.
+TEST(XvfbSmoke, ADesktopThatNeverMapsAWindowDoesNotHoldTheProgram) {
+    if (FindOnPath("Xvfb").empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    std::string program = std::string(VELTRIN_BIN_DIR) + "/display_smoke";
+    std::string desktop = std::string(VELTRIN_BIN_DIR) + "/no_map_desktop";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    if (access(desktop.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "built without X11";
+    Child server;
+    std::string display;
+    ASSERT_TRUE(StartXvfb(server, display)) << "Xvfb did not start";
+    SdlEnvironment env(display);
+
+    int fromDesktop[2];
+    ASSERT_EQ(pipe(fromDesktop), 0);
+    Child wm;
+    bool started = Spawn(wm, {desktop}, env.Get(), -1, fromDesktop[1], {fromDesktop[0]});
+    close(fromDesktop[1]);
+    ASSERT_TRUE(started);
+    std::string line;
+    bool wmReady = ReadLine(fromDesktop[0], line, 60);
+    close(fromDesktop[0]);
+    ASSERT_TRUE(wmReady && line == "ready") << "the desktop did not start: " << line;
+
+    int toProgram[2], fromProgram[2];
+    ASSERT_EQ(pipe(toProgram), 0);
+    ASSERT_EQ(pipe(fromProgram), 0);
+    Child app;
+    started = Spawn(app, {program, "100", "80", "600", "400"}, env.Get(), toProgram[0], fromProgram[1],
+                    {toProgram[1], fromProgram[0]});
+    close(toProgram[0]);
+    close(fromProgram[1]);
+    ASSERT_TRUE(started);
+    // Two windows shown, each a few seconds late at most; a minute means the program hangs.
+    bool gotReady = ReadLine(fromProgram[0], line, 60);
+    close(fromProgram[0]);
+    EXPECT_TRUE(gotReady && line.rfind("ready", 0) == 0) << "the program waits for the desktop: " << line;
+    EXPECT_EQ(write(toProgram[1], "done\n", 5), 5);
+    close(toProgram[1]);
+    if (gotReady)
+        EXPECT_EQ(app.Wait(), 0);
+    else if (app.pid > 0)
+        kill(app.pid, SIGKILL);  // held in the wait, it would not hear a request to close
+    app.Stop();
+    wm.Stop();
+    server.Stop();
 }
 }  // namespace

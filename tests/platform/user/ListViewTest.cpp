@@ -583,6 +583,95 @@ TEST_F(ListViewTest, AutosizeByContentsAndHeader) {
     EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 2, 0), 420 - 40 - w1);
 }
 
+// What a list (subclassed) hears from its header, and when, as each width is set.
+struct HeardWidths {
+    static inline WNDPROC base = nullptr;
+    static inline std::vector<std::pair<UINT, int>>* heard = nullptr;  // code, cxy (-1 without a width)
+    static LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_NOTIFY && heard) {
+            auto* nm = reinterpret_cast<NMHEADER*>(lp);
+            if (nm->hdr.code == HDN_ITEMCHANGED || nm->hdr.code == HDN_ITEMCHANGING ||
+                nm->hdr.code == HDN_DIVIDERDBLCLICK)
+                heard->emplace_back(nm->hdr.code,
+                                    nm->pitem && (nm->pitem->mask & HDI_WIDTH) ? nm->pitem->cxy : -1);
+        }
+        return CallWindowProc(base, h, msg, wp, lp);
+    }
+};
+
+// Every width set, by a program or by a double click on a divider, reaches the list as HDN_ITEMCHANGING
+// and HDN_ITEMCHANGED with the new width (the peer's scenario sc_header: under Windows the list hears
+// both for LVM_SETCOLUMNWIDTH, HDM_SETITEM and the fit of a divider's double click; the list's parent
+// hears HDN_DIVIDERDBLCLICK once the column is fitted). A width refused at HDN_ITEMCHANGING stays.
+TEST_F(ListViewTest, EveryWidthChangeIsToldThroughTheHeader) {
+    Make(0, 3, 3, 40);
+    LVITEM li{};
+    li.iSubItem = 1;
+    li.pszText = const_cast<LPTSTR>("1055433 and more");
+    SendMessage(list, LVM_SETITEMTEXT, 1, (LPARAM)&li);
+    const int fit = (int)SendMessage(list, LVM_GETSTRINGWIDTH, 0, (LPARAM) "1055433 and more") + 12;
+    HWND header = (HWND)SendMessage(list, LVM_GETHEADER, 0, 0);
+    std::vector<std::pair<UINT, int>> heard;
+    HeardWidths::heard = &heard;
+    HeardWidths::base = (WNDPROC)SetWindowLongPtr(list, GWLP_WNDPROC, (LONG_PTR)&HeardWidths::Proc);
+    auto width = [&] { return (int)SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0); };
+    auto doubleClickDivider = [&] {
+        RECT r;
+        SendMessage(header, HDM_GETITEMRECT, 1, (LPARAM)&r);
+        SimulateMouseButton(header, r.right, (r.top + r.bottom) / 2, WM_LBUTTONDBLCLK, WM_LBUTTONUP);
+        Pump();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int expected;
+    } cases[] = {
+        {"LVM_SETCOLUMNWIDTH", [&] { SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 70); }, 70},
+        {"LVSCW_AUTOSIZE", [&] { SendMessage(list, LVM_SETCOLUMNWIDTH, 1, (LPARAM)LVSCW_AUTOSIZE); }, fit},
+        {"HDM_SETITEM",
+         [&] {
+             HDITEM hi{};
+             hi.mask = HDI_WIDTH;
+             hi.cxy = 45;
+             SendMessage(header, HDM_SETITEM, 1, (LPARAM)&hi);
+         },
+         45},
+        {"divider double click", doubleClickDivider, fit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 40);
+        heard.clear();
+        parent.codes.clear();
+        c.act();
+        EXPECT_EQ(width(), c.expected);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), std::make_pair((UINT)HDN_ITEMCHANGED, c.expected));
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), std::make_pair((UINT)HDN_ITEMCHANGING, c.expected)), 1);
+    }
+    // The parent is told of the double click once the column has its fitted width.
+    int widthWhenTold = -1;
+    parent.answer = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == HDN_DIVIDERDBLCLICK)
+            widthWhenTold = width();
+        return 0;
+    };
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 40);
+    doubleClickDivider();
+    EXPECT_EQ(widthWhenTold, fit);
+    // A change refused while it is told does not happen.
+    parent.answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == HDN_ITEMCHANGING; };
+    EXPECT_FALSE(SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 90));
+    EXPECT_EQ(width(), fit);
+    HDITEM hi{};
+    hi.mask = HDI_WIDTH;
+    SendMessage(header, HDM_GETITEM, 1, (LPARAM)&hi);
+    EXPECT_EQ(hi.cxy, fit);
+    parent.answer = nullptr;
+    SetWindowLongPtr(list, GWLP_WNDPROC, (LONG_PTR)HeardWidths::base);
+    HeardWidths::heard = nullptr;
+}
+
 TEST_F(ListViewTest, AParentMayDestroyTheListWhileItIsTold) {
     // A dialog that closes on a click or a double click destroys the list inside its own message.
     for (UINT code : {(UINT)NM_CLICK, (UINT)LVN_ITEMCHANGED, (UINT)NM_DBLCLK, (UINT)LVN_ITEMACTIVATE}) {
