@@ -360,6 +360,9 @@ BOOL CMainFrame::ShowWithSavedPlacement(int showCmd) {
 }
 
 void CMainFrame::OnClose() {
+    // A print preview hides the bars and the documents; it ends first, so that the layout saved is the
+    // user's.
+    PrintEngineImpl::ClosePreview();
     // Everything the close saves is one write of the settings file.
     RegistryBatch settings;
     // The recently used commands and the bars' states.

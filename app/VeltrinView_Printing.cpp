@@ -121,15 +121,11 @@ LRESULT CVeltrinView::OnPrintList(WPARAM, LPARAM) {
     PrintEngine engine;
     if (!MakeReportScript(engine))
         return 0;
-    CWnd* main = AfxGetMainWnd();
-    BOOL wasZoomed = main && main->m_hWnd && main->IsZoomed();
-    if (main && main->m_hWnd && !wasZoomed)
-        main->ShowWindow(SW_SHOWMAXIMIZED);
-    PrintEngineImpl::CreateAndPreview(&engine, &m_PrinterDef);
-    if (main && ::IsWindow(main->m_hWnd) && !wasZoomed)
-        main->ShowWindow(SW_RESTORE);
-    if (!m_hWnd)
-        return 0;  // the program is closing
+    // Shown with the main window maximised, restored when the preview ends.
+    const HWND self = m_hWnd;
+    PrintEngineImpl::CreateAndPreview(&engine, &m_PrinterDef, TRUE);
+    if (!::IsWindow(self))
+        return 0;  // the program closed during the preview: this view is gone
     RestoreColumnWidths(m_csLayout);
     if (remembered != -1)
         m_List.SelectItem(remembered);

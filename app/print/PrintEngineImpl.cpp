@@ -1,5 +1,7 @@
 #include "app/print/PrintEngineImpl.h"
 
+#include <utility>
+
 #include "app/WaitDlg.h"
 #include "app/print/PrintEngine.h"
 #include "controls/model/PrinterDef.h"
@@ -80,14 +82,37 @@ void PrintEngineImpl::Print(PrintEngine* script, const CPrinterDef* printer, BOO
     }
 }
 
-BOOL PrintEngineImpl::CreateAndPreview(PrintEngine* script, const CPrinterDef* printer) {
+void PrintEngineImpl::ClosePreview() {
+    if (_bPreviewOpen && g_pPreview && g_pPreview->m_hWnd)
+        g_pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+}
+
+namespace {
+// The frame the preview maximised, restored when the preview ends.
+HWND g_frameMaximisedForPreview = nullptr;
+
+void RestoreFrameAfterPreview(CFrameWnd*) {
+    HWND frame = std::exchange(g_frameMaximisedForPreview, nullptr);
+    if (frame && ::IsWindow(frame) && ::IsZoomed(frame))
+        ::ShowWindow(frame, SW_RESTORE);
+}
+}  // namespace
+
+BOOL PrintEngineImpl::CreateAndPreview(PrintEngine* script, const CPrinterDef* printer, BOOL maximiseFrame) {
     PrintEngineImpl* view = CreateHidden(script, printer);
     if (!view)
         return FALSE;
     HWND viewWnd = view->m_hWnd;
 
     auto* state = new CPrintPreviewState;
+    CWnd* main = AfxGetMainWnd();
+    if (maximiseFrame && main && main->m_hWnd && !main->IsZoomed()) {
+        main->ShowWindow(SW_SHOWMAXIMIZED);
+        g_frameMaximisedForPreview = main->m_hWnd;
+        state->lpfnCloseProc = RestoreFrameAfterPreview;
+    }
     if (!view->DoPrintPreview(IDD_PRINT_PREVIEW_BAR, view, RUNTIME_CLASS(CMyPreviewView), state)) {
+        RestoreFrameAfterPreview(nullptr);
         ::MessageBeep(MB_ICONEXCLAMATION);
         CString text = AfxLoadString(AFX_IDP_COMMAND_FAILURE);
         AfxMessageBox(text.IsEmpty() ? CString("Command failed.") : text, MB_OK | MB_ICONEXCLAMATION);
@@ -105,8 +130,7 @@ BOOL PrintEngineImpl::CreateAndPreview(PrintEngine* script, const CPrinterDef* p
         if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && thread && thread->OnIdle(idleCount++))
             continue;
         if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            if (g_pPreview && g_pPreview->m_hWnd)
-                g_pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+            ClosePreview();
             ::PostQuitMessage((int)msg.wParam);
             break;
         }

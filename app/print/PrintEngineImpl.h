@@ -24,12 +24,18 @@ public:
     ~PrintEngineImpl() override;
 
     // Shows the script in the print preview of the main frame and runs the preview's loop until it
-    // closes; the printer is the definition's when it has one, else the application's. FALSE when the
-    // preview could not start (said to the user).
-    static BOOL CreateAndPreview(PrintEngine* script, const CPrinterDef* printer = nullptr);
+    // closes; the printer is the definition's when it has one, else the application's. With
+    // `maximiseFrame` a frame not maximised is maximised for the preview and restored as the preview
+    // ends, however it ends (its Close, "Print...", the program closing). FALSE when the preview could
+    // not start (said to the user).
+    static BOOL CreateAndPreview(PrintEngine* script, const CPrinterDef* printer = nullptr,
+                                 BOOL maximiseFrame = FALSE);
     // Prints the script without a preview: through the print dialog, or straight to the printer when
     // `direct`.
     static void Print(PrintEngine* script, const CPrinterDef* printer, BOOL direct);
+    // Ends an open preview as its "Close" does: the frame gets back the bars and documents the preview
+    // covered. Nothing when no preview is open.
+    static void ClosePreview();
 
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;

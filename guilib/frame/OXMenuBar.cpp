@@ -348,6 +348,19 @@ HICON IconOf(HWND child) {
     }
     return ::LoadIcon(nullptr, IDI_WINLOGO);
 }
+
+// Enables and greys the items of a maximised child's window menu by that child's state, as its own
+// caption's menu would show them.
+void EnableChildSystemMenu(HWND child, HMENU menu) {
+    const LONG_PTR style = ::GetWindowLongPtr(child, GWL_STYLE);
+    const bool zoomed = (style & WS_MAXIMIZE) != 0, iconic = (style & WS_MINIMIZE) != 0;
+    auto enable = [&](UINT id, bool on) { ::EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+    enable(SC_RESTORE, zoomed || iconic);
+    enable(SC_MOVE, !zoomed);
+    enable(SC_SIZE, !zoomed && !iconic && (style & WS_THICKFRAME));
+    enable(SC_MINIMIZE, !iconic && (style & WS_MINIMIZEBOX));
+    enable(SC_MAXIMIZE, !zoomed && (style & WS_MAXIMIZEBOX));
+}
 }  // namespace
 
 void COXMenuBar::UpdateSystemIcon() {
@@ -618,11 +631,22 @@ void COXMenuBar::TrackMenu(int position) {
     if (bitmapMenu) {
         bitmapMenu->TrackPopupFromToolBar(this, TPM_LEFTALIGN | TPM_LEFTBUTTON, CWnd::FromHandle(FrameHwnd()));
     } else {
-        UINT flags = TPM_LEFTALIGN | TPM_LEFTBUTTON;
+        UINT flags = TPM_LEFTALIGN | TPM_LEFTBUTTON | ((m_dwStyle & CBRS_ORIENT_HORZ) ? TPM_VERTICAL : 0);
         POINT at = (m_dwStyle & CBRS_ORIENT_HORZ) ? POINT{button.left, button.bottom} : POINT{button.right, button.top};
         TPMPARAMS params{sizeof(TPMPARAMS), button};
-        ::TrackPopupMenuEx(popup, flags | ((m_dwStyle & CBRS_ORIENT_HORZ) ? TPM_VERTICAL : 0), at.x, at.y,
-                           FrameHwnd(), &params);
+        if (systemMenu) {
+            // The document's own window menu: its items follow the document's state, and the command
+            // chosen goes to the document (its Close closes the document, not the program).
+            EnableChildSystemMenu(child, popup);
+            UINT command = (UINT)::TrackPopupMenuEx(popup, flags | TPM_RETURNCMD, at.x, at.y, FrameHwnd(), &params);
+            if (command && ::IsWindow(child)) {
+                POINT cursor{};
+                ::GetCursorPos(&cursor);
+                ::PostMessage(child, WM_SYSCOMMAND, command, MAKELPARAM(cursor.x, cursor.y));
+            }
+        } else {
+            ::TrackPopupMenuEx(popup, flags, at.x, at.y, FrameHwnd(), &params);
+        }
     }
     if (own)
         own->Detach();

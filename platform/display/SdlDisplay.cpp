@@ -615,8 +615,10 @@ struct SdlDisplay::Impl {
         if (!iconic && w.desktopIconic) {
             w.desktopIconic = false;
             RestoreBounded(w.window);
-            if (GetActiveWindow() == hwnd)
+            if (GetActiveWindow() == hwnd) {
                 SDL_RaiseWindow(w.window);
+                RaiseOwned(hwnd);
+            }
         }
         if (!inEvent && !iconic) {
             int x, y, cx, cy;
@@ -679,8 +681,38 @@ struct SdlDisplay::Impl {
                 remapped = true;
             }
         }
-        if (remapped && (SDL_GetWindowFlags(ownerWindow) & SDL_WINDOW_SHOWN))
+        if (remapped && (SDL_GetWindowFlags(ownerWindow) & SDL_WINDOW_SHOWN)) {
             SDL_RaiseWindow(ownerWindow);
+            RaiseOwned(owner);
+        }
+    }
+
+    // Puts the shown windows that `owner` owns (directly or in turn) back above it on the X server after
+    // it was raised, in the window layer's order: where no window manager keeps a transient window above
+    // its owner, the stacking still matches the one the mouse is given by. No window is activated.
+    void RaiseOwned(HWND owner) {
+#ifdef VELTRIN_HAVE_X11
+        std::vector<SDL_Window*> owned;  // top first
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            HWND o = GetWindow(h, GW_OWNER);
+            for (int depth = 0; o && o != owner && depth < 64; ++depth)
+                o = GetWindow(o, GW_OWNER);
+            auto it = windows.find(h);
+            if (o == owner && it != windows.end() && it->second.window && !it->second.destroyed &&
+                (SDL_GetWindowFlags(it->second.window) & SDL_WINDOW_SHOWN))
+                owned.push_back(it->second.window);
+        }
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(*it, &info) && info.subsystem == SDL_SYSWM_X11) {
+                XRaiseWindow(info.info.x11.display, info.info.x11.window);
+                XFlush(info.info.x11.display);
+            }
+        }
+#else
+        (void)owner;
+#endif
     }
 
     // The desktop keeps the window at least as large as the minimum tracking size its procedure

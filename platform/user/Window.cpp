@@ -373,6 +373,43 @@ int ZIndex(HWND hwnd) {
     auto it = std::find(p->children.begin(), p->children.end(), hwnd);
     return (int)(it - p->children.begin());
 }
+
+// Whether `owner` owns `hwnd`, directly or through windows owned in turn.
+bool OwnedBy(HWND hwnd, HWND owner) {
+    WindowData* w = Find(hwnd);
+    for (int depth = 0; w && w->owner && depth < 64; ++depth) {
+        if (w->owner == owner)
+            return true;
+        w = Find(w->owner);
+    }
+    return false;
+}
+
+// Keeps every owned top-level window above its owner after `hwnd` took a new place among the desktop's
+// windows (topmost first): put below its owner, it goes just above it; its own owned windows that it
+// passed over go just above it, in the order they had.
+void KeepOwnedAbove(std::vector<HWND>& tops, HWND hwnd) {
+    auto at = [&](HWND h) { return std::find(tops.begin(), tops.end(), h); };
+    if (WindowData* w = Find(hwnd); w && w->owner) {
+        auto self = at(hwnd), owner = at(w->owner);
+        if (owner != tops.end() && self > owner) {
+            tops.erase(self);
+            tops.insert(at(w->owner), hwnd);
+        }
+    }
+    const size_t self = (size_t)(at(hwnd) - tops.begin());
+    std::vector<HWND> passed;
+    for (size_t i = self + 1; i < tops.size();) {
+        if (OwnedBy(tops[i], hwnd)) {
+            passed.push_back(tops[i]);
+            tops.erase(tops.begin() + (std::ptrdiff_t)i);
+        } else {
+            ++i;
+        }
+    }
+    if (self < tops.size())
+        tops.insert(tops.begin() + (std::ptrdiff_t)self, passed.begin(), passed.end());
+}
 }  // namespace
 
 MINMAXINFO user::DefaultMinMaxInfo(HWND hwnd) {
@@ -1219,6 +1256,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 auto it = std::find(sib.begin(), sib.end(), after);
                 sib.insert(it == sib.end() ? sib.begin() : it + 1, hwnd);
             }
+            if (topLevel)
+                KeepOwnedAbove(sib, hwnd);
             zChanged = ZIndex(hwnd) != before;
         }
         if (show)

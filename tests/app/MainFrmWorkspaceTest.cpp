@@ -14,6 +14,7 @@
 #include "app/VeltrinApp.h"
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
+#include "app/print/PrintEngineImpl.h"
 #include "core/RequestStrings.h"
 #include "guilib/frame/OXInstanceManager.h"
 #include "guilib/frame/OXTabViewContainer.h"
@@ -23,6 +24,7 @@
 #include "platform/base/Registry.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/frames/MDIChildWnd.h"
+#include "platform/framework/window/AfxRes.h"
 #include "platform/user/Accelerators.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
@@ -32,7 +34,7 @@
 
 namespace {
 const ResourceModule* const kModules[] = {&VeltrinResources(), &VeltrinFrameResources(), &VeltrinTreeResources(),
-                                          &VeltrinPadResources()};
+                                          &VeltrinPadResources(), &VeltrinPrintResources()};
 
 class MainFrmWorkspaceTest : public ::testing::Test {
 protected:
@@ -498,4 +500,60 @@ TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, expected);
     }
+}
+
+// The program closed (Alt+F4) while a list's print preview shows: the preview ends first, and the next
+// start has the bars, the frame's place and the report as the user had them before the preview.
+TEST_F(MainFrmWorkspaceTest, ClosingDuringThePrintPreviewSavesTheLayoutFromBeforeIt) {
+    std::string broker = CopySample("20230502QBroker.log");
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    frame->MoveWindow(40, 30, 900, 700);
+    frame->GetTreeView()->PopulateTreeEx(broker.c_str());
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText("20230502QBroker.log"));
+    tree.OnItemize();
+    Pump();
+    ASSERT_NE(frame->GetActiveLogView(), nullptr);
+    ASSERT_TRUE(frame->GetToolBar().IsWindowVisible());
+    ASSERT_TRUE(frame->GetStatusBar().IsWindowVisible());
+    ASSERT_FALSE(frame->IsZoomed());
+
+    bool previewShown = false;
+    ModalSteps modal;
+    modal.Start({ModalSteps::ClickItem(IDOK),  // the printer's setup dialog
+                 [&](HWND) {
+                     previewShown = _bPreviewOpen && !frame->GetToolBar().IsWindowVisible();
+                     frame->PostMessage(WM_CLOSE, 0, 0);
+                 }});
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    modal.Stop();
+    Pump();
+    frame = nullptr;  // closed, and gone with the process's end
+    app.m_pMainWnd = nullptr;
+    ASSERT_TRUE(previewShown);
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_EQ(_bPreviewOpen, 0);
+    // Saved as a normal window, not the maximised one of the preview.
+    EXPECT_EQ(std::string(app.GetProfileString("Settings", "WindowPos", "")).substr(0, 4), "0,1,");
+
+    NewFrame();
+    frame->LoadWorkspace();
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    EXPECT_TRUE(frame->GetToolBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetStatusBar().IsWindowVisible());
+    EXPECT_TRUE(::IsWindowVisible(frame->m_hWndMDIClient));
+    std::vector<CMDIChildWnd*> children = Children(frame);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_TRUE(children[0]->IsWindowVisible());
+    ASSERT_NE(children[0]->GetActiveView(), nullptr);
+    EXPECT_TRUE(children[0]->GetActiveView()->IsWindowVisible());
 }

@@ -385,3 +385,60 @@ TEST_F(MenuBarFrameTest, ADocumentMenuChangedInCustomizeComesBackWithItsDocument
     Pump();
     RemoveResourceModule(&docResources);
 }
+
+// The icon of a maximised child opens that child's own window menu: its items follow the child's state,
+// and a command chosen from it (by the mouse or the keys) acts on the child, never on the frame.
+TEST_F(MenuBarFrameTest, TheMaximisedChildsWindowMenuActsOnTheChildNotOnTheFrame) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    frame->ShowWindow(SW_MAXIMIZE);
+    const HWND frameHwnd = frame->m_hWnd;
+    struct Case {
+        const char* item;
+        const char* key;  // the item's mnemonic, typed
+        std::function<void(HWND first, HWND second)> check;
+    } cases[] = {
+        {"Close", "c", [&](HWND first, HWND) { EXPECT_FALSE(IsWindow(first)); }},
+        {"Restore", "r", [&](HWND first, HWND) { EXPECT_FALSE(IsZoomed(first)); }},
+        {"Minimize", "n", [&](HWND first, HWND) { EXPECT_TRUE(IsIconic(first)); }},
+        {"Next", "t", [&](HWND first, HWND) { EXPECT_NE(frame->MDIGetActive()->m_hWnd, first); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        HWND made[2] = {};
+        for (HWND& h : made) {
+            auto* child = new CMDIChildWnd;
+            ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                      RECT{0, 0, 300, 200}, frame));
+            h = child->m_hWnd;
+        }
+        const HWND first = made[1];  // the active one
+        frame->MDIMaximize(CWnd::FromHandle(first));
+        SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        ASSERT_TRUE(bar.GetSystemIcon());
+        UINT restore = 0, maximize = 0, move = 0;
+        ModalSteps steps;
+        steps.Start({[&](HWND) {
+                         HMENU menu = GetSystemMenu(first, FALSE);
+                         restore = GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND);
+                         maximize = GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+                         move = GetMenuState(menu, SC_MOVE, MF_BYCOMMAND);
+                     },
+                     [&](HWND) { SimulateChars(c.key); }});
+        bar.TrackMenu(bar.GetToolBarCtrl().GetButtonCount());
+        steps.Stop();
+        Pump();
+        if (!IsWindow(frameHwnd)) {
+            frame = nullptr;
+            FAIL() << "the frame closed";
+        }
+        EXPECT_TRUE(IsZoomed(frameHwnd)) << "the frame left its maximised state";
+        EXPECT_FALSE(restore & MF_GRAYED);
+        EXPECT_TRUE(maximize & MF_GRAYED);
+        EXPECT_TRUE(move & MF_GRAYED);
+        c.check(first, made[0]);
+        for (HWND h : made)
+            if (IsWindow(h))
+                ::SendMessage(frame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)h, 0);
+        Pump();
+    }
+}

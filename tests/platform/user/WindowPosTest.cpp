@@ -2,6 +2,7 @@
 // has them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,3 +309,78 @@ TEST_F(WindowPos, MessageWaitEndsOnASendThatTheNextPeekHandles) {
     CloseHandle(g_sent);
 }
 }  // namespace
+
+// Owned windows stay above their owner whatever raises, lowers, shows or restores it, and the mouse
+// finds them there. The orders are those Windows gives in the same steps (the window-peer scenario
+// sc_zorder, run under Wine).
+TEST_F(WindowPos, OwnedWindowsStayAboveTheirOwnerInTheZOrderAndForTheMouse) {
+    HWND owner = Make("owner", WS_OVERLAPPEDWINDOW, nullptr, 100, 100, 400, 300);
+    HWND tool = Make("tool", WS_POPUP | WS_CAPTION, owner, 200, 180, 150, 80);
+    HWND other = nullptr, sub = nullptr;
+    // Top first; a hidden window is marked.
+    auto order = [&] {
+        std::string out;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (h == owner || h == tool || h == other || h == sub)
+                out += (out.empty() ? "" : " ") + Name(h) + (IsWindowVisible(h) ? "" : "(hidden)");
+        return out;
+    };
+    const POINT inTool{210, 250};  // on the tool window, on neither the other window's caption nor sub
+    const UINT still = SWP_NOMOVE | SWP_NOSIZE;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* order;
+        const char* hit;
+    } steps[] = {
+        // A floating bar put back while its frame is still hidden, then the frame shown and raised.
+        {"tool shown, owner hidden", [&] { ShowWindow(tool, SW_SHOWNA); }, "tool owner(hidden)", "tool"},
+        {"owner shown", [&] { ShowWindow(owner, SW_SHOW); }, "tool owner", "tool"},
+        {"owner raised", [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, still); }, "tool owner", "tool"},
+        {"owner raised without activation",
+         [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, still | SWP_NOACTIVATE); }, "tool owner", "tool"},
+        {"owner brought to the top", [&] { BringWindowToTop(owner); }, "tool owner", "tool"},
+        {"tool put after its owner",
+         [&] { SetWindowPos(tool, owner, 0, 0, 0, 0, still | SWP_NOACTIVATE); }, "tool owner", "tool"},
+        {"tool put at the bottom",
+         [&] { SetWindowPos(tool, HWND_BOTTOM, 0, 0, 0, 0, still | SWP_NOACTIVATE); }, "tool owner", "tool"},
+        {"another window shown",
+         [&] {
+             other = Make("other", WS_OVERLAPPEDWINDOW, nullptr, 150, 150, 300, 200);
+             ShowWindow(other, SW_SHOW);
+         },
+         "other tool owner", "other"},
+        {"owner raised over it",
+         [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, still | SWP_NOACTIVATE); }, "tool owner other", "tool"},
+        // Lowered, the owner leaves its owned window where it was.
+        {"owner put at the bottom",
+         [&] { SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, still | SWP_NOACTIVATE); }, "tool other owner", "tool"},
+        {"a window owned by the tool shown",
+         [&] {
+             sub = Make("sub", WS_POPUP | WS_CAPTION, tool, 240, 200, 60, 40);
+             ShowWindow(sub, SW_SHOWNA);
+         },
+         "sub tool other owner", "tool"},
+        {"owner raised with both", [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, still); },
+         "sub tool owner other", "tool"},
+        {"owner minimised and restored",
+         [&] {
+             ShowWindow(owner, SW_MINIMIZE);
+             ShowWindow(owner, SW_RESTORE);
+             Pump();
+         },
+         "sub tool owner other", "tool"},
+        {"owner maximised", [&] { ShowWindow(owner, SW_MAXIMIZE); }, "sub tool owner other", "tool"},
+        {"owner hidden and shown again",
+         [&] {
+             ShowWindow(owner, SW_HIDE);
+             ShowWindow(owner, SW_SHOW);
+         },
+         "sub tool owner other", "tool"},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(order(), s.order) << s.step;
+        EXPECT_EQ(Name(WindowFromPoint(inTool)), s.hit) << s.step;
+    }
+}
