@@ -149,8 +149,9 @@ TEST_F(ListBoxTest, WithoutNoIntegralHeightTheBoxShrinksToWholeRows) {
         SendMessage(list, LB_SETITEMHEIGHT, 0, row + 3);
         RECT client;
         GetClientRect(list, &client);
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(client.bottom % (row + 3), 0);
+        }
         DestroyWindow(list);
     }
 }
