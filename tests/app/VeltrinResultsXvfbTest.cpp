@@ -357,8 +357,8 @@ TEST_F(VeltrinResultsXvfb, WholeTreeRunsOverTwoFoldersAndACancelledTopTwenty) {
     RECT frame{}, root{};
     ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
     Activate(mainId);
-    ASSERT_FALSE(ChooseFromMenuFor("&File", "&Open...", "^Open$").empty()) << "no Open dialog";
-    ASSERT_TRUE(AnswerDialog("^Open$", second + "/" + broker2));
+    Keys({"ctrl+o"});
+    ASSERT_TRUE(AnswerDialog("^Select QBroker Files", second + "/" + broker2)) << "no file dialog";
     ASSERT_TRUE(Found(WaitForTextInMain(Glyphs(BoldOf(treeFont), broker2.c_str()), frame)))
         << "the second QBroker log is not in the tree";
 
