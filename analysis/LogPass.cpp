@@ -11,6 +11,7 @@
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
+#include "core/RequestStrings.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/JoinPath.h"
 #include "platform/base/MessageBox.h"
@@ -233,8 +234,11 @@ void CLogPass::Complete(int32_t rows) {
 
 CString CLogPass::CancelNote(bool reportLogRemoved) const {
     CString note;
-    note.Format("\r\n\r\nCancelled at line %ld of %s: the list holds only the rows before it.",
-                m_reader.GetLineNumber(), (LPCTSTR)m_path);
+    if (CancelledAfterLastLine())
+        note.Format("\r\n\r\nCancelled at the end of %s: no later log of the run was read.", (LPCTSTR)m_path);
+    else
+        note.Format("\r\n\r\nCancelled at line %ld of %s: the list holds only the rows before it.",
+                    m_reader.GetLineNumber(), (LPCTSTR)m_path);
     if (reportLogRemoved)
         note += "\r\nThe incomplete report log was removed.";
     note += "\r\n";
@@ -352,10 +356,55 @@ void CVeltrinAnalysis::SkipUnreadableLog(CLogPass& pass) {
     pass.TraceAbort();
 }
 
+namespace {
+CString WithoutTrailingSlash(CString folder) {
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
+        folder = folder.Left(folder.GetLength() - 1);
+    return folder;
+}
+}  // namespace
+
+CString CVeltrinAnalysis::RunLogPath(const CString& name, CString& shown) const {
+    if (name.Find('/') >= 0) {
+        shown = name;
+        return name;
+    }
+    const CString folder = m_request.baseFolder.IsEmpty() ? m_csBaseFolder : m_request.baseFolder;
+    const CString path = JoinPath(folder, name);
+    shown = WithoutTrailingSlash(folder) == WithoutTrailingSlash(m_csBaseFolder) ? name : path;
+    return path;
+}
+
+CString CVeltrinAnalysis::MissingLogText(const CString& name) const {
+    CString bare = name;
+    const int mark = bare.Find(kMissingServerMark);
+    if (mark >= 0)
+        bare = bare.Left(mark);
+    CString shown;
+    return RunLogPath(bare, shown);
+}
+
+void CVeltrinAnalysis::PassOverMissingLog(const CString& name) {
+    const CString note = "Not found when its QBroker log was loaded, not read: " + MissingLogText(name);
+    m_csSkippedLogs += note + "\r\n";
+    m_csPadText += note + "\r\n\r\n";
+    ShowPadText(m_csPadText);
+    ActivatePadTab();
+    TraceF("%s", (LPCTSTR)note);
+}
+
+void CVeltrinAnalysis::NoteRunCancelled(const CLogPass& pass, CReportLog& report) {
+    m_bRunCancelled = true;
+    g_bRunCancelled = 1;
+    report.Delete();
+    m_csPadText += pass.CancelNote(!report.OpenFailed());
+}
+
 void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
     if (reportLog && *reportLog)
         CReportLog(reportLog).Delete();
     m_bCompileCancelled = true;
+    g_bRunCancelled = 1;
     m_csCompileCancelNote = pass.CancelNote(reportLog && *reportLog);
 }
 

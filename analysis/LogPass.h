@@ -123,6 +123,9 @@ public:
     // TRUE when the user's Cancel stopped the reading before the end of the log: the rows are only
     // those of the lines before. The pass's last status text then says so instead of "Ready".
     BOOL Cancelled() const { return m_reader.GetStatus() == LogLineReader::Stopped; }
+    // TRUE when the user's Cancel came after the last line was read (while the full bar stood): this
+    // log's rows are all there, but a run over several logs stops after it.
+    BOOL CancelledAfterLastLine() const { return !m_bContinue && !Cancelled() && !ReadFailed(); }
     // The pad's note on a cancelled pass: where it stopped, that the list is partial, and (when the pass
     // writes one) that its report log was removed.
     CString CancelNote(bool reportLogRemoved) const;

@@ -312,6 +312,9 @@ public:
     // EndCancelledPopulate). A top-20 run's later logs are not read; its first log clears it.
     bool m_bCompileCancelled = false;
     CString m_csCompileCancelNote;  // the pad's note, from the cancelled pass
+    // A run over several logs cancelled in this log (while reading it or after its last line): the later
+    // logs are not read, the report log goes, and the pad gets the note.
+    void NoteRunCancelled(const CLogPass& pass, CReportLog& report);
     // Records a cancelled compile: the report log (when given) removed, the note kept.
     void NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog);
     // TRUE, once, when the compile before this populate step was cancelled.
@@ -326,6 +329,17 @@ public:
     CString m_csSkippedLogs;
     // A log of such a run cannot be read: the run goes on; the pad names it and the pass's trace ends.
     void SkipUnreadableLog(CLogPass& pass);
+    // The path of a log that a run over several logs reads: in the folder its request names (a tree
+    // log's own QBroker log's folder), else in the view's; a name holding a path stands alone. `shown`
+    // receives how the rows and the report log name it: the bare name in the view's folder, else its path.
+    CString RunLogPath(const CString& name, CString& shown) const;
+    // A log the tree marks as not found: the run passes it over, and its pad and skipped list name it once
+    // (by its folder and bare name), without reading anything.
+    CString MissingLogText(const CString& name) const;
+    void PassOverMissingLog(const CString& name);
+    // The logs marked not found that a top-20 run passed over ("\r\n<path>" each); said with the
+    // skipped ones.
+    CString m_csMissingCompiled;
     // Closes it; FALSE after the file-error message when what was buffered cannot be written.
     BOOL CloseReportLog(CStdioFile& file);
     // The framework's standard message for a file exception.
@@ -369,6 +383,8 @@ public:
     // ---- SQL histogram ----
     LRESULT OnRunSqlHistogramReport(WPARAM wParam, LPARAM lParam);
     LRESULT OnReorderHistogram(WPARAM wParam, LPARAM lParam);
+    // The histogram's rows are those read before a Cancel: its list says so, after a reorder too.
+    bool m_bHistogramCancelled = false;
     // Asks for a lower number of lines to take; 0 when the user abandons the histogram.
     uint32_t AskHistogramLimit(LPCTSTR recordNumber, LPCTSTR countText);
 

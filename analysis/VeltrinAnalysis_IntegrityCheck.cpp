@@ -177,13 +177,14 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
 
     if (fresh)
         m_csSkippedLogs.Empty();
-    CString path = JoinPath(m_csBaseFolder, name);
-    m_csPadText += path;
-    if (MarksMissingServer(path)) {
-        m_csPadText += " No Data Available\r\n\r\n";
-        ShowPadText(m_csPadText);
+    if (MarksMissingServer(name)) {
+        PassOverMissingLog(name);
         return 0;
     }
+    // Each log lies beside its own QBroker log; the rows name one outside the view's folder by its path.
+    CString shownName;
+    const CString path = RunLogPath(name, shownName);
+    m_csPadText += path;
     pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("TIC Analysis...\n%ld lines processed");
@@ -209,10 +210,10 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
             if (!line.empty() && checker.Check(ExpandedTabs(line, buffer.str()), pass.LineNumber(), error)) {
                 const CDecimalText recordsText((long)errors + 1), lineText(error.line);
                 // A later log's rows stand above those of the logs before it.
-                const std::string_view cells[5] = {recordsText.View(), lineText.View(), name, error.tag,
+                const std::string_view cells[5] = {recordsText.View(), lineText.View(), shownName.str(), error.tag,
                                                    error.type};
                 list.AddRow(std::min(errors, (int32_t)list.GetItemCount()), cells, 5);
-                report.AppendFormat(kBatchFormat, recordsText.c_str(), lineText.c_str(), name, error.tag,
+                report.AppendFormat(kBatchFormat, recordsText.c_str(), lineText.c_str(), shownName.GetString(), error.tag,
                                     error.type);
                 ++errors;
             }
@@ -223,15 +224,18 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
         m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts) + m_csSkippedLogs;
-        if (pass.Cancelled()) {
-            m_bRunCancelled = true;
-            report.Delete();
-            m_csPadText += pass.CancelNote(!report.OpenFailed());
-        }
+        if (pass.Cancelled())
+            NoteRunCancelled(pass, report);
         ShowPadText(m_csPadText);
         ActivatePadTab();
         g_nBatchRecordCount += errors;
         ShowLogNamePane("");
-        return pass.FinishOwn(errors, 0);
+        const int32_t result = pass.FinishOwn(errors, 0);
+        if (pass.CancelledAfterLastLine()) {  // while the full bar stood: the run stops here
+            NoteRunCancelled(pass, report);
+            ShowPadText(m_csPadText);
+            ShowStatusText(CLogPass::kCancelledStatus);
+        }
+        return result;
     });
 }

@@ -407,18 +407,29 @@ void CVeltrinAnalysis::ForgetReportLogNotices() {
 }
 
 void CVeltrinAnalysis::SaySkippedLogs() {
+    // Each list's lines that no message has named yet ("\r\n<line>" each).
+    auto untold = [](CString& list, const char* kind) {
+        CString text;
+        const std::string& all = list.str();
+        for (size_t from = 0; from < all.size();) {
+            const size_t next = std::min(all.find("\r\n", from + 2), all.size());
+            const std::string line = all.substr(from, next - from);
+            if (ToldSkippedLogs().insert(kind + line).second)
+                text += line.c_str();
+            from = next;
+        }
+        list.Empty();
+        return text;
+    };
+    const CString missing = untold(m_csMissingCompiled, "missing");
+    const CString skipped = untold(m_csSkippedCompiled, "skipped");
     CString text;
-    for (size_t from = 0; from < m_csSkippedCompiled.str().size();) {
-        const size_t next = std::min(m_csSkippedCompiled.str().find("\r\n", from + 2), m_csSkippedCompiled.str().size());
-        const std::string line = m_csSkippedCompiled.str().substr(from, next - from);
-        if (ToldSkippedLogs().insert(line).second)
-            text += line.c_str();
-        from = next;
-    }
-    m_csSkippedCompiled.Empty();
+    if (!missing.IsEmpty())
+        text = "These logs were not found when their QBroker log was loaded and were passed over:" + missing;
+    if (!skipped.IsEmpty())
+        text += (text.IsEmpty() ? "" : "\r\n\r\n") + CString("These logs cannot be read and were skipped:") + skipped;
     if (!text.IsEmpty())
-        Host().MessageBox("These logs cannot be read and were skipped:" + text,
-                          MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+        Host().MessageBox(text, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
 
 BOOL CVeltrinAnalysis::StartReportLog(CReportLog& report, bool fresh, LPCTSTR header) {

@@ -390,6 +390,8 @@ LRESULT CVeltrinAnalysis::OnPopulateSqlHistogramReport(WPARAM, LPARAM) {
     if (slash >= 0)
         name = name.Mid(slash + 1);
     const CString exe = TakeCurrentRequest();
+    TakeCompileCancel();
+    const bool cancelled = m_bHistogramCancelled;
     static const char kStatus[] = "Loading SQL Histogram Report...";
     ShowStatusText(kStatus);
     SetUpReportList(exe, ReportKind::SqlHistogram, 2);
@@ -422,7 +424,10 @@ LRESULT CVeltrinAnalysis::OnPopulateSqlHistogramReport(WPARAM, LPARAM) {
     wait.Update(name + "...\n", row);
     wait.Close();
     Host().SetListRedraw(TRUE);
-    ShowStatusText("Ready");
+    if (cancelled)
+        EndCancelledPopulate();
+    else
+        ShowStatusText("Ready");
     Trace("End CVeltrinView::OnPopulateSqlHistogramReport");
     return row;
 }

@@ -16,6 +16,7 @@
 #include "analysis/ReportLog.h"
 #include "analysis/SqlState.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "platform/base/File.h"
@@ -265,7 +266,12 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     m_csCurListKey = m_csListKey;
     m_csCurItemKind = type;
     m_csCurAction = exe;
-    const CString path = JoinPath(m_csBaseFolder, name);
+    // A top-20 run's logs lie beside their own QBroker logs, and its rows name one outside the view's
+    // folder by its path; a row's report reads the log its row names (a path stands alone).
+    CString shownName = name;
+    const CString path = kind == SqlCompile::Top20 ? RunLogPath(name, shownName)
+                         : name.Find('/') >= 0     ? name
+                                                   : JoinPath(m_csBaseFolder, name);
     // One transaction is read from its start line on; the top-20 compile reads the whole log.
     const long startLine = kind == SqlCompile::Top20 ? 1 : std::atol(exe);
     const bool oneTransaction = kind != SqlCompile::Top20;
@@ -298,6 +304,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     if (oneTransaction || g_bWaitForUpdate) {
         m_bCompileCancelled = false;
         m_csSkippedCompiled.Empty();
+        m_csMissingCompiled.Empty();
     } else if (m_bCompileCancelled) {
         TraceF("%s: %s not read, the run was cancelled", spec.method, (LPCTSTR)name);
         return 0;
@@ -339,6 +346,13 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         }
     }
     m_nXactCount = 0;
+    if (!oneTransaction && MarksMissingServer(name)) {  // the tree found no such log: the list step names it
+        if (writesLog)
+            closeReport();
+        m_csMissingCompiled += "\r\n" + MissingLogText(name);
+        TraceF("%s: %s not found, passed over", spec.method, (LPCTSTR)name);
+        return 0;
+    }
 
     CLogPass pass(*this, spec.method, spec.status, name + "...", FALSE);
     pass.SetStatusEachStep(TRUE);
@@ -367,7 +381,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
                 break;
             if (step == SqlStep::Statement) {
                 ++m_nSqlCount;
-                RecordSqlStatement(kind, st, name, texts);
+                RecordSqlStatement(kind, st, shownName, texts);
                 if (!texts.line.empty())  // the line ends in CR LF already
                     write(texts.line, false);
                 ++recorded;
@@ -396,6 +410,10 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         pass.SetNoDataText(st.endsMet == 0 ? kNoSqlData : kNoData);
         const int32_t lines = (int32_t)pass.LineNumber();
         pass.Finish(lines, recorded == 0);
+        if (!oneTransaction && pass.CancelledAfterLastLine()) {  // while the full bar stood: no later log
+            NoteCompileCancelled(pass, m_csSqlReportLog);
+            ShowStatusText(CLogPass::kCancelledStatus);
+        }
         static const UINT kPopulate[] = {0, WM_POPULATEXACTREPORT, WM_POPULATEXACTIMZSQLREPORT,
                                          WM_POPULATEXACTSQLSUMREPORT};
         if (kind == SqlCompile::XactSqlSum)

@@ -183,7 +183,12 @@ LRESULT CVeltrinAnalysis::OnRunSqlHistogramReport(WPARAM, LPARAM) {
             return pass.Finish(0, FALSE);
         }
         const int32_t lines = (int32_t)pass.LineNumber();
-        pass.Finish((int32_t)stored, stored == 0);
+        // A cancelled histogram is no histogram: its list step lists what was read and says so.
+        const bool cancelled = pass.Cancelled();
+        m_bHistogramCancelled = cancelled;  // a reorder lists the same rows: it says so too
+        if (cancelled)
+            NoteCompileCancelled(pass, nullptr);
+        pass.Finish((int32_t)stored, stored == 0 && !cancelled);
         Host().PostToView(WM_POPULATESQLHISTOGRAMREPORT, 0, 0);
         return lines;
     });

@@ -433,13 +433,14 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
 
     if (fresh)
         m_csSkippedLogs.Empty();
-    CString path = JoinPath(m_csBaseFolder, name);
-    m_csPadText += path;
-    if (MarksMissingServer(path)) {
-        m_csPadText += " No Data Available\r\n\r\n";
-        ShowPadText(m_csPadText);
+    if (MarksMissingServer(name)) {
+        PassOverMissingLog(name);
         return 0;
     }
+    // Each log lies beside its own QBroker log; the rows name one outside the view's folder by its path.
+    CString shownName;
+    const CString path = RunLogPath(name, shownName);
+    m_csPadText += path;
     pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("Time Analysis...\n%ld lines processed");
@@ -517,7 +518,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
                         st.UpdateLongestXact();
                         recordsText.Set((long)counter + 1);
                         const char* cells[10] = {
-                            recordsText.c_str(),   startLine.c_str(),   name,
+                            recordsText.c_str(),   startLine.c_str(),   shownName.GetString(),
                             transaction.c_str(),   client.c_str(),      port.c_str(),
                             st.startStamp.c_str(), st.endStamp.c_str(), st.xactElapsed.c_str(),
                             st.gapText.c_str()};
@@ -541,16 +542,19 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
         AppendSummary(m_csPadText, st, true);
-        if (pass.Cancelled()) {
-            m_bRunCancelled = true;
-            report.Delete();
-            m_csPadText += pass.CancelNote(!report.OpenFailed());
-        }
+        if (pass.Cancelled())
+            NoteRunCancelled(pass, report);
         ShowPadText(m_csPadText);
         ActivatePadTab();
         // The records pane shows the list's rows: a transaction without a time has none.
         g_nBatchRecordCount += rows;
         ShowLogNamePane("");
-        return pass.FinishOwn(counter, 0);
+        const int32_t result = pass.FinishOwn(counter, 0);
+        if (pass.CancelledAfterLastLine()) {  // while the full bar stood: the run stops here
+            NoteRunCancelled(pass, report);
+            ShowPadText(m_csPadText);
+            ShowStatusText(CLogPass::kCancelledStatus);
+        }
+        return result;
     });
 }

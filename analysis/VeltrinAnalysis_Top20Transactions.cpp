@@ -8,6 +8,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
+#include "core/LogNames.h"
 #include "core/RequestStrings.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/File.h"
@@ -57,7 +58,9 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     m_csCurListKey = m_csListKey;
     m_csCurItemKind = type;
     m_csCurAction = exe;
-    const CString path = JoinPath(m_csBaseFolder, name);
+    // Each log lies beside its own QBroker log; the rows name one outside the view's folder by its path.
+    CString shownName;
+    const CString path = RunLogPath(name, shownName);
 
     if (g_bWaitForUpdate) {
         m_csXactReportFile = m_request.docToOpen + ".log";
@@ -69,6 +72,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         m_aTop20Xact.DeleteAll();
         m_bCompileCancelled = false;
         m_csSkippedCompiled.Empty();
+        m_csMissingCompiled.Empty();
     } else if (m_bCompileCancelled) {
         TraceF("CVeltrinView::OnCompileTop20Transx: %s not read, the run was cancelled", (LPCTSTR)name);
         return 0;  // the user cancelled this run at an earlier log
@@ -96,6 +100,12 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             CloseReportLog(report);
         writing = false;
     };
+    if (MarksMissingServer(name)) {  // the tree found no such log: nothing to read, the list step names it
+        closeReport();
+        m_csMissingCompiled += "\r\n" + MissingLogText(name);
+        TraceF("CVeltrinView::OnCompileTop20Transx: %s not found, passed over", (LPCTSTR)name);
+        return 0;
+    }
 
     CLogPass pass(*this, "CVeltrinView::OnCompileTop20Transx", "Compiling Top20 Transaction Report...",
                   name + "...", FALSE);
@@ -160,11 +170,11 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                 AddTransaction(transaction, elapsed);
                 AddClientTransaction(machine, clientType, elapsed);
                 AddClientXact(machine, clientType, transaction, elapsed);
-                AddTop20Transaction(name, (int32_t)startRow, (int32_t)lineNumber, date, startTime, endTime,
+                AddTop20Transaction(shownName, (int32_t)startRow, (int32_t)lineNumber, date, startTime, endTime,
                                     elapsed, msText, transaction, clientType, machine);
                 detail.clear();
                 AppendReportLine(detail, kDetailFormat,
-                                 {name.str(), std::to_string(startRow), std::to_string(lineNumber),
+                                 {shownName.str(), std::to_string(startRow), std::to_string(lineNumber),
                                   date.str(), startTime.str(), endTime.str(), elapsed.str(),
                                   transaction.str(), clientType.str(), machine.str()});
                 if (writing)
@@ -185,6 +195,10 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             NoteCompileCancelled(pass, m_csXactReportLog);
         if (pass.Finish(m_nXactCount, found == 0) == 0 && pass.ReadFailed())
             return 0;
+        if (pass.CancelledAfterLastLine()) {  // while the full bar stood: no later log, no SQL half
+            NoteCompileCancelled(pass, m_csXactReportLog);
+            ShowStatusText(CLogPass::kCancelledStatus);
+        }
         return (int32_t)lines;
     });
 }

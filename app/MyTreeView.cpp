@@ -695,8 +695,11 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
     const CString name = log.reportName;
     const CString title = LogTitle(name);
     const CString folder = log.baseFolder;
+    g_bRunCancelled = 0;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
+        if (!transactions && g_bRunCancelled)
+            break;  // the user cancelled the transactions half: the run stops there
         const ReportKindInfo& info = KindInfo(half.one);
         ReportRequest batch = log;
         batch.action = info.action;
@@ -751,8 +754,11 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
     CReportFrameLink& link = CReportFrameLink::Get();
     // The folder of the report logs is the one in force (the last log chosen).
     const CString folder = PublishedRequest().baseFolder;
+    g_bRunCancelled = 0;
     for (const Top20Half& half : kTop20Halves) {
         const bool transactions = &half == &kTop20Halves[0];
+        if (!transactions && g_bRunCancelled)
+            break;  // the user cancelled the transactions half: the run stops there
         const ReportKindInfo& info = KindInfo(half.tree);
         ReportRequest batch = RequestFromItem(GetRootItem());
         batch.reportName = ListKeyOf(half.tree);

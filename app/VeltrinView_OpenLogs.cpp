@@ -329,10 +329,12 @@ void CVeltrinView::OnGotoLog() {
         return;
     }
     if (m_csExe == "TOP20XACT" || m_csExe == "TOP20SQL") {
+        // A file cell that holds a path (a whole-tree run's log of another folder) stands alone.
+        const CString folder = cell(1).Find('/') >= 0 ? CString() : m_csBaseFolder;
         if (cell(0) == "TOP20LOG")
-            OpenInEditor(m_hWnd, m_csBaseFolder, cell(1));
-        else if (RowLineStillThere(row, m_csBaseFolder, cell(1)))
-            OpenInEditor(m_hWnd, m_csBaseFolder, cell(1), "GOTOLINE", cell(m_csExe == "TOP20XACT" ? 2 : 4));
+            OpenInEditor(m_hWnd, folder, cell(1));
+        else if (RowLineStillThere(row, folder, cell(1)))
+            OpenInEditor(m_hWnd, folder, cell(1), "GOTOLINE", cell(m_csExe == "TOP20XACT" ? 2 : 4));
         return;
     }
     if (m_csExe == "QSVRITEMIZE") {

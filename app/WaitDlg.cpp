@@ -1,5 +1,7 @@
 #include "app/WaitDlg.h"
 
+#include <algorithm>
+
 #include "platform/base/Sync.h"
 #include "res/veltrin/resource.h"
 
@@ -67,9 +69,19 @@ void CWaitDlg::SetPercent(int nPercent) {
         const ULONGLONG start = ::GetTickCount64();
         if (m_pauseWork)
             m_pauseWork(start + kFullBarPause);
-        const ULONGLONG spent = ::GetTickCount64() - start;
-        if (spent < kFullBarPause)
-            Sleep((DWORD)(kFullBarPause - spent));
+        // The rest of the pause handles the user's input as the pass's steps do: a Cancel pressed while
+        // the full bar stands stops the pass (and ends the pause), instead of reaching a closed dialog.
+        const ULONGLONG end = start + kFullBarPause;
+        for (ULONGLONG now = ::GetTickCount64(); now < end && !IsCancelled(); now = ::GetTickCount64()) {
+            MSG msg;
+            if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_PAINT) {
+                if (!Pump())
+                    break;
+                continue;
+            }
+            PumpPaintMessages();
+            Sleep((DWORD)std::min<ULONGLONG>(end - now, kPauseSlice));
+        }
     }
 }
 

@@ -18,7 +18,8 @@ public:
     BOOL SetProgress(int nDone);
     // A total known only after the dialog opened (the bar never moves back).
     void SetTotal(int nTotal) { m_nTotal = nTotal; }
-    // At 100 % the full bar stands for kFullBarPause before the pass goes on (once per dialog).
+    // At 100 % the full bar stands for kFullBarPause before the pass goes on (once per dialog), handling
+    // input meanwhile: a Cancel then ends the pause and clears the caller's flag.
     void SetPercent(int nPercent);
     static constexpr ULONGLONG kFullBarPause = 500;  // milliseconds
     // Work done while the full bar stands instead of sleeping through all of it: given when the pause
@@ -48,6 +49,7 @@ protected:
 
 private:
     static constexpr ULONGLONG kPaintInterval = 16;  // milliseconds: one frame
+    static constexpr ULONGLONG kPauseSlice = 10;     // milliseconds the pause sleeps between looks at input
     void PaintIfDue();
 
     BOOL* m_pbContinue;

@@ -25,6 +25,7 @@ CString _csAction2;
 int g_bWaitForUpdate = 0;
 int g_nImportCount = 0;
 int g_nBatchRecordCount = 0;
+int g_bRunCancelled = 0;
 int g_bPostOpenCommand = 0;
 int g_nFilterQTrace = 1;
 

@@ -30,6 +30,9 @@ extern CString _csAction2;  // the second action word
 extern int g_bWaitForUpdate;
 extern int g_nImportCount;
 extern int g_nBatchRecordCount;
+// Set by the engine when the user cancels a run over several logs; the tree clears it before a run and
+// starts no later part of the run (a top-20's SQL half) once it is set.
+extern int g_bRunCancelled;
 extern int g_bPostOpenCommand;
 extern int g_nFilterQTrace;  // the QBroker itemize filter: on at start, set by the Options dialog's OK
 

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "QServerLogFixture.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
@@ -183,8 +185,9 @@ TEST_F(IntegrityCheck, BatchReportLogKeepsItsHeaderWhateverLogHasTheErrors) {
 
 TEST_F(IntegrityCheck, BatchLogNotAvailableOrMissing) {
     StartWholeTreeBatch();
-    EXPECT_EQ(Batch("qserver9.log - N/A"), 0);
-    EXPECT_EQ(host_.LastPadText(), dir_ + "/qserver9.log - N/A No Data Available\r\n\r\n");
+    EXPECT_EQ(Batch("qserver9 - N/A"), 0);
+    const std::string notFound = "Not found when its QBroker log was loaded, not read: " + dir_ + "/qserver9\r\n";
+    EXPECT_EQ(host_.LastPadText(), notFound + "\r\n");
     EXPECT_TRUE(host_.Boxes().empty());
     EXPECT_EQ(host_.WaitDialogsOpened(), 0);
 
@@ -201,6 +204,19 @@ TEST_F(IntegrityCheck, BatchLogNotAvailableOrMissing) {
     Copy("qserver_tic.log");
     EXPECT_GT(Batch("qserver_tic.log"), 0);
     EXPECT_NE(host_.LastPadText().Find(skipped.c_str()), -1);
+    EXPECT_NE(host_.LastPadText().Find(notFound.c_str()), -1);  // named once, kept after later logs
+
+    // A log beside a QBroker log of another folder is read there, and its rows name it by its path.
+    const std::string other = dir_ + "/other";
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    ASSERT_EQ(rename(InDir("qserver_tic.log").c_str(), (other + "/qserver_tic.log").c_str()), 0);
+    _csBaseFolder = other.c_str();
+    StartWholeTreeBatch();
+    EXPECT_EQ(Batch("qserver_tic.log"), 3);
+    ASSERT_EQ(host_.GetList().GetItemCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(host_.GetList().GetItemText(r, 2), CString((other + "/qserver_tic.log").c_str())) << r;
+    EXPECT_NE(ReadBytes(InDir("TICAnalysisAllTreeview_TIC.log")).find(other + "/qserver_tic.log"), std::string::npos);
 }
 
 TEST_F(IntegrityCheck, BatchKeepsAUsersShortReportLog) {

@@ -28,6 +28,7 @@ protected:
         g_nBatchRecordCount = 0;
         _csDocToOpen = "";
         _csListKey = "";
+        _csBaseFolder = "";  // a request names no folder of its own unless a test gives one
     }
     void TearDown() override {
         g_bWaitForUpdate = 0;

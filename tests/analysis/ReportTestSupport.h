@@ -64,11 +64,15 @@ protected:
         _csCommand.Empty();
         _csDocToOpen.Empty();
         _csItemKind = "SUBITEM";
+        _csBaseFolder.Empty();  // a request names no folder of its own unless a test gives one
         g_bWaitForUpdate = 0;
+        g_bRunCancelled = 0;
     }
     void TearDown() override {
         g_bWaitForUpdate = 0;
+        g_bRunCancelled = 0;
         _csCommand.Empty();
+        _csBaseFolder.Empty();
     }
     // Sends one request as the tree or the main frame does.
     LRESULT Send(UINT message, const std::string& name, const std::string& exe, bool newReport = false) {

@@ -263,3 +263,31 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
     _csCommand.Empty();
     _csDocToOpen.Empty();
 }
+
+// A histogram cancelled while it reads is said to be incomplete, even when nothing was found before the
+// Cancel (not "No Data Available"), and its list says so again after a reorder.
+TEST_F(SqlHistogram, ACancelledHistogramSaysSo) {
+    std::string log = FormatString(kLayout, "Filename", "StartRow", "EndRow", "BindRow", "Date", "StartTime",
+                                   "EndTime", "Milliseconds", "Statement");
+    for (int i = 0; i < 150; ++i)
+        log += FormatString(kLayout, "q.log", "3", "7", "6", "2023/05/01", "08:00:00.000", "08:00:00.050", "50",
+                            "SELECT 2");
+    for (int i = 0; i < 150; ++i)
+        log += FormatString(kLayout, "q.log", "8", "9", "8", "2023/05/01", "08:00:00.000", "08:00:00.050", "50",
+                            "SELECT 1");
+    WriteFile(InDir("XACT_TR1.log"), log);
+    host_.CancelAtProgress(1);  // at line 100
+    Run("1:3");
+    host_.DeliverAll();
+    EXPECT_EQ(host_.GetList().GetItemCount(), 0);
+    const std::string note = "Cancelled at line 100 of " + InDir("XACT_TR1.log");
+    EXPECT_NE(host_.LastPadText().Find(note.c_str()), -1) << host_.LastPadText().GetString();
+    for (const CString& pad : host_.PadTexts())
+        EXPECT_EQ(pad.Find("No Data Available"), -1) << pad.GetString();
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+
+    bool handled = false;
+    view_.HandleViewMessage(WM_REORDERHISTOGRAM, 0, 0, handled);
+    host_.DeliverAll();
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+}

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "QServerLogFixture.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
@@ -140,6 +142,7 @@ TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFarAndNoReportLog) {
     Copy("qserver_ta.log");
     Copy("qserver_ta2.log");
     host_.ClearRecords();
+    host_.CancelAtProgress(0);
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_ta.log"), 6);
     ASSERT_TRUE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
@@ -158,6 +161,30 @@ TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFarAndNoReportLog) {
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_ta2.log"), 2);
     EXPECT_TRUE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+
+    // A Cancel while the full bar stands after a log's last line (its one progress call) stops the run
+    // as well: that log's rows are all listed, no later log is read, and the report log goes.
+    host_.ClearRecords();
+    g_bRunCancelled = 0;
+    StartWholeTreeBatch();
+    host_.CancelAtProgress(1);
+    EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    ASSERT_EQ(host_.ProgressCalls().size(), 1u);
+    EXPECT_EQ(host_.GetList().GetItemCount(), 5);
+    EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+    EXPECT_GT(host_.LastPadText().Find(("Cancelled at the end of " + dir_ +
+                                        "/qserver_ta.log: no later log of the run was read.\r\n"
+                                        "The incomplete report log was removed.")
+                                           .c_str()),
+              0);
+    EXPECT_EQ(g_bRunCancelled, 1);
+    host_.CancelAtProgress(0);
+    g_bWaitForUpdate = 0;
+    EXPECT_EQ(Batch("qserver_ta2.log"), 0);
+    EXPECT_EQ(host_.GetList().GetItemCount(), 5);
+    EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+    g_bRunCancelled = 0;
 }
 
 TEST_F(TimeAnalysis, SinglePassFailures) {
@@ -274,8 +301,9 @@ TEST_F(TimeAnalysis, BatchReportLogKeepsItsHeaderWhateverLogHasTheRows) {
 TEST_F(TimeAnalysis, BatchLogNotAvailableOrMissing) {
     StartWholeTreeBatch();
     view_.m_csPadText = "earlier\r\n";
-    EXPECT_EQ(Batch("qserver9.log - N/A"), 0);
-    EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + dir_ + "/qserver9.log - N/A No Data Available\r\n\r\n");
+    EXPECT_EQ(Batch("qserver9 - N/A"), 0);
+    const std::string notFound = "Not found when its QBroker log was loaded, not read: " + dir_ + "/qserver9\r\n\r\n";
+    EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + notFound);
     EXPECT_TRUE(host_.Boxes().empty());
     EXPECT_EQ(host_.WaitDialogsOpened(), 0);
     EXPECT_EQ(host_.GetList().GetColumnCount(), 10);
@@ -290,13 +318,53 @@ TEST_F(TimeAnalysis, BatchLogNotAvailableOrMissing) {
     // The run goes on without a word box: the pad names the log it skipped, and the log's pass ends.
     const std::string skipped =
         "Skipped, the log cannot be read: " + dir_ + "/missing.log (No such file or directory)\r\n\r\n";
-    EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + dir_ + "/qserver9.log - N/A No Data Available\r\n\r\n" + skipped);
+    EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + notFound + skipped);
     EXPECT_TRUE(host_.Boxes().empty());
     EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::PerformTimeAnalysisAll");
     Copy("qserver_ta.log");
     EXPECT_EQ(Batch("qserver_ta.log"), 6);
     EXPECT_NE(host_.LastPadText().Find(skipped.c_str()), -1);
     EXPECT_EQ(host_.GetList().GetItemCount(), 5);
+}
+
+// A tree of QBroker logs from two folders: each log is read beside its own QBroker log (the folder its
+// request names), the rows and the report log name a log outside the view's folder by its path, and a log
+// the tree marks as not found is named once as such, never opened.
+TEST_F(TimeAnalysis, WholeTreeRunReadsEachLogInItsOwnFolder) {
+    const std::string other = dir_ + "/second folder";
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    {
+        std::ofstream out(other + "/qserver_ta.log", std::ios::binary);
+        out << ReadBytes(FixturePath("qserver_ta.log"));
+    }
+    Copy("qserver_ta2.log");
+    _csBaseFolder = other.c_str();  // the first logs lie beside a QBroker log of the other folder
+    StartWholeTreeBatch();
+    EXPECT_EQ(Batch("qserver9 - N/A"), 0);
+    g_bWaitForUpdate = 0;
+    EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    _csBaseFolder = dir_.c_str();  // then one beside the view's own
+    view_.ReceiveRequest();
+    EXPECT_EQ(Batch("qserver_ta2.log"), 2);
+
+    EXPECT_TRUE(host_.Boxes().empty());
+    EXPECT_EQ(host_.WaitDialogsOpened(), 2);  // the missing log opened nothing
+    std::vector<std::string> files;
+    for (const auto& row : host_.Rows())
+        files.push_back(row[2]);
+    const std::vector<std::string> expected = {"qserver_ta2.log",          "qserver_ta2.log",
+                                               other + "/qserver_ta.log", other + "/qserver_ta.log",
+                                               other + "/qserver_ta.log", other + "/qserver_ta.log",
+                                               other + "/qserver_ta.log"};
+    EXPECT_EQ(files, expected);
+    const std::string report = ReadBytes(InDir("SQLTimeAnalysisAllTreeview_TA.log"));
+    EXPECT_NE(report.find(other + "/qserver_ta.log"), std::string::npos);
+    const std::string pad = host_.LastPadText().GetString();
+    const std::string notFound = "Not found when its QBroker log was loaded, not read: " + other + "/qserver9\r\n";
+    EXPECT_NE(pad.find(notFound), std::string::npos);
+    EXPECT_EQ(pad.find("qserver9"), pad.rfind("qserver9"));  // named once
+    EXPECT_EQ(pad.find("Skipped"), std::string::npos);
+    EXPECT_EQ(pad.find("N/A"), std::string::npos);
 }
 
 TEST_F(TimeAnalysis, BatchKeepsAUsersShortReportLog) {

@@ -229,3 +229,80 @@ TEST_F(Top20Transactions, ARunSkipsALogItCannotReadAndNamesIt) {
     ASSERT_EQ(host_.Boxes().size(), 2u);
     EXPECT_EQ(host_.Boxes()[1].text, said);
 }
+
+// A tree of QBroker logs from two folders: each log is read beside its own QBroker log, the rows and
+// report logs name a log outside the view's folder by its path, and a log the tree marks as not found is
+// named once as such for both halves, never opened as a file.
+TEST_F(Top20Transactions, ARunReadsEachLogInItsOwnFolderAndPassesOverMissingOnes) {
+    CVeltrinAnalysis::ForgetReportLogNotices();
+    const std::string other = dir_ + "/other";
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    ASSERT_EQ(rename(InDir("20230501QServer2.log").c_str(), (other + "/20230501QServer2.log").c_str()), 0);
+    const std::string moved = other + "/20230501QServer2.log";
+    const CString said = ("These logs were not found when their QBroker log was loaded and were passed over:\r\n" +
+                          other + "/20230501QServer3")
+                             .c_str();
+    struct Half {
+        UINT compile, populate;
+        const char* doc;
+        int fileColumn;
+    };
+    for (const Half& h : {Half{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "TOP20_XACT_ALL", 1},
+                          Half{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL", 1}}) {
+        SCOPED_TRACE(h.doc);
+        _csDocToOpen = view_.m_csListKey = h.doc;
+        _csBaseFolder = dir_.c_str();
+        EXPECT_EQ(Send(h.compile, "20230501QServer1.log", "TOP20", true), 31);
+        _csBaseFolder = other.c_str();
+        EXPECT_EQ(Send(h.compile, "20230501QServer3 - N/A", "TOP20"), 0);
+        EXPECT_EQ(Send(h.compile, "20230501QServer2.log", "TOP20"), 22);
+        EXPECT_GT(Send(h.populate, "20230501QServer2.log", "TOP20"), 0);
+        ASSERT_EQ(host_.Boxes().size(), 1u);  // said once, for both halves
+        EXPECT_EQ(host_.Boxes()[0].text, said);
+        bool listed = false;
+        for (const auto& row : host_.Rows())
+            listed = listed || row[h.fileColumn] == moved;
+        EXPECT_TRUE(listed);
+        EXPECT_NE(ReadFile(InDir(std::string(h.doc) + ".log")).find(moved), std::string::npos);
+    }
+    for (const CString& trace : host_.Traces())
+        EXPECT_EQ(trace.Find("N/A (No such file"), -1) << trace.GetString();
+}
+
+// A Cancel while the full bar stands after a log's last line (the pass's last progress call) stops the
+// run as a Cancel during the reading does: no later log is read, the report log goes, the list says so,
+// and the tree learns that the run was cancelled (so that a top-20 does not start its SQL half).
+TEST_F(Top20Transactions, ACancelWhileTheFullBarStandsStopsTheRun) {
+    struct Case {
+        UINT compile, populate;
+        const char* doc;
+    };
+    for (const Case& c : {Case{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "TOP20_XACT_ALL"},
+                          Case{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL"}}) {
+        SCOPED_TRACE(c.doc);
+        _csDocToOpen = view_.m_csListKey = c.doc;
+        const std::string reportLog = InDir(std::string(c.doc) + ".log");
+        host_.ClearRecords();
+        EXPECT_GT(Send(c.compile, "20230501QServer1.log", "TOP20", true), 0);
+        const int calls = (int)host_.ProgressCalls().size();
+        ASSERT_GT(calls, 0);
+        EXPECT_EQ(g_bRunCancelled, 0);
+
+        host_.ClearRecords();
+        host_.CancelAtProgress(calls);  // the last one: the full bar
+        EXPECT_EQ(Send(c.compile, "20230501QServer1.log", "TOP20", true), 31);
+        host_.CancelAtProgress(0);
+        EXPECT_EQ(g_bRunCancelled, 1);
+        EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
+        EXPECT_EQ(Send(c.compile, "20230501QServer2.log", "TOP20"), 0);  // not read
+        EXPECT_GT(Send(c.populate, "20230501QServer2.log", "TOP20"), 0);
+        EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
+        EXPECT_NE(host_.Rows().back()[0], "TOP20LOG");
+        EXPECT_EQ(host_.LastPadText(), ("\r\n\r\nCancelled at the end of " + InDir("20230501QServer1.log") +
+                                        ": no later log of the run was read.\r\nThe incomplete report log was "
+                                        "removed.\r\n")
+                                           .c_str());
+        EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+        g_bRunCancelled = 0;
+    }
+}

@@ -419,6 +419,48 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyRunsCompileEveryLogThenPopulate) {
     EXPECT_EQ(link.calls[0], "OpenReportDocument:TOP20_XACT_ALL");
 }
 
+// A top-20 whose transactions half the user cancels (the engine says so in g_bRunCancelled) does not
+// start its SQL half, from a QBroker log, a QServer log or the whole tree.
+TEST_F(MyTreeCtrlCommandsTest, ACancelledTopTwentyDoesNotStartItsSqlHalf) {
+    main.onMessage = [](UINT message) {
+        if (message == WM_COMPILETOP20XACT)
+            g_bRunCancelled = 1;
+    };
+    struct Case {
+        const char* item;
+        void (CMyTreeCtrl::*run)();
+        std::vector<UINT> sent;
+    };
+    const Case cases[] = {
+        {"20230502QBroker.log", &CMyTreeCtrl::OnRunT20Broker,
+         {WM_COMPILETOP20XACT, WM_COMPILETOP20XACT, WM_COMPILETOP20XACT, WM_POPULATETOP20XACT}},
+        {"20230502QServer9.log", &CMyTreeCtrl::OnRunT20Server, {WM_COMPILETOP20XACT, WM_POPULATETOP20XACT}},
+        {"20230502QServer9.log", &CMyTreeCtrl::RunTop20OnEntireTree,
+         {WM_COMPILETOP20XACT, WM_COMPILETOP20XACT, WM_COMPILETOP20XACT, WM_COMPILETOP20XACT,
+          WM_POPULATETOP20XACT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        main.messages.clear();
+        link.calls.clear();
+        g_bRunCancelled = 0;
+        Use(c.item);
+        (Tree().*c.run)();
+        EXPECT_EQ(main.Sent(), c.sent);
+        for (const std::string& call : link.calls)
+            EXPECT_EQ(call.find("T20Sql"), std::string::npos) << call;
+        EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
+    }
+    // Not cancelled: both halves, as before.
+    main.onMessage = nullptr;
+    main.messages.clear();
+    Use("20230502QServer9.log");
+    Tree().OnRunT20Server();
+    EXPECT_EQ(main.Sent(), (std::vector<UINT>{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, WM_COMPILETOP20SQL,
+                                              WM_POPULATETOP20SQL}));
+    g_bRunCancelled = 0;
+}
+
 TEST_F(MyTreeCtrlCommandsTest, TopTwentyAsksOnlyWhenBothReportLogsHoldData) {
     struct Case {
         const char* transactions;

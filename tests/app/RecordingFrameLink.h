@@ -2,6 +2,8 @@
 // the tree ask of the frame, and a main window that records the messages sent and posted to it.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -76,6 +78,8 @@ public:
             messages.push_back({message, _csCommand.GetString(), _csReportName.GetString(), _csListKey.GetString(),
                                 _csDocToOpen.GetString(),
                                 message == WM_GOTOLINE && wParam ? (LPCTSTR)wParam : ""});
+            if (onMessage)
+                onMessage(message);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -95,4 +99,6 @@ public:
         return out;
     }
     std::vector<Message> messages;
+    // Plays the report view's part for a message after it is recorded (a pass that the user cancels).
+    std::function<void(UINT)> onMessage;
 };

@@ -387,3 +387,74 @@ TEST_F(VeltrinResultsXvfb, StatisticsElapsedTimesACancelledRunAndAVanishedLog) {
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+// QBroker logs of two folders in one tree: the whole-tree time analysis reads every server log beside its
+// own QBroker log, and names each server the tree did not find once, as not found, instead of looking for
+// it as a file. Then, on long logs, a whole-tree top-20 cancelled with Escape in its transactions half
+// stops there: no SQL half is started and neither report log is kept.
+TEST_F(VeltrinResultsXvfb, WholeTreeRunsOverTwoFoldersAndACancelledTopTwenty) {
+    // The second folder: another day's QBroker log, with two of its four servers' logs.
+    const std::string second = tmp / "second day";
+    std::filesystem::create_directories(second);
+    const std::string broker2 = "20230503QBroker.log";
+    std::filesystem::copy_file(logs + "/" + kBroker, second + "/" + broker2);
+    for (const char* port : {"7001", "7003"})
+        std::filesystem::copy_file(logs + "/20230502QServer" + port + ".log",
+                                   second + "/20230503QServer" + port + ".log");
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    Activate(mainId);
+    Keys({"ctrl+o"});
+    ASSERT_TRUE(AnswerDialog("^Select QBroker Files", second + "/" + broker2)) << "no file dialog";
+    ASSERT_TRUE(Found(WaitForTextInMain(Glyphs(BoldOf(treeFont), broker2.c_str()), frame)))
+        << "the second QBroker log is not in the tree";
+
+    ASSERT_TRUE(ChooseFromMenu("&Tools", "Run (TA) SQL time analysis on entire Tree"));
+    ASSERT_TRUE(WaitForTitle("SQL_ANALYSIS_ALL_TA]")) << WindowName(mainId);
+    ASSERT_TRUE(WaitForIdle(frame, 120));
+    std::string report;
+    for (const std::string& folder : {logs, second})
+        if (std::filesystem::exists(folder + "/SQLTimeAnalysisAllTreeview_TA.log"))
+            report = ReadBytes(folder + "/SQLTimeAnalysisAllTreeview_TA.log");
+    ASSERT_FALSE(report.empty()) << "no report log";
+    for (const char* log : {"20230502QServer7001.log", "20230502QServer7004.log", "20230503QServer7001.log",
+                            "20230503QServer7003.log"})
+        EXPECT_NE(report.find(log), std::string::npos) << log << " has no rows";
+    const std::string trace = ReadBytes(tmp / "Veltrin.log");
+    EXPECT_EQ(trace.find("Skipped, the log cannot be read"), std::string::npos) << "a log was looked for elsewhere";
+    EXPECT_EQ(trace.find("cannot read"), std::string::npos);
+    for (const char* port : {"7002", "7004"}) {
+        const std::string note = "Not found when its QBroker log was loaded, not read: " + second + "/20230503QServer" + port;
+        EXPECT_NE(trace.find(note), std::string::npos) << port;
+        EXPECT_EQ(trace.find(note), trace.rfind(note)) << port << " named more than once";
+    }
+    screen.Save("veltrin_results_two_folders.png");
+    CloseReports();
+
+    // Long logs: the top-20 over the whole tree, cancelled in its transactions half.
+    for (const char* server : kServers) {
+        const std::string path = logs + "/" + server + ".log";
+        const std::string once = ReadBytes(path);
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 200; ++i)
+            out << once;
+    }
+    ASSERT_TRUE(ChooseFromMenu("&Tools", "Run (T20) TOP 20 report on entire Tree"));
+    std::string wait = WaitForWindow("^Please Wait", 60);
+    ASSERT_FALSE(wait.empty()) << "no wait dialog";
+    Activate(wait);
+    Keys({"Escape"});
+    EXPECT_TRUE(Traced("End CVeltrinView::OnPopulateTop20TransxSummary", 60)) << "the transactions half does not end";
+    EXPECT_TRUE(StatusShows(frame, "Cancelled - the list is incomplete")) << "the status does not say so";
+    screen.Save("veltrin_results_top20_cancelled.png");
+    // Once the program has ended, the whole command has: no SQL half ran, and no report log stayed.
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+    const std::string all = ReadBytes(tmp / "Veltrin.log");
+    EXPECT_EQ(all.find("OnCompileTop20SQL"), std::string::npos) << "the SQL half ran";
+    for (const std::string& folder : {logs, second})
+        for (const char* log : {"/Top20Transactions.log", "/Top20SqlStatements.log"})
+            EXPECT_FALSE(std::filesystem::exists(folder + log)) << folder + log;
+}
