@@ -281,7 +281,7 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
         if (!worker) {
             inSlot[slot] = r;
             r->beside = [&] {
-                if (!progress())
+                if (!progress() || !go)
                     cancel = true;
             };
             ElapsedTimeThreadProc(r);
@@ -317,7 +317,8 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
                         (int)requests.size());
             wait->SetMessageText(text);
         }
-        if (!progress() || cancel || m_bStopWorkers) {
+        // The wait dialog's Cancel clears `go` and closes the dialog, which pumps on without it.
+        if (!progress() || !go || cancel || m_bStopWorkers) {
             cancelled = true;
             break;
         }
