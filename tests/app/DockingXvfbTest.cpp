@@ -1,6 +1,7 @@
 // Real-program stories of dragging with real input (pressed, moved in steps with pauses, held, released):
 // bars moved about a maximised window leave the documents their room, and the layout comes back after a
-// restart; a pass goes on while its wait dialog is dragged by its caption, and the drag ends on release.
+// restart; a tool bar floated over the documents takes its clicks and drags after restarts; a pass goes
+// on while its wait dialog is dragged by its caption, and the drag ends on release.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -326,6 +327,70 @@ TEST_F(DockingXvfb, ATimeAnalysisGoesOnWhileItsWaitDialogIsDraggedAndTheDragEnds
     // And the pass ends.
     EXPECT_TRUE(WaitForIdle(frame, 600)) << "the time analysis does not end";
     EXPECT_TRUE(WaitForTitle(server + "_TA")) << WindowName(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(DockingXvfb, AToolbarFloatedOverTheDocumentsTakesClicksAndDragsAfterARestart) {
+    auto start = [&] {
+        StartVeltrin({});
+        mainId = WaitForWindow("^Veltrin V4\\.21b");
+        if (mainId.empty() || !WaitGone("^Veltrin$", 10))
+            return false;
+        Activate(mainId);
+        return true;
+    };
+    ASSERT_TRUE(start()) << "no main window";
+    RECT frame{};
+    const RECT file = WaitForTextInMain(Glyphs(guiFont, "&File"), frame, MenuRow);
+    ASSERT_TRUE(Found(file)) << "no menu bar";
+    const RECT docs = Documents(frame);
+    ASSERT_TRUE(HasRoom(docs));
+
+    // The main tool bar, grabbed by its gripper, dropped in the middle of the documents: it floats there.
+    HandDrag(POINT{frame.left + 5, Centre(file).y + 25}, Centre(docs));
+    std::string bar = WaitForWindow("^Toolbar$", 10);
+    ASSERT_FALSE(bar.empty()) << "the tool bar does not float";
+    screen.Grab(x, tmp / "screen.xwd");
+    screen.Save("docking_toolbar_floated.png");
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+        ASSERT_EQ(WaitForExit(), 0);
+        ASSERT_TRUE(start()) << "no main window after the restart";
+        bar = WaitForWindow("^Toolbar$", 20);
+        ASSERT_FALSE(bar.empty()) << "the tool bar does not float after the restart";
+        // Where the window manager put it back, once it stands still.
+        RECT b = WindowRect(bar);
+        for (auto [until, same] = std::pair{Clock::now() + std::chrono::seconds(10), 0}; same < 3 && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const RECT now = WindowRect(bar);
+            same = EqualRect(&now, &b) ? same + 1 : 0;
+            b = now;
+        }
+        screen.Grab(x, tmp / "screen.xwd");
+        screen.Save("docking_toolbar_restarted_" + std::to_string(restart) + ".png");
+
+        // Its first button, Open, opens the file dialog (not what lies under the bar).
+        Click(POINT{b.left + 14, b.bottom - 16});
+        const std::string open = WaitForWindow("^Select QBroker Files", 10);
+        EXPECT_FALSE(open.empty()) << "a click on the restored bar's Open button opens nothing";
+        if (!open.empty()) {
+            Keys({"Escape"});
+            EXPECT_TRUE(WaitGone("^Select QBroker Files", 10));
+        }
+        // Dragged by its caption (further into the documents), it follows the pointer.
+        const int dx = -40, dy = restart == 1 ? 80 : -80;
+        HandDrag(POINT{b.left + 60, b.top + 6}, POINT{b.left + 60 + dx, b.top + 6 + dy});
+        RECT moved = WindowRect(bar);
+        for (auto until = Clock::now() + std::chrono::seconds(10); moved.top == b.top && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            moved = WindowRect(bar);
+        }
+        EXPECT_NEAR(moved.left, b.left + dx, 8) << "the restored bar does not follow a drag of its caption";
+        EXPECT_NEAR(moved.top, b.top + dy, 8);
+    }
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }

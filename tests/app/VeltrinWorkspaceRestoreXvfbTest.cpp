@@ -1,6 +1,8 @@
 // Veltrin under Xvfb, the tree floated as an MDI window over a maximised report and the program started
 // again and again: the tree shown by the user comes in front, active; its View check follows it; every
 // start brings back exactly the windows that were open, and the menu bar the maximised report's boxes.
+// The maximised report's window menu closes the report alone; a close during a print preview keeps the
+// layout the user had before the preview.
 #include <gtest/gtest.h>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -57,8 +59,10 @@ protected:
                 break;
     }
     // The pixels left of the View menu's "Logs TreeView" item, where its check shows.
-    std::vector<COLORREF> TreeCheck() {
-        RECT entry = OpenMenu("&View", "&Logs TreeView");
+    std::vector<COLORREF> TreeCheck() { return ViewCheck("&Logs TreeView"); }
+    // The pixels left of a View menu item, where its check shows.
+    std::vector<COLORREF> ViewCheck(const char* item) {
+        RECT entry = OpenMenu("&View", item);
         if (!Found(entry))
             return {};
         const RECT mark{entry.left - 24, entry.top - 2, entry.left - 2, entry.bottom + 2};
@@ -185,6 +189,92 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
         EXPECT_GE(dark, 20) << "no boxes of the maximised report on the menu bar";
         screen.Save("workspace_" + std::to_string(start + 2) + "_restarted.png");
     }
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The maximised report's icon at the left of the menu bar opens the report's own window menu: its Close
+// closes the report, by the mouse or by Alt and the arrows, and Veltrin goes on. Closed during a list's
+// print preview (Alt+F4), the program starts again with the layout from before the preview.
+TEST_F(WorkspaceRestoreXvfb, TheReportsWindowMenuClosesTheReportAndAnExitDuringThePreviewKeepsTheLayout) {
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    const std::string report = std::string("[") + kBroker + "]";
+    auto itemize = [&] {
+        return ChooseFromContextMenu(Centre(root), "Itemize to One-Liners") && WaitForTitle(report) && Idle();
+    };
+    ASSERT_TRUE(itemize()) << "the itemize does not end: " << WindowName(mainId);
+    const std::vector<COLORREF> toolbarShown = ViewCheck("&Toolbar");
+    ASSERT_FALSE(toolbarShown.empty()) << "no Toolbar item in the View menu";
+    auto stillRunning = [&] { return waitpid(app.pid, nullptr, WNOHANG) == 0; };
+    // The report closed, the frame's title names no document, and the program still runs.
+    auto reportClosed = [&] {
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            if (!stillRunning())
+                return false;
+            if (WindowName(mainId).find(report) == std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+
+    // The icon clicked: the report's window menu; its Close closes the report only.
+    RECT bar = MenuBar();
+    ASSERT_TRUE(Found(bar));
+    const RECT file = WaitForText(Glyphs(guiFont, "&File"), bar, 5);
+    ASSERT_TRUE(Found(file));
+    const POINT icon{file.left - 18, Centre(file).y};
+    Click(icon);
+    const RECT close = WaitForText(Glyphs(guiFont, "&Close"), RECT{icon.x - 10, bar.bottom, icon.x + 300, bar.bottom + 300}, 10);
+    ASSERT_TRUE(Found(close)) << "the icon opens no window menu";
+    screen.Save("workspace_report_window_menu.png");
+    Click(Centre(close));
+    EXPECT_TRUE(reportClosed()) << "Close in the report's window menu did not close the report alone: "
+                                << WindowName(mainId);
+    ASSERT_TRUE(stillRunning()) << "Close in the report's window menu ended the program";
+
+    // The report again, previewed for printing, and the program closed with Alt+F4 during the preview.
+    ASSERT_TRUE(itemize()) << "the itemize does not end again: " << WindowName(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "Print Pre&view"));
+    const std::string setup = WaitForWindow("^Print Setup$", 10);
+    ASSERT_FALSE(setup.empty()) << "no print setup before the preview";
+    Activate(setup);
+    Keys({"Return"});
+    // The preview shows with the frame maximised.
+    ASSERT_TRUE(WaitGone("^Print Setup$", 10));
+    for (auto until = Clock::now() + std::chrono::seconds(20);
+         MainRect().right - MainRect().left < 1024 && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(MainRect().right - MainRect().left, 1024) << "no print preview";
+    ASSERT_TRUE(screen.Grab(x, tmp / "screen.xwd"));
+    screen.Save("workspace_preview.png");
+    Keys({"alt+F4"});
+    ASSERT_EQ(WaitForExit(), 0);
+
+    // The next start: a normal frame, its title on the screen, the bars and the report as before.
+    StartVeltrin({});
+    ASSERT_TRUE(MainWindowAfterStart()) << "no main window";
+    EXPECT_TRUE(WaitForTitle(report)) << "the report is not back maximised: " << WindowName(mainId);
+    ASSERT_TRUE(Idle()) << "no Ready in the status bar after the restart";
+    frame = MainRect();
+    EXPECT_LT(frame.right - frame.left, 1000) << "the frame comes back maximised";
+    EXPECT_GE(frame.top, 0) << "the frame's title is above the screen";
+    EXPECT_EQ(ViewCheck("&Toolbar"), toolbarShown) << "the tool bar is not shown and ticked";
+    EXPECT_EQ(TabsNamed(kBroker), 1) << "the report has no tab";
+    bar = MenuBar();
+    ASSERT_TRUE(Found(bar));
+    screen.Save("workspace_after_preview_exit.png");
+
+    // Alt, Left to the icon, Down opens the report's window menu; C closes the report.
+    Keys({"alt"});
+    Keys({"Left", "Down"});
+    ASSERT_TRUE(Found(WaitForText(Glyphs(guiFont, "&Close"), RECT{bar.left, bar.bottom, bar.left + 300, bar.bottom + 300}, 10)))
+        << "Alt, Left and Down open no window menu";
+    Keys({"c"});
+    EXPECT_TRUE(reportClosed()) << "Close from the keys did not close the report alone: " << WindowName(mainId);
+    ASSERT_TRUE(stillRunning());
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
