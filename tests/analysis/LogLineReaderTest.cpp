@@ -329,9 +329,10 @@ std::vector<NumberedLine> ScannedHits(const char* path, const std::vector<std::s
     std::string_view line;
     long stopAt = 1000;
     while (reader.NextHitLine(line, stopAt)) {
-        if (line.size() < LogLineReader::kMaxLine)
+        if (line.size() < LogLineReader::kMaxLine) {
             EXPECT_EQ(std::string_view(content).substr(reader.LineOffset(), line.size()), line)
                 << "line " << reader.GetLineNumber();
+        }
         scanned.push_back({reader.GetLineNumber(), std::string(line), reader.LineMarkers()});
         if (reader.GetLineNumber() == stopAt)
             stopAt += 1000;
