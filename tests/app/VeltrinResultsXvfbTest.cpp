@@ -328,8 +328,11 @@ TEST_F(VeltrinResultsXvfb, StatisticsElapsedTimesACancelledRunAndAVanishedLog) {
     Click(Centre(cancel));
     EXPECT_TRUE(WaitGone("^Please Wait", 60)) << "Cancel does not stop the lookups";
     EXPECT_TRUE(StatusShows(frame, "Cancelled - elapsed times are incomplete")) << "the status does not say so";
-    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "Cancelled: the elapsed times of"), MainRect(), 30)))
+    const HFONT padFont = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                     FIXED_PITCH | FF_MODERN, "Courier New");  // the pad's
+    EXPECT_TRUE(Found(WaitForText(Glyphs(padFont, "Cancelled: the elapsed times of 23 of"), MainRect(), 30)))
         << "the pad does not say which times are missing";
+    DeleteObject(padFont);
     rows = ExportedRows(tmp / "stats_cancelled.csv");
     ASSERT_GT(rows.size(), 1u) << "the export has no rows";
     int emptyRows = 0, timedRows = 0;
