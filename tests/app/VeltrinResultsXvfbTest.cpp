@@ -1,7 +1,7 @@
 // Real-program stories of the results a user gets: the tree a restart loads, the SQL histogram of a
 // statement against its count, a cancelled analysis, a folder where no report log can be written, the
-// elapsed times of the statistics, their cancelled lookups, a cancelled statistics run and a log gone
-// after loading.
+// elapsed times of the statistics, their cancelled lookups, a cancelled statistics run, a log gone after
+// loading, whole-tree runs over QBroker logs of two folders and a top-20 cancelled in its first half.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
