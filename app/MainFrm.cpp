@@ -545,6 +545,11 @@ void CMainFrame::OnPaint() {
 }
 
 void CMainFrame::OnContextMenu(CWnd*, POINT point) {
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: at the frame's client corner.
+        point = POINT{8, 8};
+        ::ClientToScreen(m_hWnd, &point);
+    }
     HMENU menu = CreatePopupMenu();
     for (CToolBar* bar : {&m_wndToolBar, &m_wndWindowBar}) {
         CString text;

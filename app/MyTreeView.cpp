@@ -185,6 +185,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_RBUTTONUP()
 ON_MESSAGE(WM_RBUTTONDBLCLK, CMyTreeCtrl::OnRButtonDblClk)
+ON_MESSAGE(WM_CONTEXTMENU, CMyTreeCtrl::OnContextMenuMessage)
 ON_COMMAND(ID_BROKER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_COMMAND(ID_SERVER_ITEMIZE, CMyTreeCtrl::OnItemize)
 ON_WM_LBUTTONDBLCLK()
@@ -245,11 +246,15 @@ HTREEITEM CMyTreeCtrl::HitTestItem(POINT point) {
     HTREEITEM item = HitTest(point, &flags);
     if (!item || !(flags & TVHT_ONITEM))
         return nullptr;
+    TakeItem(item);
+    return item;
+}
+
+void CMyTreeCtrl::TakeItem(HTREEITEM item) {
     EnsureVisible(item);
     BoldLoadedRoots();
     m_hCurrentItem = item;
     SetRequestFromItem(item);
-    return item;
 }
 
 ReportRequest CMyTreeCtrl::RequestFromItem(HTREEITEM item) {
@@ -300,6 +305,32 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
     HTREEITEM item = HitTestItem(point);
     if (!item)
         return;
+    POINT screen = point;
+    ::ClientToScreen(m_hWnd, &screen);
+    OpenItemMenu(item, screen, TRUE);
+}
+
+// Shift+F10 or the Menu key: the selected log's menu below its label; a point is a mouse's request, which
+// the bar answers.
+LRESULT CMyTreeCtrl::OnContextMenuMessage(WPARAM, LPARAM lParam) {
+    if (lParam == (LPARAM)-1) {
+        HTREEITEM item = GetSelectedItem();
+        RECT label{};
+        if (item)
+            TakeItem(item);  // the log the menu's commands act on, as a press on it makes it
+        if (item && GetItemRect(item, &label, TRUE)) {
+            RECT client{};
+            GetClientRect(&client);
+            POINT at{label.left, std::clamp(label.bottom, client.top, client.bottom)};
+            ::ClientToScreen(m_hWnd, &at);
+            if (OpenItemMenu(item, at, FALSE))
+                return 0;
+        }
+    }
+    return Default();
+}
+
+BOOL CMyTreeCtrl::OpenItemMenu(HTREEITEM item, POINT screen, BOOL byPress) {
     UINT menuId = 0;
     switch (ItemImage(item)) {
         case kImageServer:
@@ -309,23 +340,21 @@ void CMyTreeCtrl::OnRButtonDown(UINT, POINT point) {
             menuId = PublishedRequest().logType == "QBROKER" ? IDR_QBROKER_MENU : IDR_QSERVER_MENU;
             break;
         default:
-            return;
+            return FALSE;
     }
     CMenu menu;
     if (!menu.LoadMenu(menuId))
-        return;
-    // Its release, whether it comes while the menu opens or after, is part of this click: it must not
-    // ask the bar for its own menu in the item's place.
-    m_bMenuPress = TRUE;
+        return FALSE;
+    // A press's release, whether it comes while the menu opens or after, is part of the click: it must
+    // not ask the bar for its own menu in the item's place.
+    m_bMenuPress = byPress;
     // The item the menu is for shows selected, as the item its commands act on.
     SelectItem(item);
     CMenu* popup = menu.GetSubMenu(0);
-    if (popup) {
-        POINT screen = point;
-        ::ClientToScreen(m_hWnd, &screen);
+    if (popup)
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
-    }
     menu.DestroyMenu();
+    return TRUE;
 }
 
 LRESULT CMyTreeCtrl::OnRButtonDblClk(WPARAM wParam, LPARAM lParam) {

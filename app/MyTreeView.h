@@ -29,6 +29,8 @@ public:
     // The item whose label, icon or state icon lies under the point (client coordinates); it becomes
     // the current item and fills the request strings. Null when no item is there.
     HTREEITEM HitTestItem(POINT point);
+    // The item becomes the one the tree's commands act on: shown, current, and its log's request published.
+    void TakeItem(HTREEITEM item);
     // Publishes the item as the selected log: its report name, base folder, log type and item kind.
     void SetRequestFromItem(HTREEITEM item);
     // The request of an item's log: its name (".log" added to a title), folder, log type and item kind.
@@ -72,6 +74,9 @@ protected:
     void OnLButtonDown(UINT flags, POINT point);
     void OnRButtonDown(UINT flags, POINT point);
     void OnRButtonUp(UINT flags, POINT point);
+    LRESULT OnContextMenuMessage(WPARAM wParam, LPARAM lParam);
+    // Opens the commands' menu of a log item at a screen point; FALSE when the item has none.
+    BOOL OpenItemMenu(HTREEITEM item, POINT screen, BOOL byPress);
     // A second right click soon after the first at the same place comes as a double click: a press too.
     LRESULT OnRButtonDblClk(WPARAM wParam, LPARAM lParam);
     void OnLButtonDblClk(UINT flags, POINT point);

@@ -1,5 +1,6 @@
 #include "app/VeltrinView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -369,9 +370,21 @@ UINT CVeltrinView::ChooseContextMenu(int row, std::vector<UINT>& enabled) const 
 
 void CVeltrinView::OnContextMenu(CWnd*, POINT point) {
     std::vector<UINT> enabled;
-    UINT id = ChooseContextMenu(GetFocusedItem(), enabled);
+    const int row = GetFocusedItem();
+    UINT id = ChooseContextMenu(row, enabled);
     if (!id)
         return;
+    if (point.x == -1 && point.y == -1 && m_List.m_hWnd) {
+        // From the keyboard: below the focused row when it shows, else at the list's corner.
+        RECT client{}, rc{};
+        m_List.GetClientRect(&client);
+        POINT at{client.left + 8, client.top + 8};
+        if (row >= 0 && m_List.CListCtrl::GetItemRect(row, &rc, LVIR_BOUNDS) && rc.bottom > client.top &&
+            rc.top < client.bottom)
+            at.y = std::min(rc.bottom, client.bottom);
+        m_List.ClientToScreen(&at);
+        point = at;
+    }
     CMenu menu;
     if (!menu.LoadMenu(id))
         return;

@@ -20,6 +20,7 @@ ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyDown)
 ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
 ON_NOTIFY_REFLECT(LVN_GETDISPINFO, OnGetDispInfo)
 ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
+ON_NOTIFY_REFLECT_EX(LVN_ODSTATECHANGED, OnOdStateChanged)
 END_MESSAGE_MAP()
 
 gxListCtrl::gxListCtrl() {
@@ -690,8 +691,27 @@ BOOL gxListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult) {
     if (nm->iItem < 0) {
         if ((mask & LVIS_SELECTED) && !(nm->uNewState & LVIS_SELECTED))
             DeselectAll();
+        else if (mask & LVIS_SELECTED)
+            gxListModel::SelectRange(0, gxListModel::GetItemCount() - 1);
     } else if (mask) {
         gxListModel::SetItemState(nm->iItem, nm->uNewState & mask, mask);
+    }
+    --m_nSyncing;
+    return FALSE;  // the owner hears of it as well
+}
+
+// A range of rows selected at once (a Shift range): the model takes it in one step.
+BOOL gxListCtrl::OnOdStateChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMLVODSTATECHANGE*>(pNMHDR);
+    *pResult = 0;
+    if (m_nSyncing || !((nm->uNewState ^ nm->uOldState) & LVIS_SELECTED) || nm->iFrom > nm->iTo)
+        return FALSE;
+    ++m_nSyncing;
+    if (nm->uNewState & LVIS_SELECTED) {
+        gxListModel::SelectRange(nm->iFrom, nm->iTo);
+    } else {
+        for (int i = nm->iFrom; i <= nm->iTo && i < gxListModel::GetItemCount(); ++i)
+            gxListModel::SetItemState(i, 0, kSelected);
     }
     --m_nSyncing;
     return FALSE;  // the owner hears of it as well

@@ -72,6 +72,7 @@ protected:
     void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    BOOL OnOdStateChanged(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:

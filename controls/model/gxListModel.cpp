@@ -901,6 +901,19 @@ int gxListModel::DeselectAll() {
     return GetItemCount();
 }
 
+void gxListModel::SelectRange(int nFirst, int nLast) {
+    nFirst = std::max(nFirst, 0);
+    nLast = std::min(nLast, GetItemCount() - 1);
+    for (int i = nFirst; i <= nLast; ++i) {
+        Row* row = RowAt(i);
+        if (!(row->nFlags & kRowSelected)) {
+            row->nFlags |= kRowSelected;
+            ++m_nSelected;
+        }
+    }
+    Notify(&gxListModelObserver::OnSelectionCleared);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Sorting
 

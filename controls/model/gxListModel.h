@@ -43,7 +43,7 @@ public:
     virtual void OnAllItemsDeleted() {}
     // SelectItem selected this row: the window brings it into view, takes the focus and tells its owner.
     virtual void OnItemSelected(int /*nItem*/) {}
-    // The selection of many rows changed at once (DeselectAll).
+    // The selection of many rows changed at once (DeselectAll, SelectRange).
     virtual void OnSelectionCleared() {}
     // Rows nLow..nHigh were reordered.
     virtual void OnItemsSorted(int /*nLow*/, int /*nHigh*/) {}
@@ -242,6 +242,9 @@ public:
     int GetFocusedItem() const;
     // Clears every row's selection; returns the row count.
     int DeselectAll();
+    // Selects rows nFirst..nLast (clipped to the rows there are) in one step, other rows as they were;
+    // the window hears once.
+    void SelectRange(int nFirst, int nLast);
 
     // --- sorting ---
     // The normalised key of a cell by its column's caption.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "guilib/controls/OXSHBListCtrl.h"
 #include "guilib/customize/OXCustomizeManagerResources.h"
@@ -295,6 +297,69 @@ BOOL COXCustomizeManager::ActivatePageAt(HSHBGROUP hGroup, int nItem) {
         apply->EnableWindow(page->CanApply());
     SendMessageToDescendants(WM_IDLEUPDATECMDUI, 0, 0, TRUE, TRUE);
     return list && list->GetSelectedItem() == nItem;
+}
+
+int COXCustomizeManager::PageStepOfKey(const MSG* pMsg) {
+    if (!pMsg || pMsg->message != WM_KEYDOWN || !(::GetKeyState(VK_CONTROL) & 0x8000))
+        return 0;
+    switch (pMsg->wParam) {
+        case VK_TAB:
+            return (::GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
+        case VK_NEXT:
+            return 1;
+        case VK_PRIOR:
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+BOOL COXCustomizeManager::PreTranslateMessage(MSG* pMsg) {
+    if (m_bInitialized && pMsg->message == WM_KEYDOWN) {
+        int step = PageStepOfKey(pMsg);
+        HWND focus = ::GetFocus();
+        bool onList = m_shb.GetSafeHwnd() && focus && (focus == m_shb.m_hWnd || ::IsChild(m_shb.m_hWnd, focus));
+        if (!step && onList && !(::GetKeyState(VK_CONTROL) & 0x8000)) {
+            if (pMsg->wParam == VK_UP || pMsg->wParam == VK_LEFT)
+                step = -1;
+            else if (pMsg->wParam == VK_DOWN || pMsg->wParam == VK_RIGHT)
+                step = 1;
+        }
+        if (step) {
+            StepPage(step);
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL COXCustomizeManager::StepPage(int step) {
+    if (!m_shb.GetSafeHwnd() || step == 0)
+        return FALSE;
+    // Every page in the bar's order: its groups in turn, each group's items top down.
+    std::vector<std::pair<HSHBGROUP, int>> pages;
+    int at = -1;
+    for (int order = 0; order < m_shb.GetGroupCount(); ++order) {
+        HSHBGROUP group = m_shb.FindGroupByOrder(order);
+        COXSHBListCtrl* list = group ? m_shb.GetGroupListCtrl(group) : nullptr;
+        for (int item = 0; list && item < list->GetItemCount(); ++item) {
+            if (!GetPageAt(group, item))
+                continue;
+            if (GetPageAt(group, item) == m_pActivePage)
+                at = (int)pages.size();
+            pages.emplace_back(group, item);
+        }
+    }
+    if (pages.empty())
+        return FALSE;
+    int n = (int)pages.size();
+    int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    HWND focus = ::GetFocus();
+    bool onList = focus && (focus == m_shb.m_hWnd || ::IsChild(m_shb.m_hWnd, focus));
+    BOOL shown = ActivatePageAt(pages[(size_t)next].first, pages[(size_t)next].second);
+    if (onList && ::IsWindow(m_shb.m_hWnd))
+        m_shb.SetFocus();
+    return shown;
 }
 
 BOOL COXCustomizeManager::SaveAllPagesState() {

@@ -175,6 +175,13 @@ public:
     COXShortcutBar& GetShortcutBar() { return m_shb; }
 
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Shows the page `step` places after (before, when negative) the active one in the bar's order, round
+    // at the ends; the focus stays on the page list when it was there.
+    BOOL StepPage(int step);
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp step the pages from anywhere in the
+    // manager: the step they ask for, 0 for any other key.
+    static int PageStepOfKey(const MSG* pMsg);
     void OnOK() override;
     void OnCancel() override;
     void DoDataExchange(CDataExchange* pDX) override;

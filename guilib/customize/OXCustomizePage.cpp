@@ -108,6 +108,9 @@ BOOL COXCustomizePage::PreTranslateMessage(MSG* pMsg) {
     }
     if (!::GetWindow(m_hWnd, GW_CHILD))
         return FALSE;
+    // The keys that step the pages, and Escape (the manager's Cancel), are the manager's.
+    if (COXCustomizeManager::PageStepOfKey(pMsg) || (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE))
+        return FALSE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST ||
         (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)))
         return FALSE;

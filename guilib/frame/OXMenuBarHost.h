@@ -9,6 +9,7 @@
 
 #include "guilib/frame/OXBitmapMenuOrganizer.h"
 #include "guilib/frame/OXMenuBar.h"
+#include "platform/framework/bars/MiniFrameWnd.h"
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
 #include "platform/user/Keyboard.h"
@@ -61,7 +62,12 @@ protected:
     static LRESULT KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
         if (code >= 0) {
             HWND focus = ::GetFocus();
-            HWND top = focus ? ::GetAncestor(focus, GA_ROOT) : ::GetDesktopWindow();
+            HWND top = focus ? ::GetAncestor(focus, GA_ROOT) : ::GetActiveWindow();
+            if (!top)
+                top = ::GetDesktopWindow();
+            // A floating bar's frame passes its keys to the frame that owns it.
+            if (HWND owner = MiniFrameOwner(top))
+                top = owner;
             std::map<HWND, COXMenuBarHostBase*> hosts = Hosts();
             for (auto& [hwnd, host] : hosts)
                 if (::IsWindow(hwnd) && hwnd == top && host->HandleKeyboardHook(code, (UINT)wParam, lParam))
@@ -69,10 +75,17 @@ protected:
         }
         return ::CallNextHookEx(s_keyboardHook, code, wParam, lParam);
     }
+    // The frame that owns a mini frame (a floating bar's), or nullptr for any other window.
+    static HWND MiniFrameOwner(HWND top) {
+        if (!top || !dynamic_cast<CMiniFrameWnd*>(CWnd::FromHandlePermanent(top)))
+            return nullptr;
+        return ::GetWindow(top, GW_OWNER);
+    }
     static inline HHOOK s_mouseHook = nullptr;
     static inline HHOOK s_keyboardHook = nullptr;
     static inline POINT s_lastMouse{-1, -1};
     static inline BOOL s_pendingAlt = FALSE;
+    static inline BOOL s_pendingF10 = FALSE;  // F10 went down alone: its release selects the bar
 };
 
 template <class TFrame>
@@ -142,7 +155,9 @@ public:
 
     BOOL HandleKeyboardHook(int code, UINT vk, LPARAM flags) override {
         COXMenuBar& bar = m_menuBar;
-        if (code != 0 || !bar.m_hWnd || !::IsWindowEnabled(this->m_hWnd) || ::GetActiveWindow() != this->m_hWnd)
+        HWND active = ::GetActiveWindow();
+        if (code != 0 || !bar.m_hWnd || !::IsWindowEnabled(this->m_hWnd) ||
+            (active != this->m_hWnd && MiniFrameOwner(active) != this->m_hWnd))
             return FALSE;
         bool up = (flags & 0x80000000) != 0;
         if (bar.GetTrackedIndex() >= 0) {
@@ -157,6 +172,19 @@ public:
             bool altDown = (::GetKeyState(VK_MENU) & 0x8000) != 0;
             if (!up)
                 s_pendingAlt = FALSE;  // a key after Alt went down: Alt is no longer alone
+            // F10 alone selects the bar on its release, as Alt alone does; Shift+F10 asks for a context
+            // menu and is the focused window's.
+            if (vk == VK_F10 && !altDown) {
+                if (!up) {
+                    s_pendingF10 = !(::GetKeyState(VK_SHIFT) & 0x8000) && !(::GetKeyState(VK_CONTROL) & 0x8000);
+                    return s_pendingF10;
+                }
+                if (!s_pendingF10)
+                    return FALSE;
+                s_pendingF10 = FALSE;
+                bar.ProcessMenuKey(0);
+                return TRUE;
+            }
             if (!altDown && !bar.IsKeyboardMode())
                 return FALSE;
             if (up || (::GetKeyState(VK_F4) & 0x8000) || vk == VK_F4)

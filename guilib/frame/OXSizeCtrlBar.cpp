@@ -395,6 +395,12 @@ void COXSizeControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
 }
 
 void COXSizeControlBar::OnContextMenu(POINT screen) {
+    if (screen.x == -1 && screen.y == -1) {
+        // From the keyboard: at the bar's corner.
+        RECT rc{};
+        ::GetWindowRect(m_hWnd, &rc);
+        screen = POINT{rc.left + 8, rc.top + 8};
+    }
     CMenu menu;
     menu.CreatePopupMenu();
     ::SendMessage(m_hWnd, WM_OX_APPENDCONTEXTMENU, 0, (LPARAM)menu.m_hMenu);

@@ -507,6 +507,15 @@ struct NMLVDISPINFO {
     LVITEM item;
 };
 typedef NMLVDISPINFO* LPNMLVDISPINFO;
+// A range of rows of an owner-data list whose state changed at once.
+struct NMLVODSTATECHANGE {
+    NMHDR hdr;
+    int iFrom;
+    int iTo;
+    UINT uNewState;
+    UINT uOldState;
+};
+typedef NMLVODSTATECHANGE* LPNMLVODSTATECHANGE;
 struct NMLVKEYDOWN {
     NMHDR hdr;
     WORD wVKey;

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMsgfMove = 3;
 constexpr int kMsgfSize = 4;
 thread_local bool t_altAlone = false;
+thread_local bool t_shiftF10 = false;  // the F10 going down was Shift+F10: its release selects no menu bar
 
 HFONT CaptionFont(bool small) {
     static HFONT normal =
@@ -633,18 +634,26 @@ bool DefNonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
         }
         case WM_SYSKEYDOWN:
             t_altAlone = wParam == VK_MENU;
+            t_shiftF10 = wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000);
             if (wParam == VK_F4)
                 SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
-            else if (wParam == VK_F10)
-                SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            else if (t_shiftF10)
+                SendMessage(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
             return true;
         case WM_SYSKEYUP:
-            // Alt pressed and released with no other key between selects the menu bar.
-            if (wParam == VK_MENU && t_altAlone) {
+        case WM_KEYUP:
+            // Alt pressed and released with no other key between, or F10, selects the menu bar; Shift+F10
+            // (as it goes down) and the Menu key ask the window for its context menu at the keyboard's
+            // place (-1, -1).
+            if (wParam == VK_F10 && t_shiftF10) {
+                t_shiftF10 = false;
+            } else if (wParam == VK_APPS) {
+                SendMessage(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
+            } else if (wParam == VK_F10 || (wParam == VK_MENU && t_altAlone)) {
                 t_altAlone = false;
                 SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
             }
-            return true;
+            return msg == WM_SYSKEYUP;
         case WM_SYSCHAR:
             t_altAlone = false;
             if (wParam == VK_RETURN || wParam == VK_ESCAPE)

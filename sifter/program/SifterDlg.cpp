@@ -26,7 +26,7 @@ CString ControlText(HWND dialog, int id) {
 
 BEGIN_MESSAGE_MAP(CSifterDlg, CDialog)
 ON_WM_CREATE()
-ON_COMMAND(IDOK, OnSearch)
+ON_COMMAND(IDOK, OnReturn)
 ON_COMMAND(ID_STARTSEARCH, OnSearch)
 ON_COMMAND(IDCANCEL, OnCancel)
 ON_WM_CLOSE()
@@ -229,6 +229,17 @@ CString CSifterDlg::WrapMasks(const CString& field) {
         i = end;
     }
     return out.IsEmpty() ? CString("*") : out;
+}
+
+// Return is the dialog's default command: on a selected hit in the results it opens the hit as a double
+// click does, anywhere else it searches (or stops the search under way).
+void CSifterDlg::OnReturn() {
+    if (::GetFocus() == m_lcResults.m_hWnd && SelectedRow() >= 0) {
+        LRESULT result = 0;
+        OnDblClkList(nullptr, &result);
+        return;
+    }
+    OnSearch();
 }
 
 void CSifterDlg::OnSearch() {
@@ -474,10 +485,21 @@ LRESULT CSifterDlg::OnContextMenu(WPARAM, LPARAM lParam) {
         EnableMenuItem(popup, id, MF_BYCOMMAND | MF_ENABLED);
     int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
     if (lParam == (LPARAM)-1) {
-        RECT r;
-        GetWindowRect(&r);
-        x = r.left;
-        y = r.top;
+        // From the keyboard: at the selected hit when it shows, else at the results' corner.
+        RECT r{};
+        int row = SelectedRow();
+        if (row >= 0 && m_lcResults.GetItemRect(row, &r, LVIR_BOUNDS) && r.bottom > 0) {
+            RECT client{};
+            m_lcResults.GetClientRect(&client);
+            POINT at{client.left + 8, std::min(r.bottom, client.bottom)};
+            m_lcResults.ClientToScreen(&at);
+            x = at.x;
+            y = at.y;
+        } else {
+            m_lcResults.GetWindowRect(&r);
+            x = r.left;
+            y = r.top;
+        }
     }
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, m_hWnd, nullptr);
     DestroyMenu(menu);

@@ -72,6 +72,7 @@ protected:
     void OnBrowse();
     void OnDblClkList(NMHDR* hdr, LRESULT* result);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    void OnReturn();
     void OnBinaryViewer();
     void OnTextViewer();
     void OnDefaultViewer();

@@ -1,5 +1,7 @@
 // Veltrin under Xvfb, driven by the keyboard: menu commands chosen with Alt held leave the pad's text as
-// it was, and Tab after the arrow keys in the statistics dialog's radio group goes on to the next control.
+// it was, and Tab after the arrow keys in the statistics dialog's radio group goes on to the next control;
+// and a keyboard user's whole session: a log's commands from its context menu, every Customize page, a
+// Print Preview closed by its keys.
 #include <gtest/gtest.h>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -91,4 +93,107 @@ TEST_F(VeltrinXvfb, AltKeysChooseMenuCommandsWithoutTypingAndTabGoesOnFromARadio
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_EQ(RegistryValue("EnableETCalculationsInStats"), CString("dword:00000001"));
+}
+
+// Keys alone once the tree has the focus: the tree's item menu by Shift+F10 runs a time analysis on a
+// QServer log, Ctrl+PageDown steps the Customize pages round to the first and Escape leaves the dialog,
+// Print Preview closes by Escape and by Alt+C.
+TEST_F(VeltrinXvfb, AKeyboardUserRunsALogsCommandsStepsTheCustomizePagesAndLeavesPrintPreview) {
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    // The tree takes the focus with a click on its root, which Right opens; from there on only keys.
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+
+    // Down selects the root's first QServer log and Shift+F10 opens that log's menu below it; its last
+    // items are the reports, TA third from the end.
+    Keys({"Down", "shift+F10"});
+    const Glyphs taItem(guiFont, "Run (TA) SQL time analysis on this QServer.log");
+    ASSERT_TRUE(Found(WaitForText(taItem, frame, 10))) << "Shift+F10 opens no menu on the log";
+    Keys({"Up", "Up", "Up", "Return"});
+    ASSERT_TRUE(WaitForTitle(".log_TA")) << WindowName(mainId);
+    EXPECT_NE(WindowName(mainId).find("QServer"), std::string::npos) << "not the selected log's: " << WindowName(mainId);
+    EXPECT_TRUE(WaitForIdle(frame)) << "the time analysis does not end";
+
+    // Customize by Alt+V, U; Ctrl+PageDown steps each page in turn and comes back to the first. A page is
+    // told by its title's pixels.
+    x.Run({"xdotool", "keydown", "alt", "key", "v", "keyup", "alt"});
+    Keys({"u"});
+    const std::string dialog = WaitForWindow("^Customize$");
+    ASSERT_FALSE(dialog.empty()) << "Alt+V, U opens no Customize dialog";
+    const RECT d = WindowRect(dialog);
+    const RECT titleStrip{d.left + 160, d.top + 22, d.right - 15, d.top + 50};
+    auto titlePixels = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = titleStrip.top; y < titleStrip.bottom; y += 2)
+            for (int x0 = titleStrip.left; x0 < titleStrip.right; x0 += 2)
+                pixels.push_back(screen.At(x0, y));
+        return pixels;
+    };
+    // The title once it shows text and differs from `other` (and has settled); empty after the deadline.
+    auto nextTitle = [&](const std::vector<COLORREF>& other) {
+        std::vector<COLORREF> last;
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            if (!screen.Grab(x, tmp / "screen.xwd"))
+                continue;
+            std::vector<COLORREF> now = titlePixels();
+            bool text = std::count(now.begin(), now.end(), now.front()) < (long)now.size();
+            if (text && now != other && now == last)
+                return now;
+            last = now;
+        }
+        return std::vector<COLORREF>{};
+    };
+    const std::vector<COLORREF> first = nextTitle({});
+    ASSERT_FALSE(first.empty()) << "no page title shows";
+    std::vector<std::vector<COLORREF>> seen{first};
+    for (int step = 0; step < 12; ++step) {
+        Keys({"ctrl+Next"});
+        std::vector<COLORREF> now = nextTitle(seen.back());
+        ASSERT_FALSE(now.empty()) << "Ctrl+PageDown does not change the page after " << seen.size() << " steps";
+        if (now == first)
+            break;
+        seen.push_back(now);
+    }
+    screen.Save("veltrin_keyboard_customize.png");
+    EXPECT_GE(seen.size(), 5u) << "too few pages stepped through";
+    Keys({"ctrl+Prior"});
+    EXPECT_TRUE(nextTitle(first) == seen.back()) << "Ctrl+PageUp does not step back to the last page";
+    Keys({"Escape"});
+    EXPECT_TRUE(WaitGone("^Customize$", 10)) << "Escape leaves the dialog open";
+
+    // Print Preview by Alt+F, V; closed by Escape, then again by Alt+C ("&Close").
+    const Glyphs closeText(guiFont, "&Close");
+    const RECT barArea{0, 0, 1024, 200};  // the preview's bar, wherever the frame is
+    auto preview = [&] {
+        Activate(mainId);
+        x.Run({"xdotool", "keydown", "alt", "key", "f", "keyup", "alt"});
+        Keys({"v"});
+        for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+            // The print set-up that may come first is answered with Return.
+            if (std::string setup = VisibleWindow("^Print"); !setup.empty()) {
+                Activate(setup);
+                Keys({"Return"});
+                WaitGone("^Print", 20);
+            }
+            if (screen.Grab(x, tmp / "screen.xwd") && Found(closeText.FindIn(screen, barArea)))
+                return true;
+        }
+        return false;
+    };
+    auto previewGone = [&] {
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;)
+            if (screen.Grab(x, tmp / "screen.xwd") && !Found(closeText.FindIn(screen, barArea)))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(preview()) << "no Print Preview";
+    Keys({"Escape"});
+    EXPECT_TRUE(previewGone()) << "Escape does not close the preview";
+    ASSERT_TRUE(preview()) << "no second Print Preview";
+    x.Run({"xdotool", "keydown", "alt", "key", "c", "keyup", "alt"});
+    EXPECT_TRUE(previewGone()) << "Alt+C does not close the preview";
+
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
 }

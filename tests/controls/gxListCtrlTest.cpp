@@ -179,6 +179,40 @@ TEST_F(gxListCtrlWindow, KeysMoveTheSelectionAndTellTheView) {
     EXPECT_EQ(host.Count(WM_COMMAND), 4);
 }
 
+// Shift with the keys selects a range, which the window reports at once (one notice for the range):
+// the model keeps the same rows selected, however many.
+TEST_F(gxListCtrlWindow, AShiftRangeIsTheModelsSelectionToo) {
+    Fill(5000);
+    POINT p = Cell(3, 2);
+    SimulateClick(list.m_hWnd, p.x, p.y);
+    Pump();
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int r = list.GetNextSelected(-1); r >= 0; r = list.GetNextSelected(r))
+            rows.push_back(r);
+        return rows;
+    };
+    auto shifted = [&](UINT vk) {
+        PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        SimulateKey(vk);
+        PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        Pump();
+    };
+    shifted(VK_END);
+    std::vector<int> rows = selected();
+    ASSERT_EQ(rows.size(), 4997u);
+    EXPECT_EQ(rows.front(), 3);
+    EXPECT_EQ(rows.back(), 4999);
+    EXPECT_EQ(list.GetFocusedItem(), 4999);
+    shifted(VK_HOME);
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(list.GetFocusedItem(), 0);
+    // Space leaves the focused row alone selected.
+    SimulateKey(VK_SPACE);
+    Pump();
+    EXPECT_EQ(selected(), (std::vector<int>{0}));
+}
+
 TEST_F(gxListCtrlWindow, LabelEditingKeepsTheTypedText) {
     Fill(5);
     CWnd* edit = list.EditLabel(1);

@@ -1,6 +1,7 @@
 #include "platform/framework/docview/PreviewView.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/bars/ControlBar.h"
@@ -30,7 +31,11 @@ protected:
         return TRUE;
     }
     void OnOK() override {}
-    void OnCancel() override {}
+    // Escape in the bar ends the preview, as Close does.
+    void OnCancel() override {
+        if (CWnd* parent = GetParent())
+            parent->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    }
     LRESULT OnSizeParent(WPARAM, LPARAM lParam) {
         auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
         if (!layout || !IsWindowVisible())
@@ -234,6 +239,96 @@ void CPreviewView::UpdateBar() {
     enable(AFX_ID_PREVIEW_ZOOMOUT, m_nZoomState > 0);
     enable(AFX_ID_PREVIEW_NUMPAGE, m_nZoomState == 0);
     ::SetDlgItemText(m_pToolBar->m_hWnd, AFX_ID_PREVIEW_NUMPAGE, m_nPages == 1 ? "&Two Page" : "&One Page");
+}
+
+namespace {
+// The bar's enabled button whose label underlines `letter` ("&C"), if any.
+HWND MnemonicButton(HWND bar, char letter) {
+    for (HWND child = ::GetWindow(bar, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child) || !::IsWindowEnabled(child))
+            continue;
+        char text[128];
+        ::GetWindowText(child, text, sizeof text);
+        for (const char* c = text; *c; ++c) {
+            if (*c != '&')
+                continue;
+            if (c[1] == '&') {
+                ++c;
+                continue;
+            }
+            if (std::toupper((unsigned char)c[1]) == std::toupper((unsigned char)letter))
+                return child;
+            break;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+// The keyboard of the preview while the page has the focus: Escape closes it, the page keys step the
+// pages, Tab goes to the bar's buttons and Alt with a button's underlined letter presses it.
+BOOL CPreviewView::PreTranslateMessage(MSG* msg) {
+    HWND bar = m_pToolBar ? m_pToolBar->m_hWnd : nullptr;
+    if (!bar || msg->hwnd != m_hWnd)
+        return CView::PreTranslateMessage(msg);
+    if (msg->message == WM_SYSCHAR && m_chMnemonicRun &&
+        std::toupper((unsigned char)msg->wParam) == std::toupper((unsigned char)m_chMnemonicRun)) {
+        m_chMnemonicRun = 0;  // the character of a key that pressed a button
+        return TRUE;
+    }
+    if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN)
+        m_chMnemonicRun = 0;
+    if (msg->message == WM_SYSKEYDOWN &&
+        ((msg->wParam >= 'A' && msg->wParam <= 'Z') || (msg->wParam >= '0' && msg->wParam <= '9'))) {
+        if (HWND button = MnemonicButton(bar, (char)msg->wParam)) {
+            m_chMnemonicRun = (char)msg->wParam;
+            ::SendMessage(button, BM_CLICK, 0, 0);
+            return TRUE;
+        }
+        return CView::PreTranslateMessage(msg);
+    }
+    if (msg->message != WM_KEYDOWN)
+        return CView::PreTranslateMessage(msg);
+    switch (msg->wParam) {
+        case VK_ESCAPE:
+            OnPreviewClose();  // this view is deleted from here on
+            return TRUE;
+        case VK_NEXT:
+        case VK_DOWN:
+            OnNextPage();
+            return TRUE;
+        case VK_PRIOR:
+        case VK_UP:
+            OnPrevPage();
+            return TRUE;
+        case VK_HOME: {
+            UINT first = std::max<UINT>(1, m_pPreviewInfo ? m_pPreviewInfo->GetMinPage() : 1);
+            if (m_nCurrentPage != first) {
+                m_nCurrentPage = first;
+                PageChanged();
+            }
+            return TRUE;
+        }
+        case VK_END: {
+            UINT page = m_nCurrentPage;
+            while (PageExists(page + m_nPages))
+                ++page;
+            if (page != m_nCurrentPage) {
+                m_nCurrentPage = page;
+                PageChanged();
+            }
+            return TRUE;
+        }
+        case VK_TAB:
+            if (HWND first = ::GetNextDlgTabItem(bar, nullptr, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+                ::SetFocus(first);
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return CView::PreTranslateMessage(msg);
 }
 
 void CPreviewView::OnNextPage() {

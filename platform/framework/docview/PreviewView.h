@@ -28,6 +28,7 @@ public:
     ~CPreviewView() override;
 
     void OnDraw(HDC dc) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     // Prepares the print view's printout for the preview; FALSE when it cannot print.
     virtual BOOL SetPrintView(CView* printView);
     // Ends the preview: the print view ends its printout, the frame gets its pane and bars back, and this
@@ -73,6 +74,7 @@ private:
     UINT m_nPages = 1;
     int m_nZoomState = 0;  // 0 the whole page, 1 twice, 2 four times
     bool m_bClosing = false;
+    char m_chMnemonicRun = 0;  // the letter whose key pressed a bar's button; its character is used up
     SIZE m_renderedSize{0, 0};
     std::map<UINT, HBITMAP> m_rendered;
 };

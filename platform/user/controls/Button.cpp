@@ -128,8 +128,10 @@ void Button::Paint(HDC dc) {
     if (IsPush(kind)) {
         FillRect(dc, &rc, GetSysColorBrush(COLOR_3DFACE));
         RECT r = rc;
+        // Only the default button has the dark frame: the focus alone shows as the dotted rectangle (the
+        // dialog manager makes a push button it moves the focus to the default one).
         bool isDefault = kind == BS_DEFPUSHBUTTON;
-        if (isDefault || (focused && IsPush(kind))) {
+        if (isDefault) {
             FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
             InflateRect(&r, -1, -1);
         }

@@ -14,6 +14,9 @@
 // runs the control with LVS_OWNERDATA, so there the control stores none.
 #pragma once
 
+#include <climits>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +29,26 @@
 #include "platform/user/controls/ControlProc.h"
 
 namespace user::listview {
+// The selected rows of an owner-data list, as runs of rows: a Shift range or a select-all over millions
+// of rows costs one run, not one entry per row.
+class RowRuns {
+public:
+    bool Has(int row) const {
+        auto it = m_runs.upper_bound(row);
+        return it != m_runs.begin() && std::prev(it)->second >= row;
+    }
+    void Add(int first, int last);
+    void Remove(int first, int last);
+    void Clear() { m_runs.clear(); }
+    // The first row at or after `from`, -1 when there is none.
+    int NextFrom(int from) const;
+    int Count() const;
+    void TrimTo(int count) { Remove(count, INT_MAX - 1); }
+
+private:
+    std::map<int, int> m_runs;  // first row -> last row, disjoint and not touching
+};
+
 constexpr int kTextBuffer = 260;         // what a display request offers the owner (as Windows does)
 constexpr int kCellMargin = 6;           // text inset from a cell's edges
 constexpr int kHScrollStep = 30;         // pixels per horizontal line scroll
@@ -98,6 +121,7 @@ private:
     UINT State(int item, UINT mask);
     LPARAM Param(int item) const { return !OwnerData() && Valid(item) ? m_rows[(size_t)item].lParam : 0; }
     bool SetState(int item, UINT state, UINT mask);
+    void SelectRange(int first, int last);
     bool SetOneState(int item, UINT state, UINT mask);
     void DeselectAllBut(int keep);
     void DeselectOutside(int first, int last);  // rows before `first` or after `last`
@@ -141,7 +165,7 @@ private:
     void DrawOwnerRow(HDC dc, int item, const RECT& row, UINT state);
     void DrawGridlines(HDC dc, const RECT& clip);
     const FittedCell& Fit(HDC dc, int item, int col, std::string_view text, int width);
-    void DrawFocus(HDC dc);
+    void DrawFocus(HDC dc, int row);
     void Print(HDC dc, LPARAM flags);
 
     // Input.
@@ -200,7 +224,7 @@ private:
     std::vector<Column> m_cols;
     std::vector<Row> m_rows;
     int m_count = 0;             // owner data
-    std::set<int> m_odSelected;  // owner data, when the owner does not keep the selection
+    RowRuns m_odSelected;  // owner data, when the owner does not keep the selection
     int m_selected = 0;          // selected rows (not owner data)
     int m_focus = -1;
     int m_mark = -1;

@@ -16,9 +16,13 @@ void ListView::MoveFocus(int item, bool shift, bool ctrl) {
         // Rows outside the range lose the selection, rows inside gain it; a row already selected in it
         // (the anchor among them) is left alone, so it is told nothing.
         int a = std::min(m_mark, item), b = std::max(m_mark, item);
-        DeselectOutside(a, b);
-        for (int i = a; i <= b; ++i)
-            SetOneState(i, LVIS_SELECTED, LVIS_SELECTED);
+        if (OwnerData()) {
+            SelectRange(a, b);
+        } else {
+            DeselectOutside(a, b);
+            for (int i = a; i <= b; ++i)
+                SetOneState(i, LVIS_SELECTED, LVIS_SELECTED);
+        }
         SetState(item, LVIS_FOCUSED, LVIS_FOCUSED);
     } else {
         DeselectAllBut(item);
@@ -69,9 +73,16 @@ void ListView::OnKeyDown(UINT vk) {
                 ToggleCheck(cur);
                 return;
             }
+            // Space makes the focused row the only one selected, Ctrl+Space turns its selection over;
+            // either way a later Shift range starts from it.
             if (Valid(cur)) {
-                UINT sel = State(cur, LVIS_SELECTED);
-                SetState(cur, ctrl ? (sel ^ LVIS_SELECTED) : LVIS_SELECTED, LVIS_SELECTED);
+                if (ctrl && !(Style() & LVS_SINGLESEL)) {
+                    SetState(cur, State(cur, LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
+                } else {
+                    DeselectAllBut(cur);
+                    SetState(cur, LVIS_SELECTED, LVIS_SELECTED);
+                }
+                m_mark = cur;
             }
             return;
         case VK_F2:

@@ -214,8 +214,8 @@ void ListView::DrawGridlines(HDC dc, const RECT& clip) {
 }
 
 // The dotted focus rectangle around the focused row (its first cell without full-row select).
-void ListView::DrawFocus(HDC dc) {
-    RECT r = RowRect(m_focus);
+void ListView::DrawFocus(HDC dc, int row) {
+    RECT r = RowRect(row);
     if (!FullRow() && !m_cols.empty())
         r.right = r.left + m_cols[0].width;
     r.bottom -= (m_exStyle & LVS_EX_GRIDLINES) ? 1 : 0;
@@ -268,8 +268,11 @@ void ListView::PaintItems(HDC dc) {
             DrawRow(dc, i, m_area.top + (i - m_top) * m_rowHeight, (pre & CDRF_NOTIFYITEMDRAW) != 0, clip);
         if (m_exStyle & LVS_EX_GRIDLINES)
             DrawGridlines(dc, clip);
-        if (GetFocus() == m_h && m_focus >= first && m_focus <= last && !ownerDraw && !m_focusDrawnByParent)
-            DrawFocus(dc);
+        // A list that has the focus shows where the keys act: the focused row, or the first row (where an
+        // arrow key starts) while no row has the focus yet.
+        int cue = m_focus >= 0 ? m_focus : (Count() > 0 ? 0 : -1);
+        if (GetFocus() == m_h && cue >= first && cue <= last && !ownerDraw && !m_focusDrawnByParent)
+            DrawFocus(dc, cue);
         if (pre & CDRF_NOTIFYPOSTPAINT) {
             cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
             Notify(&cd.nmcd.hdr, NM_CUSTOMDRAW);

@@ -7,6 +7,53 @@
 #include "platform/user/controls/ListViewControl.h"
 
 namespace user::listview {
+void RowRuns::Add(int first, int last) {
+    if (first > last)
+        return;
+    // Runs that overlap or touch [first, last] merge into it.
+    auto it = m_runs.upper_bound(first);
+    if (it != m_runs.begin() && std::prev(it)->second >= first - 1)
+        --it;
+    while (it != m_runs.end() && it->first <= last + 1) {
+        first = std::min(first, it->first);
+        last = std::max(last, it->second);
+        it = m_runs.erase(it);
+    }
+    m_runs.emplace(first, last);
+}
+
+void RowRuns::Remove(int first, int last) {
+    if (first > last)
+        return;
+    auto it = m_runs.upper_bound(first);
+    if (it != m_runs.begin() && std::prev(it)->second >= first)
+        --it;
+    std::vector<std::pair<int, int>> keep;
+    while (it != m_runs.end() && it->first <= last) {
+        if (it->first < first)
+            keep.emplace_back(it->first, first - 1);
+        if (it->second > last)
+            keep.emplace_back(last + 1, it->second);
+        it = m_runs.erase(it);
+    }
+    for (auto [a, b] : keep)
+        m_runs.emplace(a, b);
+}
+
+int RowRuns::NextFrom(int from) const {
+    auto it = m_runs.upper_bound(from);
+    if (it != m_runs.begin() && std::prev(it)->second >= from)
+        return from;
+    return it == m_runs.end() ? -1 : it->first;
+}
+
+int RowRuns::Count() const {
+    long long n = 0;
+    for (auto [a, b] : m_runs)
+        n += (long long)b - a + 1;
+    return (int)std::min<long long>(n, INT_MAX);
+}
+
 namespace {
 size_t PutVarint(char* p, uint32_t v) {
     size_t n = 0;
@@ -125,7 +172,7 @@ UINT ListView::State(int item, UINT mask) {
         return 0;
     UINT state;
     if (OwnerData())
-        state = (m_odSelected.count(item) ? LVIS_SELECTED : 0) | (m_focus == item ? LVIS_FOCUSED : 0);
+        state = (m_odSelected.Has(item) ? LVIS_SELECTED : 0) | (m_focus == item ? LVIS_FOCUSED : 0);
     else
         state = m_rows[(size_t)item].state;
     if (UINT ask = m_callbackMask & mask) {
@@ -147,16 +194,17 @@ bool ListView::SetOneState(int item, UINT state, UINT mask) {
     if (next == old)
         return true;
     POINT none{0, 0};
-    if (NotifyItem(LVN_ITEMCHANGING, item, 0, next, old, LVIF_STATE, none, Param(item)))
+    // An owner-data list's owner is told only once a change is made.
+    if (!OwnerData() && NotifyItem(LVN_ITEMCHANGING, item, 0, next, old, LVIF_STATE, none, Param(item)))
         return false;
     if ((next & LVIS_FOCUSED) && m_focus != item && Valid(m_focus))
         SetOneState(m_focus, 0, LVIS_FOCUSED);
     if (OwnerData()) {
         if ((mask & LVIS_SELECTED) && !(m_callbackMask & LVIS_SELECTED)) {
             if (next & LVIS_SELECTED)
-                m_odSelected.insert(item);
+                m_odSelected.Add(item, item);
             else
-                m_odSelected.erase(item);
+                m_odSelected.Remove(item, item);
         }
     } else {
         Row& r = m_rows[(size_t)item];
@@ -185,14 +233,14 @@ bool ListView::SetState(int item, UINT state, UINT mask) {
     // Every row. An owner-data list tells its owner once, with item -1.
     if (OwnerData()) {
         if (mask & LVIS_SELECTED) {
-            if (state & LVIS_SELECTED)
-                return false;  // selecting every row of a virtual list is not offered
-            m_odSelected.clear();
+            m_odSelected.Clear();
+            if ((state & LVIS_SELECTED) && Count() > 0)
+                m_odSelected.Add(0, Count() - 1);
         }
         if ((mask & LVIS_FOCUSED) && !(state & LVIS_FOCUSED))
             m_focus = -1;
         Invalidate();
-        NotifyItem(LVN_ITEMCHANGED, -1, 0, state & mask, mask, LVIF_STATE);
+        NotifyItem(LVN_ITEMCHANGED, -1, 0, state & mask, ~state & mask, LVIF_STATE);
         return true;
     }
     bool onlyClearSelection = (mask & ~(UINT)LVIS_SELECTED) == 0 && !(state & LVIS_SELECTED);
@@ -201,6 +249,24 @@ bool ListView::SetState(int item, UINT state, UINT mask) {
     for (int i = 0; i < Count(); ++i)
         SetOneState(i, state, mask);
     return true;
+}
+
+// An owner-data list selects a range as Windows does: the old selection goes with one notice for every
+// row, then one LVN_ODSTATECHANGED for the range, however many rows it has.
+void ListView::SelectRange(int first, int last) {
+    if ((m_callbackMask & LVIS_SELECTED) || m_odSelected.Count() > 0) {
+        m_odSelected.Clear();
+        NotifyItem(LVN_ITEMCHANGED, -1, 0, 0, LVIS_SELECTED, LVIF_STATE);
+    }
+    if (!(m_callbackMask & LVIS_SELECTED))
+        m_odSelected.Add(first, last);
+    Invalidate();
+    NMLVODSTATECHANGE od{};
+    od.iFrom = first;
+    od.iTo = last;
+    od.uNewState = LVIS_SELECTED;
+    od.uOldState = 0;
+    Notify(&od.hdr, LVN_ODSTATECHANGED);
 }
 
 void ListView::DeselectAllBut(int keep) {
@@ -218,12 +284,15 @@ void ListView::DeselectOutside(int first, int last) {
             NotifyItem(LVN_ITEMCHANGED, -1, 0, 0, LVIS_SELECTED, LVIF_STATE);
             return;
         }
-        std::vector<int> drop;
-        for (int i : m_odSelected)
-            if (outside(i))
-                drop.push_back(i);
-        for (int i : drop)
-            SetOneState(i, 0, LVIS_SELECTED);
+        // The selection goes at once, with one notice for every row (the caller selects again what it
+        // keeps), unless nothing outside the rows kept is selected.
+        int selected = m_odSelected.Count();
+        int lowest = m_odSelected.NextFrom(0);
+        if (selected == 0 || (lowest >= first && m_odSelected.NextFrom(last + 1) < 0))
+            return;
+        m_odSelected.Clear();
+        Invalidate();
+        NotifyItem(LVN_ITEMCHANGED, -1, 0, 0, LVIS_SELECTED, LVIF_STATE);
         return;
     }
     for (int i = 0; i < Count() && m_selected > 0; ++i)
@@ -233,7 +302,7 @@ void ListView::DeselectOutside(int first, int last) {
 
 int ListView::SelectedCount() {
     if (OwnerData() && !(m_callbackMask & LVIS_SELECTED))
-        return (int)m_odSelected.size();
+        return m_odSelected.Count();
     if (!OwnerData() && !(m_callbackMask & LVIS_SELECTED))
         return m_selected;
     int n = 0;
@@ -258,8 +327,8 @@ int ListView::NextItem(int start, UINT flags) {
     if (want == LVNI_FOCUSED)
         return m_focus >= from && m_focus < n ? m_focus : -1;
     if (want == LVNI_SELECTED && OwnerData() && !(m_callbackMask & LVIS_SELECTED)) {
-        auto it = m_odSelected.lower_bound(from);
-        return it == m_odSelected.end() || *it >= n ? -1 : *it;
+        int next = m_odSelected.NextFrom(from);
+        return next >= n ? -1 : next;
     }
     if (want == LVNI_SELECTED && !OwnerData() && !(m_callbackMask & LVIS_SELECTED) && m_selected == 0)
         return -1;
@@ -385,7 +454,7 @@ bool ListView::DeleteAll(bool notify) {
         EndEdit(false);
     if (OwnerData()) {
         m_count = 0;
-        m_odSelected.clear();
+        m_odSelected.Clear();
     } else {
         bool each = notify && !m_rows.empty();
         if (each) {
@@ -470,7 +539,7 @@ void ListView::SetCount(int n, DWORD flags) {
         return;
     int old = m_count;
     m_count = n;
-    m_odSelected.erase(m_odSelected.lower_bound(n), m_odSelected.end());
+    m_odSelected.TrimTo(n);
     if (m_focus >= n)
         m_focus = -1;
     if (m_mark >= n)

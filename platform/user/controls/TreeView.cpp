@@ -4,12 +4,14 @@
 // +/- buttons and dotted lines, scrolled vertically by a scroll bar control of its own. Labels are edited
 // in place (TVM_EDITLABEL, F2 with TVS_EDITLABELS), the parent allowing the edit and its text.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Sync.h"
 #include "platform/user/controls/TreeViewControl.h"
 
 namespace user::treeview {
@@ -727,6 +729,20 @@ void TreeView::OnKeyDown(UINT vk) {
         return;
     }
     Id sel = m_sel;
+    // With Ctrl held the arrows and page keys scroll the view and leave the selection where it is.
+    if ((GetKeyState(VK_CONTROL) & 0x8000) && (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT ||
+                                               vk == VK_HOME || vk == VK_END)) {
+        int page = std::max(1, perPage - 1);
+        switch (vk) {
+            case VK_UP: SetTop(m_top - 1); break;
+            case VK_DOWN: SetTop(m_top + 1); break;
+            case VK_PRIOR: SetTop(m_top - page); break;
+            case VK_NEXT: SetTop(m_top + page); break;
+            case VK_HOME: SetTop(0); break;
+            default: SetTop((int)v.size()); break;
+        }
+        return;
+    }
     switch (vk) {
         case VK_UP:
             go(row - 1);
@@ -766,6 +782,13 @@ void TreeView::OnKeyDown(UINT vk) {
         case 0x6D:  // VK_SUBTRACT
             Expand(sel, TVE_COLLAPSE, true);
             break;
+        case 0x6A:  // VK_MULTIPLY: the item and everything below it open
+            ExpandAllBelow(sel);
+            break;
+        case VK_BACK:
+            if (m_nodes[sel].parent)
+                Select(m_nodes[sel].parent, TVC_BYKEYBOARD);
+            break;
         case VK_RETURN: {
             Notify(NM_RETURN);
             break;
@@ -776,6 +799,57 @@ void TreeView::OnKeyDown(UINT vk) {
             break;
         default:
             break;
+    }
+}
+
+void TreeView::ExpandAllBelow(Id id) {
+    std::vector<Id> open{id};
+    while (!open.empty() && !m_dead) {
+        Id at = open.back();
+        open.pop_back();
+        if (!Valid(at))
+            continue;
+        if (HasButton(at) && !(m_nodes[at].state & TVIS_EXPANDED))
+            Expand(at, TVE_EXPAND, true);
+        if (m_dead || !Valid(at))
+            return;
+        const std::vector<Id> children = m_nodes[at].children;
+        open.insert(open.end(), children.rbegin(), children.rend());
+    }
+}
+
+// A typed character goes to the next shown item whose label starts with it, after the selection and
+// round to the top; characters typed quickly one after another spell a longer start.
+void TreeView::OnChar(char c) {
+    if (m_dead || (unsigned char)c < ' ')
+        return;
+    DWORD now = GetTickCount();
+    if (now - m_typedAt > kTypeAheadMs)
+        m_typed.clear();
+    m_typedAt = now;
+    auto lower = [](char ch) { return (char)std::tolower((unsigned char)ch); };
+    // The same letter again steps on to the next item with it, as a lone letter does.
+    bool repeat = m_typed.size() == 1 && lower(m_typed[0]) == lower(c);
+    if (!repeat)
+        m_typed += c;
+    const std::vector<Id> v = Visible();
+    if (v.empty())
+        return;
+    int row = Valid(m_sel) ? RowOf(m_sel) : -1;
+    int n = (int)v.size();
+    // A longer start may still match the selection itself; a single letter looks past it.
+    int from = m_typed.size() > 1 ? std::max(row, 0) : row + 1;
+    for (int k = 0; k < n; ++k) {
+        Id id = v[(size_t)((from + k) % n)];
+        const std::string& text = m_nodes[id].text;
+        bool match = text.size() >= m_typed.size();
+        for (size_t i = 0; match && i < m_typed.size(); ++i)
+            match = lower(text[i]) == lower(m_typed[i]);
+        if (match) {
+            if (id != m_sel)
+                Select(id, TVC_BYKEYBOARD);
+            return;
+        }
     }
 }
 

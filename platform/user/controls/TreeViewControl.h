@@ -122,6 +122,8 @@ private:
     void OnMouseMove(WPARAM keys, POINT p);
     void EndDragCandidate();  // no drag can begin now: the mouse goes back
     void OnKeyDown(UINT vk);
+    void OnChar(char c);
+    void ExpandAllBelow(Id id);
 
     // Label editing.
     HWND EditLabel(Id id);
@@ -142,6 +144,10 @@ private:
     Id m_nextId = 1;
     Id m_sel = 0;
     int m_top = 0;
+    // The characters typed so far to find an item by its start, and when the last came.
+    std::string m_typed;
+    DWORD m_typedAt = 0;
+    static constexpr DWORD kTypeAheadMs = 1000;
     int m_indent = 19;
     COLORREF m_bkColor = (COLORREF)-1;  // -1: the system's window colour
     int m_rowHeight = 16;

@@ -56,6 +56,9 @@ std::optional<LRESULT> TreeView::InputMessage(UINT msg, WPARAM wParam, LPARAM lP
         case WM_KEYDOWN:
             OnKeyDown((UINT)wParam);
             return 0;
+        case WM_CHAR:
+            OnChar((char)wParam);
+            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:

@@ -285,8 +285,8 @@ LRESULT UpDown::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case UDM_SETBUDDY: {
             HWND old = m_buddy;
+            // The buddy keeps its text until a position is set.
             SetBuddy((HWND)wParam);
-            UpdateBuddy();
             return (LRESULT)old;
         }
         case UDM_GETBUDDY:

@@ -164,6 +164,41 @@ TEST_F(MenuBarHostTest, AltAloneTogglesKeyboardModeAndAltF4IsNeverTaken) {
     DestroyMenu(menu);
 }
 
+// F10 alone selects the bar on its release as Alt alone does (Shift+F10 is the focused window's context
+// menu), and the keys reach the bar while a mini frame the frame owns (a floating bar's) is active.
+TEST_F(MenuBarHostTest, F10SelectsTheBarAndKeysReachItFromAFloatingBarsFrame) {
+    CHostFrame* frame = Make(true);
+    frame->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(frame->m_hWnd);
+    COXMenuBar& bar = frame->GetMenuBar();
+    EXPECT_TRUE(frame->HandleKeyboardHook(0, VK_F10, 0x00440001));
+    EXPECT_FALSE(bar.IsKeyboardMode());
+    EXPECT_TRUE(frame->HandleKeyboardHook(0, VK_F10, (LPARAM)0xC0440001));
+    EXPECT_TRUE(bar.IsKeyboardMode());
+    EXPECT_TRUE(frame->HandleKeyboardHook(0, VK_ESCAPE, 0x00010001));
+    EXPECT_FALSE(bar.IsKeyboardMode());
+    PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+    Pump();
+    EXPECT_FALSE(frame->HandleKeyboardHook(0, VK_F10, 0x00440001));
+    EXPECT_FALSE(frame->HandleKeyboardHook(0, VK_F10, (LPARAM)0xC0440001));
+    PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+    Pump();
+    EXPECT_FALSE(bar.IsKeyboardMode());
+
+    auto* floating = new CMiniFrameWnd;
+    ASSERT_TRUE(floating->CreateEx(0, nullptr, "Bar", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{600, 0, 700, 60}, frame, 0));
+    ::SetActiveWindow(floating->m_hWnd);
+    ASSERT_EQ(::GetActiveWindow(), floating->m_hWnd);
+    EXPECT_TRUE(frame->HandleKeyboardHook(0, VK_MENU, 0x00380001));
+    EXPECT_TRUE(frame->HandleKeyboardHook(0, VK_MENU, (LPARAM)0xC0380001));
+    EXPECT_TRUE(bar.IsKeyboardMode());
+    frame->HandleKeyboardHook(0, VK_ESCAPE, 0x00010001);
+    floating->DestroyWindow();
+    HMENU menu = bar.GetMenuHandle();
+    frame->DestroyWindow();
+    DestroyMenu(menu);
+}
+
 // Input through the queue: a click opens a popup, the first Escape closes it and leaves its item hot for
 // the keyboard, the second leaves menu mode; then a click opens the item clicked, and a click on another
 // item while a popup is open opens that one.

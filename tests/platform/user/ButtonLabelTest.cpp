@@ -112,3 +112,32 @@ TEST(ButtonColour, EachKindAsksItsParentForItsOwnColour) {
     DestroyWindow(parent);
     Pump();
 }
+
+// A plain SetFocus on a push button (not through the dialog manager) leaves the styles as they were, as
+// the peer scenario tests/winpeer/sc_keyroutes.cpp shows, and only the button whose style is the default
+// one has the dark default frame: the focused one shows its dotted focus rectangle alone.
+TEST(ButtonColour, APlainSetFocusLeavesOneButtonDrawnAsTheDefault) {
+    RegisterTestWindowClass("ButtonFocusParent", DefWindowProc, COLOR_3DFACE);
+    HWND parent = CreateWindowEx(0, "ButtonFocusParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND ok = CreateWindowEx(0, WC_BUTTON, "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 5, 5, 80, 30, parent,
+                             (HMENU)IDOK, nullptr, nullptr);
+    HWND other = CreateWindowEx(0, WC_BUTTON, "Other", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 5, 80, 30,
+                                parent, (HMENU)5, nullptr, nullptr);
+    SetActiveWindow(parent);
+    SetFocus(other);
+    Pump();
+    UpdateWindow(parent);
+    EXPECT_EQ(GetWindowLongPtr(ok, GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongPtr(other, GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
+    // The frame is the outermost ring of pixels, left of the middle.
+    auto framed = [](HWND b) {
+        RECT rc{};
+        GetClientRect(b, &rc);
+        return PixelProbe(b).At(0, rc.bottom / 2) == GetSysColor(COLOR_WINDOWFRAME);
+    };
+    EXPECT_TRUE(framed(ok));
+    EXPECT_FALSE(framed(other));
+    DestroyWindow(parent);
+    Pump();
+}

@@ -934,3 +934,110 @@ TEST_F(ListViewTest, TheDropTargetRowShowsHighlightedWithoutTheFocus) {
     Pump();
     EXPECT_EQ(probe.InsideRight(SubRect(2, 1), 4), GetSysColor(COLOR_WINDOW));
 }
+
+namespace {
+// A key pressed with Shift and/or Ctrl held, as real input.
+void ModKey(UINT vk, bool shift, bool ctrl) {
+    if (shift)
+        PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+    if (ctrl)
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+    SimulateKey(vk);
+    if (ctrl)
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+    if (shift)
+        PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+    Pump();
+}
+}  // namespace
+
+// Space and Ctrl+Space on the focused row, and a Shift range in an owner-data list, as the peer scenario
+// (tests/winpeer/sc_keyroutes.cpp) shows Windows gives them: Space leaves the focused row the only one
+// selected, Ctrl+Space turns it over, and either makes it the anchor of a later Shift range; the owner of
+// a virtual list hears a range as one "every row deselected" notice and one LVN_ODSTATECHANGED, however
+// many rows it has, and a select-all as one notice for every row.
+TEST_F(ListViewTest, SpaceSelectsCtrlSpaceTogglesAndAnOwnerDataRangeIsOneNotice) {
+    struct Od {
+        int from, to;
+    };
+    std::vector<Od> ranges;
+    parent.answer = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == LVN_ODSTATECHANGED) {
+            auto* od = reinterpret_cast<NMLVODSTATECHANGE*>(hdr);
+            EXPECT_EQ(od->uNewState & LVIS_SELECTED, (UINT)LVIS_SELECTED);
+            ranges.push_back({od->iFrom, od->iTo});
+        }
+        return 0;
+    };
+    Make(LVS_OWNERDATA, 0);
+    SendMessage(list, LVM_SETITEMCOUNT, 1000000, 0);
+    SetFocus(list);
+    auto selected = [&](int row) { return SendMessage(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0; };
+    auto count = [&] { return (int)SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0); };
+    auto mark = [&] { return (int)SendMessage(list, LVM_GETSELECTIONMARK, 0, 0); };
+    LVITEM st{};
+    st.stateMask = st.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(list, LVM_SETITEMSTATE, 2, (LPARAM)&st);
+    SendMessage(list, LVM_SETSELECTIONMARK, 0, 2);
+
+    ModKey(VK_DOWN, false, true);  // the focus moves alone
+    ModKey(VK_SPACE, false, true);
+    EXPECT_TRUE(selected(2) && selected(3));
+    EXPECT_EQ(mark(), 3);
+    ModKey(VK_SPACE, false, true);
+    EXPECT_FALSE(selected(3));
+    EXPECT_EQ(count(), 1);
+    ModKey(VK_DOWN, false, true);
+    ModKey(VK_SPACE, false, false);
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(selected(4));
+    EXPECT_EQ(mark(), 4);
+
+    parent.codes.clear();
+    ModKey(VK_END, true, false);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].from, 4);
+    EXPECT_EQ(ranges[0].to, 999999);
+    EXPECT_EQ(count(), 999996);
+    EXPECT_TRUE(selected(500000));
+    EXPECT_FALSE(selected(3));
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 999999);
+    EXPECT_LE(parent.count(LVN_ITEMCHANGED), 4);  // the old selection, the focus leaving and arriving
+    ModKey(VK_HOME, true, false);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[1].from, 0);
+    EXPECT_EQ(ranges[1].to, 4);
+    EXPECT_EQ(count(), 5);
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, 4, LVNI_SELECTED), -1);
+
+    parent.items.clear();
+    st.stateMask = st.state = LVIS_SELECTED;
+    EXPECT_TRUE(SendMessage(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&st));
+    EXPECT_EQ(count(), 1000000);
+    ASSERT_NE(parent.last(LVN_ITEMCHANGED), nullptr);
+    EXPECT_EQ(parent.last(LVN_ITEMCHANGED)->iItem, -1);
+    EXPECT_EQ(parent.last(LVN_ITEMCHANGED)->uNewState, (UINT)LVIS_SELECTED);
+}
+
+// A list that takes the focus while no row has it (as by Tab) shows the focus rectangle on the first row,
+// where an arrow key starts: the peer scenario (tests/winpeer/sc_keyroutes.cpp) has no focused row then,
+// and Down focuses and selects row 0.
+TEST_F(ListViewTest, AListTakingTheFocusWithoutAFocusedRowShowsTheCueOnTheFirstRow) {
+    Make(0, 3);
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(list, LVM_GETITEMRECT, 0, (LPARAM)&row);
+    auto cue = [&] {
+        UpdateWindow(top);
+        PixelProbe probe(list);
+        return probe.Any(RECT{row.left + 20, row.top, row.left + 80, row.top + 1},
+                         [](COLORREF c) { return PixelProbe::Dark(c); });
+    };
+    EXPECT_FALSE(cue());
+    SetFocus(list);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), -1);
+    EXPECT_TRUE(cue());
+    SimulateKey(VK_DOWN);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
+}

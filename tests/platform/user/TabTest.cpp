@@ -332,6 +332,11 @@ TEST_F(UpDownTest, AnIntegerBuddyShowsAndGivesThePosition) {
                                nullptr);
     HWND ud = MakeUpDown(UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY);
     EXPECT_EQ((HWND)SendMessage(ud, UDM_GETBUDDY, 0, 0), edit);
+    // An empty buddy stays empty until a position is set (UDM_SETBUDDY and a range write nothing), as the
+    // peer scenario tests/winpeer/sc_keyroutes.cpp shows.
+    SendMessage(ud, UDM_SETBUDDY, (WPARAM)edit, 0);
+    SendMessage(ud, UDM_SETRANGE32, 0, 10);
+    EXPECT_EQ(GetWindowTextString(edit), CString(""));
     RECT e, u;
     GetWindowRect(edit, &e);
     GetWindowRect(ud, &u);

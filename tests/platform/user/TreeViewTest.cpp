@@ -781,3 +781,72 @@ TEST_F(TreeViewTest, AClickIsToldBeforeTheSelectionChangesAndOnTheButtonToo) {
     EXPECT_EQ(Next(TVGN_CARET), a);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"alpha", "beta", "b1"}));
 }
+
+// The tree's keys beyond the arrows, as the peer scenario (tests/winpeer/sc_keyroutes.cpp) records them:
+// Backspace goes to the parent (and stays on a root), keypad '*' opens everything below the selection, a
+// typed letter goes to the next shown item starting with it (round to the top), and Ctrl with the
+// arrows and page keys scrolls without moving the selection (the documented behaviour; the reference's
+// tree moves the caret instead).
+TEST_F(TreeViewTest, BackspaceStarLettersAndCtrlArrowsAsWindowsGivesThem) {
+    DrivenClock clock;
+    HTREEITEM root = Add(TVI_ROOT, "Root", 1);
+    HTREEITEM alpha = Add(root, "Alpha", 2);
+    HTREEITEM apple = Add(alpha, "Apple", 3);
+    HTREEITEM acorn = Add(apple, "Acorn", 4);
+    Add(alpha, "Axe", 5);
+    HTREEITEM bee = Add(root, "Bee", 6);
+    HTREEITEM box = Add(root, "box", 7);
+    for (int i = 0; i < 30; ++i)
+        Add(root, "Dog", 100 + i);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)root);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)alpha);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)apple);
+    SetFocus(tree);
+    Pump();
+    auto caret = [&] { return Next(TVGN_CARET); };
+
+    Key(VK_BACK);
+    EXPECT_EQ(caret(), alpha);
+    Key(VK_BACK);
+    Key(VK_BACK);
+    EXPECT_EQ(caret(), root);
+
+    SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, (LPARAM)alpha);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)alpha);
+    Key(0x6A);  // VK_MULTIPLY
+    EXPECT_TRUE(State(alpha) & TVIS_EXPANDED);
+    EXPECT_TRUE(State(apple) & TVIS_EXPANDED);
+    EXPECT_EQ(Next(TVGN_NEXTVISIBLE, apple), acorn);
+
+    struct Typed {
+        char ch;
+        HTREEITEM want;
+    };
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)root);
+    for (const Typed& t : {Typed{'b', bee}, Typed{'B', box}, Typed{'b', bee}, Typed{'r', root}}) {
+        SCOPED_TRACE(std::string(1, t.ch));
+        SendMessage(tree, WM_CHAR, (WPARAM)t.ch, 1);
+        EXPECT_EQ(caret(), t.want);
+        clock.Advance(1100);  // a pause: the next letter starts a new search
+    }
+    // Letters typed quickly spell a longer start.
+    SendMessage(tree, WM_CHAR, 'b', 1);
+    SendMessage(tree, WM_CHAR, 'o', 1);
+    EXPECT_EQ(caret(), box);
+
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)root);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, (LPARAM)root);
+    PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), apple);  // two rows down
+    Key(VK_UP);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), alpha);
+    Key(VK_NEXT);
+    EXPECT_NE(Next(TVGN_FIRSTVISIBLE), alpha);
+    Key(VK_HOME);
+    EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), root);
+    PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+    Pump();
+    EXPECT_EQ(caret(), root);
+}

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/user/ListView.h"
 #include "platform/user/Resources.h"
+#include "platform/user/TreeView.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -355,5 +357,77 @@ TEST(Window, ARightClickAsksTheChildAndThenItsParentForAContextMenu) {
     ClientToScreen(child, &expected);
     EXPECT_EQ(g_contextMenus[1].screen.x, expected.x);
     EXPECT_EQ(g_contextMenus[1].screen.y, expected.y);
+    DestroyWindow(top);
+}
+
+namespace {
+std::vector<WPARAM> g_sysCommands;
+LRESULT ContextTopProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SYSCOMMAND) {
+        g_sysCommands.push_back(wp & 0xFFF0);
+        return 0;
+    }
+    return ContextProc(h, msg, wp, lp);
+}
+}  // namespace
+
+// Shift+F10 and the Menu key ask the focused window for its context menu at the keyboard's place (-1,-1),
+// which its default passes up; F10 alone selects the menu bar on its release (as the peer scenario
+// tests/winpeer/sc_keyroutes.cpp shows for a plain child, a list and, by the documented behaviour, a tree).
+TEST(Window, ShiftF10AndTheMenuKeyAskForAContextMenuAndF10SelectsTheMenuBar) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ContextTopProc;
+    wc.lpszClassName = "TestContextTop";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = ContextProc;
+    wc.lpszClassName = "TestContext";
+    RegisterClass(&wc);
+    HWND top = CreateWindowEx(0, "TestContextTop", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowEx(0, "TestContext", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 40, top, (HMENU)1,
+                                nullptr, nullptr);
+    HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 50, 0, 100, 100, top,
+                               (HMENU)2, nullptr, nullptr);
+    HWND tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE, 160, 0, 100, 100, top, (HMENU)3,
+                               nullptr, nullptr);
+    SetActiveWindow(top);
+    struct Case {
+        const char* name;
+        UINT vk;
+        bool shift;
+        bool asksMenu;
+    };
+    const Case cases[] = {{"shift+f10", VK_F10, true, true}, {"menu key", VK_APPS, false, true},
+                          {"f10", VK_F10, false, false}};
+    for (HWND focus : {plain, list, tree}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (focus == plain ? " on a plain child" : focus == list ? " on a list" : " on a tree"));
+            SetFocus(focus);
+            Pump();
+            g_contextMenus.clear();
+            g_sysCommands.clear();
+            UINT down = c.vk == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN, up = c.vk == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;
+            if (c.shift)
+                PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+            PostKeyInput(down, c.vk, 1);
+            Pump();
+            PostKeyInput(up, c.vk, (LPARAM)0xC0000001);
+            if (c.shift)
+                PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+            Pump();
+            if (c.asksMenu) {
+                ASSERT_FALSE(g_contextMenus.empty());
+                EXPECT_EQ(g_contextMenus.back().receiver, top);
+                EXPECT_EQ(g_contextMenus.back().from, (WPARAM)focus);
+                EXPECT_EQ(g_contextMenus.back().screen.x, -1);
+                EXPECT_EQ(g_contextMenus.back().screen.y, -1);
+                EXPECT_TRUE(g_sysCommands.empty());
+            } else {
+                EXPECT_TRUE(g_contextMenus.empty());
+                ASSERT_EQ(g_sysCommands.size(), 1u);
+                EXPECT_EQ(g_sysCommands[0], (WPARAM)SC_KEYMENU);
+            }
+        }
+    }
     DestroyWindow(top);
 }

@@ -156,6 +156,10 @@ TEST(SifterXvfb, ANewUsersFirstMinutes) {
     process_test::WriteFile(logs + "/cafe.txt", "Un Café noir\n", 0644);
     process_test::WriteFile(logs + "/plain.txt", "Un Cafe noir\n", 0644);
     std::string registry = tree / "registry.reg";
+    // The editor the text viewer opens a hit in records what it was asked to open.
+    const std::string editorRecord = tree / "editor.txt";
+    const std::string editor = tree / "edit";
+    process_test::WriteFile(editor, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + editorRecord + "'\n", 0755);
 
     Child server;
     XSession x;
@@ -178,7 +182,8 @@ TEST(SifterXvfb, ANewUsersFirstMinutes) {
 
     std::vector<std::string> appEnv =
         ProgramEnvironment(environ, {"DISPLAY=" + x.display, "VELTRIN_DISPLAY=sdl", "SDL_VIDEODRIVER=x11",
-                                     "VELTRIN_REGISTRY=" + registry, "ASAN_OPTIONS=detect_leaks=0"});
+                                     "VELTRIN_REGISTRY=" + registry, "ASAN_OPTIONS=detect_leaks=0",
+                                     "VISUAL=" + editor, "EDITOR=" + editor});
     std::vector<char*> appEnvp;
     for (std::string& e : appEnv)
         appEnvp.push_back(e.data());
@@ -223,6 +228,33 @@ TEST(SifterXvfb, ANewUsersFirstMinutes) {
     keys({"Return"});
     EXPECT_EQ(rowsShown(1), 1);
 
+    // By the keyboard alone: Shift+Tab from the text field goes round to the results, Down selects the
+    // hit and Return opens it as a double click does; Shift+F10 opens the hit's viewer menu.
+    keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Down", "Return"});
+    std::string opened;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         opened.empty() && std::chrono::steady_clock::now() < until;)
+        opened = ReadFileText(editorRecord);
+    EXPECT_NE(opened.find("cafe.txt"), std::string::npos) << "Return on the hit opened nothing: " << opened;
+    std::string pid = std::to_string(app.pid);
+    auto otherWindow = [&] {
+        std::string other;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             other.empty() && std::chrono::steady_clock::now() < until;) {
+            std::stringstream list(x.Run({"xdotool", "search", "--onlyvisible", "--pid", pid}));
+            for (std::string w; std::getline(list, w);)
+                if (w != id)
+                    other = w;
+        }
+        return other;
+    };
+    x.Run({"xdotool", "windowactivate", "--sync", id});
+    keys({"shift+F10"});
+    std::string viewerMenu = otherWindow();
+    ASSERT_FALSE(viewerMenu.empty()) << "Shift+F10 on the hit opens no menu";
+    EXPECT_LT(WindowGeometry(x, viewerMenu).height, 100) << "not the viewer menu";
+    keys({"Escape"});
+
     // A double click on "noir" and Ctrl+C put the word on the X clipboard.
     RECT text = ControlRect(IDC_FINDTEXT);
     HDC dc = CreateCompatibleDC(nullptr);
@@ -243,7 +275,6 @@ TEST(SifterXvfb, ANewUsersFirstMinutes) {
     // A right click in the folder field opens the edit's own menu (Undo ... Select All), taller
     // than the list's three-item viewer menu.
     RECT folderField = ControlRect(IDC_BASEFOLDER);
-    std::string pid = std::to_string(app.pid);
     x.Run({"xdotool", "mousemove", "--sync", std::to_string(first.x + folderField.left + 10),
            std::to_string(first.y + (folderField.top + folderField.bottom) / 2), "click", "3"});
     std::string menu;
