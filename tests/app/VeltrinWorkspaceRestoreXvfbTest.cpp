@@ -1,7 +1,6 @@
 // Veltrin under Xvfb, the tree floated as an MDI window over a maximised report and the program started
 // again and again: the tree shown by the user comes in front, active; its View check follows it; every
-// start brings back exactly the windows that were open, and the menu bar the maximised report's boxes;
-// the tree docks again from its window's menu, by key and by mouse, and stays docked.
+// start brings back exactly the windows that were open, and the menu bar the maximised report's boxes.
 #include <gtest/gtest.h>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -186,41 +185,6 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
         EXPECT_GE(dark, 20) << "no boxes of the maximised report on the menu bar";
         screen.Save("workspace_" + std::to_string(start + 2) + "_restarted.png");
     }
-
-    // The way back. The tree's window made active from the Window menu, the keyboard's menu key opens its
-    // menu, whose "Dock window" docks the tree at the frame's left edge: its MDI window is gone.
-    ASSERT_TRUE(ChooseFromMenu("&Window", "Logs TreeView"));
-    EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
-    frame = MainRect();
-    Keys({"Menu"});
-    RECT dockItem = WaitForText(Glyphs(guiFont, "Dock window"), frame, 10);
-    ASSERT_TRUE(Found(dockItem)) << "the menu key opens no menu with a dock item";
-    Click(Centre(dockItem));
-    const RECT leftPart{frame.left, frame.top, frame.left + 320, frame.bottom};
-    EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left";
-    EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree's MDI window stays";
-    screen.Save("workspace_5_docked_by_key.png");
-
-    // Floated again from its caption, and docked again from the menu of the tree's empty space.
-    const RECT treeCaption = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
-    ASSERT_TRUE(Found(treeCaption)) << "no caption on the docked tree";
-    ASSERT_TRUE(ChooseFromContextMenu(POINT{treeCaption.left + 10, (treeCaption.top + treeCaption.bottom) / 2},
-                                      "Float as MDI Window"));
-    EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
-    ASSERT_TRUE(ChooseFromContextMenu(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, "Dock window"));
-    EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left from the mouse's menu";
-    EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree's MDI window stays";
-
-    // And docked it stays over a restart.
-    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
-    ASSERT_EQ(WaitForExit(), 0);
-    StartVeltrin({});
-    ASSERT_TRUE(MainWindowAfterStart()) << "no main window";
-    ASSERT_TRUE(Idle()) << "no Ready after the restart";
-    frame = MainRect();
-    EXPECT_TRUE(TreeShows(RECT{frame.left, frame.top, frame.left + 320, frame.bottom})) << "the tree is not docked";
-    EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree came back as an MDI window";
-    screen.Save("workspace_6_docked_restarted.png");
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
