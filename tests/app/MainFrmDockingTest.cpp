@@ -291,7 +291,10 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
     struct Way {
         const char* name;
         UINT message;
-    } const ways[] = {{"its system menu", WM_SYSCOMMAND}, {"its window's menu", WM_COMMAND}};
+        bool maximised;
+    } const ways[] = {{"its system menu", WM_SYSCOMMAND, false},
+                      {"its window's menu", WM_COMMAND, false},
+                      {"its window's menu, maximised", WM_COMMAND, true}};
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         CMyTreeView* tree = frame->GetTreeView();
@@ -299,6 +302,11 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
         Pump();
         ASSERT_TRUE(frame->IsInMDIFloat(tree));
         HWND window = tree->GetParentFrame()->m_hWnd;
+        if (way.maximised) {
+            frame->MDIActivate(tree->GetParentFrame());
+            frame->MDIMaximize(tree->GetParentFrame());
+            Pump();
+        }
         HMENU system = GetSystemMenu(window, FALSE);
         bool listed = false;
         for (int i = 0; system && i < GetMenuItemCount(system); ++i)
