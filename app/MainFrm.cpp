@@ -451,8 +451,11 @@ void CMainFrame::ShowPadPage(LPCTSTR name) {
     ActivatePadPage(name);
 }
 void CMainFrame::ShowOutputBar() {
-    if (m_pPadView)
-        ShowControlBar(m_pPadView, TRUE, FALSE);
+    if (!m_pPadView || m_pPadView->IsVisible())
+        return;
+    // Shown as the bar shows itself: stacked behind tabs, its tab is selected and the stack stays one pane.
+    m_pPadView->ShowBar(TRUE);
+    RecalcLayout();
 }
 void CMainFrame::HideOutputBar() {
     if (m_pPadView)

@@ -222,6 +222,13 @@ SIZE COXCoolToolBar::CalcLayout(DWORD mode, int length) {
             }
         }
         size = CalcSize(data, count);
+        // A docked bar's layout for its own edge is the one it shows: its buttons take its rows at once (a
+        // bar docked at the left or right edge wraps after every button), or the control keeps them in the
+        // rows of the shape it had before and shows what fits.
+        const bool horzAsked = (mode & (LM_HORZ | LM_HORZDOCK)) != 0;
+        if (!(mode & LM_COMMIT) && !(mode & (LM_MRUWIDTH | LM_LENGTHY)) && length == -1 && m_pDockBar &&
+            !(m_dwStyle & CBRS_FLOATING) && horzAsked == ((m_dwStyle & CBRS_ORIENT_HORZ) != 0))
+            WriteButtons(data, count);
         if (mode & LM_COMMIT) {
             // Windows hosted over separators move with their items.
             struct Hosted {

@@ -101,14 +101,6 @@ DWORD COXDragDockContext::CanDock() {
     return side;
 }
 
-BOOL COXDragDockContext::LeftEmptyByDrag(CDockBar* dockBar) const {
-    if (!dockBar || dockBar != m_pBar->m_pDockBar || !m_pBar->IsWindowVisible())
-        return FALSE;
-    if (auto* sizing = dynamic_cast<COXSizeDockBar*>(dockBar); sizing && sizing->m_wndDockTabCtrl.GetItemCount() > 0)
-        return FALSE;  // the bars stacked behind its tabs stay
-    return dockBar->GetDockedVisibleCount() == 1;
-}
-
 DWORD COXDragDockContext::DockSideUnder(const RECT& rect, DWORD orientation, CDockBar*& found) {
     static constexpr DWORD kOrder[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
     if (!m_pDockSite)
@@ -119,23 +111,6 @@ DWORD COXDragDockContext::DockSideUnder(const RECT& rect, DWORD orientation, CDo
         CDockBar* dockBar = nullptr;
         if (!m_pDockSite->CanDock(rect, side, &dockBar) || !dockBar)
             continue;
-        if (LeftEmptyByDrag(dockBar)) {
-            // Measured as it will be once the bar has left: the empty line at its outer edge. Otherwise a
-            // wide bar's rectangle would still reach into it with the cursor over the documents.
-            RECT edge;
-            ::GetWindowRect(dockBar->m_hWnd, &edge);
-            if (side == CBRS_ALIGN_LEFT)
-                edge.right = edge.left + 1;
-            else if (side == CBRS_ALIGN_RIGHT)
-                edge.left = edge.right, edge.right = edge.left + 1;
-            else if (side == CBRS_ALIGN_TOP)
-                edge.bottom = edge.top + 1;
-            else
-                edge.top = edge.bottom, edge.bottom = edge.top + 1;
-            RECT common;
-            if (!IntersectRect(&common, &edge, &rect))
-                continue;
-        }
         found = dockBar;
         return side;
     }

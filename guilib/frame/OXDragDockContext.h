@@ -33,10 +33,9 @@ protected:
     // The side whose sizing dock bar shows its tab band under the cursor and holds another sizing bar to
     // stack with (0 when none); sets the stack target and its preview.
     DWORD CanStack();
-    // The first side of `orientation` whose dock bar the rectangle reaches; a dock bar that the dragged
-    // bar alone fills counts as the empty line it becomes once the bar has left.
+    // The first side of `orientation` whose dock bar the rectangle reaches (the dock the bar is leaving
+    // included: a short drag keeps a bar docked; back in its own dock it fills it again).
     DWORD DockSideUnder(const RECT& rect, DWORD orientation, class CDockBar*& found);
-    BOOL LeftEmptyByDrag(class CDockBar* dockBar) const;
     SIZE m_sizeHorz{}, m_sizeVert{};       // the drag rectangles' sizes before any row preview
     BOOL m_bFirstTest = FALSE;
 };

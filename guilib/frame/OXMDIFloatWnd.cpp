@@ -1,7 +1,10 @@
 #include "guilib/frame/OXMDIFloatWnd.h"
 
+#include <vector>
+
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "platform/framework/bars/DockContext.h"
+#include "platform/framework/window/Menu.h"
 
 IMPLEMENT_DYNCREATE(COXMDIFloatWnd, COXMDIChildWndSizeDock)
 
@@ -27,6 +30,9 @@ BOOL COXMDIFloatWnd::Create(CMDIFrameWnd* parent, DWORD style) {
             DestroyWindow();
     }
     m_bCreating = FALSE;
+    if (ok)
+        if (HMENU system = ::GetSystemMenu(m_hWnd, FALSE))
+            AppendDockMenuItems(CMenu::FromHandle(system));
     return ok;
 }
 
@@ -92,18 +98,115 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_SHOWWINDOW:
+            // Shown for its bar (not with the MDI client): in front of the other MDI windows, a maximised
+            // one included.
+            if (wParam && lParam == 0)
+                ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
         case WM_FLOATINGFRAMEEMPTY:
             if (m_wndDockBar.GetDockedCount() == 0)
                 DestroyWindow();
             return 0;
         case WM_CONTEXTMENU:
+            TrackDockMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case WM_NCRBUTTONDOWN:
-            // No view to dock: the dockable child's dock menu is not offered.
-            return CMDIChildWnd::WindowProc(message, wParam, lParam);
+            return 0;
+        case WM_NCRBUTTONUP:
+            // The caption and the border give the same menu as the bar.
+            if ((LRESULT)wParam != HTNOWHERE && (LRESULT)wParam != HTERROR) {
+                TrackDockMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if (wParam == GetDockCommand()) {
+                DockBars();  // may destroy the window: nothing of it is touched after
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == (GetDockCommand() & 0xFFFF) && lParam == 0) {
+                DockBars();
+                return 0;
+            }
+            break;
         default:
             break;
     }
     return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
+}
+
+BOOL COXMDIFloatWnd::PreTranslateMessage(MSG* msg) {
+    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool menuKey = (msg->message == WM_KEYDOWN && msg->wParam == VK_APPS) ||
+                         ((msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN) && msg->wParam == VK_F10 && shift);
+    if (menuKey && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        TrackDockMenu(POINT{-1, -1});
+        return TRUE;
+    }
+    return COXMDIChildWndSizeDock::PreTranslateMessage(msg);
+}
+
+void COXMDIFloatWnd::DockBars() {
+    std::vector<CControlBar*> bars;
+    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = m_wndDockBar.GetBar(i))
+            bars.push_back(bar);
+    HWND self = m_hWnd;
+    for (CControlBar* bar : bars) {
+        if (!::IsWindow(self) || !bar->m_hWnd || !bar->m_pDockContext || !bar->m_pDockSite)
+            continue;
+        if (!(bar->m_dwDockStyle & CBRS_ALIGN_ANY)) {
+            // Docking switched off while it floated as an MDI window: docking it is allowing it again.
+            if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar); sizeBar && sizeBar->m_dwSavedDockStyle)
+                sizeBar->EnableDocking(sizeBar->m_dwSavedDockStyle | (bar->m_dwDockStyle & ~CBRS_ALIGN_ANY));
+            else
+                continue;
+        }
+        const BOOL visible = bar->IsVisible();
+        bar->m_pDockContext->CDockContext::ToggleDocking();
+        if (visible && bar->m_pDockSite && !bar->IsFloating())
+            bar->m_pDockSite->ShowControlBar(bar, TRUE, FALSE);
+    }
+}
+
+void COXMDIFloatWnd::TrackDockMenu(POINT screen) {
+    if (screen.x == -1 && screen.y == -1) {
+        RECT r;
+        ::GetWindowRect(m_hWnd, &r);
+        screen = POINT{r.left, r.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME)};
+    }
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    BuildDockMenu(&menu);
+    HWND barWnd = nullptr;
+    if (CControlBar* bar = GetSingleBar(); bar && bar->m_hWnd) {
+        barWnd = bar->m_hWnd;
+        HMENU items = ::CreatePopupMenu();
+        ::SendMessage(barWnd, WM_OX_APPENDCONTEXTMENU, 0, (LPARAM)items);
+        if (::GetMenuItemCount(items) > 0)
+            menu.AppendMenu(MF_SEPARATOR, 0, (LPCTSTR) nullptr);
+        for (int i = 0; i < ::GetMenuItemCount(items); ++i) {
+            char text[128] = {};
+            ::GetMenuString(items, (UINT)i, text, sizeof text, MF_BYPOSITION);
+            UINT state = ::GetMenuState(items, (UINT)i, MF_BYPOSITION);
+            menu.AppendMenu(MF_STRING | (state & MF_CHECKED), ::GetMenuItemID(items, i), text);
+        }
+        ::DestroyMenu(items);
+    }
+    HWND self = m_hWnd;
+    UINT command = (UINT)::TrackPopupMenu(menu.m_hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
+                                          screen.y, 0, self, nullptr);
+    menu.DestroyMenu();
+    if (!command || !::IsWindow(self))
+        return;
+    if (command == GetDockCommand())
+        DockBars();
+    else if (barWnd && ::IsWindow(barWnd))
+        ::SendMessage(barWnd, WM_COMMAND, command, 0);
 }
 
 void COXMDIFloatWnd::RememberFloatPos() {

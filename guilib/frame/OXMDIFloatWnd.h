@@ -1,6 +1,6 @@
 // COXMDIFloatWnd: an MDI child window that holds a floating sizing bar inside the MDI client ("Float as
-// MDI Window"). A dockable MDI child that hosts no view: only its floating dock bar, so it offers no dock
-// item of its own.
+// MDI Window"). A dockable MDI child that hosts no view, only its floating dock bar: its dock item (in its
+// system menu and in the menu of its caption, border and bar) docks the bar back where it last docked.
 #pragma once
 
 #include "guilib/frame/OXMDIChildWndSizeDock.h"
@@ -15,11 +15,19 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void RecalcLayout(BOOL notify = TRUE) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Shift+F10 and the menu key with the focus in the window (and not taken by its bar) open its menu.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The one bar it holds, or null.
     CControlBar* GetSingleBar() const;
     // The window's top-left corner on the screen becomes its bar's most recent floating position.
     void RememberFloatPos();
+    // Docks its bars back where they last docked (the first side they allow when they never did); the
+    // window goes with its last bar.
+    void DockBars();
+    // The window's menu: the dock item, then its single bar's context-menu items. At `screen`; a point of
+    // (-1, -1) (asked from the keyboard) puts it below the caption's left end.
+    void TrackDockMenu(POINT screen);
 
     CDockBar m_wndDockBar;
     BOOL m_bCreating = FALSE;

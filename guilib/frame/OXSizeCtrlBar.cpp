@@ -5,6 +5,7 @@
 
 #include "guilib/frame/OXDragDockContext.h"
 #include "guilib/frame/OXFrameWndDock.h"
+#include "guilib/frame/OXMDIFloatWnd.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/looks/OXDockbarSkin.h"
 #include "guilib/looks/OXSkinnedApp.h"
@@ -395,11 +396,16 @@ void COXSizeControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
 }
 
 void COXSizeControlBar::OnContextMenu(POINT screen) {
+    // Floating as an MDI window, the bar's menu is that window's, which holds the way back to docking.
+    if (auto* dock = dynamic_cast<COXMDIFrameWndSizeDock*>(m_pDockSite); dock && dock->IsInMDIFloat(this)) {
+        static_cast<COXMDIFloatWnd*>(m_pDockBar->GetParent())->TrackDockMenu(screen);
+        return;
+    }
     if (screen.x == -1 && screen.y == -1) {
-        // From the keyboard: at the bar's corner.
-        RECT rc{};
-        ::GetWindowRect(m_hWnd, &rc);
-        screen = POINT{rc.left + 8, rc.top + 8};
+        // Asked from the keyboard: below the caption's start.
+        RECT r;
+        ::GetWindowRect(m_hWnd, &r);
+        screen = POINT{r.left + m_rectGripper.left, r.top + std::max<LONG>(m_rectGripper.bottom, 0)};
     }
     CMenu menu;
     menu.CreatePopupMenu();
@@ -684,6 +690,18 @@ std::optional<LRESULT> COXSizeControlBar::MenuMessage(UINT message, WPARAM wPara
             break;
     }
     return std::nullopt;
+}
+
+BOOL COXSizeControlBar::PreTranslateMessage(MSG* msg) {
+    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool menuKey = (msg->message == WM_KEYDOWN && msg->wParam == VK_APPS) ||
+                         ((msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN) && msg->wParam == VK_F10 && shift);
+    if (menuKey && (m_nSizeBarFlags & SZBAR_CONTEXT_MENU) && m_hWnd && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        // To the window with the focus, which may answer it itself; unanswered it reaches the bar.
+        ::SendMessage(msg->hwnd, WM_CONTEXTMENU, (WPARAM)msg->hwnd, MAKELPARAM(-1, -1));
+        return TRUE;
+    }
+    return CControlBar::PreTranslateMessage(msg);
 }
 
 LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

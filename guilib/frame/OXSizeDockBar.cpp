@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "guilib/frame/OXCoolToolBar.h"
+#include "guilib/frame/OXMenuBar.h"
 #include "guilib/frame/OXRectTracker.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/looks/OXDockbarSkin.h"
@@ -541,8 +542,45 @@ void COXSizeDockBar::DockControlBar(CControlBar* bar, const RECT* rect) {
             trail += before - 2;
             lead = edge - 2;
         }
+        if (!OXIsSizeBar(bar))
+            PlaceDropInRow(bar, drop);
     }
     CDockBar::DockControlBar(bar, rect ? &drop : nullptr);
+}
+
+void COXSizeDockBar::PlaceDropInRow(CControlBar* bar, RECT& drop) const {
+    const bool horz = IsHorzDockBar();
+    auto across = [horz](RECT& r) -> std::pair<LONG&, LONG&> {
+        return horz ? std::pair<LONG&, LONG&>{r.top, r.bottom} : std::pair<LONG&, LONG&>{r.left, r.right};
+    };
+    auto shiftAcross = [&](LONG to) {
+        auto [lead, trail] = across(drop);
+        trail += to - lead;
+        lead = to;
+    };
+    // A bar let go by the user holds the pointer: the row is the one under the pointer, whatever part of
+    // the bar the pointer holds (a bar taken by its far end would reach into the row before).
+    DWORD pos = ::GetMessagePos();
+    POINT pointer{GET_X_LPARAM((LPARAM)pos), GET_Y_LPARAM((LPARAM)pos)};
+    if (PtInRect(&drop, pointer))
+        shiftAcross(horz ? pointer.y : pointer.x);
+    // Never in the menu bar's row: a drop over it lands 2 pixels past the menu bar.
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        auto* menuBar = dynamic_cast<COXMenuBar*>(GetBar(i));
+        if (!menuBar || menuBar == bar || !menuBar->m_hWnd || !menuBar->IsVisible())
+            continue;
+        RECT r;
+        ::GetWindowRect(menuBar->m_hWnd, &r);
+        auto [menuLead, menuTrail] = across(r);
+        auto [dropLead, dropTrail] = across(drop);
+        (void)dropTrail;
+        // Before the menu bar only when other rows come first (the menu bar in the first row keeps it).
+        bool firstRow = true;
+        for (INT_PTR k = 1; k < i; ++k)
+            firstRow = firstRow && m_arrBars[k] != nullptr;
+        if (dropLead < menuTrail + 2 && (dropLead >= menuLead - 2 || firstRow))
+            shiftAcross(menuTrail + 2);
+    }
 }
 
 COXSizeDockBar* COXSizeDockBar::FindDockBarAt(POINT screen, CControlBar* bar) {

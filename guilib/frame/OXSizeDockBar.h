@@ -62,6 +62,9 @@ public:
     // The index after the row that starts at `start` (its null entry).
     int RowEnd(int start) const;
     BOOL IsHorzDockBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
+    // Moves a tool bar's drop rectangle (screen) across the dock bar into the row it is dropped on: the
+    // row under the pointer that lets it go, never the menu bar's.
+    void PlaceDropInRow(CControlBar* bar, RECT& drop) const;
     void ResetRowSignature() { m_CountBars = 0; }
     unsigned CalcRowSignature() const;
 

@@ -86,30 +86,18 @@ TEST_F(DockingXvfb, BarsDraggedAboutAMaximisedWindowLeaveTheDocumentsTheirRoomAn
     ASSERT_TRUE(HasRoom(docs));
     const int middleY = (frame.top + frame.bottom) / 2;
 
-    // Grabbed far along its caption and dropped in the middle of the documents: the tree floats there,
-    // and its dock gives the documents their room back (the wide bar's frame still reached into the dock
-    // it left, so it docked there again, a third as long, over grey).
+    // Grabbed far along its caption and dropped in the middle of the documents, its shape still reaching
+    // into its dock: the tree stays docked on the left and fills its dock (no third of it over grey).
     RECT caption = GreyBlock(RECT{frame.left, frame.top + 40, docs.left, docs.top + 40}, 60, 8);
     ASSERT_TRUE(Found(caption)) << "no caption on the tree";
     POINT farEnd = Grip(caption);
     for (const COLORREF grey = GetSysColor(COLOR_INACTIVECAPTION); screen.At(farEnd.x + 6, farEnd.y) == grey;)
         ++farEnd.x;
-    const POINT dropped = Centre(docs);
-    HandDrag(farEnd, dropped);
-    docs = WaitForLayout(frame, [&](const RECT& d) { return d.left < frame.left + 40; }, "docking_0_tree_floated.png");
-    ASSERT_TRUE(HasRoom(docs)) << "the tree floated from the left";
-    std::string floated = WaitForWindow("^Logs TreeView$", 10);
-    ASSERT_FALSE(floated.empty()) << "the tree does not float";
-    const Geometry torn = WindowGeometry(x, floated);
-    EXPECT_TRUE(dropped.x >= torn.x && dropped.x < torn.x + torn.width && dropped.y >= torn.y &&
-                dropped.y < torn.y + torn.height)
-        << "the tree floats away from the drop, at " << torn.x << "," << torn.y;
-    // Docked back on the left by its floating frame's caption: the tree's white reaches down to the
-    // documents' bottom again.
-    HandDrag(POINT{torn.x + 60, torn.y + 8}, POINT{frame.left + 3, middleY});
-    docs = WaitForLayout(frame, [&](const RECT& d) { return d.left > frame.left + 150; }, "docking_0_tree_back.png");
-    ASSERT_TRUE(HasRoom(docs)) << "the tree back on the left";
-    ASSERT_TRUE(Found(TreeRoot(RECT{frame.left, frame.top, docs.left, frame.bottom})));
+    const int docsLeft0 = docs.left;
+    HandDrag(farEnd, Centre(docs));
+    docs = WaitForLayout(frame, [&](const RECT& d) { return d.left == docsLeft0; }, "docking_0_tree_kept.png");
+    ASSERT_TRUE(HasRoom(docs)) << "the tree dropped over the documents near its dock";
+    ASSERT_TRUE(Found(TreeRoot(RECT{frame.left, frame.top, docs.left, frame.bottom}))) << "the tree left its dock";
     EXPECT_EQ(screen.At(frame.left + 40, docs.bottom - 30), GetSysColor(COLOR_WINDOW)) << "grey below the tree";
 
     // The tree docked on the right.

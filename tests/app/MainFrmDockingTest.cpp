@@ -13,6 +13,7 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "core/RequestStrings.h"
+#include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
@@ -278,5 +279,142 @@ TEST_F(MainFrmDockingTest, EachBarsViewCheckFollowsItsVisibility) {
                 expectInFront(b, at + ": shown after the close");
             }
         }
+    }
+}
+
+// The tree floated as an MDI window docks again: its system menu holds the dock item, and that item (the
+// dock command, also the first item of the menu of its caption, border and bar) docks it back on its side,
+// its MDI window gone. Docked, it stays docked after a restart.
+TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
+    Start();
+    const UINT dock = COXMDIChildWndSizeDock::GetDockCommand();
+    struct Way {
+        const char* name;
+        UINT message;
+        bool maximised;
+    } const ways[] = {{"its system menu", WM_SYSCOMMAND, false},
+                      {"its window's menu", WM_COMMAND, false},
+                      {"its window's menu, maximised", WM_COMMAND, true}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CMyTreeView* tree = frame->GetTreeView();
+        tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+        Pump();
+        ASSERT_TRUE(frame->IsInMDIFloat(tree));
+        HWND window = tree->GetParentFrame()->m_hWnd;
+        if (way.maximised) {
+            frame->MDIActivate(tree->GetParentFrame());
+            frame->MDIMaximize(tree->GetParentFrame());
+            Pump();
+        }
+        HMENU system = GetSystemMenu(window, FALSE);
+        bool listed = false;
+        for (int i = 0; system && i < GetMenuItemCount(system); ++i)
+            listed = listed || GetMenuItemID(system, i) == dock;
+        EXPECT_TRUE(listed) << "no dock item in the system menu";
+        PostMessage(window, way.message, dock, 0);
+        Pump();
+        frame->RecalcLayout();
+        EXPECT_FALSE(tree->IsFloating()) << "the tree does not dock";
+        EXPECT_EQ(tree->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)) << "not back on its side";
+        EXPECT_TRUE(tree->IsWindowVisible());
+        EXPECT_FALSE(IsWindow(window)) << "its MDI window stays";
+        ExpectRoom("docked again");
+    }
+    // Floated, docked, and the program started again: docked where it was left.
+    Close();
+    Start();
+    EXPECT_FALSE(frame->IsInMDIFloat(frame->GetTreeView()));
+    EXPECT_EQ(frame->GetTreeView()->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+}
+
+// A report row shows its lines in the pad. Stacked with the tree behind tabs, the pad's tab is selected
+// and the stack stays one pane: the documents keep their edge.
+TEST_F(MainFrmDockingTest, APadShownForARowTakesItsTabOrComesInFront) {
+    Start();
+    using main_frame_docking::Rect;
+    CMyTreeView* tree = frame->GetTreeView();
+    CMyPadView* pad = frame->GetPadView();
+    auto* left = dynamic_cast<COXSizeDockBar*>(frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    RECT t = Rect(tree);
+    Drag(pad, POINT{(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+    RECT band = Rect(left);
+    Drag(pad, POINT{band.left + 40, band.bottom - 20});
+    COXDockTabCtrl& tabs = left->m_wndDockTabCtrl;
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+    tabs.SetCurSel(tabs.FindTab(tree));
+    tabs.ShowSelectedBar();
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_FALSE(pad->IsWindowVisible());
+    const RECT docs = Documents();
+
+    frame->ShowPadPage("Output");
+    frame->RecalcLayout();
+    Pump();
+    EXPECT_TRUE(pad->IsWindowVisible());
+    EXPECT_FALSE(tree->IsWindowVisible()) << "the pad shows beside the tree, outside the stack";
+    EXPECT_EQ(tabs.GetCurSel(), tabs.FindTab(pad));
+    EXPECT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(pad->m_pDockBar, left);
+    EXPECT_EQ(Documents().left, docs.left) << "the documents' edge moved";
+    EXPECT_EQ(Documents().right - Documents().left, docs.right - docs.left);
+}
+
+// A tool bar dropped on a tool bar row joins that row, wherever along the bar the pointer holds it; one
+// dropped over the menu bar lands in a row after it: the menu bar keeps its row alone, first.
+TEST_F(MainFrmDockingTest, AToolBarDroppedOnARowLandsInThatRowNeverTheMenuBars) {
+    Start();
+    using main_frame_docking::Rect;
+    COXCoolToolBar& tools = frame->GetToolBar();
+    COXCoolToolBar& window = frame->GetWindowBar();
+    CControlBar& menu = frame->GetMenuBar();
+    auto top = [&](CWnd& w) { return Rect(&w).top; };
+    // Both tool bars at the top, each in a row of its own below the menu bar.
+    frame->DockControlBar(&tools, AFX_IDW_DOCKBAR_TOP);
+    frame->DockControlBar(&window, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_GT(top(tools), top(menu));
+    ASSERT_GT(top(window), top(tools));
+    auto grip = [&](CWnd& bar) {
+        RECT r = Rect(&bar);
+        return (bar.GetStyle() & CBRS_ORIENT_HORZ) || r.right - r.left > r.bottom - r.top
+                   ? POINT{r.left + 3, (r.top + r.bottom) / 2}
+                   : POINT{(r.left + r.right) / 2, r.top + 3};
+    };
+    auto drop = [&](CWnd&, POINT from, POINT to) {
+        UserDrag(from, Way(from, to));
+        frame->RecalcLayout();
+        Pump();
+    };
+    struct Case {
+        const char* name;
+        std::function<POINT()> to;
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {"onto the first tool bar row, right of its buttons",
+         [&] { RECT t = Rect(&tools); return POINT{t.right + 80, t.top + 4}; },
+         [&] { EXPECT_EQ(top(window), top(tools)); }},
+        {"onto the menu bar",
+         [&] { RECT m = Rect(&menu); return POINT{m.right - 60, (m.top + m.bottom) / 2}; },
+         [&] {
+             EXPECT_GT(top(window), top(menu));
+             EXPECT_LE(top(menu), top(tools));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drop(window, grip(window), c.to());
+        EXPECT_FALSE(window.IsFloating());
+        EXPECT_EQ(window.m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+        c.expect();
+        // The menu bar alone in its row, above the tool bars, over the whole width.
+        EXPECT_NE(top(window), top(menu));
+        EXPECT_NE(top(tools), top(menu));
+        RECT m = Rect(&menu), f;
+        GetClientRect(frame->m_hWnd, &f);
+        EXPECT_GE(m.right - m.left, f.right - f.left - 8) << "the menu bar is squeezed";
     }
 }

@@ -302,6 +302,43 @@ TEST_F(CoolToolBarTest, CommittedLayoutWrapsTheControlsButtons) {
     EXPECT_LT(wide.cy, size.cy);
 }
 
+// Docked at a side edge, the bar's layout puts each button below the last, and the control shows them so:
+// every button lies inside the bar; docked at the top again, they share one row.
+TEST_F(CoolToolBarTest, ABarDockedAtASideShowsEveryButton) {
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    COXCoolToolBar bar;
+    MakeBar(bar);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->ShowWindow(SW_SHOW);
+    struct Side {
+        UINT dockBar;
+        bool column;
+    } const sides[] = {{AFX_IDW_DOCKBAR_LEFT, true}, {AFX_IDW_DOCKBAR_RIGHT, true}, {AFX_IDW_DOCKBAR_TOP, false}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.dockBar);
+        frame->DockControlBar(&bar, side.dockBar);
+        frame->RecalcLayout();
+        Pump();
+        RECT client;
+        GetClientRect(bar.m_hWnd, &client);
+        int top = -1;
+        for (int i = 0; i < 4; ++i) {
+            TBBUTTON b{};
+            bar.GetToolBarCtrl().GetButton(i, &b);
+            if (b.fsStyle & TBSTYLE_SEP)
+                continue;
+            RECT item{};
+            ASSERT_TRUE(bar.GetToolBarCtrl().GetItemRect(i, &item));
+            EXPECT_LE(item.right, client.right + 1) << "button " << i << " beyond the bar";
+            EXPECT_LE(item.bottom, client.bottom + 1) << "button " << i << " below the bar";
+            if (top >= 0) {
+                EXPECT_EQ(item.top > top, side.column) << "button " << i;
+            }
+            top = item.top;
+        }
+    }
+}
+
 namespace {
 const UINT kPool[] = {ID_OPEN, ID_SAVE, ID_PRINT};
 

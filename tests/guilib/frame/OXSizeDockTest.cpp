@@ -336,13 +336,16 @@ TEST_F(SizeDockTest, TheContextMenuOffersFloatingAsMdiWindowDockingAndHide) {
     ASSERT_TRUE(frame->IsInMDIFloat(bar));
     auto* floatWnd = dynamic_cast<COXMDIFloatWnd*>(bar->m_pDockBar->GetParent());
     ASSERT_NE(floatWnd, nullptr);
-    // A dockable MDI child without a view: titled by its bar, with no dock item in its window menu.
+    // A dockable MDI child without a view: titled by its bar; the dock item of its window menu docks the
+    // bar (below, after the close).
     EXPECT_TRUE(floatWnd->IsKindOf(RUNTIME_CLASS(COXMDIChildWndSizeDock)));
     floatWnd->OnUpdateFrameTitle(TRUE);
     EXPECT_EQ(GetWindowTextString(floatWnd->m_hWnd), GetWindowTextString(bar->m_hWnd));
     HMENU system = GetSystemMenu(floatWnd->m_hWnd, FALSE);
+    bool dockItem = false;
     for (int i = 0; system && i < GetMenuItemCount(system); ++i)
-        EXPECT_NE(GetMenuItemID(system, i), COXMDIChildWndSizeDock::GetDockCommand());
+        dockItem = dockItem || GetMenuItemID(system, i) == COXMDIChildWndSizeDock::GetDockCommand();
+    EXPECT_TRUE(dockItem);
     RECT fw, client;
     GetWindowRect(floatWnd->m_hWnd, &fw);
     RECT barClient;
@@ -355,6 +358,15 @@ TEST_F(SizeDockTest, TheContextMenuOffersFloatingAsMdiWindowDockingAndHide) {
     // Closing the float window hides the bar.
     SendMessage(floatWnd->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(bar->IsWindowVisible());
+    // Shown again and docked by that item: docked, the window gone.
+    frame->ShowControlBar(bar, TRUE, FALSE);
+    HWND window = floatWnd->m_hWnd;
+    SendMessage(window, WM_SYSCOMMAND, COXMDIChildWndSizeDock::GetDockCommand(), 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(bar->IsFloating());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(items(), (std::vector<std::string>{"Float as MDI Window", "Allow docking*", "Hide"}));
 }
 
 TEST_F(SizeDockTest, OneMouseHookServesAllBarsAndGoesWithTheLast) {
@@ -798,16 +810,19 @@ TEST_F(SizeDockTest, ATrackingDragDocksOnAnotherEdgeFloatsWithCtrlAndOtherwiseCh
 }
 
 TEST_F(SizeDockTest, ALoneBarDraggedOffItsDockFloatsAtTheDropAndBackOnItsEdgeFillsTheDockAgain) {
-    // A wide bar alone on the left, grabbed far along its caption: its drag rectangle still reaches into
-    // the dock it leaves when the cursor is over the documents.
+    // A wide bar alone on the left, grabbed far along its caption. While its drag rectangle still reaches
+    // into the dock it leaves (a short drag, or the cursor over the documents) it stays docked and fills
+    // its dock, with nothing grey below it.
     enum class Outcome { Floating, DockedLeft };
+    enum class Drop { Short, DocumentsMiddle, OwnEdge };
     struct Case {
         const char* name;
-        bool toDocuments;  // else a little to the left, onto its own edge
+        Drop where;
         Outcome outcome;
     } cases[] = {
-        {"over the documents", true, Outcome::Floating},
-        {"onto its own edge", false, Outcome::DockedLeft},
+        {"a short drag ending over the documents", Drop::Short, Outcome::DockedLeft},
+        {"over the documents, still reaching the dock", Drop::DocumentsMiddle, Outcome::DockedLeft},
+        {"onto its own edge", Drop::OwnEdge, Outcome::DockedLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -824,8 +839,11 @@ TEST_F(SizeDockTest, ALoneBarDraggedOffItsDockFloatsAtTheDropAndBackOnItsEdgeFil
         GetWindowRect(left->m_hWnd, &dock);
         ASSERT_GE(before.right - before.left, 390);
         POINT grab{before.right - 60, before.top + 6};
-        POINT drop = c.toDocuments ? POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2}
-                                   : POINT{grab.x - 30, grab.y + 40};
+        POINT drop{grab.x - 30, grab.y + 40};
+        if (c.where == Drop::Short)
+            drop = POINT{docs.left + 20, grab.y + 20};
+        else if (c.where == Drop::DocumentsMiddle)
+            drop = POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2};
         TrackDrag(tree, grab, drop, Finish::Release);
         frame->RecalcLayout();
         Pump();
