@@ -250,8 +250,9 @@ TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked)
     // The hot item is checked only with no popup open (it follows the mouse otherwise).
     auto expect = [&](size_t i, int tracked, int hot, BOOL keyboard) {
         EXPECT_EQ(seen[i].tracked, tracked) << "step " << i;
-        if (tracked < 0)
+        if (tracked < 0) {
             EXPECT_EQ(seen[i].hot, hot) << "step " << i;
+        }
         EXPECT_EQ(seen[i].keyboard, keyboard) << "step " << i;
         EXPECT_TRUE(seen[i].active) << "step " << i;
     };
