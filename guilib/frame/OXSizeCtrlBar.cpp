@@ -692,18 +692,6 @@ std::optional<LRESULT> COXSizeControlBar::MenuMessage(UINT message, WPARAM wPara
     return std::nullopt;
 }
 
-BOOL COXSizeControlBar::PreTranslateMessage(MSG* msg) {
-    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const bool menuKey = (msg->message == WM_KEYDOWN && msg->wParam == VK_APPS) ||
-                         ((msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN) && msg->wParam == VK_F10 && shift);
-    if (menuKey && (m_nSizeBarFlags & SZBAR_CONTEXT_MENU) && m_hWnd && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
-        // To the window with the focus, which may answer it itself; unanswered it reaches the bar.
-        ::SendMessage(msg->hwnd, WM_CONTEXTMENU, (WPARAM)msg->hwnd, MAKELPARAM(-1, -1));
-        return TRUE;
-    }
-    return CControlBar::PreTranslateMessage(msg);
-}
-
 LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     using Group = std::optional<LRESULT> (COXSizeControlBar::*)(UINT, WPARAM, LPARAM);
     static constexpr Group kGroups[] = {&COXSizeControlBar::LifeMessage,

@@ -70,7 +70,6 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Shift+F10 and the menu key inside the bar ask for a context menu, as a right click does.
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The dock bar's kind (docked in a sizing dock bar), or null.
     COXSizeDockBar* GetSizeDockBar() const;

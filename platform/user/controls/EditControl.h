@@ -83,8 +83,6 @@ private:
     int m_limit = kDefaultLimit;
     bool m_modified = false;
     int m_leftMargin = 0, m_rightMargin = 0;
-    // The margin a font gives each side: half its average character width; the system font has none.
-    int FontMargin() const { return m_font ? m_avgChar / 2 : 0; }
     bool m_customRect = false;
     RECT m_rect{};  // the formatting rectangle EM_SETRECT gave
     int m_lineHeight = 13, m_avgChar = 6;

@@ -221,42 +221,6 @@ TEST_F(EditTest, PositionsMarginsAndTheFormattingRectangle) {
     EXPECT_TRUE(inked);
 }
 
-// A font brings its margins, half its average character width on each side (the peer scenario
-// tests/winpeer/sc_keyroutes.cpp: 3, 4, 4, 6, 8 for average widths 6, 8, 9, 12, 16); the system font has none;
-// EC_USEFONTINFO gives the font's again after a margin of the caller's.
-TEST_F(EditTest, AFontBringsItsMarginsAsEcUseFontInfoGivesThem) {
-    HWND e = Make(0, "", 200, 24);
-    EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(0, 0));
-    RECT bare{};
-    SendMessage(e, EM_GETRECT, 0, (LPARAM)&bare);
-    for (int height : {-11, -13, -20, -27}) {
-        SCOPED_TRACE(height);
-        HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Liberation Sans");
-        SendMessage(e, WM_SETFONT, (WPARAM)font, FALSE);
-        HDC dc = GetDC(e);
-        HGDIOBJ old = SelectObject(dc, font);
-        TEXTMETRIC tm{};
-        GetTextMetrics(dc, &tm);
-        SelectObject(dc, old);
-        ReleaseDC(e, dc);
-        LRESULT given = SendMessage(e, EM_GETMARGINS, 0, 0);
-        int margin = LOWORD(given);
-        EXPECT_EQ(HIWORD(given), margin);
-        EXPECT_GT(margin, 0);
-        EXPECT_NEAR(margin, (int)tm.tmAveCharWidth / 2, 1);
-        RECT r{};
-        SendMessage(e, EM_GETRECT, 0, (LPARAM)&r);
-        EXPECT_EQ(r.left, bare.left + margin);
-        SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 2));
-        EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(1, 2));
-        SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
-        EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(margin, margin));
-        SendMessage(e, WM_SETFONT, 0, FALSE);
-        DeleteObject(font);
-    }
-    EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(0, 0));
-}
-
 TEST_F(EditTest, AlignedLinesAndTheCtlColorBrush) {
     HWND right = Make(ES_RIGHT, "abc", 200, 20, 10);
     HWND center = Make(ES_CENTER, "abc", 200, 20, 40);
