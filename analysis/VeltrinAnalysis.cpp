@@ -64,6 +64,11 @@ void CVeltrinAnalysis::ShowOutputBarOnce() {
     m_pHost->ShowOutputBar();
 }
 
+void CVeltrinAnalysis::HideOutputBarForList() {
+    m_bOutputBarShown = false;
+    m_pHost->HideOutputBar();
+}
+
 void CVeltrinAnalysis::RestoreColumnWidths(LPCTSTR layout) {
     CString section = (layout && *layout) ? CString(layout) : CString("BlankList");
     int count = m_pHost->GetProfileInt(section, "ColumnCount", 0);

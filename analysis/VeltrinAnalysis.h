@@ -100,6 +100,8 @@ public:
     void ClearPadText();
     void ActivatePadTab();
     void ShowOutputBarOnce();
+    // Hides the pad bar to make way for a list read in; the next row shown brings the bar back.
+    void HideOutputBarForList();
     // Applies the column widths saved under the layout's profile section ("BlankList" for none).
     void RestoreColumnWidths(LPCTSTR layout);
     // The log line of a statistics row's transaction (0 when not found); the report view supplies it.

@@ -197,7 +197,7 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
     if (folder.IsEmpty())
         folder = "../data";
     // The imported list shows no log lines: the pad makes way for it until a row is clicked.
-    m_pHost->HideOutputBar();
+    HideOutputBarForList();
     CString path;
     if (!m_pHost->ChooseCsvFile(folder, path)) {
         m_pHost->PostToMainWindow(WM_LOGNOTAVAILABLE, 0, 0);

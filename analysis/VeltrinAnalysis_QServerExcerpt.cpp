@@ -170,6 +170,8 @@ CString CVeltrinAnalysis::LogChangedPadText(LPCTSTR path) {
 
 void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, const RowLineClaim* claim,
                                           int row) {
+    // A row that names a log leads to its lines or to a note on that log (changed, replaced, unreadable);
+    // either goes to the pad, and the pad bar is brought back when it was hidden.
     CString path = JoinPath(m_csBaseFolder, logName);
     ClearPadText();
     Host().Pause(100);
@@ -194,6 +196,7 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
                 if (!ExcerptFromSource(*list.GetLogSource(), offset, excerpt)) {
                     list.CheckLog();
                     m_csPadText = LogChangedPadText(path);
+                    ShowOutputBarOnce();
                     ShowPadText(m_csPadText);
                     return;
                 }
@@ -213,6 +216,7 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
                 m_csPadText = LogChangedPadText(path);
             else
                 m_csPadText.Format("The log was replaced after this list was made:\r\n%s", (LPCTSTR)path);
+            ShowOutputBarOnce();
             ShowPadText(m_csPadText);
             return;
         }
@@ -221,6 +225,7 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
     LogLineReader reader;
     if (!reader.Open(path)) {  // gone or unreadable since it was loaded: the pad says so
         m_csPadText.Format("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)path, reader.OpenFailure());
+        ShowOutputBarOnce();
         ShowPadText(m_csPadText);
         return;
     }
@@ -259,6 +264,7 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
     }
     if (!claimHolds) {
         m_csPadText = LogChangedPadText(path);
+        ShowOutputBarOnce();
         ShowPadText(m_csPadText);
         reader.Close();
         return;

@@ -112,7 +112,7 @@ struct CVeltrinAnalysis::ReimportLayout {
 int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
     using L = ReimportLayout;
     // As the CSV import: the pad makes way for the list read back until a row is clicked.
-    m_pHost->HideOutputBar();
+    HideOutputBarForList();
     ReceiveRequest();
     const CString path = m_request.reportName;
     const CString listKey = m_request.listKey;

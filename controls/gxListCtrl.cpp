@@ -569,11 +569,15 @@ void gxListCtrl::OnDestroy() {
     FreeBuffer();
 }
 
+// A click anywhere on a row, the first column included, asks the view to show the row's lines: the
+// first column holds only the row's number, and a click there is as much a pick of the row as one
+// further right. A press on the label of a row that was already selected and focused still begins a
+// label edit (the control's own handling, run first).
 void gxListCtrl::OnLButtonDown(UINT, POINT point) {
     Default();
     int col = 0;
     int row = HitTestEx(point, &col);
-    if (row < 0 || !(GetStyle() & LVS_EDITLABELS) || col == 0)
+    if (row < 0 || !(GetStyle() & LVS_EDITLABELS))
         return;
     PostToOwner(WM_SHOWLISTITEM, (WPARAM)row, 0);
 }

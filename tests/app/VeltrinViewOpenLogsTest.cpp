@@ -16,6 +16,7 @@
 #include "platform/user/Clipboard.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "tests/app/RecordingFrameLink.h"
+#include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempRegistry.h"
 
@@ -278,6 +279,64 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsLineThatMovedIsNotShownButSaidToHaveChanged
     view->OnOpenQBrokerLogAtLine(0);
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(view->m_csPadText.GetString(), "The log has changed since this list was made:\r\n" + folder + "/b.log");
+}
+
+// A time analysis read back from its report log in a view that had shown the pad: the read hides the pad,
+// and a click with the mouse on any cell of a row, the row's number in the first column included, brings
+// the pad back with the row's lines, or with the note that the log has changed.
+TEST_F(VeltrinViewOpenLogsTest, AClickOnAnyCellOfARowReadBackShowsThePadWithItsLines) {
+    const std::string log = "20230502QServer7003.log";
+    const std::string lines = "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5\n"
+                              "-- CLIENT //X\n"
+                              "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X/5\n";
+    dir.Write("20230502QServer7003_TA.log",
+              "Records     Line        Tag           Analyzed Time Latency Content   Elapsed (CT)   Gap\r\n"
+              "1           1           START:        2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5 ^"
+              "   ^   00:00:00\r\n");
+    const std::string changed = "The log has changed since this list was made:\r\n" + folder + "/" + log;
+    auto showBarsSince = [&](size_t from) {
+        return std::count(link.calls.begin() + (long)from, link.calls.end(), std::string("ShowOutputBar:"));
+    };
+    for (int col = 0; col < 4; ++col) {
+        SCOPED_TRACE(col);
+        dir.Write(log, lines);
+        ASSERT_TRUE(Make("20230502QServer7003_TA", "20230502QServer7003_TA", "ANALYZETA"));
+        view->ShowOutputBarOnce();  // an earlier row of this view showed the pad
+        _csReportName = (folder + "/20230502QServer7003_TA.log").c_str();
+        _csDocToOpen = _csListKey = "20230502QServer7003_TA";
+        const size_t read = link.calls.size();
+        view->ImportAnalyzedLog(0, 0);
+        Pump();
+        ASSERT_EQ(view->m_List.GetItemCount(), 1);
+        ASSERT_EQ(std::count(link.calls.begin() + (long)read, link.calls.end(), std::string("HideOutputBar:")), 1)
+            << "the read makes way for the list";
+        ASSERT_EQ(showBarsSince(read), 0);
+        // A cell wider than its text: the point lies right of the text, in the cell.
+        auto click = [&] {
+            RECT rc{};
+            ASSERT_TRUE(view->m_List.GetSubItemRect(0, col, LVIR_LABEL, rc));
+            ASSERT_GT(rc.right - rc.left, 6);
+            clock.Advance(2000);  // a click of its own, not the second of a double click
+            SimulateClick(view->m_List.m_hWnd, rc.right - 3, (rc.top + rc.bottom) / 2);
+            Pump();
+        };
+        size_t from = link.calls.size();
+        view->m_csPadText = "";
+        click();
+        EXPECT_EQ(showBarsSince(from), 1);
+        EXPECT_EQ(std::string(view->m_csPadText.GetString()).rfind("2023/05/02 08:00:00 100 | Start LOGIN", 0), 0u)
+            << view->m_csPadText;
+
+        // The log changed since: the click says so, on the pad shown again after another read.
+        dir.Write(log, "2023/05/02 07:59:57 300 QServer | restarted\n" + lines);
+        view->ImportAnalyzedLog(0, 0);
+        Pump();
+        from = link.calls.size();
+        view->m_csPadText = "";
+        click();
+        EXPECT_EQ(showBarsSince(from), 1);
+        EXPECT_EQ(view->m_csPadText.GetString(), changed);
+    }
 }
 
 TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {

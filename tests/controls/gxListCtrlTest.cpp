@@ -123,14 +123,33 @@ TEST_F(gxListCtrlWindow, ClicksTellTheViewWhichRowToShowOrOpen) {
     EXPECT_EQ(list.GetFirstSelected(), 3);
     EXPECT_GE(host.Count(WM_COMMAND), 1);  // the selection changed
 
+    // The first column (the row's number) picks the row as well.
     host.posted.clear();
     p = Cell(5, 0);
     SimulateClick(list.m_hWnd, p.x, p.y);
     Pump();
-    EXPECT_EQ(host.Count(WM_SHOWLISTITEM), 0);
+    EXPECT_TRUE(host.Got(WM_SHOWLISTITEM, 5));
+    EXPECT_EQ(host.Count(WM_SHOWLISTITEM), 1);
     EXPECT_EQ(host.Count(WM_OPENINEDITOR), 0);
     EXPECT_EQ(list.GetFirstSelected(), 5);
     EXPECT_EQ(list.GetNextSelected(5), -1);  // a plain click leaves one row selected
+    {
+        // A later press on the number of the row just picked shows the row again and begins a label
+        // edit once the double-click time has passed.
+        DrivenClock clock;
+        clock.Advance(2000);
+        host.posted.clear();
+        SimulateClick(list.m_hWnd, p.x, p.y);
+        Pump();
+        EXPECT_TRUE(host.Got(WM_SHOWLISTITEM, 5));
+        EXPECT_EQ(list.GetEditControl(), nullptr);
+        clock.Advance(600);
+        Pump();
+        ASSERT_NE(list.GetEditControl(), nullptr);
+        SimulateKey(VK_ESCAPE);
+        Pump();
+        EXPECT_EQ(list.GetEditControl(), nullptr);
+    }
 
     host.posted.clear();
     p = Cell(7, 2);
