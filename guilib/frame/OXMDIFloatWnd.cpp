@@ -198,8 +198,10 @@ void COXMDIFloatWnd::TrackDockMenu(POINT screen) {
         ::DestroyMenu(items);
     }
     HWND self = m_hWnd;
-    UINT command = (UINT)::TrackPopupMenu(menu.m_hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
-                                          screen.y, 0, self, nullptr);
+    // The items carry their own state. Notified, this frame would update them as commands it routes, and
+    // none of them (the dock command, the bar's own) has a handler on its route: all would be greyed out.
+    UINT command = (UINT)::TrackPopupMenu(menu.m_hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                          screen.x, screen.y, 0, self, nullptr);
     menu.DestroyMenu();
     if (!command || !::IsWindow(self))
         return;

@@ -328,6 +328,40 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
     EXPECT_EQ(frame->GetTreeView()->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
 }
 
+// Floated as an MDI window, the program started again, and its window maximised: the Menu key in the tree
+// opens its window's menu, whose "Dock window" (first item) docks it on its side, and it stays docked at the next start.
+TEST_F(MainFrmDockingTest, TheTreeFloatedMaximisedDocksFromTheMenuKeyAfterARestart) {
+    Start();
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    Close();
+    Start();
+    tree = frame->GetTreeView();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree)) << "not floated as an MDI window after the restart";
+    HWND window = tree->GetParentFrame()->m_hWnd;
+    frame->MDIActivate(tree->GetParentFrame());
+    frame->MDIMaximize(tree->GetParentFrame());
+    Pump();
+    BOOL maximised = FALSE;
+    ::SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, (LPARAM)&maximised);
+    ASSERT_TRUE(maximised);
+    ::SetFocus(tree->m_hWnd);
+    // Escape after the choice ends a menu that would not take it.
+    for (UINT key : {(UINT)VK_APPS, (UINT)VK_DOWN, (UINT)VK_RETURN, (UINT)VK_ESCAPE})
+        SimulateKey(key);
+    Pump();
+    frame->RecalcLayout();
+    EXPECT_FALSE(tree->IsFloating()) << "the tree does not dock";
+    EXPECT_EQ(tree->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)) << "not back on its side";
+    EXPECT_FALSE(IsWindow(window)) << "its MDI window stays";
+    Close();
+    Start();
+    EXPECT_FALSE(frame->IsInMDIFloat(frame->GetTreeView())) << "floated again at the next start";
+    EXPECT_EQ(frame->GetTreeView()->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+}
+
 // A report row shows its lines in the pad. Stacked with the tree behind tabs, the pad's tab is selected
 // and the stack stays one pane: the documents keep their edge.
 TEST_F(MainFrmDockingTest, APadShownForARowTakesItsTabOrComesInFront) {
