@@ -400,6 +400,16 @@ void CVeltrinAnalysis::NoteRunCancelled(const CLogPass& pass, CReportLog& report
     m_csPadText += pass.CancelNote(!report.OpenFailed());
 }
 
+int32_t CVeltrinAnalysis::FinishRunPass(CLogPass& pass, CReportLog& report, int32_t rows) {
+    const int32_t result = pass.FinishOwn(rows, 0);
+    if (pass.CancelledAfterLastLine()) {
+        NoteRunCancelled(pass, report);
+        ShowPadText(m_csPadText);
+        ShowStatusText(CLogPass::kCancelledStatus);
+    }
+    return result;
+}
+
 void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
     if (reportLog && *reportLog)
         CReportLog(reportLog).Delete();

@@ -317,6 +317,8 @@ public:
     // A run over several logs cancelled in this log (while reading it or after its last line): the later
     // logs are not read, the report log goes, and the pad gets the note.
     void NoteRunCancelled(const CLogPass& pass, CReportLog& report);
+    // Ends one log's pass of a run over several logs; a Cancel while its full bar stood stops the run here.
+    int32_t FinishRunPass(CLogPass& pass, CReportLog& report, int32_t rows);
     // Records a cancelled compile: the report log (when given) removed, the note kept.
     void NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog);
     // TRUE, once, when the compile before this populate step was cancelled.

@@ -230,12 +230,6 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         ActivatePadTab();
         g_nBatchRecordCount += errors;
         ShowLogNamePane("");
-        const int32_t result = pass.FinishOwn(errors, 0);
-        if (pass.CancelledAfterLastLine()) {  // while the full bar stood: the run stops here
-            NoteRunCancelled(pass, report);
-            ShowPadText(m_csPadText);
-            ShowStatusText(CLogPass::kCancelledStatus);
-        }
-        return result;
+        return FinishRunPass(pass, report, errors);
     });
 }

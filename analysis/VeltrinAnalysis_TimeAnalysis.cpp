@@ -549,12 +549,6 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         // The records pane shows the list's rows: a transaction without a time has none.
         g_nBatchRecordCount += rows;
         ShowLogNamePane("");
-        const int32_t result = pass.FinishOwn(counter, 0);
-        if (pass.CancelledAfterLastLine()) {  // while the full bar stood: the run stops here
-            NoteRunCancelled(pass, report);
-            ShowPadText(m_csPadText);
-            ShowStatusText(CLogPass::kCancelledStatus);
-        }
-        return result;
+        return FinishRunPass(pass, report, counter);
     });
 }
