@@ -48,7 +48,7 @@ void CLogPass::CloseWait() {
 
 int CLogPass::SetUpList(LPCTSTR title, ReportKind kind) {
     const ReportKindInfo& row = KindInfo(kind);
-    const int columns = m_view.List().SetLayout(title, row.captions, row.types);
+    const int columns = m_view.List().SetLayout(title, CaptionsOf(row), TypesOf(row));
     m_view.RestoreColumnWidths(m_view.m_csReportType);
     return columns;
 }

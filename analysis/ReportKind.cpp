@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "controls/model/gxListModel.h"
 #include "core/PrivateMessages.h"
 #include "platform/base/JoinPath.h"
 
@@ -9,127 +10,67 @@ namespace {
 using K = ReportKind;
 using F = KeyForm;
 
-// The lists' layouts: captions and type words, each followed by '|'.
-#define ALPHA "MCL_ALPHA|"
-const char kBrokerItemizeCaptions[] = " Records  | Line  |        Itemized One-Line Content               |";
-const char kServerItemizeCaptions[] =
-    " Records  | Line  |        Itemized One-Line Content               |   Elapsed  (CT)  |   Gap   |";
-const char kTaCaptions[] =
-    " Records  | Line  | Tag   |        Analyzed Time Latency Content               |"
-    "  Elapsed  (CT)  |   Gap   |";
-const char kTaBatchCaptions[] =
-    " Records  |   Line    |           File          |    Transaction      |   Client  |"
-    " Port |   Start Date  |   End Date  |  Elapsed  (CT) |   Gap   |";
-const char kTicCaptions[] =
-    " Records    |   Line    |     Tag           |        ErrorType                   |";
-const char kTicBatchCaptions[] =
-    " Records    |   Line      |                   File                     |      Tag      "
-    "|        ErrorType           |";
-const char kTop20XactCaptions[] =
-    " Records  |         Filename                     |  Start Row  |  End Row  |    Date    | "
-    "StartTime |  EndTime  |  Elapsed (CT)  |    Transaction   |  ClientType  |   ClientMachine  "
-    " |";
-const char kTop20SqlCaptions[] =
-    " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
-    " Date    | StartTime |  EndTime  |    ElapsedTime       |          SQL Statement          |";
-const char kSqlSummaryCaptions[] =
-    " Record    |   Count   |     TotalMillis     | MinMillis | MaxMillis | AvgMillis |            "
-    "        SQL Statement                     |";
-const char kHistogramCaptions[] =
-    " SQL #    |   Filename    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  "
-    "EndTime  |   ElapsedTime   |          SQL Statement          |";
-const char kXactSqlCaptions[] =
-    " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   "
-    " Date    | StartTime |  EndTime  |   ElapsedTime   |   Gap   |          SQL Statement          |";
-const char kXactSqlSumCaptions[] =
-    " Record    |  Count  |   Elapsed Time   | MinMillis | MaxMillis |           SQL Statement     "
-    "       |";
-const char kXactItemizeCaptions[] =
-    " SQL #    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  EndTime  |   "
-    "ElapsedTime   |   Gap    |          SQL Statement          | File |";
-const char kStatsCMCaptions[] =
-    " Records  |    ClientMachine    |   Transaction            |   Date   |   Time   |   ElapsedTime   |"
-    "    QBroker Line             |    QServer Filename            | QServerLine | TID |";
-const char kStatsHSCaptions[] =
-    " Records  |  QServer ID  |   Transaction            |  ClientMachine  |   Date   |   Time   |"
-    "   ElapsedTime   |    QBroker Line             |    QServer Filename            | QServerLine | TID |";
-// A file imported as text: its lines, numbered (the caption has no closing '|').
-const char kTextImportCaptions[] =
-    " Records  |          Content"
-    "                                                         ";
-
-const char k2[] = ALPHA ALPHA;
-const char k3[] = ALPHA ALPHA ALPHA;
-const char k4[] = ALPHA ALPHA ALPHA ALPHA;
-const char k5[] = ALPHA ALPHA ALPHA ALPHA ALPHA;
-const char k6[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
-const char k7[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
-const char k10[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
-const char k11[] = ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA ALPHA;
-#undef ALPHA
-
 // Matched in this order: whole keys, then prefixes, then suffixes; a key matching none is a log's name.
 // Among prefixes the longer of two that share a start comes first ("XACT_TA_SUM" before "XACT_").
 const ReportKindInfo kKinds[] = {
     // kind, name, form, key part, action, layout, report log, tree key, tree document, pass, populate,
-    // import, captions, types
+    // import, marker word, columns
     {K::TreeTimeAnalysis, "TreeTimeAnalysis", F::Exact, "SQL_ANALYSIS_ALL_TA", "ANALYZETAALL", "ANALYZETAALL",
      "_TA.log", "SQL_ANALYSIS_ALL_TA", "SQLTimeAnalysisAllTreeview", WM_VIEWDATA, 0, WM_IMPORTTAALLLOG,
-     kTaBatchCaptions, k10},
+     "", &kBatchTaLayout},
     {K::TreeIntegrityCheck, "TreeIntegrityCheck", F::Exact, "SQL_ANALYSIS_ALL_TIC", "ANALYZETICALL",
      "ANALYZETICALL", "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "TICAnalysisAllTreeview", WM_VIEWDATA, 0,
-     WM_IMPORTTICALLLOG, kTicBatchCaptions, k5},
+     WM_IMPORTTICALLLOG, "", &kBatchTicLayout},
     {K::TreeTop20Transactions, "TreeTop20Transactions", F::Exact, "TOP20_XACT_ALL", "TOP20XACT", "TOP20XACT",
      "_T20Xact.log", "TOP20_XACT_ALL", "Top20Transactions", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT,
-     WM_IMPORTTOP20XACTLOG, kTop20XactCaptions, k11},
+     WM_IMPORTTOP20XACTLOG, "TOP20LOG", &kTop20XactLayout},
     {K::TreeTop20Sql, "TreeTop20Sql", F::Exact, "TOP20_SQL_ALL", "TOP20SQL", "TOP20SQL", "_T20Sql.log",
      "TOP20_SQL_ALL", "Top20SqlStatements", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG,
-     kTop20SqlCaptions, k10},
+     "TOP20LOG", &kTop20SqlLayout},
     {K::TreeSqlSummary, "TreeSqlSummary", F::Exact, "SQLSUMMARY_ALL", "RUNT20SQLSUMREPORT", "SQLSUMMARY",
      "_SQLSUMMARY.log", "SQLSUMMARY_ALL", "SQLSUMMARY_ALL", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT,
-     WM_IMPORTSQLSUMMARYLOG, kSqlSummaryCaptions, k7},
+     WM_IMPORTSQLSUMMARYLOG, "", &kSqlSummaryLayout},
 
     {K::SqlHistogram, "SqlHistogram", F::Prefix, "SQLHISTOGRAM_", "RUNSQLHISTOGRAMREPORT", "SQLHISTOGRAM", "",
-     "", "", WM_RUNSQLHISTOGRAMREPORT, WM_POPULATESQLHISTOGRAMREPORT, 0, kHistogramCaptions, k10},
+     "", "", WM_RUNSQLHISTOGRAMREPORT, WM_POPULATESQLHISTOGRAMREPORT, 0, "", &kHistogramLayout},
     {K::TaXactSql, "TaXactSql", F::Prefix, "XACT_TA_T20SQL", "RUNXACTREPORT", "XACT_TA_T20SQL", "", "", "",
-     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0, kXactSqlCaptions, k11},
+     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0, "_LOG", &kXactSqlLayout},
     {K::TaXactSqlSum, "TaXactSqlSum", F::Prefix, "XACT_TA_SUM", "RUNXACTSQLSUMREPORT", "XACT_TA_SUM", "", "",
-     "", WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0, kXactSqlSumCaptions, k6},
+     "", WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0, "XACTSQLSUM", &kXactSqlSumLayout},
     {K::XactItemize, "XactItemize", F::Prefix, "XACT_IMZ_", "RUNXACTIMZREPORT", "XACT_IMZ", "", "", "",
-     WM_RUNXACTIMZREPORT, WM_POPULATEXACTIMZSQLREPORT, 0, kXactItemizeCaptions, k11},
+     WM_RUNXACTIMZREPORT, WM_POPULATEXACTIMZSQLREPORT, 0, "XACTIMZSQL", &kXactItemizeLayout},
     {K::XactSql, "XactSql", F::Prefix, "XACT_T20SQL", "RUNXACTREPORT", "XACT_T20SQL", "", "", "",
-     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0, kXactSqlCaptions, k11},
+     WM_RUNXACTREPORT, WM_POPULATEXACTREPORT, 0, "_LOG", &kXactSqlLayout},
     {K::XactSqlSum, "XactSqlSum", F::Prefix, "XACT_SUM", "RUNXACTSQLSUMREPORT", "XACT_SUM", "", "", "",
-     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0, kXactSqlSumCaptions, k6},
+     WM_RUNXACTSQLSUMREPORT, WM_POPULATEXACTSQLSUMREPORT, 0, "XACTSQLSUM", &kXactSqlSumLayout},
     {K::StatsClientMachines, "StatsClientMachines", F::Prefix, "STATS_CM", "", "", "", "", "",
-     WM_RUNSTATSREPORT, 0, 0, kStatsCMCaptions, k10},
+     WM_RUNSTATSREPORT, 0, 0, "", &kStatsCMLayout},
     {K::StatsHostServers, "StatsHostServers", F::Prefix, "STATS_HS", "", "", "", "", "", WM_RUNSTATSREPORT, 0,
-     0, kStatsHSCaptions, k11},
-    {K::Import, "Import", F::Prefix, "Import_", "", "", "", "", "", WM_IMPORTCSV, 0, 0, kTextImportCaptions,
-     k2},
+     0, "", &kStatsHSLayout},
+    {K::Import, "Import", F::Prefix, "Import_", "", "", "", "", "", WM_IMPORTCSV, 0, 0, "", &kTextImportLayout},
 
     {K::SqlSummary, "SqlSummary", F::Suffix, "_SQLSUMMARY", "RUNT20SQLSUMREPORT", "SQLSUMMARY",
      "_SQLSUMMARY.log", "SQLSUMMARY_ALL", "", WM_RUNT20SQLSUMREPORT, WM_POPULATET20SQLSUMREPORT,
-     WM_IMPORTSQLSUMMARYLOG, kSqlSummaryCaptions, k7},
+     WM_IMPORTSQLSUMMARYLOG, "", &kSqlSummaryLayout},
     {K::Top20Transactions, "Top20Transactions", F::Suffix, "_T20Xact", "TOP20XACT", "TOP20XACT",
      "_T20Xact.log", "TOP20_XACT_ALL", "", WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, WM_IMPORTTOP20XACTLOG,
-     kTop20XactCaptions, k11},
+     "TOP20LOG", &kTop20XactLayout},
     {K::Top20Sql, "Top20Sql", F::Suffix, "_T20Sql", "TOP20SQL", "TOP20SQL", "_T20Sql.log", "TOP20_SQL_ALL",
-     "", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG, kTop20SqlCaptions, k10},
+     "", WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, WM_IMPORTTOP20SQLLOG, "TOP20LOG", &kTop20SqlLayout},
     // A broker's reports carry the suffix of a server's: the log before it tells them apart.
     {K::BrokerTimeAnalysis, "BrokerTimeAnalysis", F::Suffix, "_TA", "ANALYZETAALL", "ANALYZETAALL", "_TA.log",
-     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTTALOG, kTaBatchCaptions, k10},
+     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTTALOG, "", &kBatchTaLayout},
     {K::ServerTimeAnalysis, "ServerTimeAnalysis", F::Suffix, "_TA", "ANALYZETA", "ANALYZETA", "_TA.log",
-     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTANALYZEDLOG, kTaCaptions, k6},
+     "SQL_ANALYSIS_ALL_TA", "", WM_VIEWDATA, 0, WM_IMPORTANALYZEDLOG, "", &kServerTaLayout},
     {K::BrokerIntegrityCheck, "BrokerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETICALL", "ANALYZETICALL",
-     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICLOG, kTicBatchCaptions, k5},
+     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICLOG, "", &kBatchTicLayout},
     {K::ServerIntegrityCheck, "ServerIntegrityCheck", F::Suffix, "_TIC", "ANALYZETIC", "ANALYZETIC",
-     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICREPORTLOG, kTicCaptions, k4},
+     "_TIC.log", "SQL_ANALYSIS_ALL_TIC", "", WM_VIEWDATA, 0, WM_IMPORTTICREPORTLOG, "", &kServerTicLayout},
 
     {K::BrokerItemize, "BrokerItemize", F::LogName, "", "ITEMIZE", "QBROKERITEMIZE", "", "", "", WM_VIEWDATA,
-     0, 0, kBrokerItemizeCaptions, k3},
+     0, 0, "", &kBrokerItemizeLayout},
     {K::ServerItemize, "ServerItemize", F::LogName, "", "QSVRITEMIZE", "QSVRITEMIZE", "", "", "", WM_VIEWDATA,
-     0, 0, kServerItemizeCaptions, k5},
+     0, 0, "", &kServerItemizeLayout},
 };
 
 const ReportKindInfo kUnknown{K::Unknown, "Unknown", F::LogName, "", "", "", "", "", "", 0, 0, 0};
@@ -148,6 +89,13 @@ bool SplitByLog(ReportKind kind) {
            kind == K::ServerItemize;
 }
 }  // namespace
+
+const char* CaptionsOf(const ReportKindInfo& row) {
+    return row.columns ? row.columns->captions : "";
+}
+const char* TypesOf(const ReportKindInfo& row) {
+    return row.columns ? row.columns->types : "";
+}
 
 const ReportKindInfo& KindInfo(ReportKind kind) {
     for (const ReportKindInfo& row : kKinds)
@@ -198,6 +146,61 @@ const ReportKindInfo* Match(std::string_view key, std::string_view& log) {
     return &kUnknown;
 }
 }  // namespace
+
+int ColumnOfRole(ReportKind kind, ColumnRole role) {
+    const RowLayout* layout = KindInfo(kind).columns;
+    return layout ? layout->ColumnOf(role) : -1;
+}
+
+CString RowCell(ReportKind kind, const gxListModel& list, int row, ColumnRole role) {
+    const int column = ColumnOfRole(kind, role);
+    if (column < 0 || row < 0 || row >= list.GetItemCount())
+        return CString();
+    return list.GetItemText(row, column);
+}
+
+CString MarkerOf(ReportKind kind, const CString& listKey) {
+    const char* marker = KindInfo(kind).marker;
+    if (!*marker)
+        return CString();
+    // A transaction's SQL list names its report log after its own key.
+    return *marker == '_' ? listKey + marker : CString(marker);
+}
+
+bool IsMarkerRow(ReportKind kind, const gxListModel& list, int row) {
+    const char* marker = KindInfo(kind).marker;
+    if (!*marker || row < 0 || row >= list.GetItemCount())
+        return false;
+    const CString record = list.GetItemText(row, 0);
+    // A marker after the list key: a record that holds the kind's key part (a record is a number).
+    if (*marker == '_')
+        return record.Find(KindInfo(kind).keyPart) >= 0;
+    return record == marker;
+}
+
+int AddMarkerRow(ReportKind kind, gxListModel& list, int row, const CString& listKey, const CString& reportLog) {
+    const CString marker = MarkerOf(kind, listKey);
+    if (marker.IsEmpty())
+        return -1;
+    const int item = list.AddItem(row, 0, marker);
+    list.AddItem(row, 1, reportLog);
+    return item;
+}
+
+CString MarkerRowLog(const gxListModel& list, int row) {
+    return row >= 0 && row < list.GetItemCount() ? list.GetItemText(row, 1) : CString();
+}
+
+std::vector<CString> RowLineTexts(ReportKind kind, const gxListModel& list, int row) {
+    std::vector<CString> texts;
+    const RowLayout* layout = KindInfo(kind).columns;
+    if (!layout || row < 0 || row >= list.GetItemCount())
+        return texts;
+    for (int c = 0; c < layout->count; ++c)
+        if ((*layout)[c].onLine)
+            texts.push_back(list.GetItemText(row, c));
+    return texts;
+}
 
 ReportKind KindOfList(const CString& listKey) {
     std::string_view log;

@@ -11,9 +11,14 @@
 // another kind's words ("20230502QBroker_TA.log") stays a log.
 #pragma once
 
+#include "analysis/ReportLayouts.h"
 #include "core/LogNames.h"  // NamesQBroker: the kinds of a QBroker log are told by it
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
+
+#include <vector>
+
+class gxListModel;
 
 enum class ReportKind {
     Unknown,
@@ -58,11 +63,17 @@ struct ReportKindInfo {
     UINT pass;              // the message that runs its pass or compile
     UINT populate;          // the message that fills its list from the compiled data (0 when the pass does)
     UINT importLog;         // the message that loads its report log into a new list ("Use Existing"; 0: none)
-    // The list's layout: each column's caption and type word, each followed by '|' ("" for none). An
-    // imported CSV file brings its own; the import row holds the layout of a file imported as text.
-    const char* captions = "";
-    const char* types = "";
+    // The record word of the row that ends its list and names the report log behind it ("" when none);
+    // one that starts with '_' follows the list key ("XACT_T20SQL7_LOG").
+    const char* marker = "";
+    // The list's layout: its columns, and the '|' buffers built from them (analysis/ReportLayouts.h).
+    // An imported CSV file brings its own; the import row holds the layout of a file imported as text.
+    const RowLayout* columns = nullptr;
 };
+
+// The '|' buffers a kind's list is set up with: its captions and its type words ("" for none).
+const char* CaptionsOf(const ReportKindInfo& row);
+const char* TypesOf(const ReportKindInfo& row);
 
 // The row of a kind (the Unknown row for a value outside the table).
 const ReportKindInfo& KindInfo(ReportKind kind);
@@ -71,6 +82,24 @@ const ReportKindInfo* KindTable(int& count);
 
 // The kind of a list by its key.
 ReportKind KindOfList(const CString& listKey);
+
+// A list's row read by what its cells tell: the cell of the kind's column with the role, empty when the
+// kind's layout has none (or the row is not there). The one way to read a report's row: only the layouts
+// know where a column stands.
+CString RowCell(ReportKind kind, const gxListModel& list, int row, ColumnRole role);
+// The column of the role in the kind's layout (-1 when none), for a cell that is written back.
+int ColumnOfRole(ReportKind kind, ColumnRole role);
+// The texts of a row that its log line holds, read back by a check that the line is still the row's.
+std::vector<CString> RowLineTexts(ReportKind kind, const gxListModel& list, int row);
+
+// The marker row: the row after a report's rows that names the report log they were written to (its
+// record the kind's marker word, then the log's name). `IsMarkerRow` tells it from a report's row;
+// `AddMarkerRow` adds it at `row` and returns its index (-1 for a kind without one).
+CString MarkerOf(ReportKind kind, const CString& listKey);
+bool IsMarkerRow(ReportKind kind, const gxListModel& list, int row);
+int AddMarkerRow(ReportKind kind, gxListModel& list, int row, const CString& listKey, const CString& reportLog);
+// The report log a marker row names.
+CString MarkerRowLog(const gxListModel& list, int row);
 
 // The log a list key names: a log's own name, or a one-log report's key without its suffix, with ".log"
 // added to a title. Empty for the keys of whole-tree reports and of reports opened from rows.

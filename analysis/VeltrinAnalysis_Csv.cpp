@@ -256,7 +256,7 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
             rows = reader.Rows();
         } else {
             const ReportKindInfo& text = KindInfo(ReportKind::Import);
-            list.SetLayout(m_csCurAction, text.captions, text.types);
+            list.SetLayout(m_csCurAction, CaptionsOf(text), TypesOf(text));
             RestoreColumnWidths(m_csReportType);
             while (frame.NextLine(line)) {
                 if (!line.IsEmpty()) {

@@ -44,10 +44,9 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     Trace("Start CVeltrinView::OnRunSubitemItemize");
     ReceiveRequest();
     gxListModel& list = List();
-    auto cell = [&](int column) { return list.GetItemText(row, column); };
     const CString& key = m_csListKey;
-
     const ReportKind kind = KindOfList(key);
+    auto cell = [&](ColumnRole role) { return RowCell(kind, list, row, role); };
     CString name, type, exe, reportName, reportType, action;
     UINT message = 0;
     // The report a row opens: its kind's row gives its key's prefix, action word and pass.
@@ -59,54 +58,48 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     };
     if (IsSqlSummary(kind)) {
         name = m_csSqlSummaryLogName;
-        type.Format("%s:%s", (LPCTSTR)cell(0), (LPCTSTR)cell(1));
-        exe = cell(6);
+        type.Format("%s:%s", (LPCTSTR)cell(ColumnRole::Record), (LPCTSTR)cell(ColumnRole::Count));
+        exe = cell(ColumnRole::Statement);
         opens(ReportKind::SqlHistogram);
         reportName = ListKeyOf(ReportKind::SqlHistogram, type);
     } else if (IsTop20Sql(kind)) {
-        if (cell(0) == "TOP20LOG") {
-            name = cell(1);
+        if (IsMarkerRow(kind, list, row)) {
+            // The marker row names the report log the summary is compiled from.
+            name = cell(ColumnRole::File);
             type = m_request.itemKind;
             exe = m_csListKey;
             opens(ReportKind::SqlSummary);
             if (kind == ReportKind::TreeTop20Sql)
                 reportName = ListKeyOf(ReportKind::TreeSqlSummary);
             else
-                reportName = ListKeyOf(ReportKind::SqlSummary, cell(1));
+                reportName = ListKeyOf(ReportKind::SqlSummary, name);
         }
     } else if (IsTop20Transactions(kind)) {
-        if (cell(0) != "TOP20LOG") {
-            name = cell(1);
+        if (!IsMarkerRow(kind, list, row)) {
+            name = cell(ColumnRole::File);
             type = m_request.itemKind;
-            exe = cell(2);
+            exe = cell(ColumnRole::Line);
             opens(ReportKind::XactItemize);
-            reportName = ListKeyOf(ReportKind::XactItemize, "TR" + cell(0));
+            reportName = ListKeyOf(ReportKind::XactItemize, "TR" + cell(ColumnRole::Record));
             reportType += "_TR";
         }
     } else if (IsStats(kind) || kind == ReportKind::BrokerTimeAnalysis || kind == ReportKind::TreeTimeAnalysis) {
-        if (IsStats(kind)) {
-            const bool statsCM = kind == ReportKind::StatsClientMachines;
-            int nameCol = statsCM ? 7 : 8;
-            int lineCol = statsCM ? 8 : 9;
-            name = cell(nameCol);
-            exe = cell(lineCol);
-            if (exe.IsEmpty()) {
-                int32_t line = statsCM ? GetLineNumber(name, cell(2), cell(9), cell(4))
-                                       : GetLineNumber(name, cell(2), cell(10), cell(5));
-                if (line != 0) {
-                    exe.Format("%ld", (long)line);
-                    list.AddItem(row, lineCol, exe);
-                }
+        name = cell(ColumnRole::File);
+        exe = cell(ColumnRole::Line);
+        if (IsStats(kind) && exe.IsEmpty()) {
+            // Found once, and kept in the row.
+            int32_t line = GetLineNumber(name, cell(ColumnRole::Transaction), cell(ColumnRole::ClientId),
+                                         cell(ColumnRole::Time));
+            if (line != 0) {
+                exe.Format("%ld", (long)line);
+                list.AddItem(row, ColumnOfRole(kind, ColumnRole::Line), exe);
             }
-        } else {
-            name = cell(2);
-            exe = cell(1);
         }
         type = m_request.itemKind;
         int underscore = key.Find('_');
         CString afterKey = underscore >= 0 ? key.Mid(underscore + 1) : CString();
         opens(ReportKind::XactItemize);
-        reportName = ListKeyOf(ReportKind::XactItemize, afterKey + "_" + cell(0));
+        reportName = ListKeyOf(ReportKind::XactItemize, afterKey + "_" + cell(ColumnRole::Record));
     }
 
     if (message) {

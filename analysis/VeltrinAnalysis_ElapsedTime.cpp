@@ -197,9 +197,11 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
     const bool cm = kind == ReportKind::StatsClientMachines;
     const bool hs = kind == ReportKind::StatsHostServers;
     // Columns: QServer log, elapsed, records, transaction, date, time, TID.
-    const int cmColumns[] = {7, 5, 0, 2, 3, 4, 9};
-    const int hsColumns[] = {8, 6, 0, 2, 4, 5, 10};
-    const int* col = cm ? cmColumns : hsColumns;
+    using R = ColumnRole;
+    const int col[] = {ColumnOfRole(kind, R::File),        ColumnOfRole(kind, R::Elapsed),
+                       ColumnOfRole(kind, R::Record),      ColumnOfRole(kind, R::Transaction),
+                       ColumnOfRole(kind, R::Date),        ColumnOfRole(kind, R::Time),
+                       ColumnOfRole(kind, R::ClientId)};
 
     // One request per QServer log, with its rows in the list's order.
     std::vector<std::unique_ptr<ElapsedTimeRequest>> requests;
@@ -402,9 +404,11 @@ int CVeltrinAnalysis::ApplyElapsedAnswers(const ElapsedTimeRequest& request) {
     if (!cm && kind != ReportKind::StatsHostServers)
         return 0;
     gxListModel& list = List();
+    const int recordCol = ColumnOfRole(kind, ColumnRole::Record);
+    const int elapsedCol = ColumnOfRole(kind, ColumnRole::Elapsed), lineCol = ColumnOfRole(kind, ColumnRole::Line);
     std::unordered_map<std::string, std::vector<int>> rowsOf;
     for (int row = 0; row < list.GetItemCount(); ++row) {
-        std::vector<int>& rows = rowsOf[std::string(list.GetItemTextView(row, 0))];
+        std::vector<int>& rows = rowsOf[std::string(list.GetItemTextView(row, recordCol))];
         if (!cm || rows.empty())
             rows.push_back(row);
     }
@@ -418,10 +422,10 @@ int CVeltrinAnalysis::ApplyElapsedAnswers(const ElapsedTimeRequest& request) {
         for (int row : it->second) {
             if (known) {
                 const CElapsedTimeLookup::Answer& answer = request.lookup.AnswerOf(i);
-                list.SetItemText(row, cm ? 5 : 6, answer.elapsed);
-                list.SetItemText(row, cm ? 8 : 9, answer.line);
+                list.SetItemText(row, elapsedCol, answer.elapsed);
+                list.SetItemText(row, lineCol, answer.line);
             } else {
-                list.SetItemText(row, cm ? 5 : 6, "");
+                list.SetItemText(row, elapsedCol, "");
             }
         }
     }
@@ -473,12 +477,13 @@ LRESULT CVeltrinAnalysis::OnThreadElapsedResult(WPARAM wParam, LPARAM lParam) {
             CString key;
             key.Format("%ld", number);
             gxListModel& list = List();
+            const int recordCol = ColumnOfRole(kind, ColumnRole::Record);
             for (int row = 0; row < list.GetItemCount(); ++row) {
-                if (list.GetItemTextView(row, 0) != key.str())
+                if (list.GetItemTextView(row, recordCol) != key.str())
                     continue;
-                list.SetItemText(row, cm ? 5 : 6, elapsed);
+                list.SetItemText(row, ColumnOfRole(kind, ColumnRole::Elapsed), elapsed);
                 if (final)
-                    list.SetItemText(row, cm ? 8 : 9, line);
+                    list.SetItemText(row, ColumnOfRole(kind, ColumnRole::Line), line);
                 if (cm)
                     break;
             }

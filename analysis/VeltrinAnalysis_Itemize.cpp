@@ -11,6 +11,7 @@
 #include "analysis/DecimalText.h"
 #include "analysis/LogPass.h"
 #include "analysis/ReportFormat.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -20,9 +21,6 @@
 namespace {
 constexpr COLORREF kMatchColor = 0x0000C0;  // rows that hold the search text
 constexpr std::string_view::size_type npos = std::string_view::npos;
-
-constexpr int kElapsedColumn = 3;
-constexpr int kGapColumn = 4;
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != npos;
@@ -73,91 +71,13 @@ int32_t WholeMs(double ms) {
     return (int32_t)value;
 }
 
-// What a row of an itemize list that shows its log line as it is holds besides the line: whether the
-// line's tabs are expanded (QBroker), and the duration it shows in its elapsed or gap column.
-enum ItemKind : uint8_t {
-    kItemTabs = 0x01,
-    kItemGap = 0x02,           // the gap since the last end, nValue ms
-    kItemElapsed = 0x04,       // the elapsed time since the start, nValue ms
-    kItemMissingStart = 0x08,  // an end without a start
-    kItemPreview = 0x10,       // a statement's preview made from its first line
-};
-constexpr const char* kMissingStartText = "Unable to Calculate - Missing StartTime";
-
-// The cells of an itemize row that points into its log: the row number, the line number, the line (its
-// tabs expanded for a QBroker log, cut at a NUL byte as a C text would be), and the duration.
-class ItemCells : public gxLogRowCells {
-public:
-    bool FromLine(int nCol) const override { return nCol == 2; }
-    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
-        if (AppendRowNumberCell(row, nCol, out))
-            return;
-        switch (nCol) {
-            case 2: {
-                if (row.nKind & kItemTabs)
-                    line = ExpandedTabs(line, m_expanded);
-                if (row.nKind & kItemPreview) {
-                    AppendPreview(line, out);
-                    break;
-                }
-                out += line.substr(0, line.find('\0'));
-                break;
-            }
-            case kElapsedColumn:
-                if (row.nKind & kItemElapsed)
-                    AppendElapsedMs(out, row.nValue);
-                else if (row.nKind & kItemMissingStart)
-                    out += kMissingStartText;
-                break;
-            case kGapColumn:
-                if (row.nKind & kItemGap)
-                    AppendHms(out, row.nValue);
-                break;
-        }
-    }
-
-    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
-        number = nCol <= 1;
-        if (RowNumberCellShape(row, nCol, length))
-            return true;
-        switch (nCol) {
-            case kElapsedColumn:
-                length = 0;
-                return !(row.nKind & (kItemElapsed | kItemMissingStart));
-            case kGapColumn:
-                length = 0;
-                return !(row.nKind & kItemGap);
-            default:
-                length = 0;
-                return nCol > kGapColumn;
-        }
-    }
-    // A statement's preview: eight blanks, its first line without leading blanks and ". . ." when that
-    // holds a blank; trailing blanks off, and cut at a NUL byte.
-    static void AppendPreview(std::string_view line, std::string& out) {
-        const size_t from = out.size();
-        std::string_view text = TrimLeftBlanks(line);
-        out.append(8, ' ');
-        out += text;
-        if (text.find(' ') != npos)
-            out += ". . .";
-        const size_t end = out.find_last_not_of(' ');
-        out.resize(end == std::string::npos || end < from ? from : end + 1);
-        const size_t nul = out.find('\0', from);
-        if (nul != std::string::npos)
-            out.resize(nul);
-    }
-
-private:
-    mutable std::string m_expanded;
-};
-
 // The rows of an itemize list: row number, log line number and item text in columns 0, 1 and 2. A row
 // that shows the pass's current line as it is points into the log when the list keeps the log.
 class ItemRows {
 public:
-    ItemRows(gxListModel& list, CLogPass& pass, bool tabs) : m_list(list), m_pass(pass), m_tabs(tabs) {
-        m_fromLog = pass.KeepLogForRows(std::make_unique<ItemCells>());
+    ItemRows(gxListModel& list, CLogPass& pass, bool tabs)
+        : m_list(list), m_pass(pass), m_tabs(tabs), m_maker(tabs ? kBrokerItemizeMaker : kServerItemizeMaker) {
+        m_fromLog = pass.KeepLogForRows(PointingCells(m_maker));
     }
     int32_t Count() const { return m_count; }
 
@@ -209,34 +129,26 @@ public:
                 ++m_count;
                 return m_list.AddLogRow(m_count - 1, row);
             }
-            return SetDuration(AddText(line, current), kind, ms);
+            return AddText(line, current, kind, ms);
         }
         item += current;
-        int row = AddText(line, item);
+        int row = AddText(line, item, kind, ms);
         item.clear();
-        return SetDuration(row, kind, ms);
-    }
-
-private:
-    int SetDuration(int row, uint8_t kind, int32_t ms) {
-        std::string text;
-        if (kind & kItemGap)
-            AppendHms(text, ms);
-        else if (kind & kItemElapsed)
-            AppendElapsedMs(text, ms);
-        else if (kind & kItemMissingStart)
-            text = kMissingStartText;
-        else
-            return row;
-        m_list.AddItem(row, (kind & kItemGap) ? kGapColumn : kElapsedColumn, text.c_str());
         return row;
     }
 
-    // The item cell ends at a NUL byte, as a C text would.
-    int AddText(long line, std::string_view text) {
-        const CDecimalText record((long)m_count + 1), number(line);
-        const std::string_view cells[3] = {record.View(), number.View(), text.substr(0, text.find('\0'))};
-        int row = m_list.AddRow(m_count, cells, 3);
+private:
+    // A text row, its cells made by the layout's maker: the item cell ends at a NUL byte, as a C text
+    // would; kind: the duration it shows, if any.
+    int AddText(long line, std::string_view text, uint8_t kind = 0, int32_t ms = 0) {
+        LogLineRecord record;
+        record.record = (int64_t)m_count + 1;
+        record.line = line;
+        record.value = ms;
+        record.kind = kind;
+        record.text = text;
+        m_cells.Make(m_maker, record);
+        int row = AddTextRow(m_list, m_count, *m_maker.layout, m_cells.Views());
         ++m_count;
         return row;
     }
@@ -244,6 +156,8 @@ private:
     gxListModel& m_list;
     CLogPass& m_pass;
     bool m_tabs;
+    const LogLineMaker& m_maker;
+    RowCells m_cells;
     bool m_fromLog = false;
     int32_t m_count = 0;
 };

@@ -94,59 +94,20 @@ BOOL CVeltrinAnalysis::RowLineClaimOf(int row, RowLineClaim& claim) const {
     const gxListModel& list = const_cast<CVeltrinAnalysis*>(this)->List();
     if (row < 0 || row >= list.GetItemCount() || list.IsLogRow(row))
         return FALSE;
-    auto cell = [&](int col) { return list.GetItemText(row, col); };
     const ReportKind kind = KindOfList(m_csListKey);
-    // The column of the line's number and the columns of what that line holds.
-    int lineCol = -1;
-    std::vector<int> texts;
-    switch (kind) {
-        case ReportKind::ServerTimeAnalysis:
-            lineCol = 1, texts = {3};  // the line itself
-            break;
-        case ReportKind::ServerIntegrityCheck:
-            lineCol = 1, texts = {2};  // its tag
-            break;
-        case ReportKind::BrokerTimeAnalysis:
-        case ReportKind::TreeTimeAnalysis:
-            lineCol = 1, texts = {3, 6};  // the transaction's start: its name and stamp
-            break;
-        case ReportKind::BrokerIntegrityCheck:
-        case ReportKind::TreeIntegrityCheck:
-            lineCol = 1, texts = {3};
-            break;
-        case ReportKind::Top20Transactions:
-        case ReportKind::TreeTop20Transactions:
-            if (cell(0) != "TOP20LOG")
-                lineCol = 2, texts = {5, 8};  // start time and transaction
-            break;
-        case ReportKind::Top20Sql:
-        case ReportKind::TreeTop20Sql:
-        case ReportKind::SqlHistogram:
-            if (cell(0) != "TOP20LOG")
-                lineCol = 2, texts = {5, 6};  // the statement's start line: its date and time
-            break;
-        case ReportKind::XactSql:
-        case ReportKind::TaXactSql:
-            if (cell(0).Find(KindInfo(kind).keyPart) < 0)
-                lineCol = 2, texts = {5, 6};
-            break;
-        case ReportKind::XactItemize:
-            if (cell(0).Find("XACTIMZ") < 0)
-                lineCol = 1, texts = {4, 5};
-            break;
-        default:
-            break;
-    }
-    if (lineCol < 0)
+    if (IsMarkerRow(kind, list, row))
         return FALSE;
-    claim.line = std::atol(cell(lineCol));
+    // The line's number (where a statement's row names its bind line, the line it starts at), and what
+    // its layout says that line holds. A row that says nothing of its line leaves nothing to check.
+    const ColumnRole lineRole =
+        ColumnOfRole(kind, ColumnRole::StartLine) >= 0 ? ColumnRole::StartLine : ColumnRole::Line;
+    claim.line = std::atol(RowCell(kind, list, row, lineRole));
     if (claim.line <= 0)
         return FALSE;
-    // A row that says nothing of its line leaves nothing to check.
     claim.texts.clear();
-    for (int col : texts)
-        if (!cell(col).IsEmpty())
-            claim.texts.push_back(cell(col));
+    for (const CString& text : RowLineTexts(kind, list, row))
+        if (!text.IsEmpty())
+            claim.texts.push_back(text);
     return !claim.texts.empty();
 }
 

@@ -106,7 +106,7 @@ struct CVeltrinAnalysis::ReimportLayout {
     bool refuse;
     const char* limitMessage;
     std::vector<Cell> cells;
-    const char* marker;  // the top-20 readers' marker word
+    ReportKind marker;  // the kind whose marker row ends a complete top-20 list (Unknown: none)
 };
 
 int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
@@ -260,10 +260,8 @@ int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
         }
         if (frame.NotText())
             return 0;
-        if (layout.marker && rows == 20) {  // a complete top-20 list names the file behind it
-            list.AddItem(rows, 0, layout.marker);
-            list.AddItem(rows, 1, fileName);
-        }
+        if (rows == 20)  // a complete top-20 list names the file behind it
+            AddMarkerRow(layout.marker, list, rows, listKey, fileName);
         return frame.Finish(rows, key, fileName, folder);
     });
 }
@@ -287,52 +285,52 @@ const char kEleven[] = "This File Exceeds Eleven(11) Columns of Data!";
 LRESULT CVeltrinAnalysis::ImportTaAllLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTaAllLog", "Processing Import TAAnalysisAllTreeview_TA.log...",
                         ReimportLayout::NoArg, false, ReimportLayout::RecordsLine, nullptr, false,
-                        ReimportLayout::StartEndElapsed, 11, true, kEleven, kTaAllCells, nullptr});
+                        ReimportLayout::StartEndElapsed, 11, true, kEleven, kTaAllCells, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTaLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTaLog", "Processing Import %s...", ReimportLayout::PathArg,
                         false, ReimportLayout::RecordsLine, nullptr, false, ReimportLayout::StartEndElapsed,
-                        11, true, kEleven, kTaAllCells, nullptr});
+                        11, true, kEleven, kTaAllCells, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportAnalyzedLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportAnalyzedLog", "Processing Import %s...",
                         ReimportLayout::ListKeyArg, true, ReimportLayout::RecordsLine, nullptr, false,
                         ReimportLayout::AnalyzedElapsed, 6, true,
-                        "This File Exceeds Eleven(6) Columns of Data!", kAnalyzedCells, nullptr});
+                        "This File Exceeds Eleven(6) Columns of Data!", kAnalyzedCells, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTicAllLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTicAllLog",
                         "Processing Import TICAnalysisAllTreeview_TIC.log...", ReimportLayout::NoArg, false,
                         ReimportLayout::RecordsLine, nullptr, false, ReimportLayout::NoJoin, 11, true,
-                        kEleven, kTicAllCells, nullptr});
+                        kEleven, kTicAllCells, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTicLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTicLog", "Processing Import %s...", ReimportLayout::PathArg,
                         false, ReimportLayout::RecordsLine, nullptr, false, ReimportLayout::NoJoin, 11, true,
-                        kEleven, kTicAllCells, nullptr});
+                        kEleven, kTicAllCells, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTicReportLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTicReportLog", "Processing Import %s...",
                         ReimportLayout::ListKeyArg, true, ReimportLayout::RecordsLine, nullptr, false,
-                        ReimportLayout::NoJoin, 11, true, kEleven, kTicReportCells, nullptr});
+                        ReimportLayout::NoJoin, 11, true, kEleven, kTicReportCells, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTop20TransactionsLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTop20TransactionsLog",
                         "Processing Import Top20Transactions.log...", ReimportLayout::NoArg, false,
                         ReimportLayout::AfterTitle, "Top 20 Transactions:", true, ReimportLayout::NoJoin, 11,
-                        true, kEleven, kTop20XactCells, "TOP20LOG"});
+                        true, kEleven, kTop20XactCells, ReportKind::Top20Transactions});
 }
 
 LRESULT CVeltrinAnalysis::ImportTop20SqlLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTop20SqlLog", "Processing Import Top20SqlStatements.log...",
                         ReimportLayout::NoArg, false, ReimportLayout::AfterTitle, "Top 20 SQL Statements:",
-                        true, ReimportLayout::SqlStatement, 10, false, nullptr, kTop20SqlCells, "TOP20LOG"});
+                        true, ReimportLayout::SqlStatement, 10, false, nullptr, kTop20SqlCells, ReportKind::Top20Sql});
 }
 
 LRESULT CVeltrinAnalysis::ImportSqlSummaryLog(WPARAM, LPARAM) {
@@ -346,5 +344,5 @@ LRESULT CVeltrinAnalysis::ImportSqlSummaryLog(WPARAM, LPARAM) {
         cut > 0 && name.Mid(cut) == suffix ? name.Left(cut) : ReportLogNameOf(ReportKind::TreeTop20Sql);
     return ReimportLog({"CVeltrinView::ImportSqlSummaryLog", "Processing Import SqlSummary...",
                         ReimportLayout::NoArg, false, ReimportLayout::FirstLine, nullptr, true,
-                        ReimportLayout::SqlStatement, 7, false, nullptr, kSqlSummaryCells, nullptr});
+                        ReimportLayout::SqlStatement, 7, false, nullptr, kSqlSummaryCells, ReportKind::Unknown});
 }

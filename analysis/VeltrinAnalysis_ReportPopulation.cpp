@@ -169,7 +169,7 @@ CString CVeltrinAnalysis::TakeCurrentRequest() {
 void CVeltrinAnalysis::SetUpReportList(LPCTSTR title, ReportKind kind, int hiddenColumn) {
     gxListModel& list = List();
     const ReportKindInfo& row = KindInfo(kind);
-    list.SetLayout(title, row.captions, row.types);
+    list.SetLayout(title, CaptionsOf(row), TypesOf(row));
     if (hiddenColumn >= 0)
         list.SetColumnWidth(hiddenColumn, 0);  // a saved layout may show it again
     RestoreColumnWidths(m_csReportType);
@@ -233,8 +233,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
     }
     wait.Update(name + "...\n", row);
     if (row > 0 && !cancelled) {
-        list.AddItem(row, 0, "XACTIMZSQL");
-        list.AddItem(row, 1, m_csSqlReportFile);
+        AddMarkerRow(ReportKind::XactItemize, list, row, m_csListKey, m_csSqlReportFile);
     }
     wait.Close();
     if (cancelled)
@@ -261,8 +260,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
     const int row = FillSqlSumRows(m_aSqlSum, list, log, wait, false);
     wait.Update(name + "...\n", row);
     if (row > 0 && !cancelled) {
-        list.AddItem(row, 0, "XACTSQLSUM");
-        list.AddItem(row, 1, m_csSqlReportFile);
+        AddMarkerRow(ReportKind::XactSqlSum, list, row, m_csListKey, m_csSqlReportFile);
     }
     log.Close();
     wait.Close();
@@ -335,11 +333,10 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
         const char* method;  // as the trace log has always shown it for this list
         ReportKind kind;  // the kind whose layout the list takes
         bool withGap;
-        const char* logKey;    // the first cell of the report log's row; null: the list key + "_LOG"
         const char* noSqlPad;  // the pad text when no row is found; null: the pad is left alone
     } kLists[] = {
-        {"CVeltrinView::OnPopulateXactReport", ReportKind::XactSql, true, nullptr, "\r\n No SQL Transactions Found in this Transaction."},
-        {"CVeltrinView::OnPopulateTop20TransxSummary", ReportKind::Top20Sql, false, "TOP20LOG", nullptr},
+        {"CVeltrinView::OnPopulateXactReport", ReportKind::XactSql, true, "\r\n No SQL Transactions Found in this Transaction."},
+        {"CVeltrinView::OnPopulateTop20TransxSummary", ReportKind::Top20Sql, false, nullptr},
     };
     const auto& spec = kLists[(int)which];
     ReceiveRequest();
@@ -357,8 +354,7 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
     if (cancelled) {
         EndCancelledPopulate();
     } else if (row > 0) {
-        list.AddItem(row, 0, spec.logKey ? CString(spec.logKey) : m_csListKey + "_LOG");
-        list.AddItem(row, 1, m_csSqlReportFile);
+        AddMarkerRow(spec.kind, list, row, m_csListKey, m_csSqlReportFile);
         // The SQL statement count summary of the whole log's report can follow by itself.
         if (which == Top20SqlList::Top20Summary &&
             Host().GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1)

@@ -12,6 +12,7 @@
 #include "analysis/DecimalText.h"
 #include "analysis/LogPass.h"
 #include "analysis/ReportFormat.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
@@ -21,7 +22,7 @@
 #include "platform/base/JoinPath.h"
 
 namespace {
-const char kMissingStart[] = "Unable to Calculate - Missing StartTime";
+const char* const kMissingStart = kMissingStartText;
 const char kNoSqlNote[] = "\r\nNo SQL data found, suspect QServer logging level < 4.\r\n\r\n";
 
 const char kSqlMarker[] = "**** SQL ";
@@ -218,59 +219,7 @@ private:
 
 // ---- Single pass ----
 
-// What a time-analysis row that points into its log shows besides the line: its tag and duration.
-enum TaKind : uint8_t { kTaPlain, kTaStart, kTaEnd, kTaEndMissingStart };
-
-// The cells of such a row: the row number, the line number, the tag, the line (cut at a NUL byte), the
-// elapsed time of an end, the gap before a start.
-class TaCells : public gxLogRowCells {
-public:
-    bool FromLine(int nCol) const override { return nCol == 3; }
-    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
-        number = nCol <= 1;
-        if (RowNumberCellShape(row, nCol, length))
-            return true;
-        length = 0;
-        switch (nCol) {
-            case 2:
-                length = row.nKind == kTaStart ? 6 : row.nKind == kTaPlain ? 0 : 4;  // "START:", "END:"
-                return true;
-            case 4:
-                return row.nKind != kTaEnd && row.nKind != kTaEndMissingStart;
-            case 5:
-                return row.nKind != kTaStart;
-            default:
-                return nCol > 5;
-        }
-    }
-    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
-        if (AppendRowNumberCell(row, nCol, out))
-            return;
-        switch (nCol) {
-            case 2:
-                out += row.nKind == kTaStart ? "START:" : row.nKind == kTaPlain ? "" : "END:";
-                break;
-            case 3:
-                out += line.substr(0, line.find('\0'));
-                break;
-            case 4:
-                if (row.nKind == kTaEnd)
-                    AppendElapsedMs(out, row.nValue);
-                else if (row.nKind == kTaEndMissingStart)
-                    out += kMissingStart;
-                break;
-            case 5:
-                if (row.nKind == kTaStart)
-                    AppendHms(out, row.nValue);
-                break;
-        }
-    }
-};
-const char kSingleFormat[] = "%-10s  %-10s  %-12s  %-90s  %-24s  %s\n";
-
 // ---- Batch pass ----
-const char kBatchFormat[] = "%-10s  %-10s  %-28s  %-24s  %-24s  %-10s  %-24s  %-24s  %-24s  %s\n";
-const size_t kBatchWidths[9] = {10, 10, 28, 24, 24, 10, 24, 24, 24};
 
 const char kBrokerMarker[] = "/pt_QBroker://";
 const char kClientMarker[] = "/pt_QClient://";
@@ -317,8 +266,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerTimeAnalysis, name)));
         // A report log that cannot be written is said once; the rows are listed all the same.
         StartReportLog(report, true);
-        report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "Analyzed Time Latency Content",
-                            "Elapsed (CT)", "Gap");
+        report.Append(kServerTaLayout.HeaderLine());
 
         m_csPadText = name;
         TimeState st;
@@ -328,15 +276,20 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
 
         gxListModel& list = List();
         // Each row is the line it lists: it points into the log.
-        const bool fromLog = pass.KeepLogForRows(std::make_unique<TaCells>());
+        const bool fromLog = pass.KeepLogForRows(PointingCells(kServerTaMaker));
         int32_t rows = 0;
         std::string_view text;  // the line up to a NUL byte, as the list shows it
         CDecimalText lineText;
-        // One row and its report line, laid out as kSingleFormat.
-        auto addRow = [&](std::string_view tag, std::string_view elapsed, std::string_view gap, TaKind kind,
-                          int32_t ms) {
-            const CDecimalText recordsText((long)rows + 1);
-            const std::string_view cells[6] = {recordsText.View(), lineText.View(), tag, text, elapsed, gap};
+        RowCells cells;
+        // One row and its report line, both made by the layout's maker.
+        auto addRow = [&](TaRowKind kind, int32_t ms) {
+            LogLineRecord record;
+            record.record = (int64_t)rows + 1;
+            record.line = pass.LineNumber();
+            record.value = ms;
+            record.kind = kind;
+            record.text = text;
+            cells.Make(kServerTaMaker, record);
             int item;
             if (fromLog && pass.LineNumber() <= (long)UINT32_MAX && pass.LastLine().size() <= UINT32_MAX) {
                 gxLogRow row;
@@ -347,12 +300,10 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 row.nKind = kind;
                 item = list.AddLogRow(rows, row);
             } else {
-                item = list.AddRow(rows, cells, 6);
+                item = AddTextRow(list, rows, kServerTaLayout, cells.Views());
             }
             list.SetItemBkColor(item, gxListModel::kEvenRowColor, true);
-            report.AppendLine({{cells[0], 10}, {cells[1], 10}, {tag, 12}, {text, " ^", 90},
-                               {elapsed, " ^", 24}},  // " ^" alone for all but end rows
-                              gap);
+            AppendReportRow(report, kServerTaLayout, cells.Views());
             ++rows;
         };
         auto setText = [&](std::string_view line) { text = line.substr(0, line.find('\0')); };
@@ -366,11 +317,11 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 if ((holds & kStart) && !Holds(line, "PEC_TRACE")) {
                     st.Start(StampBefore(line, line.find('|')));
                     setText(line);
-                    addRow("START:", "", st.gapText, kTaStart, st.gapMs);
+                    addRow(kTaStart, st.gapMs);
                 } else if (holds & kSqlStart) {
                     ++st.sqlStarts;
                     setText(line);
-                    addRow("", "", "", kTaPlain, 0);
+                    addRow(kTaPlain, 0);
                 } else if ((holds & kSql) && (p = line.find(kSqlMarker)) != std::string_view::npos) {
                     if (st.SqlTime(line, p)) {
                         int32_t ms = st.TimeMs(st.timeText);
@@ -381,7 +332,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                                                  (LPCTSTR)FormatElapsedMs(ms));
                     }
                     setText(line);
-                    addRow("", "", "", kTaPlain, 0);
+                    addRow(kTaPlain, 0);
                 } else if (holds & kXact) {
                     size_t bar = line.find('|');
                     st.End(bar != std::string_view::npos,
@@ -393,8 +344,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                                                  st.xactElapsed.c_str());
                     st.UpdateLongestXact();
                     setText(line);
-                    addRow("END:", st.xactElapsed, "",
-                           st.xactElapsed == kMissingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
+                    addRow(st.xactElapsed == kMissingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
                 }
             }
             pass.Step(rows);
@@ -448,8 +398,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
 
     return pass.Run([&]() -> int32_t {
         pass.BeginWait(path);
-        CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Transaction", "Client",
-                                      "Port", "Start Date", "End Date", "Elapsed (CT)", "Gap");
+        const CString header = kBatchTaLayout.HeaderLine();
         CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerTimeAnalysis, m_request.docToOpen, m_request.listKey)));
         StartReportLog(report, fresh, header);
 
@@ -517,19 +466,14 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
                     if (!st.timeText.empty()) {
                         st.UpdateLongestXact();
                         recordsText.Set((long)counter + 1);
-                        const char* cells[10] = {
-                            recordsText.c_str(),   startLine.c_str(),   shownName.GetString(),
-                            transaction.c_str(),   client.c_str(),      port.c_str(),
-                            st.startStamp.c_str(), st.endStamp.c_str(), st.xactElapsed.c_str(),
-                            st.gapText.c_str()};
-                        std::string_view rowCells[10];
-                        std::copy(cells, cells + 10, rowCells);
-                        list.AddRow(std::min(counter, (int32_t)list.GetItemCount()), rowCells, 10);
-                        // The report line, laid out as kBatchFormat.
-                        CReportLog::Field fields[9];
-                        for (int c = 0; c < 9; ++c)
-                            fields[c] = {rowCells[c], kBatchWidths[c]};
-                        report.AppendLine(fields, rowCells[9]);
+                        BatchTaRecord record{recordsText.View(), startLine,         shownName.GetString(),
+                                             transaction,          client,            port,
+                                             st.startStamp,        st.endStamp,       st.xactElapsed,
+                                             st.gapText};
+                        std::string_view cells[(int)BatchTaColumn::Count];
+                        BatchTaCells(record, cells);
+                        AddTextRow(list, std::min(counter, (int32_t)list.GetItemCount()), kBatchTaLayout, cells);
+                        AppendReportRow(report, kBatchTaLayout, cells);
                         ++rows;
                     }
                     ++counter;

@@ -257,8 +257,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
         ++row;
     }
     if (row > 0 && !cancelled) {
-        list.AddItem(row, 0, "TOP20LOG");
-        list.AddItem(row, 1, m_csXactReportFile);
+        AddMarkerRow(ReportKind::Top20Transactions, list, row, m_csListKey, m_csXactReportFile);
     }
     ShowRecordCount(list.GetItemCount());
     if (cancelled)

@@ -347,7 +347,7 @@ UINT CVeltrinView::ChooseContextMenu(int row, std::vector<UINT>& enabled) const 
     enabled.clear();
     const ReportKind kind = KindOfList(m_csListKey);
     const bool selected = m_List.GetNextSelected(-1) >= 0;
-    const bool marker = row >= 0 && m_List.GetItemText(row, 0) == "TOP20LOG";
+    const bool marker = IsMarkerRow(kind, m_List, row);
     for (const ContextMenuRow& choice : kContextMenus) {
         if (!choice.serves(kind))
             continue;
@@ -405,22 +405,21 @@ void CVeltrinView::OnContextMenu(CWnd*, POINT point) {
 namespace {
 void RunSubitemReport(CVeltrinView& view, int row, bool sqlSum) {
     const ReportKind kind = KindOfList(view.m_csListKey);
-    const CString record = view.m_List.GetItemText(row, 0);
+    const CString record = RowCell(kind, view.m_List, row, ColumnRole::Record);
     ReportRequest request = view.RowRequest();
     ReportKind report;
+    // The row's transaction: the log it names, from the line it starts at.
     if (IsTop20Transactions(kind)) {
-        if (record == "TOP20LOG")
+        if (IsMarkerRow(kind, view.m_List, row))
             return;
-        request.command =
-            MakeRequestLine(view.m_List.GetItemText(row, 1), request.itemKind, view.m_List.GetItemText(row, 2));
         report = sqlSum ? K::XactSqlSum : K::XactSql;
     } else if (kind == K::BrokerTimeAnalysis || kind == K::TreeTimeAnalysis) {
-        request.command =
-            MakeRequestLine(view.m_List.GetItemText(row, 2), request.itemKind, view.m_List.GetItemText(row, 1));
         report = sqlSum ? K::TaXactSqlSum : K::TaXactSql;
     } else {
         return;
     }
+    request.command = MakeRequestLine(RowCell(kind, view.m_List, row, ColumnRole::File), request.itemKind,
+                                      RowCell(kind, view.m_List, row, ColumnRole::Line));
     const ReportKindInfo& info = KindInfo(report);
     request.reportName = ListKeyOf(report, record);
     request.docToOpen = request.reportName;

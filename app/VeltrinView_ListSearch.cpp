@@ -94,8 +94,9 @@ BOOL CVeltrinView::GotoLine(LPCTSTR textIn) {
     int exact = -1, before = -1, after = -1;
     long long beforeLine = -1, afterLine = -1;
     const int rows = m_List.GetItemCount();
+    const ReportKind kind = KindOfList(m_csListKey);
     for (int row = 0; row < rows && exact < 0; ++row) {
-        const CString cell = m_List.GetItemText(row, 1);
+        const CString cell = RowCell(kind, m_List, row, ColumnRole::Line);
         const long long line = wanted < 0 ? -1 : LineNumberOf(cell);
         if (cell == text || (line >= 0 && line == wanted))
             exact = row;
@@ -120,7 +121,7 @@ BOOL CVeltrinView::GotoLine(LPCTSTR textIn) {
         return TRUE;
     CString status;
     status.Format("Line %s is not a row of this list: the nearest row, line %s, is shown.", text.GetString(),
-                  m_List.GetItemText(shown, 1).GetString());
+                  RowCell(kind, m_List, shown, ColumnRole::Line).GetString());
     ShowStatusText(status);
     return FALSE;
 }

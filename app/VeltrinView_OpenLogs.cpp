@@ -108,7 +108,8 @@ BOOL CVeltrinView::FindLogFile(CString& name) {
 
 BOOL CVeltrinView::BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                                     CString& time) {
-    const std::optional<BrokerRequestSent> sent = ScanBrokerRequestSent(m_List.GetItemText(row, 2));
+    const std::optional<BrokerRequestSent> sent =
+        ScanBrokerRequestSent(RowCell(KindOfList(m_csListKey), m_List, row, ColumnRole::Statement));
     if (!sent)
         return FALSE;
     serverLog.Format("%sQServer%s", m_csReportName.Left(8).GetString(), sent->serverId.GetString());
@@ -130,26 +131,25 @@ void CVeltrinView::ShowNotAvailable(LPCTSTR text) {
 CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
     RowTarget t;
     t.folder = m_csBaseFolder;
-    auto cell = [&](int col) { return m_List.GetItemText(row, col); };
     const CString key = m_csListKey;
     const ReportKind kind = KindOfList(key);
-    const CString c0 = cell(0);
-    // A marker row opens its report log whole; other rows the log of fileCol at lineCol.
-    auto rowOrMarker = [&](bool isMarker, int fileCol, int lineCol) {
-        if (isMarker) {
+    auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
+    // A marker row opens its report log whole; other rows the log the row names at its line.
+    auto rowOrMarker = [&]() {
+        if (IsMarkerRow(kind, m_List, row)) {
             t.kind = RowTarget::WholeFile;
-            t.file = cell(1);
+            t.file = MarkerRowLog(m_List, row);
         } else {
             t.kind = RowTarget::AtLine;
-            t.file = cell(fileCol);
-            t.value = cell(lineCol);
+            t.file = cell(ColumnRole::File);
+            t.value = cell(ColumnRole::Line);
         }
     };
-    // The text search of a list that names no line: the log the key names at the text of a column.
+    // The text search of a list that names no line: the log the key names at the row's text.
     auto byText = [&]() {
         t.kind = RowTarget::AtText;
         t.file = Has(key, ".log") ? key : key + ".log";
-        t.value = cell(2);
+        t.value = cell(ColumnRole::Statement);
     };
     switch (kind) {
         case ReportKind::Import: {
@@ -162,7 +162,7 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
             break;
         }
         case ReportKind::XactItemize:
-            rowOrMarker(Has(c0, "XACTIMZ"), 10, 3);
+            rowOrMarker();
             break;
         case ReportKind::BrokerItemize:
         case ReportKind::ServerItemize:
@@ -179,7 +179,7 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
             } else if ((m_csType == "SUBITEM" || m_csType == "ROOTITEM") && m_csExe == "QSVRITEMIZE") {
                 t.kind = RowTarget::AtLine;
                 t.file = m_csReportName.Find('.') < 0 ? m_csReportName + ".log" : m_csReportName;
-                t.value = cell(1);
+                t.value = cell(ColumnRole::Line);
             } else {
                 byText();
             }
@@ -188,7 +188,8 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
         case ReportKind::TreeTimeAnalysis:
         case ReportKind::BrokerIntegrityCheck:
         case ReportKind::TreeIntegrityCheck:
-            rowOrMarker(false, 2, 1);
+            // A run over several logs: the log the row names, at its line.
+            rowOrMarker();
             t.bare = true;
             break;
         case ReportKind::ServerTimeAnalysis:
@@ -196,22 +197,16 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
             // One log's rows: the log the key names, at the row's line.
             t.kind = RowTarget::AtLine;
             t.file = LogOfList(key);
-            t.value = cell(1);
+            t.value = cell(ColumnRole::Line);
             break;
         case ReportKind::Top20Transactions:
         case ReportKind::TreeTop20Transactions:
-            rowOrMarker(c0 == "TOP20LOG", 1, 2);
-            break;
         case ReportKind::Top20Sql:
         case ReportKind::TreeTop20Sql:
-            rowOrMarker(c0 == "TOP20LOG", 1, 4);
-            break;
         case ReportKind::XactSql:
         case ReportKind::TaXactSql:
-            rowOrMarker(Has(c0, KindInfo(kind).keyPart), 1, 2);
-            break;
         case ReportKind::SqlHistogram:
-            rowOrMarker(false, 1, 4);
+            rowOrMarker();
             break;
         default:
             byText();
@@ -272,17 +267,15 @@ BOOL CVeltrinView::OpenStatsServerLine(int row) {
     const ReportKind kind = KindOfList(m_csListKey);
     if (!IsStats(kind))
         return FALSE;
-    const bool cm = kind == ReportKind::StatsClientMachines;
-    const int fileCol = cm ? 7 : 8, lineCol = cm ? 8 : 9;
-    CString file = m_List.GetItemText(row, fileCol);
-    CString line = m_List.GetItemText(row, lineCol);
+    auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
+    CString file = cell(ColumnRole::File);
+    CString line = cell(ColumnRole::Line);
     if (!line.IsEmpty()) {
         // The line found earlier is kept in the row: once the transaction's start is no longer there
         // (the log changed since), it is searched again.
         RowLineClaim claim;
         claim.line = std::atol(line);
-        claim.texts = {m_List.GetItemText(row, cm ? 4 : 5),
-                       StatsClientId(m_List.GetItemText(row, cm ? 9 : 10))};
+        claim.texts = {cell(ColumnRole::Time), StatsClientId(cell(ColumnRole::ClientId))};
         if (CheckRowLine(JoinPath(m_csBaseFolder, file), claim) == LineCheck::Changed)
             line.Empty();
     }
@@ -290,7 +283,7 @@ BOOL CVeltrinView::OpenStatsServerLine(int row) {
         int32_t found = FindStatsTransactionLine(row);
         if (found > 0) {
             line.Format("%ld", (long)found);
-            m_List.SetItemText(row, lineCol, line);
+            m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Line), line);
         }
     }
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", line);
@@ -301,7 +294,8 @@ void CVeltrinView::OnGotoLog() {
     int row = -1;
     if (!GetFocusedItem(row))
         return;
-    auto cell = [&](int col) { return m_List.GetItemText(row, col); };
+    const ReportKind listKind = KindOfList(m_csListKey);
+    auto cell = [&](ColumnRole role) { return RowCell(listKind, m_List, row, role); };
     if (m_csExe == "ITEMIZE") {
         CString server, type, machine, time;
         if (!BrokerLineTarget(row, server, type, machine, time)) {
@@ -323,45 +317,43 @@ void CVeltrinView::OnGotoLog() {
         const ReportKind kind = KindOfList(m_csListKey);
         const ReportKind broker = m_csExe == "ANALYZETAALL" ? ReportKind::BrokerTimeAnalysis
                                                             : ReportKind::BrokerIntegrityCheck;
-        const CString folder = cell(2).Find('/') >= 0 ? CString() : m_csBaseFolder;
-        if (kind == broker && m_List.GetCaption() == m_csExe && RowLineStillThere(row, folder, cell(2)))
-            OpenInEditor(m_hWnd, folder, cell(2), "GOTOLINE", cell(1));
+        const CString file = cell(ColumnRole::File);
+        const CString folder = file.Find('/') >= 0 ? CString() : m_csBaseFolder;
+        if (kind == broker && m_List.GetCaption() == m_csExe && RowLineStillThere(row, folder, file))
+            OpenInEditor(m_hWnd, folder, file, "GOTOLINE", cell(ColumnRole::Line));
         return;
     }
     if (m_csExe == "TOP20XACT" || m_csExe == "TOP20SQL") {
         // A file cell that holds a path (a whole-tree run's log of another folder) stands alone.
-        const CString folder = cell(1).Find('/') >= 0 ? CString() : m_csBaseFolder;
-        if (cell(0) == "TOP20LOG")
-            OpenInEditor(m_hWnd, folder, cell(1));
-        else if (RowLineStillThere(row, folder, cell(1)))
-            OpenInEditor(m_hWnd, folder, cell(1), "GOTOLINE", cell(m_csExe == "TOP20XACT" ? 2 : 4));
+        const bool marker = IsMarkerRow(listKind, m_List, row);
+        const CString file = marker ? MarkerRowLog(m_List, row) : cell(ColumnRole::File);
+        const CString folder = file.Find('/') >= 0 ? CString() : m_csBaseFolder;
+        if (marker)
+            OpenInEditor(m_hWnd, folder, file);
+        else if (RowLineStillThere(row, folder, file))
+            OpenInEditor(m_hWnd, folder, file, "GOTOLINE", cell(ColumnRole::Line));
         return;
     }
     if (m_csExe == "QSVRITEMIZE") {
         CString file = m_csReportName.Find('.') < 0 ? m_csReportName + ".log" : m_csReportName;
-        OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", cell(1));
+        OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", cell(ColumnRole::Line));
         return;
     }
     if (OpenStatsServerLine(row))
         return;
-    CString file = m_csListKey;
-    CString text = cell(2);
-    if (IsTimeAnalysis(KindOfList(m_csListKey))) {
-        file = LogOfList(m_csListKey);
-        text = cell(3);
-    }
-    OpenInEditor(m_hWnd, m_csBaseFolder, file, "SEARCH_ETX", text);
+    // The log the key names (a time analysis' log), at the row's text.
+    const CString file = IsTimeAnalysis(listKind) ? LogOfList(m_csListKey) : m_csListKey;
+    OpenInEditor(m_hWnd, m_csBaseFolder, file, "SEARCH_ETX", cell(ColumnRole::Statement));
 }
 
 int32_t CVeltrinView::FindStatsTransactionLine(int row) {
-    const bool cm = KindOfList(m_csListKey) == ReportKind::StatsClientMachines;
-    const int fileCol = cm ? 7 : 8, tidCol = cm ? 9 : 10, timeCol = cm ? 4 : 5;
-    auto cell = [&](int col) { return m_List.GetItemText(row, col); };
-    const StatsKeys keys = StatsRowKeys(cell(2), cell(tidCol));
+    const ReportKind kind = KindOfList(m_csListKey);
+    auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
+    const StatsKeys keys = StatsRowKeys(cell(ColumnRole::Transaction), cell(ColumnRole::ClientId));
     if (keys.nth <= 1)
-        return GetLineNumber(cell(fileCol), keys.transaction, keys.clientId, cell(timeCol));
+        return GetLineNumber(cell(ColumnRole::File), keys.transaction, keys.clientId, cell(ColumnRole::Time));
     // Only the transaction search counts the opening lines.
-    SearchLogToPad(cell(fileCol), keys.transaction, keys.clientId, cell(timeCol));
+    SearchLogToPad(cell(ColumnRole::File), keys.transaction, keys.clientId, cell(ColumnRole::Time));
     return (int32_t)std::atol(_csLastGotoLine);
 }
 
@@ -369,9 +361,8 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
     const ReportKind kind = KindOfList(m_csListKey);
     if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
-    const bool cm = kind == ReportKind::StatsClientMachines;
     // "file: line"
-    CString text = m_List.GetItemText(row, cm ? 6 : 7);
+    CString text = RowCell(kind, m_List, row, ColumnRole::BrokerLine);
     int colon = text.Find(':');
     if (colon < 0)
         return;
@@ -381,7 +372,7 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
     // The request's header line holds the row's time.
     RowLineClaim claim;
     claim.line = std::atol(line);
-    claim.texts = {"On Request - " + m_List.GetItemText(row, cm ? 4 : 5)};
+    claim.texts = {"On Request - " + RowCell(kind, m_List, row, ColumnRole::Time)};
     const CString path = JoinPath(m_csBaseFolder, file);
     if (claim.line > 0 && CheckRowLine(path, claim) == LineCheck::Changed) {
         m_csPadText = LogChangedPadText(path);
@@ -396,8 +387,7 @@ void CVeltrinView::OpenServerLog(int row) {
     const ReportKind kind = KindOfList(m_csListKey);
     if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
-    const bool cm = kind == ReportKind::StatsClientMachines;
-    CString file = m_List.GetItemText(row, cm ? 7 : 8);
+    CString file = RowCell(kind, m_List, row, ColumnRole::File);
     int32_t found = FindStatsTransactionLine(row);
     CString line;
     line.Format("%ld", (long)found);
@@ -424,29 +414,29 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
-    auto cell = [&](int col) { return m_List.GetItemText(row, col); };
     const ReportKind kind = KindOfList(m_csListKey);
-    m_csLastLine = cell(1);
+    auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
+    m_csLastLine = cell(ColumnRole::Line);
     if (IsStats(kind)) {
-        const bool cm = kind == ReportKind::StatsClientMachines;
-        const int elapsedCol = cm ? 5 : 6, fileCol = cm ? 7 : 8, lineCol = cm ? 8 : 9, tidCol = cm ? 9 : 10;
-        const int dateCol = cm ? 3 : 4, timeCol = cm ? 4 : 5;
-        if (cell(elapsedCol).IsEmpty()) {
-            CString elapsed = GetElapsedTime(cell(fileCol), cell(2), cell(tidCol), cell(dateCol), cell(timeCol));
+        const CString file = cell(ColumnRole::File), transaction = cell(ColumnRole::Transaction);
+        const CString clientId = cell(ColumnRole::ClientId), date = cell(ColumnRole::Date);
+        const CString time = cell(ColumnRole::Time);
+        if (cell(ColumnRole::Elapsed).IsEmpty()) {
+            CString elapsed = GetElapsedTime(file, transaction, clientId, date, time);
             // The retry of the worker threads: the id without its suffix, one second later.
-            const CString later = RetryTime(cell(timeCol));
+            const CString later = RetryTime(time);
             if (elapsed == "N/A" && !later.IsEmpty())
-                elapsed = GetElapsedTime(cell(fileCol), cell(2), StatsClientId(cell(tidCol)), cell(dateCol), later);
-            m_List.SetItemText(row, elapsedCol, elapsed);
+                elapsed = GetElapsedTime(file, transaction, StatsClientId(clientId), date, later);
+            m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Elapsed), elapsed);
         }
         // The id's count "(n)" picks the n-th transaction of that client in that second, as the elapsed
         // time scan does; the pad search reads it from the first key.
-        const StatsKeys keys = StatsRowKeys(cell(2), cell(tidCol));
-        SearchLogToPad(cell(fileCol), keys.transaction, keys.clientId, cell(timeCol));
-        m_List.SetItemText(row, lineCol, _csLastGotoLine);
+        const StatsKeys keys = StatsRowKeys(transaction, clientId);
+        SearchLogToPad(file, keys.transaction, keys.clientId, time);
+        m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Line), _csLastGotoLine);
     } else if (kind == ReportKind::XactSqlSum || kind == ReportKind::TaXactSqlSum) {
-        if (cell(0) != "XACTSQLSUM") {
-            CString sql = cell(2);
+        if (!IsMarkerRow(kind, m_List, row)) {
+            CString sql = cell(ColumnRole::Statement);
             NormalizeSql(sql);
             ShowOutputBarOnce();
             m_csPadText = sql;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "analysis/ReportKind.h"
 #include "controls/model/gxListModel.h"
@@ -192,12 +193,127 @@ TEST(ReportKindTest, EveryRowGivesAListLayout) {
     for (int i = 0; i < count; ++i) {
         const ReportKindInfo& row = table[i];
         int types = 0;
-        for (const char* p = row.types; *p; ++p)
+        for (const char* p = TypesOf(row); *p; ++p)
             types += *p == '|';
         gxListModel list;
         EXPECT_GT(types, 1) << row.name;
-        EXPECT_EQ(list.SetLayout(row.name, row.captions, row.types), types) << row.name;
+        EXPECT_EQ(list.SetLayout(row.name, CaptionsOf(row), TypesOf(row)), types) << row.name;
         EXPECT_EQ(list.GetColumnCount(), types) << row.name;
     }
+}
+
+// The '|' buffers each kind's list is set up with, as they stood before the columns were named one by one:
+// a caption changed by a layout would change the saved column widths and the users' lists.
+TEST(ReportKindTest, ListBuffersStayAsTheyWere) {
+    struct Case {
+        ReportKind kind;
+        const char* captions;
+        int columns;  // each "MCL_ALPHA|"
+    };
+    const char kBrokerItemizeCaptions[] =
+        " Records  | Line  |        Itemized One-Line Content               |";
+    const char kServerItemizeCaptions[] =
+        " Records  | Line  |        Itemized One-Line Content               |   Elapsed  (CT)  |   Gap   |";
+    const char kTaCaptions[] =
+        " Records  | Line  | Tag   |        Analyzed Time Latency Content               |" "  Elapsed  (CT)  |   Gap   |";
+    const char kTaBatchCaptions[] =
+        " Records  |   Line    |           File          |    Transaction      |   Client  |" " Port |   Start Date  |   End Date  |  Elapsed  (CT) |   Gap   |";
+    const char kTicCaptions[] =
+        " Records    |   Line    |     Tag           |        ErrorType                   |";
+    const char kTicBatchCaptions[] =
+        " Records    |   Line      |                   File                     |      Tag      " "|        ErrorType           |";
+    const char kTop20XactCaptions[] =
+        " Records  |         Filename                     |  Start Row  |  End Row  |    Date    | " "StartTime |  EndTime  |  Elapsed (CT)  |    Transaction   |  ClientType  |   ClientMachine  " " |";
+    const char kTop20SqlCaptions[] =
+        " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   " " Date    | StartTime |  EndTime  |    ElapsedTime       |          SQL Statement          |";
+    const char kSqlSummaryCaptions[] =
+        " Record    |   Count   |     TotalMillis     | MinMillis | MaxMillis | AvgMillis |            " "        SQL Statement                     |";
+    const char kHistogramCaptions[] =
+        " SQL #    |   Filename    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  " "EndTime  |   ElapsedTime   |          SQL Statement          |";
+    const char kXactSqlCaptions[] =
+        " Records  |         Filename                     |  StartRow   |   EndRow   | StartBindRow |   " " Date    | StartTime |  EndTime  |   ElapsedTime   |   Gap   |          SQL Statement          |";
+    const char kXactSqlSumCaptions[] =
+        " Record    |  Count  |   Elapsed Time   | MinMillis | MaxMillis |           SQL Statement     " "       |";
+    const char kXactItemizeCaptions[] =
+        " SQL #    |  StartRow   |   EndRow   | StartBindRow |    Date    | StartTime |  EndTime  |   " "ElapsedTime   |   Gap    |          SQL Statement          | File |";
+    const char kStatsCMCaptions[] =
+        " Records  |    ClientMachine    |   Transaction            |   Date   |   Time   |   ElapsedTime   |" "    QBroker Line             |    QServer Filename            | QServerLine | TID |";
+    const char kStatsHSCaptions[] =
+        " Records  |  QServer ID  |   Transaction            |  ClientMachine  |   Date   |   Time   |" "   ElapsedTime   |    QBroker Line             |    QServer Filename            | QServerLine | TID |";
+    const char kTextImportCaptions[] =
+        " Records  |          Content" "                                                         ";
+    const Case cases[] = {
+        {ReportKind::TreeTimeAnalysis, kTaBatchCaptions, 10},
+        {ReportKind::TreeIntegrityCheck, kTicBatchCaptions, 5},
+        {ReportKind::TreeTop20Transactions, kTop20XactCaptions, 11},
+        {ReportKind::TreeTop20Sql, kTop20SqlCaptions, 10},
+        {ReportKind::TreeSqlSummary, kSqlSummaryCaptions, 7},
+        {ReportKind::SqlHistogram, kHistogramCaptions, 10},
+        {ReportKind::TaXactSql, kXactSqlCaptions, 11},
+        {ReportKind::TaXactSqlSum, kXactSqlSumCaptions, 6},
+        {ReportKind::XactItemize, kXactItemizeCaptions, 11},
+        {ReportKind::XactSql, kXactSqlCaptions, 11},
+        {ReportKind::XactSqlSum, kXactSqlSumCaptions, 6},
+        {ReportKind::StatsClientMachines, kStatsCMCaptions, 10},
+        {ReportKind::StatsHostServers, kStatsHSCaptions, 11},
+        {ReportKind::Import, kTextImportCaptions, 2},
+        {ReportKind::SqlSummary, kSqlSummaryCaptions, 7},
+        {ReportKind::Top20Transactions, kTop20XactCaptions, 11},
+        {ReportKind::Top20Sql, kTop20SqlCaptions, 10},
+        {ReportKind::BrokerTimeAnalysis, kTaBatchCaptions, 10},
+        {ReportKind::ServerTimeAnalysis, kTaCaptions, 6},
+        {ReportKind::BrokerIntegrityCheck, kTicBatchCaptions, 5},
+        {ReportKind::ServerIntegrityCheck, kTicCaptions, 4},
+        {ReportKind::BrokerItemize, kBrokerItemizeCaptions, 3},
+        {ReportKind::ServerItemize, kServerItemizeCaptions, 5},
+    };
+    for (const Case& c : cases) {
+        const ReportKindInfo& row = KindInfo(c.kind);
+        std::string types;
+        for (int i = 0; i < c.columns; ++i)
+            types += "MCL_ALPHA|";
+        EXPECT_STREQ(CaptionsOf(row), c.captions) << row.name;
+        EXPECT_EQ(TypesOf(row), types) << row.name;
+    }
+}
+
+// A row is read by what its cells tell, wherever its layout puts them: a run over several logs' time
+// analysis names its file and line, a one-log analysis only its line (its file is the key's log).
+TEST(ReportKindTest, RowCellReadsARowByRole) {
+    gxListModel list;
+    const ReportKindInfo& batch = KindInfo(ReportKind::BrokerTimeAnalysis);
+    list.SetLayout("x", CaptionsOf(batch), TypesOf(batch));
+    const BatchTaRecord record{"7", "120", "dir/20230501QServer1.log", "GETORDER", "M1", "4711",
+                               "2023/05/01 10:00:00.000", "2023/05/01 10:00:01.000", "00:00:01 (1000 msec)",
+                               "00:00:02"};
+    std::string_view cells[(int)BatchTaColumn::Count];
+    BatchTaCells(record, cells);
+    AddTextRow(list, 0, *batch.columns, cells);
+    struct Case {
+        ReportKind kind;
+        ColumnRole role;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {ReportKind::BrokerTimeAnalysis, ColumnRole::Record, "7"},
+        {ReportKind::TreeTimeAnalysis, ColumnRole::Line, "120"},
+        {ReportKind::TreeTimeAnalysis, ColumnRole::File, "dir/20230501QServer1.log"},
+        {ReportKind::BrokerTimeAnalysis, ColumnRole::Elapsed, "00:00:01 (1000 msec)"},
+        {ReportKind::BrokerTimeAnalysis, ColumnRole::Statement, "GETORDER"},
+        // The same list read as a one-log analysis: it has no file column.
+        {ReportKind::ServerTimeAnalysis, ColumnRole::File, ""},
+        {ReportKind::ServerTimeAnalysis, ColumnRole::Line, "120"},
+        // A kind whose layout the table does not know reads nothing.
+        {ReportKind::Unknown, ColumnRole::Line, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowCell(c.kind, list, 0, c.role), c.cell) << KindInfo(c.kind).name << " " << (int)c.role;
+    EXPECT_EQ(RowCell(ReportKind::BrokerTimeAnalysis, list, 1, ColumnRole::Line), "");  // no such row
+    EXPECT_EQ(RowCell(ReportKind::BrokerTimeAnalysis, list, -1, ColumnRole::Line), "");
+    // A line check reads the transaction and its start stamp, which the row's line holds.
+    const std::vector<CString> texts = RowLineTexts(ReportKind::BrokerTimeAnalysis, list, 0);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "GETORDER");
+    EXPECT_EQ(texts[1], "2023/05/01 10:00:00.000");
 }
 }  // namespace

@@ -566,6 +566,25 @@ TEST_F(VeltrinViewOpenLogsTest, TransactionOnThePadStopsAfterTwoThousandLines) {
     EXPECT_EQ(view->m_csPadText, CString("QServer Log file not available"));
 }
 
+// A click on a transaction's SQL sums row lays its statement out on the pad (not its elapsed time, the
+// third cell); the marker row that names the report log shows nothing.
+TEST_F(VeltrinViewOpenLogsTest, ASqlSumsRowShowsItsStatement) {
+    for (const char* key : {"XACT_SUM7", "XACT_TA_SUM7"}) {
+        ASSERT_TRUE(Make(key, key, key));
+        Fill(6, {{"1", "2", "00:00:01 (1000 msec)", "400", "600", "SELECT NAME FROM ORDERS WHERE ID = 1"},
+                 {"XACTSQLSUM", "XACT_SUM7.log"}});
+        view->m_csPadText = "before";
+        view->OnShowListItem(0, TRUE);
+        const std::string pad = view->m_csPadText.GetString();
+        EXPECT_NE(pad.find("SELECT NAME"), std::string::npos) << key << ": " << pad;
+        EXPECT_NE(pad.find("ORDERS"), std::string::npos) << key << ": " << pad;
+        EXPECT_EQ(pad.find("msec"), std::string::npos) << key << ": " << pad;
+        view->m_csPadText = "before";
+        view->OnShowListItem(1, TRUE);
+        EXPECT_EQ(view->m_csPadText, CString("before")) << key;
+    }
+}
+
 TEST_F(VeltrinViewOpenLogsTest, SearchLooksFromColumnTwoOnAndDoesNotWrap) {
     ASSERT_TRUE(Make("a", "a", "x"));
     Fill(4, {{"LOGIN", "WS0104", "none", "x"},

@@ -1,0 +1,155 @@
+// What a report's row holds and where, said once per layout: each column's name, caption, type word,
+// report-log width and role, and the one cell maker that makes a row's cells for every use (the list's
+// pointing and text rows, the report log's fixed-width line; the CSV export and print read the list).
+// A row is read by its role (`RowCell`, analysis/ReportKind.h), never by a column's number: only the
+// layouts know where a column stands.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/base/String.h"
+
+class CReportLog;
+class gxListModel;
+class gxLogRowCells;
+struct gxLogRow;
+
+// What a column tells of its row, for the readers that look for it.
+enum class ColumnRole : uint8_t {
+    None,
+    Record,     // the row's record (its number, or a report's record key)
+    Line,       // the number of the log line the row names
+    File,       // the log the row names, by its name or path
+    Elapsed,    // the row's elapsed time
+    Statement,  // the text the row lists: a log line, a SQL statement
+    StartLine,  // the line a statement starts at, where its Line is its bind line
+    Count,      // how often a statement came
+    Transaction,
+    Date,
+    Time,
+    ClientId,    // a statistics row's client id, "(n)" after it for the n-th in its second
+    BrokerLine,  // "<QBroker log>: <line>" of a statistics row's request
+};
+
+struct ReportColumn {
+    const char* name;      // the column's name; also its heading in the report log's header line
+    const char* caption;   // as the list shows it, blanks included
+    const char* type;      // its type word
+    uint8_t logWidth;      // its field's width in the report log's line (0: the last field, or none)
+    const char* logTail;   // what the report log writes after the cell within its field ("" for nothing)
+    ColumnRole role;
+    bool onLine;           // the cell's text stands in the log line the row names (what a line check reads)
+};
+
+// A layout: its columns, and the '|' buffers a list is set up with, built from them.
+struct RowLayout {
+    const char* name;
+    const ReportColumn* columns;
+    int count;
+    const char* captions;  // each caption followed by '|'
+    const char* types;     // each type word followed by '|'
+
+    const ReportColumn& operator[](int column) const { return columns[column]; }
+    // The column with the role; -1 when the layout has none.
+    int ColumnOf(ColumnRole role) const;
+    // The report log's header line of the layout: each heading laid out as its cells are, then "\n".
+    CString HeaderLine() const;
+};
+
+// The layouts. A family's columns are named by its enum, in list order.
+extern const RowLayout kServerTaLayout;
+enum class TaColumn { Record, Line, Tag, Content, Elapsed, Gap, Count };
+extern const RowLayout kBatchTaLayout;
+enum class BatchTaColumn {
+    Record, Line, File, Transaction, Client, Port, StartDate, EndDate, Elapsed, Gap, Count
+};
+
+// ---- Rows of texts ----
+
+// A row of a time analysis over several logs: one transaction that ended with a time.
+struct BatchTaRecord {
+    std::string_view record, line, file, transaction, client, port, startDate, endDate, elapsed, gap;
+};
+// Its cells, in column order (BatchTaColumn::Count of them).
+void BatchTaCells(const BatchTaRecord& record, std::string_view* cells);
+
+// The layouts of lists whose rows are made by their passes and populates.
+extern const RowLayout kServerTicLayout, kBatchTicLayout;
+extern const RowLayout kTop20XactLayout, kTop20SqlLayout;
+extern const RowLayout kSqlSummaryLayout, kHistogramLayout, kXactSqlLayout, kXactSqlSumLayout, kXactItemizeLayout;
+extern const RowLayout kStatsCMLayout, kStatsHSLayout;
+extern const RowLayout kTextImportLayout;
+
+// ---- Rows that point into their log ----
+
+extern const RowLayout kBrokerItemizeLayout;
+extern const RowLayout kServerItemizeLayout;
+enum class ItemizeColumn { Record, Line, Content, Elapsed, Gap, Count };  // a QBroker log's has 3
+
+// A row as a pass that lists log lines hands it over: its record and line numbers, the pass's own kind
+// of row and number (a duration), and the line's bytes as read. A list's pointing row is the same record
+// with the line read back from the log.
+struct LogLineRecord {
+    int64_t record = 0;
+    int64_t line = 0;
+    int32_t value = 0;
+    uint8_t kind = 0;
+    std::string_view text;
+};
+
+// The rows of a time analysis of one log.
+enum TaRowKind : uint8_t { kTaPlain, kTaStart, kTaEnd, kTaEndMissingStart };
+extern const char kMissingStartText[];  // the elapsed time of an end without a start
+
+// The rows of an itemize list: bits of what a row holds besides its text (or the line it points at):
+// whether the line's tabs are expanded (QBroker), whether it is a statement's preview made from its first
+// line, and the duration it shows in its elapsed or gap column.
+enum ItemRowKind : uint8_t {
+    kItemTabs = 0x01,
+    kItemGap = 0x02,           // the gap since the last end, value ms
+    kItemElapsed = 0x04,       // the elapsed time since the start, value ms
+    kItemMissingStart = 0x08,  // an end without a start
+    kItemPreview = 0x10,       // a statement's preview made from its first line
+};
+
+// The one cell maker of a layout of log-line rows: each cell of a record, and the cells a list can size
+// without making them.
+struct LogLineMaker {
+    const RowLayout* layout;
+    void (*append)(const LogLineRecord& record, int column, std::string& out);
+    // The cell's length and whether it is a number, when known without making it; false otherwise.
+    bool (*shape)(const LogLineRecord& record, int column, size_t& length, bool& number);
+    int fromLine;  // the column cut from the line (-1: none)
+};
+extern const LogLineMaker kServerTaMaker;
+extern const LogLineMaker kBrokerItemizeMaker;
+extern const LogLineMaker kServerItemizeMaker;
+
+// The list's maker of pointing rows' cells, over a layout's maker.
+std::unique_ptr<gxLogRowCells> PointingCells(const LogLineMaker& maker);
+// The record of a pointing row.
+LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line);
+
+// A row's cells made once into buffers kept between rows, for a text row and the report log's line.
+class RowCells {
+public:
+    static constexpr int kMax = 16;
+    void Make(const LogLineMaker& maker, const LogLineRecord& record);
+    const std::string_view* Views() const { return m_views.data(); }
+    int Count() const { return m_count; }
+
+private:
+    std::array<std::string, kMax> m_texts;
+    std::array<std::string_view, kMax> m_views{};
+    int m_count = 0;
+};
+
+// Adds a text row of the cells at item; returns the row's index.
+int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::string_view* cells);
+// Appends the report log's line of the cells, laid out by the layout's widths and tails.
+BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells);
