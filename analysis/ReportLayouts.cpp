@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
+#include "analysis/records/XactDetail.h"
 #include "controls/model/gxListModel.h"
 
 // The helpers live in a namespace of their own: a unity batch compiles several engine files together.
@@ -103,16 +104,16 @@ constexpr ReportColumn kBatchTicColumns[] = {
     {"ErrorType", "        ErrorType           ", ALPHA, 0, "", R::None, false},
 };
 constexpr ReportColumn kTop20XactColumns[] = {
-    {"Records", " Records  ", ALPHA, 0, "", R::Record, false},
-    {"Filename", "         Filename                     ", ALPHA, 0, "", R::File, false},
-    {"Start Row", "  Start Row  ", ALPHA, 0, "", R::Line, false},
-    {"End Row", "  End Row  ", ALPHA, 0, "", R::None, false},
-    {"Date", "    Date    ", ALPHA, 0, "", R::None, false},
-    {"StartTime", " StartTime ", ALPHA, 0, "", R::Time, true},
-    {"EndTime", "  EndTime  ", ALPHA, 0, "", R::None, false},
-    {"Elapsed (CT)", "  Elapsed (CT)  ", ALPHA, 0, "", R::Elapsed, false},
-    {"Transaction", "    Transaction   ", ALPHA, 0, "", R::Transaction, true},
-    {"ClientType", "  ClientType  ", ALPHA, 0, "", R::None, false},
+    {"Records", " Records  ", ALPHA, 0, "", R::Record, false, false},
+    {"Filename", "         Filename                     ", ALPHA, 27, "", R::File, false},
+    {"StartRow", "  Start Row  ", ALPHA, 10, "", R::Line, false},
+    {"EndRow", "  End Row  ", ALPHA, 10, "", R::None, false},
+    {"Date", "    Date    ", ALPHA, 10, "", R::None, false},
+    {"StartTime", " StartTime ", ALPHA, 13, "", R::Time, true, true, 1},
+    {"EndTime", "  EndTime  ", ALPHA, 13, "", R::None, false, true, 1},
+    {"Elapsed", "  Elapsed (CT)  ", ALPHA, 30, "", R::Elapsed, false},
+    {"Transaction", "    Transaction   ", ALPHA, 30, "", R::Transaction, true},
+    {"ClientType", "  ClientType  ", ALPHA, 12, "", R::None, false},
     {"ClientMachine", "   ClientMachine   ", ALPHA, 0, "", R::None, false},
 };
 constexpr ReportColumn kTop20SqlColumns[] = {
@@ -237,6 +238,7 @@ const RowLayout kStatsCMLayout = report_layouts::LayoutOf<report_layouts::kStats
 const RowLayout kStatsHSLayout = report_layouts::LayoutOf<report_layouts::kStatsHSColumns>("StatsHS");
 // Its caption has no closing '|'.
 const RowLayout kTextImportLayout = report_layouts::LayoutOf<report_layouts::kTextImportColumns, false>("TextImport");
+static_assert(std::size(report_layouts::kTop20XactColumns) == (size_t)Top20XactColumn::Count);
 static_assert(std::size(report_layouts::kServerItemizeColumns) == (size_t)ItemizeColumn::Count);
 static_assert(std::size(report_layouts::kServerTaColumns) == (size_t)TaColumn::Count);
 static_assert(std::size(report_layouts::kBatchTaColumns) == (size_t)BatchTaColumn::Count);
@@ -248,19 +250,31 @@ int RowLayout::ColumnOf(ColumnRole role) const {
     return -1;
 }
 
-CString RowLayout::HeaderLine() const {
+CString RowLayout::LogLine(const std::string_view* cells) const {
+    int last = count - 1;
+    while (last > 0 && !columns[last].logged)
+        --last;
     std::string line;
-    for (int c = 0; c < count; ++c) {
-        const std::string_view name = columns[c].name;
-        line += name;
-        if (c + 1 < count) {
-            if (name.size() < columns[c].logWidth)
-                line.append(columns[c].logWidth - name.size(), ' ');
-            line += "  ";
+    for (int c = 0; c <= last; ++c) {
+        if (!columns[c].logged)
+            continue;
+        const std::string_view cell = cells[c];
+        line += cell;
+        if (c < last) {
+            if (cell.size() < columns[c].logWidth)
+                line.append(columns[c].logWidth - cell.size(), ' ');
+            line.append(columns[c].logGap, ' ');
         }
     }
     line += '\n';
     return CString(line.c_str());
+}
+
+CString RowLayout::HeaderLine() const {
+    std::vector<std::string_view> names((size_t)count);
+    for (int c = 0; c < count; ++c)
+        names[(size_t)c] = columns[c].name;
+    return LogLine(names.data());
 }
 
 namespace report_layouts {
@@ -282,6 +296,26 @@ void BatchTaCells(const BatchTaRecord& r, std::string_view* cells) {
     cells[(int)C::EndDate] = report_layouts::UpToNul(r.endDate);
     cells[(int)C::Elapsed] = report_layouts::UpToNul(r.elapsed);
     cells[(int)C::Gap] = report_layouts::UpToNul(r.gap);
+}
+
+void Top20XactCells::Make(long record, const CXactDetail& r) {
+    using C = Top20XactColumn;
+    auto set = [&](C column, std::string_view text) {
+        std::string& cell = m_texts[(size_t)column];
+        cell.assign(text);
+        m_views[(size_t)column] = cell;
+    };
+    set(C::Record, CDecimalText(record).View());
+    set(C::File, r.m_csFile.GetString());
+    set(C::StartRow, CDecimalText((long)r.m_nStartRow).View());
+    set(C::EndRow, CDecimalText((long)r.m_nEndRow).View());
+    set(C::Date, r.m_csDate.GetString());
+    set(C::StartTime, r.m_csStartTime.GetString());
+    set(C::EndTime, r.m_csEndTime.GetString());
+    set(C::Elapsed, r.m_csElapsed.GetString());
+    set(C::Transaction, r.m_csTransaction.GetString());
+    set(C::ClientType, r.m_csClientType.GetString());
+    set(C::ClientMachine, r.m_csClientMachine.GetString());
 }
 
 // ---- Pointing rows ----

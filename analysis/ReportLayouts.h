@@ -44,6 +44,8 @@ struct ReportColumn {
     const char* logTail;   // what the report log writes after the cell within its field ("" for nothing)
     ColumnRole role;
     bool onLine;           // the cell's text stands in the log line the row names (what a line check reads)
+    bool logged = true;    // the report log has the column
+    uint8_t logGap = 2;    // the blanks after its field in the report log's line
 };
 
 // A layout: its columns, and the '|' buffers a list is set up with, built from them.
@@ -57,7 +59,10 @@ struct RowLayout {
     const ReportColumn& operator[](int column) const { return columns[column]; }
     // The column with the role; -1 when the layout has none.
     int ColumnOf(ColumnRole role) const;
-    // The report log's header line of the layout: each heading laid out as its cells are, then "\n".
+    // The report log's line of a row's cells: each logged cell padded on the right to its width (never
+    // cut) and followed by its gap, the last as it is, then "\n".
+    CString LogLine(const std::string_view* cells) const;
+    // The report log's header line of the layout: each heading laid out as its cells are.
     CString HeaderLine() const;
 };
 
@@ -84,6 +89,23 @@ extern const RowLayout kTop20XactLayout, kTop20SqlLayout;
 extern const RowLayout kSqlSummaryLayout, kHistogramLayout, kXactSqlLayout, kXactSqlSumLayout, kXactItemizeLayout;
 extern const RowLayout kStatsCMLayout, kStatsHSLayout;
 extern const RowLayout kTextImportLayout;
+
+// A top-20 transaction (CXactDetail, analysis/records/XactDetail.h) as its list and its report log's
+// section show it: its rank's row number, then its file, lines, times and client.
+enum class Top20XactColumn {
+    Record, File, StartRow, EndRow, Date, StartTime, EndTime, Elapsed, Transaction, ClientType, ClientMachine,
+    Count
+};
+class CXactDetail;
+class Top20XactCells {
+public:
+    void Make(long record, const CXactDetail& detail);
+    const std::string_view* Views() const { return m_views.data(); }
+
+private:
+    std::array<std::string, (size_t)Top20XactColumn::Count> m_texts;
+    std::array<std::string_view, (size_t)Top20XactColumn::Count> m_views{};
+};
 
 // ---- Rows that point into their log ----
 

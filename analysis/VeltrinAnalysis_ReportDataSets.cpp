@@ -13,6 +13,7 @@
 
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
@@ -497,7 +498,6 @@ const char kWriteError[] = "Unable to write to the file: \n %s";
 const char kFormatXactCount[] = "%-30s  %-10s  %-30s  %-30s\n";
 const char kFormatMachine[] = "%-32s  %-50s  %-10s  %-30s  %-30s\n";
 const char kFormatXactSummary[] = "%-32s  %-50s  %-10s  %-30s  %-30s  %s\n";
-const char kFormatTop20Xact[] = "%-27s  %-10s  %-10s  %-10s  %-13s %-13s %-30s  %-30s  %-12s  %s\n";
 const char kFormatSqlCount[] = "%-10s  %-10s  %-10s  %-10s  %s\n";
 const char kFormatTop20Sql[] = "%-27s  %-10s  %-10s  %-12s  %-10s  %-13s %-13s  %-24s  %s\n";
 }  // namespace
@@ -550,22 +550,16 @@ void CVeltrinAnalysis::WriteTransactionSummary() {
 
 void CVeltrinAnalysis::WriteTop20TransactionList() {
     WriteSection(
-        *this, m_csXactReportLog, "\n\nTop 20 Transactions:\n",
-        FormatString(kFormatTop20Xact, "Filename", "StartRow", "EndRow", "Date", "StartTime", "EndTime",
-                     "Elapsed", "Transaction", "ClientType", "ClientMachine"),
+        *this, m_csXactReportLog, "\n\nTop 20 Transactions:\n", kTop20XactLayout.HeaderLine(),
         [&](CStdioFile& file) {
             const int32_t n = m_aTop20Xact.GetCount();
+            Top20XactCells cells;
             for (int32_t rank = 1; rank <= n; ++rank) {
                 CXactDetail r;
                 if (!m_aTop20Xact.Get(NumberString(rank), r))
                     continue;
-                file.WriteString(FormatString(kFormatTop20Xact, (LPCTSTR)r.m_csFile,
-                                              (LPCTSTR)NumberString(r.m_nStartRow),
-                                              (LPCTSTR)NumberString(r.m_nEndRow), (LPCTSTR)r.m_csDate,
-                                              (LPCTSTR)r.m_csStartTime, (LPCTSTR)r.m_csEndTime,
-                                              (LPCTSTR)r.m_csElapsed, (LPCTSTR)r.m_csTransaction,
-                                              (LPCTSTR)r.m_csClientType, (LPCTSTR)r.m_csClientMachine)
-                                     .c_str());
+                cells.Make(rank, r);
+                file.WriteString(kTop20XactLayout.LogLine(cells.Views()));
             }
         },
         "Unable to write to the file:\n %s");

@@ -7,6 +7,7 @@
 #include "analysis/LogPass.h"
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/RequestStrings.h"
@@ -234,26 +235,13 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
     gxListModel& list = List();
     const int32_t n = m_aTop20Xact.GetCount();
     int row = 0;
-    CString text;
+    Top20XactCells cells;
     for (int32_t rank = 1; rank <= n; ++rank) {
         CXactDetail r;
-        text.Format("%d", rank);
-        if (!m_aTop20Xact.Get(text, r))
+        if (!m_aTop20Xact.Get(NumberString(rank), r))
             continue;
-        text.Format("%ld", (long)row + 1);
-        list.AddItem(row, 0, text);
-        list.AddItem(row, 1, r.m_csFile);
-        text.Format("%d", r.m_nStartRow);
-        list.AddItem(row, 2, text);
-        text.Format("%d", r.m_nEndRow);
-        list.AddItem(row, 3, text);
-        list.AddItem(row, 4, r.m_csDate);
-        list.AddItem(row, 5, r.m_csStartTime);
-        list.AddItem(row, 6, r.m_csEndTime);
-        list.AddItem(row, 7, r.m_csElapsed);
-        list.AddItem(row, 8, r.m_csTransaction);
-        list.AddItem(row, 9, r.m_csClientType);
-        list.AddItem(row, 10, r.m_csClientMachine);
+        cells.Make((long)row + 1, r);
+        AddTextRow(list, row, kTop20XactLayout, cells.Views());
         ++row;
     }
     if (row > 0 && !cancelled) {
