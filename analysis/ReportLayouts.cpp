@@ -6,6 +6,8 @@
 #include "core/TextHelpers.h"
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
+#include "analysis/VeltrinAnalysis.h"
+#include "analysis/records/SqlDetail.h"
 #include "analysis/records/XactDetail.h"
 #include "controls/model/gxListModel.h"
 
@@ -117,16 +119,16 @@ constexpr ReportColumn kTop20XactColumns[] = {
     {"ClientMachine", "   ClientMachine   ", ALPHA, 0, "", R::None, false},
 };
 constexpr ReportColumn kTop20SqlColumns[] = {
-    {"Records", " Records  ", ALPHA, 0, "", R::Record, false},
-    {"Filename", "         Filename                     ", ALPHA, 0, "", R::File, false},
-    {"StartRow", "  StartRow   ", ALPHA, 0, "", R::StartLine, false},
-    {"EndRow", "   EndRow   ", ALPHA, 0, "", R::None, false},
-    {"StartBindRow", " StartBindRow ", ALPHA, 0, "", R::Line, false},
-    {"Date", "    Date    ", ALPHA, 0, "", R::Date, true},
-    {"StartTime", " StartTime ", ALPHA, 0, "", R::Time, true},
-    {"EndTime", "  EndTime  ", ALPHA, 0, "", R::None, false},
-    {"ElapsedTime", "    ElapsedTime       ", ALPHA, 0, "", R::Elapsed, false},
-    {"SQL Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
+    {"Records", " Records  ", ALPHA, 0, "", R::Record, false, false},
+    {"Filename", "         Filename                     ", ALPHA, 27, "", R::File, false},
+    {"StartRow", "  StartRow   ", ALPHA, 10, "", R::StartLine, false},
+    {"EndRow", "   EndRow   ", ALPHA, 10, "", R::None, false},
+    {"StartBindRow", " StartBindRow ", ALPHA, 12, "", R::Line, false},
+    {"Date", "    Date    ", ALPHA, 10, "", R::Date, true},
+    {"StartTime", " StartTime ", ALPHA, 13, "", R::Time, true, true, 1},
+    {"EndTime", "  EndTime  ", ALPHA, 13, "", R::None, false},
+    {"ElapsedTime", "    ElapsedTime       ", ALPHA, 24, "", R::Elapsed, false},
+    {"Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
 };
 constexpr ReportColumn kSqlSummaryColumns[] = {
     {"Record", " Record    ", ALPHA, 0, "", R::Record, false},
@@ -238,6 +240,8 @@ const RowLayout kStatsCMLayout = report_layouts::LayoutOf<report_layouts::kStats
 const RowLayout kStatsHSLayout = report_layouts::LayoutOf<report_layouts::kStatsHSColumns>("StatsHS");
 // Its caption has no closing '|'.
 const RowLayout kTextImportLayout = report_layouts::LayoutOf<report_layouts::kTextImportColumns, false>("TextImport");
+static_assert(std::size(report_layouts::kXactSqlColumns) == (size_t)XactSqlColumn::Count);
+static_assert(std::size(report_layouts::kTop20SqlColumns) + 1 == (size_t)XactSqlColumn::Count);
 static_assert(std::size(report_layouts::kTop20XactColumns) == (size_t)Top20XactColumn::Count);
 static_assert(std::size(report_layouts::kServerItemizeColumns) == (size_t)ItemizeColumn::Count);
 static_assert(std::size(report_layouts::kServerTaColumns) == (size_t)TaColumn::Count);
@@ -316,6 +320,37 @@ void Top20XactCells::Make(long record, const CXactDetail& r) {
     set(C::Transaction, r.m_csTransaction.GetString());
     set(C::ClientType, r.m_csClientType.GetString());
     set(C::ClientMachine, r.m_csClientMachine.GetString());
+}
+
+void SqlDetailCells::Make(long record, const CSqlDetail& r) {
+    using C = XactSqlColumn;
+    auto set = [&](C column, std::string_view text) {
+        std::string& cell = m_texts[(size_t)column];
+        cell.assign(text);
+        m_views[(size_t)column] = cell;
+    };
+    set(C::Record, CDecimalText(record).View());
+    set(C::File, r.m_csFile.GetString());
+    set(C::StartRow, CDecimalText((long)r.m_nStartRow).View());
+    set(C::EndRow, CDecimalText((long)r.m_nEndRow).View());
+    set(C::StartBindRow, CDecimalText((long)r.m_nStartBindRow).View());
+    set(C::Date, r.m_csDate.GetString());
+    set(C::StartTime, r.m_csStartTime.GetString());
+    set(C::EndTime, r.m_csEndTime.GetString());
+    m_texts[(size_t)C::Elapsed].clear();
+    AppendElapsedMs(m_texts[(size_t)C::Elapsed], CVeltrinAnalysis::MsFromText(r.m_csElapsedMs));
+    m_views[(size_t)C::Elapsed] = m_texts[(size_t)C::Elapsed];
+    set(C::Gap, r.m_csTimeText.GetString());
+    set(C::Statement, r.m_csStatement.GetString());
+    // The top-20 SQL list has no gap column.
+    size_t at = 0;
+    for (size_t c = 0; c < m_views.size(); ++c)
+        if (c != (size_t)C::Gap)
+            m_noGap[at++] = m_views[c];
+}
+
+const std::string_view* SqlDetailCells::Views(const RowLayout& layout) const {
+    return layout.count == (int)XactSqlColumn::Count ? m_views.data() : m_noGap.data();
 }
 
 // ---- Pointing rows ----

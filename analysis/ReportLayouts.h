@@ -107,6 +107,24 @@ private:
     std::array<std::string_view, (size_t)Top20XactColumn::Count> m_views{};
 };
 
+// A top-20 SQL statement (CSqlDetail, analysis/records/SqlDetail.h) as the top-20 SQL list and its report
+// log's section show it, and as a transaction's SQL list shows it with the gap before it.
+enum class XactSqlColumn {
+    Record, File, StartRow, EndRow, StartBindRow, Date, StartTime, EndTime, Elapsed, Gap, Statement, Count
+};
+class CSqlDetail;
+class SqlDetailCells {
+public:
+    void Make(long record, const CSqlDetail& detail);
+    // The cells in the order of kTop20SqlLayout or kXactSqlLayout.
+    const std::string_view* Views(const RowLayout& layout) const;
+
+private:
+    std::array<std::string, (size_t)XactSqlColumn::Count> m_texts;
+    std::array<std::string_view, (size_t)XactSqlColumn::Count> m_views{};
+    std::array<std::string_view, (size_t)XactSqlColumn::Count - 1> m_noGap{};
+};
+
 // ---- Rows that point into their log ----
 
 extern const RowLayout kBrokerItemizeLayout;

@@ -499,7 +499,6 @@ const char kFormatXactCount[] = "%-30s  %-10s  %-30s  %-30s\n";
 const char kFormatMachine[] = "%-32s  %-50s  %-10s  %-30s  %-30s\n";
 const char kFormatXactSummary[] = "%-32s  %-50s  %-10s  %-30s  %-30s  %s\n";
 const char kFormatSqlCount[] = "%-10s  %-10s  %-10s  %-10s  %s\n";
-const char kFormatTop20Sql[] = "%-27s  %-10s  %-10s  %-12s  %-10s  %-13s %-13s  %-24s  %s\n";
 }  // namespace
 
 void CVeltrinAnalysis::WriteTransactionCountSummary() {
@@ -583,22 +582,16 @@ void CVeltrinAnalysis::WriteSqlCountSummary() {
 
 void CVeltrinAnalysis::WriteTop20SqlList() {
     WriteSection(
-        *this, m_csSqlReportLog, "\n\nTop 20 SQL Statements:\n",
-        FormatString(kFormatTop20Sql, "Filename", "StartRow", "EndRow", "StartBindRow", "Date", "StartTime",
-                     "EndTime", "ElapsedTime", "Statement"),
+        *this, m_csSqlReportLog, "\n\nTop 20 SQL Statements:\n", kTop20SqlLayout.HeaderLine(),
         [&](CStdioFile& file) {
             const int32_t n = m_aTop20Sql.GetCount();
+            SqlDetailCells cells;
             for (int32_t rank = 1; rank <= n; ++rank) {
                 CSqlDetail r;
                 if (!m_aTop20Sql.Get(NumberString(rank), r))
                     continue;
-                file.WriteString(
-                    FormatString(kFormatTop20Sql, (LPCTSTR)r.m_csFile, (LPCTSTR)NumberString(r.m_nStartRow),
-                                 (LPCTSTR)NumberString(r.m_nEndRow), (LPCTSTR)NumberString(r.m_nStartBindRow),
-                                 (LPCTSTR)r.m_csDate, (LPCTSTR)r.m_csStartTime, (LPCTSTR)r.m_csEndTime,
-                                 (LPCTSTR)FormatElapsedMs(MsFromText(r.m_csElapsedMs)),
-                                 (LPCTSTR)r.m_csStatement)
-                        .c_str());
+                cells.Make(rank, r);
+                file.WriteString(kTop20SqlLayout.LogLine(cells.Views(kTop20SqlLayout)));
             }
         },
         "Unable to write to file: \n%s");

@@ -5,6 +5,7 @@
 
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/RequestStrings.h"
 #include "controls/model/gxListModel.h"
@@ -298,27 +299,16 @@ LRESULT CVeltrinAnalysis::OnPopulateT20SqlSumReport(WPARAM, LPARAM) {
 }
 
 int CVeltrinAnalysis::AddTop20SqlRows(gxListModel& list, bool withGap) {
+    const RowLayout& layout = withGap ? kXactSqlLayout : kTop20SqlLayout;
     const int32_t count = m_aTop20Sql.GetCount();
     int row = 0;
-    CString key;
+    SqlDetailCells cells;
     for (int32_t k = 1; k <= count; ++k) {
         CSqlDetail r;
-        key.Format("%d", k);
-        if (!m_aTop20Sql.Get(key, r))
+        if (!m_aTop20Sql.Get(NumberString(k), r))
             continue;
-        list.AddItem(row, 0, NumberString(row + 1));
-        list.AddItem(row, 1, r.m_csFile);
-        list.AddItem(row, 2, NumberString(r.m_nStartRow));
-        list.AddItem(row, 3, NumberString(r.m_nEndRow));
-        list.AddItem(row, 4, NumberString(r.m_nStartBindRow));
-        list.AddItem(row, 5, r.m_csDate);
-        list.AddItem(row, 6, r.m_csStartTime);
-        list.AddItem(row, 7, r.m_csEndTime);
-        list.AddItem(row, 8, FormatElapsedMs(MsFromText(r.m_csElapsedMs)));
-        int column = 9;
-        if (withGap)
-            list.AddItem(row, column++, r.m_csTimeText);
-        list.AddItem(row, column, r.m_csStatement);
+        cells.Make((long)row + 1, r);
+        AddTextRow(list, row, layout, cells.Views(layout));
         ++row;
     }
     return row;
