@@ -240,6 +240,8 @@ const RowLayout kStatsCMLayout = report_layouts::LayoutOf<report_layouts::kStats
 const RowLayout kStatsHSLayout = report_layouts::LayoutOf<report_layouts::kStatsHSColumns>("StatsHS");
 // Its caption has no closing '|'.
 const RowLayout kTextImportLayout = report_layouts::LayoutOf<report_layouts::kTextImportColumns, false>("TextImport");
+static_assert(std::size(report_layouts::kStatsCMColumns) == (size_t)StatsCMColumn::Count);
+static_assert(std::size(report_layouts::kStatsHSColumns) == (size_t)StatsHSColumn::Count);
 static_assert(std::size(report_layouts::kXactSqlColumns) == (size_t)XactSqlColumn::Count);
 static_assert(std::size(report_layouts::kTop20SqlColumns) + 1 == (size_t)XactSqlColumn::Count);
 static_assert(std::size(report_layouts::kTop20XactColumns) == (size_t)Top20XactColumn::Count);
@@ -351,6 +353,35 @@ void SqlDetailCells::Make(long record, const CSqlDetail& r) {
 
 const std::string_view* SqlDetailCells::Views(const RowLayout& layout) const {
     return layout.count == (int)XactSqlColumn::Count ? m_views.data() : m_noGap.data();
+}
+
+void StatsCells(const StatsRecord& r, const RowLayout& layout, std::string_view* cells) {
+    if (&layout == &kStatsHSLayout) {
+        using C = StatsHSColumn;
+        cells[(int)C::Record] = r.record;
+        cells[(int)C::ServerId] = r.serverId;
+        cells[(int)C::Transaction] = r.transaction;
+        cells[(int)C::ClientMachine] = r.clientMachine;
+        cells[(int)C::Date] = r.date;
+        cells[(int)C::Time] = r.time;
+        cells[(int)C::Elapsed] = r.elapsed;
+        cells[(int)C::BrokerLine] = r.brokerLine;
+        cells[(int)C::File] = r.file;
+        cells[(int)C::Line] = r.line;
+        cells[(int)C::ClientId] = r.clientId;
+        return;
+    }
+    using C = StatsCMColumn;
+    cells[(int)C::Record] = r.record;
+    cells[(int)C::ClientMachine] = r.clientMachine;
+    cells[(int)C::Transaction] = r.transaction;
+    cells[(int)C::Date] = r.date;
+    cells[(int)C::Time] = r.time;
+    cells[(int)C::Elapsed] = r.elapsed;
+    cells[(int)C::BrokerLine] = r.brokerLine;
+    cells[(int)C::File] = r.file;
+    cells[(int)C::Line] = r.line;
+    cells[(int)C::ClientId] = r.clientId;
 }
 
 // ---- Pointing rows ----

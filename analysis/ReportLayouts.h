@@ -125,6 +125,20 @@ private:
     std::array<std::string_view, (size_t)XactSqlColumn::Count - 1> m_noGap{};
 };
 
+// A statistics row: one request of a QBroker log, by client machine or by host server.
+enum class StatsCMColumn {
+    Record, ClientMachine, Transaction, Date, Time, Elapsed, BrokerLine, File, Line, ClientId, Count
+};
+enum class StatsHSColumn {
+    Record, ServerId, Transaction, ClientMachine, Date, Time, Elapsed, BrokerLine, File, Line, ClientId, Count
+};
+struct StatsRecord {
+    std::string_view record, serverId, clientMachine, transaction, date, time, elapsed, brokerLine, file, line,
+        clientId;
+};
+// Its cells in the order of kStatsCMLayout or kStatsHSLayout (RowCells::kMax at most).
+void StatsCells(const StatsRecord& record, const RowLayout& layout, std::string_view* cells);
+
 // ---- Rows that point into their log ----
 
 extern const RowLayout kBrokerItemizeLayout;

@@ -6,6 +6,7 @@
 #include "analysis/LogPass.h"
 #include "analysis/records/RecordMap.h"
 #include "analysis/records/TObj.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
@@ -246,22 +247,14 @@ private:
             brokerLine.Format("%s: %s %ld", (LPCTSTR)m_broker, (LPCTSTR)m_queueText, m_header);
         const char* elapsed = !m_et ? "disabled" : m_qserverLog.IsEmpty() ? "N/A" : "";
 
-        gxListModel& list = m_view.List();
-        const int row = m_rows;
-        const LPCTSTR cells[] = {records, m_hs ? (LPCTSTR)m_serverId : (LPCTSTR)m_clientMachine,
-                                 m_transaction};
-        int col = 0;
-        for (LPCTSTR cell : cells)
-            list.AddItem(row, col++, cell);
-        if (m_hs)
-            list.AddItem(row, col++, m_clientMachine);
-        list.AddItem(row, col++, m_date);
-        list.AddItem(row, col++, m_time);
-        list.AddItem(row, col++, elapsed);
-        list.AddItem(row, col++, brokerLine);
-        list.AddItem(row, col++, m_qserverLog);
-        list.AddItem(row, col++, _csLastQServerLine);
-        list.AddItem(row, col++, tid);
+        const StatsRecord record{records.GetString(),    m_serverId.GetString(), m_clientMachine.GetString(),
+                                 m_transaction.GetString(), m_date.GetString(),     m_time.GetString(),
+                                 elapsed,                   brokerLine.GetString(), m_qserverLog.GetString(),
+                                 _csLastQServerLine.GetString(), tid.GetString()};
+        const RowLayout& layout = m_hs ? kStatsHSLayout : kStatsCMLayout;
+        std::string_view cells[RowCells::kMax];
+        StatsCells(record, layout, cells);
+        AddTextRow(m_view.List(), m_rows, layout, cells);
         ++m_rows;
 
         m_clientMachine.Empty();
