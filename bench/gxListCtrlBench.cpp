@@ -186,9 +186,10 @@ void BM_WindowShiftEndOverMillionRows(benchmark::State& state) {
     Window w;
     Fill(w.list, cells, rows);
     w.list.SetFocus();
-    w.list.SelectItem(0);
-    Pump();
     auto key = [](UINT message, UINT vk) { PostKeyInput(message, vk, message == WM_KEYUP ? (LPARAM)0xC0000001 : 1); };
+    key(WM_KEYDOWN, VK_HOME);  // the first row selected and the range's anchor, as a user starts
+    key(WM_KEYUP, VK_HOME);
+    Pump();
     for (auto _ : state) {
         key(WM_KEYDOWN, VK_SHIFT);
         key(WM_KEYDOWN, VK_END);
@@ -197,14 +198,17 @@ void BM_WindowShiftEndOverMillionRows(benchmark::State& state) {
         w.list.UpdateWindow();
         state.PauseTiming();
         key(WM_KEYUP, VK_SHIFT);
-        bool whole = w.list.GetFirstSelected() == 0 && w.list.GetFocusedItem() == (int)rows - 1 &&
-                     w.list.GetNextSelected((int)rows - 2) == (int)rows - 1;
+        int first = w.list.GetFirstSelected(), focused = w.list.GetFocusedItem(),
+            last = w.list.GetNextSelected((int)rows - 2);
         key(WM_KEYDOWN, VK_HOME);
         key(WM_KEYUP, VK_HOME);
         Pump();
         w.list.UpdateWindow();
-        if (!whole)
+        if (first != 0 || focused != (int)rows - 1 || last != (int)rows - 1) {
+            std::fprintf(stderr, "first %d focused %d last %d\n", first, focused, last);
             state.SkipWithError("Shift+End did not select every row");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["rows"] = (double)rows;
