@@ -1,8 +1,8 @@
 // The report list window over a million rows: fills a gxListCtrl with 1,000,000 rows of 6 columns through
 // AddItem (the window shown all along), sorts it by a numeric column and paints one screen of it on the
-// headless display. Prints the time of each, the peak memory per row beyond the cell text, and the same for
-// the plain list view keeping its own rows (InsertItem / SetItemText). Goals: a whole repaint of the
-// 1600 x 970 list within 2 ms, a page scrolled and painted within 5 ms.
+// headless display; selects every row by Shift+End. Prints the time of each, the peak memory per row beyond
+// the cell text, and the same for the plain list view keeping its own rows (InsertItem / SetItemText).
+// Goals: a whole repaint of the 1600 x 970 list within 2 ms, a page scrolled and painted within 5 ms.
 //   VELTRIN_BENCH_ROWS to change the row count.
 #include <benchmark/benchmark.h>
 
@@ -177,6 +177,43 @@ void BM_WindowPageDownAndPaint(benchmark::State& state) {
     state.counters["rows"] = (double)rows;
 }
 
+// Shift+End from the first row of a million-row list: the whole range selected through the keyboard (the
+// list tells its owner one range notice, which the model takes in one step) and the list painted.
+// Home alone (between the timed strokes) leaves one row selected again.
+void BM_WindowShiftEndOverMillionRows(benchmark::State& state) {
+    const Cells& cells = TheCells();
+    long rows = Rows();
+    Window w;
+    Fill(w.list, cells, rows);
+    w.list.SetFocus();
+    auto key = [](UINT message, UINT vk) { PostKeyInput(message, vk, message == WM_KEYUP ? (LPARAM)0xC0000001 : 1); };
+    key(WM_KEYDOWN, VK_HOME);  // the first row selected and the range's anchor, as a user starts
+    key(WM_KEYUP, VK_HOME);
+    Pump();
+    for (auto _ : state) {
+        key(WM_KEYDOWN, VK_SHIFT);
+        key(WM_KEYDOWN, VK_END);
+        key(WM_KEYUP, VK_END);
+        Pump();
+        w.list.UpdateWindow();
+        state.PauseTiming();
+        key(WM_KEYUP, VK_SHIFT);
+        int first = w.list.GetFirstSelected(), focused = w.list.GetFocusedItem(),
+            last = w.list.GetNextSelected((int)rows - 2);
+        key(WM_KEYDOWN, VK_HOME);
+        key(WM_KEYUP, VK_HOME);
+        Pump();
+        w.list.UpdateWindow();
+        if (first != 0 || focused != (int)rows - 1 || last != (int)rows - 1) {
+            std::fprintf(stderr, "first %d focused %d last %d\n", first, focused, last);
+            state.SkipWithError("Shift+End did not select every row");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = (double)rows;
+}
+
 // The list view keeping its own rows: a million InsertItem and SetItemText calls.
 void BM_ListViewOwnRowsMillion(benchmark::State& state) {
     const Cells& cells = TheCells();
@@ -229,5 +266,6 @@ BENCHMARK(BM_WindowFitColumnsAfterSort)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_WindowReadRowsForWidths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WindowPaintOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_WindowPageDownAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_WindowShiftEndOverMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ListViewOwnRowsMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_MAIN();

@@ -512,6 +512,16 @@ LRESULT COXNotesEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 }
             }
             return CEditView::WindowProc(message, wParam, lParam);
+        case WM_SETFONT: {
+            // A new font gives the control its own margins in place of every earlier one: they become the
+            // user's margins, and the notes margin is added to them again.
+            LRESULT r = CEditView::WindowProc(message, wParam, lParam);
+            m_bAdjusting = TRUE;
+            m_dwUserMargins = (DWORD)::SendMessage(m_hWnd, EM_GETMARGINS, 0, 0);
+            m_bAdjusting = FALSE;
+            SetControlMargins();
+            return r;
+        }
         case EM_SETMARGINS:
             if (m_bAdjusting)
                 return CEditView::WindowProc(message, wParam, lParam);

@@ -109,6 +109,8 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 DestroyWindow();
             return 0;
         case WM_CONTEXTMENU:
+            // A right click, Shift+F10 or the Menu key (at -1,-1) on the window, or passed up by a window
+            // inside it that has no menu of its own: the menu that docks the bars again.
             TrackDockMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         case WM_NCRBUTTONDOWN:
@@ -136,17 +138,6 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
-}
-
-BOOL COXMDIFloatWnd::PreTranslateMessage(MSG* msg) {
-    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const bool menuKey = (msg->message == WM_KEYDOWN && msg->wParam == VK_APPS) ||
-                         ((msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN) && msg->wParam == VK_F10 && shift);
-    if (menuKey && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
-        TrackDockMenu(POINT{-1, -1});
-        return TRUE;
-    }
-    return COXMDIChildWndSizeDock::PreTranslateMessage(msg);
 }
 
 void COXMDIFloatWnd::DockBars() {

@@ -15,8 +15,6 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void RecalcLayout(BOOL notify = TRUE) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Shift+F10 and the menu key with the focus in the window (and not taken by its bar) open its menu.
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The one bar it holds, or null.
     CControlBar* GetSingleBar() const;

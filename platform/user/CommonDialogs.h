@@ -155,6 +155,9 @@ typedef PRINTDLG* LPPRINTDLG;
 // PDERR_NODEFAULTPRN when blocks were given). FALSE when the user cancels; the blocks are then left as
 // they were.
 BOOL PrintDlg(LPPRINTDLG pd);
+// The dialog PrintDlg shows for these flags (Print Setup with PD_PRINTSETUP).
+struct DialogTemplate;
+DialogTemplate PrintDialogTemplate(DWORD flags);
 
 // The name of the entry that writes a PDF file instead of printing.
 #define PDF_FILE_DESTINATION "PDF file"

@@ -286,7 +286,7 @@ DialogTemplate BuildTemplate(DWORD flags) {
     add(WC_COMBOBOX, "", IDC_PRINT_PAPER, 54, 68, 106, 60, WS_TABSTOP | CBS_DROPDOWNLIST);
     add(WC_BUTTON, "Orientation", -1, 173, 56, 100, 42, BS_GROUPBOX);
     add(WC_BUTTON, "P&ortrait", IDC_PRINT_PORTRAIT, 180, 68, 80, 10, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add(WC_BUTTON, "L&andscape", IDC_PRINT_LANDSCAPE, 180, 82, 80, 10, BS_AUTORADIOBUTTON);
+    add(WC_BUTTON, "&Landscape", IDC_PRINT_LANDSCAPE, 180, 82, 80, 10, BS_AUTORADIOBUTTON);
     int y = 104;
     if (!setup) {
         add(WC_BUTTON, "Print range", -1, 7, 102, 160, 66, BS_GROUPBOX);
@@ -295,7 +295,7 @@ DialogTemplate BuildTemplate(DWORD flags) {
             add(WC_BUTTON, "&Selection", IDC_PRINT_SELECTION, 14, 128, 60, 10, BS_AUTORADIOBUTTON);
         if (!(flags & PD_NOPAGENUMS)) {
             add(WC_BUTTON, "&Pages", IDC_PRINT_PAGES, 14, 142, 40, 10, BS_AUTORADIOBUTTON);
-            add(WC_STATIC, "&from:", -1, 56, 143, 20, 8, SS_LEFT);
+            add(WC_STATIC, "f&rom:", -1, 56, 143, 20, 8, SS_LEFT);
             add(WC_EDIT, "", IDC_PRINT_FROM, 78, 141, 26, 12, WS_TABSTOP | WS_GROUP | WS_BORDER | ES_NUMBER);
             add(WC_STATIC, "&to:", -1, 108, 143, 14, 8, SS_LEFT);
             add(WC_EDIT, "", IDC_PRINT_TO, 124, 141, 26, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER);
@@ -318,6 +318,10 @@ void Replace(HGLOBAL& slot, HGLOBAL block) {
     slot = block;
 }
 }  // namespace
+
+DialogTemplate PrintDialogTemplate(DWORD flags) {
+    return BuildTemplate(flags);
+}
 
 DWORD CommDlgExtendedError() {
     return t_lastError;

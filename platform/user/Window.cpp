@@ -1104,7 +1104,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (IsForeignWindow(hwnd))
         return ShowForeignWindow(hwnd, cmd);
     // Minimising, maximising and restoring change the window's place first; showing follows.
-    ApplyShowState(hwnd, cmd);
+    const bool wasIconic = IsIconic(hwnd) != FALSE;
+    const bool stateChanged = ApplyShowState(hwnd, cmd);
     bool wasVisible, topLevel, parentShown, sizeMovePending;
     {
         std::lock_guard<std::mutex> g(Lock());
@@ -1120,8 +1121,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     bool activate = topLevel && show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
                     cmd != SW_SHOWMINNOACTIVE && TakesActivation(hwnd);
     if (show == wasVisible) {
-        if (activate)
+        if (activate && wasIconic && !IsIconic(hwnd) && GetActiveWindow() == hwnd) {
+            // Restored while it kept the activation: it is activated again, which gives it the focus.
+            SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+            SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), (LPARAM)hwnd);
+        } else if (activate) {
             SetActiveWindow(hwnd);
+        }
         return wasVisible;
     }
     SendMessage(hwnd, WM_SHOWWINDOW, show, 0);
@@ -1144,9 +1150,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             flags |= show ? SWP_NOACTIVATE | SWP_NOZORDER : 0;
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
     }
-    // An MDI child shown by a command that activates is told so (its default procedure activates it).
-    if (show && !topLevel && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-        cmd != SW_MINIMIZE && IsWindow(hwnd) && (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
+    // An MDI child shown maximised (or otherwise changing its state) by a command that activates is told
+    // so, and its default procedure activates it; shown as it was (SW_SHOW, SW_SHOWNORMAL), it is not.
+    if (show && stateChanged && !topLevel && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
+        cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE && IsWindow(hwnd) &&
+        (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
         SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     if (show && sizeMovePending && IsWindow(hwnd)) {
         // An overlapped window hears of its size and place when first shown.
@@ -1296,6 +1304,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                         (clientSized ? 0u : (UINT)SWP_NOCLIENTSIZE);
         SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&changed);
     }
+    // A hidden MDI child shown by a placing that may activate is told so (its default procedure activates it).
+    if (show && !topLevel && !(flags & SWP_NOACTIVATE) && IsWindow(hwnd) &&
+        (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     if (hide && IsWindow(hwnd)) {
         bool focusInside = false, wasActive = false;
         {

@@ -130,8 +130,10 @@ TEST(MyPadView, EditPagesAreBlueOnTheWindowColourInAFixedFont) {
     PixelProbe probe(page->m_hWnd);
     RECT client;
     page->GetClientRect(&client);
-    EXPECT_TRUE(probe.Any(RECT{20, 0, 120, 16}, [](COLORREF c) { return GetRValue(c) < 100 && GetBValue(c) > 180; }));
-    EXPECT_FALSE(probe.Any(RECT{20, 0, 120, 16}, [](COLORREF c) { return PixelProbe::Dark(c) && GetBValue(c) < 100; }));
+    // The text, right of the caret before its first character.
+    const int x0 = (short)LOWORD(page->SendMessage(EM_POSFROMCHAR, 0, 0)) + 2;
+    EXPECT_TRUE(probe.Any(RECT{x0, 0, 120, 16}, [](COLORREF c) { return GetRValue(c) < 100 && GetBValue(c) > 180; }));
+    EXPECT_FALSE(probe.Any(RECT{x0, 0, 120, 16}, [](COLORREF c) { return PixelProbe::Dark(c) && GetBValue(c) < 100; }));
     EXPECT_EQ(probe.At(client.right - 5, client.bottom - 5), ::GetSysColor(COLOR_WINDOW));
     HFONT font = (HFONT)page->SendMessage(WM_GETFONT, 0, 0);
     ASSERT_NE(font, nullptr);

@@ -14,6 +14,7 @@ ON_WM_DESTROY()
 ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+ON_WM_ACTIVATE()
 ON_WM_ERASEBKGND()
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUSELECT()
@@ -224,6 +225,12 @@ void CFrameWnd::DelayRecalcLayout(BOOL notify) {
 }
 
 void CFrameWnd::OnSize(UINT type, int, int) {
+    if (type == SIZE_MINIMIZED) {
+        // The window with the focus gets it back when the frame is restored.
+        HWND focus = ::GetFocus();
+        if (focus && focus != m_hWnd && ::IsChild(m_hWnd, focus))
+            m_hWndFocusBeforeMinimize = focus;
+    }
     Default();
     if (type != SIZE_MINIMIZED)
         RecalcLayout();
@@ -635,6 +642,22 @@ void CFrameWnd::PostNcDestroy() {
         ::PostQuitMessage(0);
     }
     delete this;
+}
+
+// Activated after a restore, the frame gives the focus back to the window that had it when it was minimised
+// (while that window can still take it); otherwise the focus goes to the frame, which hands it to its view.
+void CFrameWnd::OnActivate(UINT state, CWnd*, BOOL minimized) {
+    HWND back = m_hWndFocusBeforeMinimize;
+    if (state == WA_INACTIVE || minimized) {
+        Default();
+        return;
+    }
+    m_hWndFocusBeforeMinimize = nullptr;
+    if (back && ::IsWindow(back) && ::IsChild(m_hWnd, back) && ::IsWindowVisible(back) && ::IsWindowEnabled(back)) {
+        ::SetFocus(back);
+        return;
+    }
+    Default();
 }
 
 void CFrameWnd::OnSetFocus(CWnd* old) {

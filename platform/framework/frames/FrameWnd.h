@@ -174,6 +174,7 @@ public:
 
 protected:
     CView* m_pViewActive = nullptr;
+    HWND m_hWndFocusBeforeMinimize = nullptr;  // the focus as the frame was minimised, given back on its restore
 
     virtual BOOL OnCreateHelper(LPCREATESTRUCT cs, CCreateContext* context);
     void PostNcDestroy() override;

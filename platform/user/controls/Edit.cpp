@@ -70,6 +70,15 @@ void Edit::Layout() {
     UpdateScrollBars();
 }
 
+int Edit::FontMargin() const {
+    if (!m_font)
+        return 0;
+    int margin = m_avgChar / 2;
+    RECT w;
+    GetWindowRect(m_h, &w);
+    return w.right - w.left >= 2 * m_avgChar + 2 * margin ? margin : 0;
+}
+
 RECT Edit::FormatRect() const {
     if (m_customRect)
         return m_rect;
@@ -152,6 +161,11 @@ void Edit::EnsureCaretVisible() {
     RECT r = FormatRect();
     int width = r.right - r.left;
     int x = m_text.XOf(caret) + AlignOffset(m_text.LineFromChar(caret));
+    if (width <= 0) {
+        // No room for text (an edit narrower than its margins, or not sized yet): nothing to scroll into view.
+        UpdateScrollBars();
+        return;
+    }
     if (x < m_scrollX)
         SetScrollX(std::max(0, x - width / 4));
     else if (x >= m_scrollX + width)

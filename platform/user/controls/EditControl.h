@@ -83,6 +83,9 @@ private:
     int m_limit = kDefaultLimit;
     bool m_modified = false;
     int m_leftMargin = 0, m_rightMargin = 0;
+    // The margin a font gives each side: half its average character width, none for the system font, and
+    // none in an edit too narrow for two average characters between them.
+    int FontMargin() const;
     bool m_customRect = false;
     RECT m_rect{};  // the formatting rectangle EM_SETRECT gave
     int m_lineHeight = 13, m_avgChar = 6;

@@ -37,6 +37,9 @@ std::optional<LRESULT> Edit::WindowMessage(UINT msg, WPARAM wParam, LPARAM lPara
         case WM_SETFONT:
             Default(msg, wParam, lParam);
             Metrics();
+            // A new font brings its own margins, as EC_USEFONTINFO gives them; a caller's margins go.
+            m_leftMargin = m_rightMargin = FontMargin();
+            Layout();
             return 0;
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
@@ -254,11 +257,10 @@ std::optional<LRESULT> Edit::LineMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                 InvalidateRect(m_h, nullptr, TRUE);
             return 0;
         case EM_SETMARGINS:
-            // The system font has no margins of its own, and neither does a font here.
             if (wParam & EC_LEFTMARGIN)
-                m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 0 : LOWORD(lParam);
+                m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? FontMargin() : LOWORD(lParam);
             if (wParam & EC_RIGHTMARGIN)
-                m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 0 : HIWORD(lParam);
+                m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? FontMargin() : HIWORD(lParam);
             Layout();
             InvalidateRect(m_h, nullptr, TRUE);
             return 0;

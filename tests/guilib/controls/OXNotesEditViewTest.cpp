@@ -159,6 +159,28 @@ TEST(NotesEditView, MarginMessagesAreAnsweredWithoutTheStrip) {
     EXPECT_GE(r.left, 24);
 }
 
+// A font gives the control its own margins in place of every earlier one; the view keeps its strip left of
+// them, so the text's first character still shows right of the strip (the pad sets its font after it is made).
+TEST(NotesEditView, TheStripStaysBeforeTheTextAfterAFontIsSet) {
+    NotesFixture f;
+    HWND h = f.view->m_hWnd;
+    ::SetWindowText(h, "first line\r\nsecond");
+    HFONT font = ::CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN,
+                              "Courier New");
+    ::SendMessage(h, WM_SETFONT, (WPARAM)font, FALSE);
+    LRESULT own = ::SendMessage(h, EM_GETMARGINS, 0, 0);
+    EXPECT_EQ(LOWORD(own), HIWORD(own));  // the font's, as the user's margins
+    RECT r{};
+    ::SendMessage(h, EM_GETRECT, 0, (LPARAM)&r);
+    EXPECT_GE(r.left, 20 + LOWORD(own)) << "the text starts under the strip";
+    EXPECT_GE((short)LOWORD(::SendMessage(h, EM_POSFROMCHAR, 0, 0)), 20);
+    ::SendMessage(h, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(2, 0));
+    ::SendMessage(h, EM_GETRECT, 0, (LPARAM)&r);
+    EXPECT_GE(r.left, 22);
+    f.owner.DestroyWindow();
+    ::DeleteObject(font);
+}
+
 TEST(NotesEditView, LineNumbersAreDrawnRightAlignedInTheMarginFromOne) {
     NotesFixture f(COXNotesEditView::NotesLineNumbers, 30);
     HWND h = f.view->m_hWnd;

@@ -278,6 +278,69 @@ TEST_F(SizeDockTest, HidingABarFloatingAsAnMdiWindowActivatesTheNextChild) {
     EXPECT_EQ((HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), child->m_hWnd);
 }
 
+namespace {
+std::vector<LPARAM> g_ownMenus;  // the places a window that answers its own context menu was asked at
+LRESULT OwnMenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CONTEXTMENU) {
+        g_ownMenus.push_back(lp);
+        return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+}  // namespace
+
+// Inside a bar floating as an MDI window, Shift+F10 and the Menu key ask the window with the focus, as
+// anywhere else: one that has a menu of its own opens it; the MDI window's menu (to dock the bar again) is
+// for the bar itself and the windows that leave the question to it.
+TEST_F(SizeDockTest, TheMenuKeysInABarFloatingAsAnMdiWindowAskTheFocusedWindowFirst) {
+    MakeFrame();
+    RECT r{0, 0, 160, 120};
+    COXSizeControlBar* bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
+    RegisterTestWindowClass("TestOwnMenu", OwnMenuProc, COLOR_WINDOW);
+    HWND inside = CreateWindowEx(0, "TestOwnMenu", "", WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, bar->m_hWnd, nullptr,
+                                 nullptr, nullptr);
+    RECT mdi;
+    GetWindowRect(frame->m_hWndMDIClient, &mdi);
+    frame->FloatControlBarInMDIChild(bar, POINT{mdi.left + 40, mdi.top + 30}, CBRS_ALIGN_TOP, TRUE);
+    ASSERT_TRUE(frame->IsInMDIFloat(bar));
+    HWND floatWnd = bar->m_pDockBar->GetParent()->m_hWnd;
+    SendMessage(frame->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)floatWnd, 0);
+    Pump();
+    // The program's loop: PreTranslateMessage of the windows first. An Escape after the keys ends a menu
+    // that would open.
+    auto programLoop = [&] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (app.PreTranslateMessage(&m))
+                continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool shiftF10;
+    };
+    for (const Case c : {Case{"shift+f10", true}, Case{"menu key", false}}) {
+        SCOPED_TRACE(c.name);
+        SetFocus(inside);
+        g_ownMenus.clear();
+        if (c.shiftF10) {
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+            PostKeyInput(WM_SYSKEYDOWN, VK_F10, 1);
+            PostKeyInput(WM_SYSKEYUP, VK_F10, (LPARAM)0xC0000001);
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        } else {
+            SimulateKey(VK_APPS);
+        }
+        SimulateKey(VK_ESCAPE);
+        programLoop();
+        ASSERT_EQ(g_ownMenus.size(), 1u) << "the focused window was not asked for its menu";
+        EXPECT_EQ(g_ownMenus[0], (LPARAM)-1);  // the keyboard's place
+    }
+    EXPECT_TRUE(frame->IsInMDIFloat(bar));
+}
+
 TEST_F(SizeDockTest, TheCloseButtonHidesOnlyWhenReleasedOverIt) {
     MakeFrame();
     COXSizeControlBar* bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT);

@@ -146,6 +146,34 @@ TEST_F(FrameLayoutTest, DelayedLayoutWaitsForTheNextIdleTime) {
     EXPECT_EQ(frame->m_nIdleFlags, 0u);
 }
 
+// Minimised and restored, the frame gives the focus back to the window that had it (a bar's window here);
+// one that went meanwhile leaves it with the frame.
+TEST_F(FrameLayoutTest, TheFocusComesBackToTheWindowThatHadItAfterAMinimiseAndRestore) {
+    frame->RecalcLayout();
+    CWnd field;
+    ASSERT_TRUE(field.CreateEx(0, AfxWndClassName(), nullptr, WS_CHILD | WS_VISIBLE, RECT{2, 2, 60, 20}, &left, 5));
+    for (bool bySysCommand : {true, false}) {
+        SCOPED_TRACE(bySysCommand ? "by the system commands" : "by ShowWindow");
+        ::SetFocus(field.m_hWnd);
+        if (bySysCommand)
+            frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        else
+            frame->ShowWindow(SW_MINIMIZE);
+        ASSERT_TRUE(frame->IsIconic());
+        if (bySysCommand)
+            frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        else
+            frame->ShowWindow(SW_RESTORE);
+        EXPECT_FALSE(frame->IsIconic());
+        EXPECT_EQ(::GetFocus(), field.m_hWnd);
+    }
+    ::SetFocus(field.m_hWnd);
+    frame->ShowWindow(SW_MINIMIZE);
+    field.DestroyWindow();
+    frame->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(::GetFocus(), frame->m_hWnd);
+}
+
 namespace {
 class CPaneView : public CView {
     DECLARE_DYNCREATE(CPaneView)

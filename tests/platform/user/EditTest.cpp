@@ -221,6 +221,52 @@ TEST_F(EditTest, PositionsMarginsAndTheFormattingRectangle) {
     EXPECT_TRUE(inked);
 }
 
+// A font brings its margins, half its average character width on each side, in place of a caller's (the
+// peer scenarios tests/winpeer/sc_keyroutes.cpp and sc_minrestore.cpp: 3, 4, 4, 6, 8 for average widths 6, 8,
+// 9, 12, 16; a caller's 20,7 become 4,4); the system font has none, and neither has an edit narrower than two
+// average characters and the two margins; EC_USEFONTINFO gives the font's again after a caller's.
+TEST_F(EditTest, AFontBringsItsMarginsAsEcUseFontInfoGivesThem) {
+    HWND e = Make(0, "", 200, 24);
+    EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(0, 0));
+    RECT bare{};
+    SendMessage(e, EM_GETRECT, 0, (LPARAM)&bare);
+    for (int height : {-11, -13, -20, -27}) {
+        SCOPED_TRACE(height);
+        HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Liberation Sans");
+        SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(20, 7));
+        SendMessage(e, WM_SETFONT, (WPARAM)font, FALSE);
+        HDC dc = GetDC(e);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(e, dc);
+        LRESULT given = SendMessage(e, EM_GETMARGINS, 0, 0);
+        int margin = LOWORD(given);
+        EXPECT_EQ(HIWORD(given), margin);
+        EXPECT_EQ(margin, (int)tm.tmAveCharWidth / 2);
+        RECT r{};
+        SendMessage(e, EM_GETRECT, 0, (LPARAM)&r);
+        EXPECT_EQ(r.left, bare.left + margin);
+        SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 2));
+        EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(1, 2));
+        SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
+        EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(margin, margin));
+        // Too narrow for two average characters between the margins: none (the peer: 0 at 23 pixels and 4
+        // at 24 for an average width of 8).
+        int enough = 2 * (int)tm.tmAveCharWidth + 2 * margin;
+        for (int width : {enough - 1, enough}) {
+            HWND narrow = Make(0, "", width, 24, 60);
+            SendMessage(narrow, WM_SETFONT, (WPARAM)font, FALSE);
+            EXPECT_EQ(LOWORD(SendMessage(narrow, EM_GETMARGINS, 0, 0)), width < enough ? 0 : margin) << width;
+            DestroyWindow(narrow);
+        }
+        SendMessage(e, WM_SETFONT, 0, FALSE);
+        DeleteObject(font);
+    }
+    EXPECT_EQ(SendMessage(e, EM_GETMARGINS, 0, 0), MAKELRESULT(0, 0));
+}
+
 TEST_F(EditTest, AlignedLinesAndTheCtlColorBrush) {
     HWND right = Make(ES_RIGHT, "abc", 200, 20, 10);
     HWND center = Make(ES_CENTER, "abc", 200, 20, 40);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Controls.h"
 #include "platform/user/Mdi.h"
 #include "platform/user/Menu.h"
 #include "tests/support/Gui.h"
@@ -158,6 +159,69 @@ TEST_F(MdiClientTest, AHiddenChildShownMaximisedIsTheActiveMaximisedChild) {
     EXPECT_TRUE(maximized);
     EXPECT_EQ(GetFocus(), hidden);
     EXPECT_EQ(std::string(GetWindowTextString(frame)), "F - [c1]");
+}
+
+// A hidden child shown as it was (SW_SHOW, SW_SHOWNORMAL, SW_RESTORE of a normal one, the no-activate
+// commands) stays behind the active child; shown maximised, or placed with SWP_SHOWWINDOW without
+// SWP_NOACTIVATE, it is activated (the peer scenario tests/winpeer/sc_minrestore.cpp).
+TEST_F(MdiClientTest, AHiddenChildIsActivatedOnlyWhenShownMaximisedOrPlacedShown) {
+    HWND c0 = Child();
+    const struct {
+        const char* name;
+        int cmd;  // -1: SetWindowPos with SWP_SHOWWINDOW
+        bool activates;
+    } cases[] = {{"SW_SHOW", SW_SHOW, false},
+                 {"SW_SHOWNA", SW_SHOWNA, false},
+                 {"SW_SHOWNOACTIVATE", SW_SHOWNOACTIVATE, false},
+                 {"SW_SHOWNORMAL", SW_SHOWNORMAL, false},
+                 {"SW_RESTORE", SW_RESTORE, false},
+                 {"SW_SHOWMAXIMIZED", SW_SHOWMAXIMIZED, true},
+                 {"SWP_SHOWWINDOW", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessage(g_client, WM_MDIACTIVATE, (WPARAM)c0, 0);
+        HWND hidden = Child(0);
+        SendMessage(g_client, WM_MDIACTIVATE, (WPARAM)c0, 0);
+        ASSERT_EQ(Active(), c0);
+        if (c.cmd == -1)
+            SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        else
+            ShowWindow(hidden, c.cmd);
+        Pump();
+        EXPECT_TRUE(IsWindowVisible(hidden));
+        EXPECT_EQ(Active(), c.activates ? hidden : c0);
+        EXPECT_EQ(GetFocus(), c.activates ? hidden : c0);
+        SendMessage(g_client, WM_MDIDESTROY, (WPARAM)hidden, 0);
+        g_kids.pop_back();
+    }
+}
+
+// Restored from the minimised state, the frame is activated again: its default procedure takes the focus,
+// and the frame's hands it to the active child (the peer: the same order of messages).
+TEST_F(MdiClientTest, ARestoredFrameIsActivatedAgainAndTheActiveChildTakesTheFocus) {
+    HWND c0 = Child();
+    HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, c0, nullptr, nullptr, nullptr);
+    SetFocus(edit);
+    for (bool bySysCommand : {true, false}) {
+        SCOPED_TRACE(bySysCommand ? "by the system commands" : "by ShowWindow");
+        SetFocus(edit);
+        if (bySysCommand)
+            SendMessage(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        else
+            ShowWindow(frame, SW_MINIMIZE);
+        EXPECT_TRUE(IsIconic(frame));
+        EXPECT_EQ(GetFocus(), edit);  // minimised, nothing moves
+        Take();
+        if (bySysCommand)
+            SendMessage(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+        else
+            ShowWindow(frame, SW_RESTORE);
+        EXPECT_FALSE(IsIconic(frame));
+        EXPECT_EQ(GetActiveWindow(), frame);
+        EXPECT_EQ(GetFocus(), c0);
+        std::vector<std::string> log = Take();
+        EXPECT_NE(std::find(log.begin(), log.end(), "c0 setfocus"), log.end());
+    }
 }
 
 TEST_F(MdiClientTest, ActivatingAnotherChildWhileOneIsMaximisedRestoresItThenMaximisesTheNew) {
