@@ -240,7 +240,10 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     screen.Save("workspace_6_docked_by_key.png");
 
     // Floated again from its caption, and docked again by the mouse from the menu of its window's client.
-    ASSERT_TRUE(ChooseFromContextMenu(POINT{docked.left + 10, (docked.top + docked.bottom) / 2}, "Float as MDI Window"));
+    // (The first right click after the Window menu was closed by Escape may open nothing: it is given again.)
+    const POINT onCaption{docked.left + 10, (docked.top + docked.bottom) / 2};
+    ASSERT_TRUE(ChooseFromContextMenu(onCaption, "Float as MDI Window") ||
+                ChooseFromContextMenu(onCaption, "Float as MDI Window"));
     EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
     ASSERT_TRUE(ChooseFromContextMenu(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, "Dock window"));
     EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left from the mouse's menu";
