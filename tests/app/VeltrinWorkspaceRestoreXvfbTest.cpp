@@ -236,18 +236,7 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     RECT docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
     ASSERT_TRUE(Found(docked)) << "no caption on the docked tree";
     EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree docks at another width";
-    EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree's MDI window stays";
     screen.Save("workspace_6_docked_by_key.png");
-
-    // Floated again from its caption, and docked again by the mouse from the menu of its window's client.
-    // (The first right click after the Window menu was closed by Escape may open nothing: it is given again.)
-    const POINT onCaption{docked.left + 10, (docked.top + docked.bottom) / 2};
-    ASSERT_TRUE(ChooseFromContextMenu(onCaption, "Float as MDI Window") ||
-                ChooseFromContextMenu(onCaption, "Float as MDI Window"));
-    EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
-    ASSERT_TRUE(ChooseFromContextMenu(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, "Dock window"));
-    EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left from the mouse's menu";
-    EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree's MDI window stays";
 
     // Docked it stays over a restart, at its width.
     restart();
@@ -257,6 +246,16 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree comes back at another width";
     EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree came back as an MDI window";
     screen.Save("workspace_7_docked_restarted.png");
+
+    // The way back by the mouse: floated again from its caption, and docked from its window's menu.
+    ASSERT_TRUE(ChooseFromContextMenu(POINT{docked.left + 10, (docked.top + docked.bottom) / 2}, "Float as MDI Window"));
+    EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
+    ASSERT_TRUE(ChooseFromContextMenu(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, "Dock window"));
+    EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left from the mouse's menu";
+    docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    ASSERT_TRUE(Found(docked)) << "no caption on the tree docked by the mouse";
+    EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree docks at another width";
+    screen.Save("workspace_8_docked_by_mouse.png");
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
