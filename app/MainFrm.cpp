@@ -252,6 +252,7 @@ void CMainFrame::LoadWorkspace() {
     COXWorkspaceState workspace;
     workspace.SetOptionFlag(TRUE);
     workspace.LoadFromRegistry("Main");
+    RestoreMaximizedMDIFloat("SizeBarState");
     if (m_pPadView)
         m_pPadView->LoadState("OutputWindow");
     if (!g_notReopened.empty()) {

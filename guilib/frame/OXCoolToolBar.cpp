@@ -437,8 +437,16 @@ void COXCoolToolBar::OnWindowPosChanged() {
     SendMessage(WM_NCPAINT, 1);
 }
 
+bool COXCoolToolBar::IsOnGripper(POINT client) const {
+    // The gripper and the borders lie outside the client area: a press there reaches the bar at a point
+    // outside its client rectangle.
+    RECT r;
+    ::GetClientRect(m_hWnd, &r);
+    return !::PtInRect(&r, client);
+}
+
 void COXCoolToolBar::OnLButtonDown(UINT flags, POINT point) {
-    if (!m_bClicksOutsideButtons) {
+    if (!m_bClicksOutsideButtons && !IsOnGripper(point)) {
         POINT p = point;
         if (GetToolBarCtrl().HitTest(&p) < 0)
             return;
@@ -560,7 +568,7 @@ LRESULT COXCoolToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return r;
             }
         case WM_LBUTTONDBLCLK:
-            if (!m_bClicksOutsideButtons) {
+            if (!m_bClicksOutsideButtons && !IsOnGripper(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
                 POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
                 if (GetToolBarCtrl().HitTest(&p) < 0)
                     return 0;

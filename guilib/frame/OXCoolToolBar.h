@@ -115,8 +115,10 @@ public:
     void SetSeparator(BOOL separator) { m_bSeparator = separator; }
     void SetIcon(HICON icon) { m_hIcon = icon; }
     void SetCustomColor(OXToolbarState state, OXToolbarColorPart part, COLORREF color);
-    // Clicks that hit no button move the bar unless cleared (the menu bar clears it).
+    // Clicks that hit no button move the bar unless cleared (the menu bar clears it). Cleared, those in the
+    // client area are ignored; those on the gripper and borders still move and dock the bar.
     void SetClicksOutsideButtons(BOOL on) { m_bClicksOutsideButtons = on; }
+    bool IsOnGripper(POINT client) const;
     BOOL GetClicksOutsideButtons() const { return m_bClicksOutsideButtons; }
 
     // Customisation: the owner (the customize dialog) gets the notifications; off clears the selection.

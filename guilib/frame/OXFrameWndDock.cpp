@@ -40,6 +40,8 @@ int32_t GetInt32(const BYTE* at) {
     return (int32_t)((uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24);
 }
 
+const char kMaximizedMDIFloatEntry[] = "MaximizedMDIFloat";
+
 CString BarSizeEntry(UINT id) {
     CString s;
     s.Format("BarSize_%u", id);
@@ -318,6 +320,14 @@ void COXMDIFrameWndSizeDock::SaveSizeBarState(LPCTSTR section) {
         PackBarSizes(bar, IsInMDIFloat(bar), record);
         profile.WriteProfileBinary(section, BarSizeEntry((UINT)bar->GetDlgCtrlID()), record, sizeof record);
     }
+    // The maximised MDI window (at most one: the active one) when it floats a bar.
+    UINT maximized = 0;
+    BOOL zoomed = FALSE;
+    if (CMDIChildWnd* active = CMDIFrameWnd::MDIGetActive(&zoomed); active && zoomed)
+        if (auto* floatWnd = dynamic_cast<COXMDIFloatWnd*>(active))
+            if (CControlBar* bar = floatWnd->GetSingleBar())
+                maximized = (UINT)bar->GetDlgCtrlID();
+    profile.WriteProfileInt(section, kMaximizedMDIFloatEntry, (int)maximized);
     profile.WriteProfileInt(section, "Version", 2);
 }
 
@@ -391,6 +401,16 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
     }
     if (IsWindowVisible())
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void COXMDIFrameWndSizeDock::RestoreMaximizedMDIFloat(LPCTSTR section) {
+    UINT id = AfxGetProfile().GetProfileInt(section, kMaximizedMDIFloatEntry, 0);
+    CControlBar* bar = id ? GetControlBar(id) : nullptr;
+    if (!bar || !bar->m_hWnd || !IsInMDIFloat(bar) || !bar->IsVisible())
+        return;
+    auto* floatWnd = static_cast<COXMDIFloatWnd*>(bar->m_pDockBar->GetParent());
+    MDIActivate(floatWnd);
+    MDIMaximize(floatWnd);
 }
 
 CMDIChildWnd* COXMDIFrameWndSizeDock::MDIGetActive(BOOL* maximized) const {

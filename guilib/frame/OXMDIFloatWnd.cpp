@@ -70,7 +70,9 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             LRESULT r = COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
             int cx = LOWORD(lParam), cy = HIWORD(lParam);
             auto* bar = dynamic_cast<COXSizeControlBar*>(GetSingleBar());
-            if (cx > 0 && cy > 0 && bar && bar->IsVisible())
+            // Maximised or minimised, the window's size is the MDI client's or an icon's: the bar keeps
+            // the floating size it had restored.
+            if (cx > 0 && cy > 0 && bar && bar->IsVisible() && wParam == SIZE_RESTORED)
                 bar->m_FloatSize = SIZE{cx, cy};
             RecalcLayout();
             return r;
@@ -157,7 +159,12 @@ void COXMDIFloatWnd::DockBars() {
                 continue;
         }
         const BOOL visible = bar->IsVisible();
+        // Docking takes the window's corner as the bar's floating place: a maximised window's would be
+        // the client's corner.
+        RememberFloatPos();
+        const POINT floatPos = bar->m_pDockContext->m_ptMRUFloatPos;
         bar->m_pDockContext->CDockContext::ToggleDocking();
+        bar->m_pDockContext->m_ptMRUFloatPos = floatPos;
         if (visible && bar->m_pDockSite && !bar->IsFloating())
             bar->m_pDockSite->ShowControlBar(bar, TRUE, FALSE);
     }
@@ -206,6 +213,16 @@ void COXMDIFloatWnd::RememberFloatPos() {
     if (CControlBar* bar = GetSingleBar(); bar && bar->m_pDockContext) {
         RECT rc;
         ::GetWindowRect(m_hWnd, &rc);
-        bar->m_pDockContext->m_ptMRUFloatPos = POINT{rc.left, rc.top};
+        POINT at{rc.left, rc.top};
+        if (::IsZoomed(m_hWnd) || ::IsIconic(m_hWnd)) {
+            // Its place when restored, which the placement keeps in the MDI client's coordinates.
+            WINDOWPLACEMENT wp{};
+            wp.length = sizeof wp;
+            if (!::GetWindowPlacement(m_hWnd, &wp))
+                return;
+            at = POINT{wp.rcNormalPosition.left, wp.rcNormalPosition.top};
+            ::ClientToScreen(::GetParent(m_hWnd), &at);
+        }
+        bar->m_pDockContext->m_ptMRUFloatPos = at;
     }
 }

@@ -251,6 +251,25 @@ void RestoreBounded(SDL_Window* window) {
 }
 #endif
 
+// Where the window's top-left corner is on the screen as the X server has it now; false when that cannot
+// be asked. A move SDL reports while the desktop re-parents a window (it takes a window it maps again
+// into a frame of its own) may be the old place translated through the new frame: the window's place
+// counted twice.
+bool ServerPosition(SDL_Window* window, int& x, int& y) {
+#ifdef VELTRIN_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    ::Window child = 0;
+    return XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+#else
+    (void)window, (void)x, (void)y;
+    return false;
+#endif
+}
+
 // Shows rectangles of the pixels (all of them when `rects` is empty).
 void Blit(Win& w, cairo_surface_t* pixels, std::vector<RECT> rects = {}) {
     if (!w.window || !pixels)
@@ -836,6 +855,20 @@ struct SdlDisplay::Impl {
             }
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int data1 = e.data1, data2 = e.data2;
+                if (e.event == SDL_WINDOWEVENT_MOVED) {
+                    SDL_Window* window = nullptr;
+                    {
+                        std::lock_guard<std::mutex> g(mutex);
+                        auto it = windows.find(hwnd);
+                        window = it != windows.end() ? it->second.window : nullptr;
+                    }
+                    int x = 0, y = 0;
+                    if (ServerPosition(window, x, y)) {
+                        data1 = x;
+                        data2 = y;
+                    }
+                }
                 if (e.event == SDL_WINDOWEVENT_MOVED) {
                     // Just after showing, a move away from the asked position is the desktop putting its
                     // frame there: the window goes there now that the frame's size is known.
@@ -845,7 +878,7 @@ struct SdlDisplay::Impl {
                         POINT at = it->second.placeAt;
                         if (SDL_GetTicks() - it->second.shownAt > 2000) {
                             it->second.placePending = false;
-                        } else if (at.x != e.data1 || at.y != e.data2) {
+                        } else if (at.x != data1 || at.y != data2) {
                             it->second.placePending = false;
                             SDL_SetWindowPosition(it->second.window, at.x, at.y);
                             break;
@@ -855,16 +888,16 @@ struct SdlDisplay::Impl {
                 RECT r{};
                 GetWindowRect(hwnd, &r);
                 bool moved = e.event == SDL_WINDOWEVENT_MOVED;
-                if (moved && r.left == e.data1 && r.top == e.data2)
+                if (moved && r.left == data1 && r.top == data2)
                     break;
-                if (!moved && r.right - r.left == e.data1 && r.bottom - r.top == e.data2)
+                if (!moved && r.right - r.left == data1 && r.bottom - r.top == data2)
                     break;
                 inEvent = true;
                 if (moved)
-                    SetWindowPos(hwnd, nullptr, e.data1, e.data2, 0, 0,
+                    SetWindowPos(hwnd, nullptr, data1, data2, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                 else
-                    SetWindowPos(hwnd, nullptr, 0, 0, e.data1, e.data2,
+                    SetWindowPos(hwnd, nullptr, 0, 0, data1, data2,
                                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
                 inEvent = false;
                 if (!moved)

@@ -1,6 +1,7 @@
 // Real-program stories of dragging with real input (pressed, moved in steps with pauses, held, released):
 // bars moved about a maximised window leave the documents their room, and the layout comes back after a
-// restart; a tool bar floated over the documents takes its clicks and drags after restarts; a pass goes
+// restart; a tool bar floated over the documents takes its clicks and drags after restarts, and comes back
+// where it was left after View hid and showed it; a pass goes
 // on while its wait dialog is dragged by its caption, and the drag ends on release.
 #include <gtest/gtest.h>
 
@@ -341,6 +342,24 @@ TEST_F(DockingXvfb, AToolbarFloatedOverTheDocumentsTakesClicksAndDragsAfterARest
     ASSERT_FALSE(bar.empty()) << "the tool bar does not float";
     screen.Grab(x, tmp / "screen.xwd");
     screen.Save("docking_toolbar_floated.png");
+    // Hidden and shown again from the View menu, the bar stays where it was; that place is the one the
+    // restart brings back (it came back at twice its coordinates).
+    auto viewOffAndOn = [&] {
+        const RECT before = WindowRect(bar);
+        EXPECT_TRUE(ChooseFromMenu("&View", "&Toolbar"));
+        EXPECT_TRUE(WaitGone("^Toolbar$", 10)) << "View > Toolbar does not hide the floating bar";
+        EXPECT_TRUE(ChooseFromMenu("&View", "&Toolbar"));
+        bar = WaitForWindow("^Toolbar$", 10);
+        RECT shown = WindowRect(bar);
+        for (auto until = Clock::now() + std::chrono::seconds(5); shown.left != before.left && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            shown = WindowRect(bar);
+        }
+        EXPECT_NEAR(shown.left, before.left, 8) << "shown again elsewhere";
+        EXPECT_NEAR(shown.top, before.top, 8);
+        return shown;
+    };
+    RECT left = viewOffAndOn();
 
     for (int restart = 1; restart <= 2; ++restart) {
         SCOPED_TRACE("restart " + std::to_string(restart));
@@ -359,6 +378,8 @@ TEST_F(DockingXvfb, AToolbarFloatedOverTheDocumentsTakesClicksAndDragsAfterARest
         }
         screen.Grab(x, tmp / "screen.xwd");
         screen.Save("docking_toolbar_restarted_" + std::to_string(restart) + ".png");
+        EXPECT_NEAR(b.left, left.left, 8) << "the tool bar comes back elsewhere";
+        EXPECT_NEAR(b.top, left.top, 8);
 
         // Its first button, Open, opens the file dialog (not what lies under the bar).
         Click(POINT{b.left + 14, b.bottom - 16});
@@ -378,6 +399,7 @@ TEST_F(DockingXvfb, AToolbarFloatedOverTheDocumentsTakesClicksAndDragsAfterARest
         }
         EXPECT_NEAR(moved.left, b.left + dx, 8) << "the restored bar does not follow a drag of its caption";
         EXPECT_NEAR(moved.top, b.top + dy, 8);
+        left = viewOffAndOn();
     }
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);

@@ -295,6 +295,8 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
     } const ways[] = {{"its system menu", WM_SYSCOMMAND, false},
                       {"its window's menu", WM_COMMAND, false},
                       {"its window's menu, maximised", WM_COMMAND, true}};
+    using main_frame_docking::Rect;
+    const RECT docked = Rect(frame->GetTreeView());
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         CMyTreeView* tree = frame->GetTreeView();
@@ -320,6 +322,8 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
         EXPECT_TRUE(tree->IsWindowVisible());
         EXPECT_FALSE(IsWindow(window)) << "its MDI window stays";
         ExpectRoom("docked again");
+        // At its docked width from before, not the width of the maximised window it left.
+        EXPECT_EQ(Rect(tree).right - Rect(tree).left, docked.right - docked.left);
     }
     // Floated, docked, and the program started again: docked where it was left.
     Close();
@@ -333,6 +337,7 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
 TEST_F(MainFrmDockingTest, TheTreeFloatedMaximisedDocksFromTheMenuKeyAfterARestart) {
     Start();
     CMyTreeView* tree = frame->GetTreeView();
+    const RECT docked = main_frame_docking::Rect(tree);
     tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
     Pump();
     ASSERT_TRUE(frame->IsInMDIFloat(tree));
@@ -356,10 +361,13 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedMaximisedDocksFromTheMenuKeyAfterAResta
     EXPECT_FALSE(tree->IsFloating()) << "the tree does not dock";
     EXPECT_EQ(tree->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)) << "not back on its side";
     EXPECT_FALSE(IsWindow(window)) << "its MDI window stays";
+    using main_frame_docking::Rect;
+    EXPECT_EQ(Rect(tree).right - Rect(tree).left, docked.right - docked.left) << "not at its docked width";
     Close();
     Start();
     EXPECT_FALSE(frame->IsInMDIFloat(frame->GetTreeView())) << "floated again at the next start";
     EXPECT_EQ(frame->GetTreeView()->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_EQ(Rect(frame->GetTreeView()).right - Rect(frame->GetTreeView()).left, docked.right - docked.left);
 }
 
 // A report row shows its lines in the pad. Stacked with the tree behind tabs, the pad's tab is selected
@@ -451,4 +459,150 @@ TEST_F(MainFrmDockingTest, AToolBarDroppedOnARowLandsInThatRowNeverTheMenuBars) 
         GetClientRect(frame->m_hWnd, &f);
         EXPECT_GE(m.right - m.left, f.right - f.left - 8) << "the menu bar is squeezed";
     }
+}
+
+// A floating tool bar comes back where it was left, however the View menu hid and showed it around the
+// restarts: never moved by its own coordinates again.
+TEST_F(MainFrmDockingTest, AFloatingToolBarComesBackWhereItWasLeft) {
+    struct Case {
+        const char* name;
+        bool offOnBefore;      // View off and on before the exit
+        bool offAtExit;        // hidden when the program ends, shown after the restart
+    } const cases[] = {{"left shown", false, false},
+                       {"View off and on, then a restart", true, false},
+                       {"hidden at the exit, shown after the restart", false, true},
+                       {"View off and on, hidden at the exit", true, true}};
+    auto frameOf = [](CControlBar& bar) { return main_frame_docking::Rect(bar.GetParentFrame()); };
+    auto toggle = [this] { frame->SendMessage(WM_COMMAND, AFX_IDW_TOOLBAR, 0); Pump(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        COXCoolToolBar& tools = frame->GetToolBar();
+        frame->FloatControlBar(&tools, POINT{340, 260});
+        Pump();
+        ASSERT_TRUE(tools.IsFloating());
+        const RECT left = frameOf(tools);
+        if (c.offOnBefore) {
+            toggle();
+            toggle();
+        }
+        if (c.offAtExit)
+            toggle();
+        for (int restart = 1; restart <= 2; ++restart) {
+            SCOPED_TRACE(restart);
+            Close();
+            Start();
+            COXCoolToolBar& back = frame->GetToolBar();
+            if (c.offAtExit && restart == 1) {
+                EXPECT_FALSE(back.IsWindowVisible());
+                toggle();
+            }
+            ASSERT_TRUE(back.IsFloating());
+            EXPECT_TRUE(back.IsWindowVisible());
+            const RECT now = frameOf(back);
+            EXPECT_EQ(now.left, left.left);
+            EXPECT_EQ(now.top, left.top);
+        }
+        // The next case starts from the default layout.
+        frame->DockControlBar(&frame->GetToolBar(), AFX_IDW_DOCKBAR_TOP);
+        Close();
+    }
+}
+
+// The menu bar moves as the tool bars do: dragged off its row by its gripper it floats with its menus
+// working and stays floating over a restart; a double click on its frame's caption docks it back in the
+// first row, over the whole width, and so it comes back.
+TEST_F(MainFrmDockingTest, TheMenuBarFloatsByItsGripperAndDocksByItsCaption) {
+    using main_frame_docking::Rect;
+    Start();
+    auto caption = [](CWnd* w) {
+        RECT r = Rect(w);
+        return POINT{(r.left + r.right) / 2, r.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2};
+    };
+    COXMenuBar* menu = &frame->GetMenuBar();
+    RECT m = Rect(menu);
+    const POINT grip{m.left + 3, (m.top + m.bottom) / 2};
+    RECT docs = Documents();
+    UserDrag(grip, Way(grip, POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2}));
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_TRUE(menu->IsFloating()) << "the menu bar does not leave its row";
+    EXPECT_TRUE(menu->IsWindowVisible());
+    ASSERT_NE(menu->GetParentFrame(), frame);
+    const RECT floated = Rect(menu->GetParentFrame());
+    ExpectRoom("the menu bar floating");
+
+    // Its items are where it shows them: a press there hits the first one.
+    RECT item{};
+    ASSERT_TRUE(menu->GetToolBarCtrl().GetItemRect(0, &item));
+    ::MapWindowPoints(menu->m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    EXPECT_EQ(menu->HitTest(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2}, 1), 0);
+
+    // The next start: floating where it was left.
+    Close();
+    Start();
+    menu = &frame->GetMenuBar();
+    ASSERT_TRUE(menu->IsFloating()) << "docked again at the next start";
+    EXPECT_TRUE(menu->IsWindowVisible());
+    EXPECT_EQ(Rect(menu->GetParentFrame()).left, floated.left);
+    EXPECT_EQ(Rect(menu->GetParentFrame()).top, floated.top);
+
+    // A double click on the caption docks it in the first row, over the whole width.
+    const POINT at = caption(menu->GetParentFrame());
+    PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, at, 0);
+    PostMouseInput(WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, at, 0);
+    Pump();
+    frame->RecalcLayout();
+    Pump();
+    auto expectFirstRow = [&](const char* step) {
+        SCOPED_TRACE(step);
+        COXMenuBar& bar = frame->GetMenuBar();
+        EXPECT_FALSE(bar.IsFloating());
+        EXPECT_EQ(bar.m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+        RECT b = Rect(&bar), tools = Rect(&frame->GetToolBar()), client;
+        GetClientRect(frame->m_hWnd, &client);
+        EXPECT_GE(b.right - b.left, client.right - 8) << "the menu bar is squeezed";
+        EXPECT_LT(b.top, tools.top) << "the menu bar is not in the first row";
+        ExpectRoom(step);
+    };
+    expectFirstRow("docked by a double click");
+    Close();
+    Start();
+    expectFirstRow("at the next start");
+}
+
+// The pad floated as an MDI window and hidden, a report maximised: shown for a row (not by its parent), the
+// pad's window comes on top of the report; shown as its parent opens, it keeps its place in the order.
+TEST_F(MainFrmDockingTest, APadFloatedAsAnMdiWindowShownForARowComesOverAMaximisedReport) {
+    Start();
+    CMyPadView* pad = frame->GetPadView();
+    pad->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(pad));
+    HWND padWindow = pad->GetParentFrame()->m_hWnd;
+    frame->HideOutputBar();
+    Pump();
+    ASSERT_FALSE(IsWindowVisible(padWindow));
+    ReportRequest request;  // a report as an import names it
+    request.reportName = request.listKey = "Report_A";
+    PublishRequest(request);
+    ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+    Pump();
+    CMDIChildWnd* report = frame->MDIGetActive();
+    ASSERT_NE(report, nullptr);
+    frame->MDIMaximize(report);
+    Pump();
+    const HWND client = frame->m_hWndMDIClient;
+    ASSERT_EQ(::GetWindow(client, GW_CHILD), report->m_hWnd);
+
+    // Shown as its parent opens (the status 3 a parent's showing gives): no move in the order.
+    ::SendMessage(padWindow, WM_SHOWWINDOW, TRUE, 3);
+    EXPECT_EQ(::GetWindow(client, GW_CHILD), report->m_hWnd) << "raised as its parent opened";
+
+    frame->ShowPadPage("Output");  // as a row's click shows its lines
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(padWindow));
+    EXPECT_EQ(::GetWindow(client, GW_CHILD), padWindow) << "the pad stays behind the maximised report";
 }

@@ -502,6 +502,63 @@ TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
     }
 }
 
+// The tree's MDI window maximised and active at the exit, a report beside it: both come back maximised,
+// the tree's window on top, over two restarts.
+TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithTheReport) {
+    std::string broker = CopySample("20230502QBroker.log");
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    std::filesystem::current_path(dir.Path());  // as after opening a log
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->PopulateTreeEx(broker.c_str());
+    tree->GetTreeCtrl().SetCurrentItem(tree->GetTreeCtrl().FindItemByText("20230502QBroker.log"));
+    tree->GetTreeCtrl().OnItemize();
+    Pump();
+    ASSERT_NE(frame->GetActiveLogView(), nullptr);
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    frame->MDIActivate(tree->GetParentFrame());
+    frame->MDIMaximize(tree->GetParentFrame());
+    Pump();
+    ASSERT_TRUE(IsZoomed(tree->GetParentFrame()->m_hWnd));
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Close();
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        tree = frame->GetTreeView();
+        ASSERT_TRUE(frame->IsInMDIFloat(tree));
+        HWND treeWindow = tree->GetParentFrame()->m_hWnd;
+        EXPECT_TRUE(IsWindowVisible(treeWindow));
+        EXPECT_TRUE(IsZoomed(treeWindow)) << "the tree's window comes back restored";
+        EXPECT_EQ(::GetWindow(frame->m_hWndMDIClient, GW_CHILD), treeWindow);
+        std::vector<CMDIChildWnd*> children = Children(frame);
+        ASSERT_EQ(children.size(), 2u);
+        CMDIChildWnd* report = children[0] == tree->GetParentFrame() ? children[1] : children[0];
+        EXPECT_EQ(GetWindowTextString(report->m_hWnd), CString("20230502QBroker.log"));
+        frame->MDIActivate(report);
+        Pump();
+        BOOL maximised = FALSE;
+        EXPECT_EQ(frame->MDIGetActive(&maximised), report);
+        EXPECT_TRUE(maximised) << "the report comes back restored";
+        // Left as it was found, for the next exit.
+        frame->MDIActivate(tree->GetParentFrame());
+        Pump();
+        EXPECT_TRUE(IsZoomed(treeWindow));
+    }
+}
+
 // The program closed (Alt+F4) while a list's print preview shows: the preview ends first, and the next
 // start has the bars, the frame's place and the report as the user had them before the preview.
 TEST_F(MainFrmWorkspaceTest, ClosingDuringThePrintPreviewSavesTheLayoutFromBeforeIt) {

@@ -1,7 +1,8 @@
 // Veltrin under Xvfb, the tree floated as an MDI window over a maximised report and the program started
 // again and again: the tree shown by the user comes in front, active; its View check follows it; every
 // start brings back exactly the windows that were open, and the menu bar the maximised report's boxes.
-// The maximised report's window menu closes the report alone; a close during a print preview keeps the
+// Maximised at the exit, the tree's window comes back maximised, and docks again from its menu, by key and
+// by mouse, at the width it had docked. The maximised report's window menu closes the report alone; a close during a print preview keeps the
 // layout the user had before the preview.
 #include <gtest/gtest.h>
 
@@ -147,6 +148,14 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     frame = MainRect();
     const RECT caption = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
     ASSERT_TRUE(Found(caption)) << "no caption on the tree";
+    // The docked tree's width: its caption's grey run from the caption's left end.
+    auto dockedWidth = [&](const RECT& grey) {
+        int right = grey.left;
+        while (right < frame.right && screen.At(right, grey.top) == GetSysColor(COLOR_INACTIVECAPTION))
+            ++right;
+        return right - grey.left;
+    };
+    const int treeWidth = dockedWidth(caption);
     ASSERT_TRUE(ChooseFromContextMenu(POINT{caption.left + 10, (caption.top + caption.bottom) / 2}, "Float as MDI Window"));
     EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
     EXPECT_TRUE(TreeShows(MainRect())) << "the floated tree stays behind the report";
@@ -189,6 +198,64 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
         EXPECT_GE(dark, 20) << "no boxes of the maximised report on the menu bar";
         screen.Save("workspace_" + std::to_string(start + 2) + "_restarted.png");
     }
+
+    // The tree's window made active from the Window menu takes the maximised place; so it is left at the
+    // exit, and so it comes back, active, the report behind it.
+    auto restart = [&] {
+        ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+        ASSERT_EQ(WaitForExit(), 0);
+        StartVeltrin({});
+        ASSERT_TRUE(MainWindowAfterStart()) << "no main window";
+        ASSERT_TRUE(Idle()) << "no Ready after the restart";
+        frame = MainRect();
+    };
+    ASSERT_TRUE(ChooseFromMenu("&Window", "Logs TreeView"));
+    ASSERT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
+    restart();
+    EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << "the tree's window is not back active: " << WindowName(mainId);
+    {
+        const RECT bar = MenuBar();
+        ASSERT_TRUE(Found(bar));
+        int dark = 0;
+        for (auto until = Clock::now() + std::chrono::seconds(10); dark < 20 && Clock::now() < until;) {
+            dark = BoxPixels(bar);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_GE(dark, 20) << "the tree's window is not back maximised";
+        screen.Save("workspace_5_tree_maximised_restarted.png");
+    }
+
+    // The way back by the keyboard: the menu key opens the window's menu, whose "Dock window" docks the
+    // tree at the frame's left edge at the width it had there; its MDI window is gone.
+    Keys({"Menu"});
+    RECT dockItem = WaitForText(Glyphs(guiFont, "Dock window"), frame, 10);
+    ASSERT_TRUE(Found(dockItem)) << "the menu key opens no menu with a dock item";
+    Click(Centre(dockItem));
+    const RECT leftPart{frame.left, frame.top, frame.left + 320, frame.bottom};
+    EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left";
+    RECT docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    ASSERT_TRUE(Found(docked)) << "no caption on the docked tree";
+    EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree docks at another width";
+    screen.Save("workspace_6_docked_by_key.png");
+
+    // Docked it stays over a restart, at its width.
+    restart();
+    EXPECT_TRUE(TreeShows(leftPart)) << "the tree is not docked";
+    docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    ASSERT_TRUE(Found(docked)) << "no caption on the docked tree after the restart";
+    EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree comes back at another width";
+    EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree came back as an MDI window";
+    screen.Save("workspace_7_docked_restarted.png");
+
+    // The way back by the mouse: floated again from its caption, and docked from its window's menu.
+    ASSERT_TRUE(ChooseFromContextMenu(POINT{docked.left + 10, (docked.top + docked.bottom) / 2}, "Float as MDI Window"));
+    EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
+    ASSERT_TRUE(ChooseFromContextMenu(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, "Dock window"));
+    EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left from the mouse's menu";
+    docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    ASSERT_TRUE(Found(docked)) << "no caption on the tree docked by the mouse";
+    EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree docks at another width";
+    screen.Save("workspace_8_docked_by_mouse.png");
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
