@@ -10,6 +10,7 @@
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
+#include "guilib/frame/OXTabClientWnd.h"
 #include "platform/base/Profile.h"
 #include "platform/base/Registry.h"
 #include "platform/framework/bars/DockContext.h"
@@ -577,10 +578,10 @@ LRESULT COXMDIFrameWndSizeDock::WindowProc(UINT message, WPARAM wParam, LPARAM l
             return r;
         }
         case WM_INITMENUPOPUP:
-            // The Window menu's list of windows is made afresh as it opens, in the order the tabbed MDI
-            // client gives it.
+            // The Window menu lists the windows in the tab strip's order as it opens.
             if (!HIWORD(lParam) && m_hWndMDIClient && MenuListsWindows((HMENU)wParam))
-                ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+                if (auto* tabs = dynamic_cast<COXTabClientWnd*>(CWnd::FromHandlePermanent(m_hWndMDIClient)))
+                    tabs->OrderWindowMenu();
             // A menu of the frame shows each command's keys as the shortcut keys now are.
             if (COXShortkeysOrganizer* keys = COXShortkeysOrganizer::FindAttached(m_hWnd);
                 keys && !HIWORD(lParam) && IsFrameMenuPopup((HMENU)wParam)) {
