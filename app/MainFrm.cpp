@@ -568,6 +568,46 @@ void CMainFrame::OnContextMenu(CWnd*, POINT point) {
 
 void CMainFrame::OnUpdateLogNamePane(CCmdUI* ui) {
     ui->Enable(TRUE);
+    FollowFocusedView();
+}
+
+void CMainFrame::FollowFocusedView() {
+    HWND focus = ::GetFocus();
+    if (!m_wndStatusBar.m_hWnd || !focus)
+        return;
+    auto within = [focus](HWND h) { return h && (focus == h || ::IsChild(h, focus)); };
+    HWND tree = m_pTreeView ? m_pTreeView->m_hWnd : nullptr;
+    // The tree's own MDI window holds the focus when it is activated without a click in the tree.
+    HWND treeWindow = tree && IsInMDIFloat(m_pTreeView) && m_pTreeView->GetParentFrame()
+                          ? m_pTreeView->GetParentFrame()->m_hWnd
+                          : nullptr;
+    CVeltrinView* view = nullptr;
+    HWND owner = nullptr;
+    if (within(tree) || within(treeWindow)) {
+        owner = tree;
+    } else {
+        for (HWND h = focus; h && h != m_hWnd && !view; h = ::GetParent(h))
+            if ((view = dynamic_cast<CVeltrinView*>(CWnd::FromHandlePermanent(h))))
+                owner = h;
+    }
+    if (!owner || owner == m_hPaneOwner)
+        return;
+    m_hPaneOwner = owner;
+    if (view) {
+        view->ShowLogNamePane(view->m_csListKey);
+        view->ShowRecordCount(view->m_List.GetItemCount());
+        return;
+    }
+    CMyTreeCtrl& items = m_pTreeView->GetTreeCtrl();
+    HTREEITEM item = items.GetSelectedItem();
+    if (!item)
+        item = items.GetRootItem();
+    for (HTREEITEM up = item ? items.GetParentItem(item) : nullptr; up; up = items.GetParentItem(up))
+        item = up;
+    const CString shown = item ? items.GetItemText(item) : CString();
+    _csLogNameText = shown;
+    m_csPane3200Text = shown.IsEmpty() ? CString(kNoLogNameText) : shown;
+    m_wndStatusBar.SetPaneText(1, m_csPane3200Text);
 }
 void CMainFrame::OnUpdateRecordsPane(CCmdUI* ui) {
     ui->Enable(TRUE);

@@ -70,6 +70,10 @@ public:
     void UpdateStatusPane3201();
     // The log-name and records panes as at the start: no report document is open.
     void ClearDocumentPanes();
+    // The log-name pane names what the view holding the focus shows: a report its list's log, the tree the
+    // log it shows (the root of its selected item). Followed when the focus passes to another of them; a
+    // pass's own texts stand until then.
+    void FollowFocusedView();
     void UpdateTitle();
 
     CMyPadView* GetPadView() const { return m_pPadView; }
@@ -93,6 +97,7 @@ public:
     int m_nPane0Width = 0;
     static constexpr const char* kNoLogNameText = "LogName";  // the log-name pane while no report is open
     CString m_csPane3200Text = kNoLogNameText;
+    HWND m_hPaneOwner = nullptr;  // the tree or report view the log-name pane was last set for
 
     // Command handlers (public so the tests drive them as the menus do).
     void OnFindInTree();

@@ -230,6 +230,7 @@ BOOL COXChildFrameState::OpenDocument(CDocTemplate* docTemplate, CFrameWnd*& fra
 }
 
 BOOL COXChildFrameState::ApplyState() {
+    m_pAppliedFrame = nullptr;
     CDocTemplate* docTemplate = FindTemplate();
     if (!docTemplate)
         return FALSE;
@@ -241,6 +242,7 @@ BOOL COXChildFrameState::ApplyState() {
     frame->SetWindowPlacement(&wp);
     if (m_bIncludeSplitters)
         ApplySplitterStates(frame);
+    m_pAppliedFrame = frame;
     return TRUE;
 }
 

@@ -54,6 +54,7 @@ public:
     BOOL m_bIncludeSplitters = TRUE;
     CObArray* m_pSplitterStates = nullptr;  // of COXSplitterColRowState, owned, rows first
     int m_nSerializeSchemaVersion = -1;
+    CFrameWnd* m_pAppliedFrame = nullptr;  // the frame the last ApplyState opened (not owned)
 
     // The frame's splitter window: its first child that is one.
     static CSplitterWnd* FindSplitter(CFrameWnd* frame);

@@ -6,9 +6,11 @@
 #include "guilib/controls/MFCToolBar.h"
 #include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXMDIFloatWnd.h"
+#include "guilib/frame/OXShortkeysOrganizer.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
+#include "guilib/frame/OXTabClientWnd.h"
 #include "platform/base/Profile.h"
 #include "platform/base/Registry.h"
 #include "platform/framework/bars/DockContext.h"
@@ -16,6 +18,7 @@
 #include "platform/framework/bars/MiniDockFrameWnd.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/docview/Document.h"
+#include "platform/framework/window/AfxRes.h"
 
 IMPLEMENT_DYNCREATE(COXMDIFrameWndSizeDock, CMDIFrameWnd)
 
@@ -549,6 +552,27 @@ void COXMDIFrameWndSizeDock::OnStatusBarCheck() {
     ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
+namespace {
+// Whether a popup holds the MDI client's list of windows.
+bool MenuListsWindows(HMENU menu) {
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id != (UINT)-1 && id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 9)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+BOOL COXMDIFrameWndSizeDock::IsFrameMenuPopup(HMENU popup) {
+    CMenu* shown = GetMenu();
+    for (HMENU menu : {shown ? shown->m_hMenu : nullptr, ::GetMenu(m_hWnd)})
+        for (int i = 0; menu && ::IsMenu(menu) && i < ::GetMenuItemCount(menu); ++i)
+            if (::GetSubMenu(menu, i) == popup)
+                return TRUE;
+    return FALSE;
+}
+
 LRESULT COXMDIFrameWndSizeDock::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_OX_QUERYLIVEDRAG:
@@ -573,6 +597,20 @@ LRESULT COXMDIFrameWndSizeDock::WindowProc(UINT message, WPARAM wParam, LPARAM l
                 m_bBeingClosed = FALSE;
             return r;
         }
+        case WM_INITMENUPOPUP:
+            // The Window menu lists the windows in the tab strip's order as it opens.
+            if (!HIWORD(lParam) && m_hWndMDIClient && MenuListsWindows((HMENU)wParam))
+                if (auto* tabs = dynamic_cast<COXTabClientWnd*>(CWnd::FromHandlePermanent(m_hWndMDIClient)))
+                    tabs->OrderWindowMenu();
+            // A menu of the frame shows each command's keys as the shortcut keys now are.
+            if (COXShortkeysOrganizer* keys = COXShortkeysOrganizer::FindAttached(m_hWnd);
+                keys && !HIWORD(lParam) && IsFrameMenuPopup((HMENU)wParam)) {
+                CMDIChildWnd* child = MDIGetActive();
+                CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+                keys->UpdateMenuShortcuts((HMENU)wParam,
+                                          doc ? dynamic_cast<CMultiDocTemplate*>(doc->GetDocTemplate()) : nullptr);
+            }
+            break;
         case WM_ACTIVATE:
             if (m_pActiveSizeBar && ::IsWindow(m_pActiveSizeBar->m_hWnd)) {
                 if (LOWORD(wParam) == WA_INACTIVE)

@@ -82,6 +82,8 @@ public:
     BOOL DestroyWindow() override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Whether the popup is one of the menus of the frame's menu (as its menu bar shows it).
+    BOOL IsFrameMenuPopup(HMENU popup);
     // A command goes to the active docked child's window procedure first.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

@@ -1,7 +1,12 @@
 #include "guilib/frame/OXShortkeysOrganizer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+
+#include "guilib/frame/OXBitmapMenu.h"
+#include "guilib/frame/OXBitmapMenuOrganizer.h"
 
 #include "guilib/frame/OXRegistryValFile.h"
 #include "platform/base/Registry.h"
@@ -10,6 +15,7 @@
 #include "platform/framework/frames/MDIChildWnd.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
 #include "platform/user/Keyboard.h"
+#include "platform/user/Menu.h"
 
 namespace {
 constexpr BYTE kFlagMask = (BYTE)~FNOINVERT;
@@ -38,16 +44,36 @@ const KeyName kKeyNames[] = {
 };
 }  // namespace
 
+namespace {
+std::map<HWND, COXShortkeysOrganizer*>& AttachedOrganizers() {
+    static std::map<HWND, COXShortkeysOrganizer*> organizers;
+    return organizers;
+}
+}  // namespace
+
+COXShortkeysOrganizer::~COXShortkeysOrganizer() {
+    Detach();
+}
+
+COXShortkeysOrganizer* COXShortkeysOrganizer::FindAttached(HWND frame) {
+    auto it = AttachedOrganizers().find(frame);
+    return it == AttachedOrganizers().end() ? nullptr : it->second;
+}
+
 BOOL COXShortkeysOrganizer::Attach(CFrameWnd* frame, BOOL build) {
     if (m_pFrameWnd)
         return FALSE;
     m_pFrameWnd = frame;
+    if (frame && frame->m_hWnd)
+        AttachedOrganizers()[frame->m_hWnd] = this;
     if (build)
         BuildTables();
     return TRUE;
 }
 
 BOOL COXShortkeysOrganizer::Detach() {
+    for (auto it = AttachedOrganizers().begin(); it != AttachedOrganizers().end();)
+        it = it->second == this ? AttachedOrganizers().erase(it) : std::next(it);
     m_pFrameWnd = nullptr;
     m_arrAccelTables.clear();
     m_arrRemovedAccelerators.clear();
@@ -325,7 +351,98 @@ BOOL COXShortkeysOrganizer::Apply() {
         if (old && old != fresh)
             DestroyAcceleratorTable(old);
     }
+    UpdateAllMenuShortcuts();
     return TRUE;
+}
+
+void COXShortkeysOrganizer::UpdateMenuShortcuts(HMENU menu, CMultiDocTemplate* docTemplate) {
+    if (!m_pFrameWnd || !menu || !::IsMenu(menu))
+        return;
+    // A menu the bitmap menus show (converted as it opens) draws the texts of its own item records.
+    auto* bitmapMenu = dynamic_cast<COXBitmapMenu*>(CMenu::FromHandlePermanent(menu));
+    if (COXBitmapMenuOrganizer* organizer = COXBitmapMenuOrganizer::FindOrganizer(m_pFrameWnd->m_hWnd); organizer && !bitmapMenu)
+        for (COXBitmapMenu* converted : organizer->GetConvertedMenus())
+            if (converted && converted->m_hMenu == menu)
+                bitmapMenu = converted;
+    bool changed = false;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA;
+        if (!::GetMenuItemInfo(menu, (UINT)i, TRUE, &info))
+            continue;
+        if (info.hSubMenu) {
+            UpdateMenuShortcuts(info.hSubMenu, docTemplate);
+            continue;
+        }
+        // Separators, system commands and the MDI window list carry no keys of the tables.
+        if ((info.fType & MFT_SEPARATOR) || info.wID == 0 || info.wID >= 0xF000)
+            continue;
+        std::vector<ACCEL> keys;
+        if (docTemplate)
+            GetCommandAccelerators((WORD)info.wID, docTemplate, keys);
+        GetCommandAccelerators((WORD)info.wID, nullptr, keys);
+        if (keys.empty())
+            continue;
+        std::vector<CString> names;
+        for (const ACCEL& key : keys) {
+            CString name = GetKeyText(&key);
+            if (!name.IsEmpty() && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+        CString shortcut;
+        for (const CString& name : names)
+            shortcut += (shortcut.IsEmpty() ? "" : ", ") + name;
+        // An owner-drawn item of a bitmap menu shows its record's text; any other its own string.
+        COXItemInfo* record = nullptr;
+        if (bitmapMenu && (info.fType & MFT_OWNERDRAW) && info.dwItemData)
+            for (COXItemInfo* each : bitmapMenu->GetItemInfos())
+                if ((ULONG_PTR)each == info.dwItemData)
+                    record = each;
+        CString text;
+        if (record) {
+            text = record->GetText();
+        } else if (!(info.fType & MFT_OWNERDRAW)) {
+            char buffer[1024] = "";
+            ::GetMenuString(menu, (UINT)i, buffer, (int)sizeof buffer, MF_BYPOSITION);
+            text = buffer;
+        } else {
+            continue;
+        }
+        const int tab = text.Find('\t');
+        const CString wanted = (tab >= 0 ? text.Left(tab) : text) + "\t" + shortcut;
+        if (wanted == text)
+            continue;
+        if (record) {
+            record->SetText(wanted);
+            changed = true;
+        } else {
+            MENUITEMINFO set{};
+            set.cbSize = sizeof set;
+            set.fMask = MIIM_STRING;
+            set.dwTypeData = const_cast<LPSTR>(wanted.GetString());
+            ::SetMenuItemInfo(menu, (UINT)i, TRUE, &set);
+        }
+    }
+    if (changed)
+        bitmapMenu->CalcExtents();
+}
+
+void COXShortkeysOrganizer::UpdateAllMenuShortcuts() {
+    if (!m_pFrameWnd)
+        return;
+    // The document templates' menus show their own keys as well as the frame's.
+    for (const OXACCELTABLE& table : m_arrAccelTables)
+        if (table.m_pDocTemplate && table.m_pDocTemplate->m_hMenuShared)
+            UpdateMenuShortcuts(table.m_pDocTemplate->m_hMenuShared, table.m_pDocTemplate);
+    CMenu* shown = m_pFrameWnd->GetMenu();
+    for (HMENU menu : {shown ? shown->m_hMenu : nullptr, ::GetMenu(m_pFrameWnd->m_hWnd), m_pFrameWnd->m_hMenuDefault}) {
+        CMultiDocTemplate* docTemplate = nullptr;
+        for (const OXACCELTABLE& table : m_arrAccelTables)
+            if (table.m_pDocTemplate && table.m_pDocTemplate->m_hMenuShared == menu)
+                docTemplate = table.m_pDocTemplate;
+        UpdateMenuShortcuts(menu, docTemplate);
+    }
 }
 
 void COXShortkeysOrganizer::Serialize(CArchive& ar) {

@@ -23,7 +23,7 @@ typedef _tagOXACCELTABLE OXACCELTABLE;
 class COXShortkeysOrganizer : public CObject {
 public:
     COXShortkeysOrganizer() = default;
-    ~COXShortkeysOrganizer() override = default;
+    ~COXShortkeysOrganizer() override;
 
     // FALSE when a frame is attached already; with `build` the tables are read from the frame and templates.
     BOOL Attach(CFrameWnd* frame, BOOL build = TRUE);
@@ -48,6 +48,14 @@ public:
     // Builds and installs new platform tables in the frame, the templates and the open frames that used
     // a template's old table.
     BOOL Apply();
+    // Each command item of the menu (and its submenus) shows its keys after a tab, as the tables now
+    // have them ("Ctrl+O, F12"); an item whose command has no key keeps its text. A template's menu
+    // shows the template's keys before the frame's.
+    void UpdateMenuShortcuts(HMENU menu, CMultiDocTemplate* docTemplate = nullptr);
+    // Every menu of the frame and of its templates.
+    void UpdateAllMenuShortcuts();
+    // The organizer attached to the frame window, or null: the frame shows each popup's keys as it opens.
+    static COXShortkeysOrganizer* FindAttached(HWND frame);
 
     BOOL SaveState(LPCTSTR section);
     BOOL LoadState(LPCTSTR section, BOOL apply = TRUE);

@@ -1,10 +1,14 @@
 #include "guilib/frame/OXTabClientWnd.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "guilib/looks/OXSkinnedApp.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
+#include "platform/framework/window/AfxRes.h"
+#include "platform/user/Menu.h"
 
 IMPLEMENT_DYNAMIC(COXTabClientWnd, CWnd)
 
@@ -133,6 +137,85 @@ void COXTabClientWnd::CalcWindowRect(LPRECT rc, UINT adjustType) {
     *rc = client;
 }
 
+namespace {
+// An item of the Window menu's list of windows (the MDI client's ids: the first child's and the nine
+// after it, the last also "More Windows...").
+bool IsWindowListItem(HMENU menu, int position) {
+    const UINT id = ::GetMenuItemID(menu, position);
+    return id != (UINT)-1 && id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 9 &&
+           !(::GetMenuState(menu, (UINT)position, MF_BYPOSITION) & MF_SEPARATOR);
+}
+
+// The popup of `menu` that holds the list of windows, and the list's first position; null when none.
+HMENU FindWindowList(HMENU menu, int& first) {
+    for (int i = 0; menu && ::IsMenu(menu) && i < ::GetMenuItemCount(menu); ++i) {
+        HMENU popup = ::GetSubMenu(menu, i);
+        for (int k = 0; popup && k < ::GetMenuItemCount(popup); ++k)
+            if (IsWindowListItem(popup, k)) {
+                first = k;
+                return popup;
+            }
+    }
+    return nullptr;
+}
+
+struct ListItem {
+    UINT id;
+    std::string text;
+    bool checked;
+    bool operator==(const ListItem&) const = default;
+};
+}  // namespace
+
+void COXTabClientWnd::OrderWindowMenu() {
+    if (!IsAttached() || !m_tab.m_hWnd || !m_hWnd || !m_pParentFrame || !m_pParentFrame->m_hWnd)
+        return;
+    int first = -1;
+    CMenu* shown = m_pParentFrame->GetMenu();
+    HMENU popup = FindWindowList(shown ? shown->m_hMenu : nullptr, first);
+    if (!popup)
+        popup = FindWindowList(::GetMenu(m_pParentFrame->m_hWnd), first);
+    if (!popup)
+        return;
+    std::vector<ListItem> listed;
+    for (int k = first; k < ::GetMenuItemCount(popup) && IsWindowListItem(popup, k); ++k) {
+        char text[512] = "";
+        ::GetMenuString(popup, (UINT)k, text, (int)sizeof text, MF_BYPOSITION);
+        listed.push_back({::GetMenuItemID(popup, k), text,
+                          (::GetMenuState(popup, (UINT)k, MF_BYPOSITION) & MF_CHECKED) != 0});
+    }
+    // The windows the client lists (shown by their own style), the tabs' first in the tabs' order, then
+    // any the strip has not taken yet in the client's order.
+    std::vector<HWND> windows;
+    for (const _tagTAB_ITEM_ENTRY& tab : m_tab.m_arrTab)
+        if (::IsWindow(tab.hWnd) && ::GetParent(tab.hWnd) == m_hWnd &&
+            (::GetWindowLongPtr(tab.hWnd, GWL_STYLE) & WS_VISIBLE))
+            windows.push_back(tab.hWnd);
+    std::vector<HWND> rest;
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if ((::GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_MDICHILD) && (::GetWindowLongPtr(h, GWL_STYLE) & WS_VISIBLE) &&
+            std::find(windows.begin(), windows.end(), h) == windows.end())
+            rest.push_back(h);
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](HWND a, HWND b) { return ::GetWindowLongPtr(a, GWLP_ID) < ::GetWindowLongPtr(b, GWLP_ID); });
+    windows.insert(windows.end(), rest.begin(), rest.end());
+    HWND active = (HWND)::SendMessage(m_hWnd, WM_MDIGETACTIVE, 0, 0);
+    std::vector<ListItem> wanted;
+    for (size_t i = 0; i < windows.size() && i < 9; ++i)
+        wanted.push_back({(UINT)::GetWindowLongPtr(windows[i], GWLP_ID),
+                          "&" + std::to_string(i + 1) + " " + GetWindowTextString(windows[i]).GetString(),
+                          windows[i] == active});
+    if (windows.size() > 9)
+        wanted.push_back({AFX_IDM_FIRST_MDICHILD + 9, "&More Windows...", false});
+    if (wanted == listed)
+        return;
+    for (size_t i = 0; i < listed.size(); ++i)
+        ::DeleteMenu(popup, (UINT)first, MF_BYPOSITION);
+    for (size_t i = 0; i < wanted.size(); ++i)
+        ::InsertMenu(popup, (UINT)(first + (int)i), MF_BYPOSITION | MF_STRING | (wanted[i].checked ? MF_CHECKED : 0),
+                     wanted[i].id, wanted[i].text.c_str());
+}
+
 void COXTabClientWnd::PostTick() {
     if (m_tab.m_hWnd)
         ::PostMessage(m_tab.m_hWnd, WM_TIMER, COXTabWorkspace::kTimerId, 0);
@@ -148,6 +231,7 @@ LRESULT COXTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
                     m_tab.SetCurSel(index);
                 if (m_tab.GetStyle() & 0x1)
                     m_bForceToRecalc = TRUE;
+                OrderWindowMenu();
             }
             PostTick();
             return r;
@@ -163,9 +247,16 @@ LRESULT COXTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             m_tab.RemoveTab((HWND)wParam, TRUE);
             {
                 LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+                OrderWindowMenu();
                 PostTick();
                 return r;
             }
+        case WM_MDIREFRESHMENU:
+        case WM_MDISETMENU: {
+            LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+            OrderWindowMenu();
+            return r;
+        }
         case WM_SIZE: {
             LRESULT r = CWnd::WindowProc(message, wParam, lParam);
             m_bForceToRecalc = TRUE;

@@ -26,6 +26,9 @@ public:
 
     CMDIFrameWnd* GetParentFrame() const { return m_pParentFrame; }
     COXTabSkin* GetTabSkin();
+    // Puts the Window menu's list of windows in the tab strip's order (the MDI client lists them in the
+    // order it made them).
+    void OrderWindowMenu();
 
     COXTabWorkspace m_tab;
     CMDIFrameWnd* m_pParentFrame = nullptr;

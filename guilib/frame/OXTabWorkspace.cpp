@@ -171,6 +171,9 @@ void COXTabWorkspace::UpdateContents(BOOL addNew, BOOL refreshIcons) {
             changed = true;
         }
     HWND first = active ? ::GetWindow(active, GW_HWNDFIRST) : ::GetWindow(client, GW_CHILD);
+    // New windows get their tabs in the order the MDI client made them (the order its Window menu
+    // lists), not in their stacking order: windows reopened together keep the order they are made in.
+    std::vector<HWND> added;
     for (HWND child = first; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         int index = FindTab(child);
         if (index >= 0) {
@@ -202,14 +205,22 @@ void COXTabWorkspace::UpdateContents(BOOL addNew, BOOL refreshIcons) {
                     changed = true;
                 }
             }
-        } else if (addNew && ::IsWindowVisible(child) && InsertTab((int)m_arrTab.size(), child, FALSE, TRUE)) {
+        } else if (addNew && ::IsWindowVisible(child) && (::GetWindowLong(child, GWL_EXSTYLE) & WS_EX_MDICHILD)) {
+            added.push_back(child);
+        }
+    }
+    std::stable_sort(added.begin(), added.end(), [](HWND a, HWND b) {
+        return ::GetWindowLongPtr(a, GWLP_ID) < ::GetWindowLongPtr(b, GWLP_ID);
+    });
+    for (HWND child : added)
+        if (InsertTab((int)m_arrTab.size(), child, FALSE, TRUE)) {
             if (child == active)
                 activeIndex = (int)m_arrTab.size() - 1;
             changed = true;
         }
-    }
     if (activeIndex >= 0 && GetCurSel() != activeIndex)
         SetCurSel(activeIndex);
+    m_pTabClientWnd->OrderWindowMenu();
     if (changed || m_pTabClientWnd->m_bForceToRecalc)
         RecalcFrame();
     m_pTabClientWnd->m_bForceToRecalc = FALSE;

@@ -7,6 +7,7 @@
 #include "guilib/frame/OXFrameWndDock.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
+#include "guilib/frame/OXTabClientWnd.h"
 #include "platform/base/File.h"
 #include "platform/base/MemFile.h"
 #include "platform/framework/app/WinThread.h"
@@ -14,6 +15,7 @@
 #include "platform/framework/bars/ToolBar.h"
 #include "platform/framework/frames/MDIChildWnd.h"
 #include "platform/framework/frames/MDIFrameWnd.h"
+#include "platform/framework/docview/View.h"
 #include "platform/framework/frames/SplitterWnd.h"
 #include "platform/user/Toolbar.h"
 
@@ -77,6 +79,7 @@ void COXWorkspaceState::DeleteContents() {
     delete m_pDockState;
     m_pDockState = nullptr;
     DeleteElements(m_childFrameStates);
+    m_childTabOrder.clear();
     DeleteElements(m_splitterStates);
     m_mapTabPositions.clear();
 }
@@ -126,7 +129,27 @@ void COXWorkspaceState::StoreContents(CArchive& ar) {
     }
     ar << (int32_t)m_bIncludeSplitterPanes;
     ar.WriteObject(&m_splitterStates);
+    if (m_childTabOrder.size() == (size_t)m_childFrameStates.GetSize() && !m_childTabOrder.empty()) {
+        ar << kTabOrderTag << (uint32_t)m_childTabOrder.size();
+        for (int32_t place : m_childTabOrder)
+            ar << place;
+    }
 }
+
+namespace {
+// Whether `order` gives each of `count` windows its own place from 0 to count - 1.
+bool IsPermutation(const std::vector<int32_t>& order, size_t count) {
+    if (order.size() != count)
+        return false;
+    std::vector<bool> seen(count, false);
+    for (int32_t place : order) {
+        if (place < 0 || (size_t)place >= count || seen[(size_t)place])
+            return false;
+        seen[(size_t)place] = true;
+    }
+    return true;
+}
+}  // namespace
 
 void COXWorkspaceState::LoadContents(CArchive& ar) {
     // Everything goes into new objects first; a blob that ends early or is damaged changes nothing. Each
@@ -156,6 +179,24 @@ void COXWorkspaceState::LoadContents(CArchive& ar) {
         }
         ar >> includeSplitters2;
         splitters.reset(LoadObjectArray(ar, RUNTIME_CLASS(COXSplitterColRowState)));
+        // The windows' tab order, when the state keeps one: an older state ends before it.
+        std::vector<int32_t> order;
+        uint32_t tag = 0;
+        const UINT got = ar.Read(&tag, sizeof tag);
+        if (got != 0 && got != sizeof tag)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        if (got == sizeof tag && tag == kTabOrderTag) {
+            uint32_t count = 0;
+            ar >> count;
+            const size_t childCount = children ? (size_t)children->GetSize() : 0;
+            if (count != childCount)
+                AfxThrowArchiveException(CArchiveException::badIndex);
+            order.resize(count);
+            for (int32_t& place : order)
+                ar >> place;
+            if (!IsPermutation(order, childCount))
+                AfxThrowArchiveException(CArchiveException::badIndex);
+        }
 
         DeleteContents();
         m_screenSize = {cx, cy};
@@ -166,6 +207,7 @@ void COXWorkspaceState::LoadContents(CArchive& ar) {
         m_bIncludeChildFrames = includeChildren;
         m_bIncludeSplitterPanes = includeSplitters2;
         m_mapTabPositions = std::move(tabs);
+        m_childTabOrder = std::move(order);
         if (children)
             m_childFrameStates.vec() = children->vec();
         if (splitters)
@@ -272,11 +314,13 @@ BOOL COXWorkspaceState::ApplyTabPositions(std::vector<CControlBarInfo*>& barInfo
 
 BOOL COXWorkspaceState::ComputeChildFrameStates() {
     DeleteElements(m_childFrameStates);
+    m_childTabOrder.clear();
     CWinApp* app = AfxGetApp();
     auto* mdi = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
     if (!mdi || !mdi->m_hWndMDIClient)
         return TRUE;
     BOOL ok = TRUE;
+    std::vector<HWND> kept;
     for (HWND h = ::GetWindow(mdi->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h));
         if (!child || ::GetWindow(h, GW_OWNER))
@@ -285,19 +329,80 @@ BOOL COXWorkspaceState::ComputeChildFrameStates() {
         state->SetIncludeSplitters(m_bIncludeSplitterPanes);
         if (state->ComputeState(child)) {
             m_childFrameStates.Add(state);
+            kept.push_back(h);
         } else {
             delete state;
             ok = FALSE;
         }
     }
+    // The order the user sees them in: the tab strip's, else the order the client made them in (its
+    // Window menu's).
+    std::vector<HWND> shown;
+    if (auto* tabs = dynamic_cast<COXTabClientWnd*>(CWnd::FromHandlePermanent(mdi->m_hWndMDIClient));
+        tabs && tabs->IsAttached() && tabs->m_tab.m_hWnd)
+        for (const _tagTAB_ITEM_ENTRY& tab : tabs->m_tab.m_arrTab)
+            if (std::find(kept.begin(), kept.end(), tab.hWnd) != kept.end() &&
+                std::find(shown.begin(), shown.end(), tab.hWnd) == shown.end())
+                shown.push_back(tab.hWnd);
+    std::vector<HWND> rest;
+    for (HWND h : kept)
+        if (std::find(shown.begin(), shown.end(), h) == shown.end())
+            rest.push_back(h);
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](HWND a, HWND b) { return ::GetWindowLongPtr(a, GWLP_ID) < ::GetWindowLongPtr(b, GWLP_ID); });
+    shown.insert(shown.end(), rest.begin(), rest.end());
+    for (HWND h : kept)
+        m_childTabOrder.push_back((int32_t)(std::find(shown.begin(), shown.end(), h) - shown.begin()));
     return ok;
 }
 
 BOOL COXWorkspaceState::ApplyChildFrameStates() {
     BOOL ok = TRUE;
-    for (INT_PTR i = m_childFrameStates.GetSize(); i-- > 0;)
-        if (!static_cast<COXChildFrameState*>(m_childFrameStates.GetAt(i))->ApplyState())
+    const size_t count = (size_t)m_childFrameStates.GetSize();
+    auto stateAt = [this](size_t i) { return static_cast<COXChildFrameState*>(m_childFrameStates.GetAt((INT_PTR)i)); };
+    if (!IsPermutation(m_childTabOrder, count)) {
+        // Bottom first: the top window opens last and is the active one.
+        for (size_t i = count; i-- > 0;)
+            if (!stateAt(i)->ApplyState())
+                ok = FALSE;
+        return ok;
+    }
+    // The windows open in their tabs' order, so that the tabs and the Window menu come back in it; then
+    // they are stacked as they were, and the top one is active again, in its own placement (a window
+    // opened after a maximised one takes its maximised state from it).
+    std::vector<size_t> byTab(count);
+    for (size_t i = 0; i < count; ++i)
+        byTab[(size_t)m_childTabOrder[i]] = i;
+    std::vector<CFrameWnd*> frames(count, nullptr);
+    for (size_t i : byTab) {
+        if (stateAt(i)->ApplyState())
+            frames[i] = stateAt(i)->m_pAppliedFrame;
+        else
             ok = FALSE;
+    }
+    auto alive = [](CFrameWnd* f) { return f && f->m_hWnd && ::IsWindow(f->m_hWnd); };
+    auto shown = [&](size_t i) { return alive(frames[i]) && stateAt(i)->m_windowPlacement.showCmd != SW_HIDE; };
+    for (size_t i = count; i-- > 0;)
+        if (shown(i))
+            ::SetWindowPos(frames[i]->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (size_t i = 0; i < count; ++i) {
+        if (!shown(i))
+            continue;
+        auto* child = dynamic_cast<CMDIChildWnd*>(frames[i]);
+        CMDIFrameWnd* mdiFrame = child ? child->GetMDIFrame() : nullptr;
+        if (mdiFrame)
+            mdiFrame->MDIActivate(child);
+        WINDOWPLACEMENT wp = stateAt(i)->m_windowPlacement;
+        wp.length = sizeof wp;
+        if (alive(frames[i]))
+            frames[i]->SetWindowPlacement(&wp);
+        // Activated while the main window is not the active one (a start reopens the windows before it
+        // shows), its view has not heard it: it is told, as the view of the active window.
+        CView* view = alive(frames[i]) ? frames[i]->GetActiveView() : nullptr;
+        if (view && mdiFrame && ::GetActiveWindow() != mdiFrame->m_hWnd)
+            view->OnActivateView(TRUE, view, view);
+        break;
+    }
     return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "guilib/frame/OXChildFrameState.h"
 #include "platform/base/Archive.h"
@@ -69,7 +70,12 @@ public:
     CDockState* m_pDockState = nullptr;  // owned
     std::map<DWORD, OXDOCKTABPOSITION> m_mapTabPositions;
     BOOL m_bIncludeChildFrames = TRUE;
-    CObArray m_childFrameStates;  // of COXChildFrameState, owned
+    CObArray m_childFrameStates;  // of COXChildFrameState, owned, the top window first
+    // Each child state's place in the order of the windows' tabs (the Window menu's order); empty when
+    // a stored state kept none. Written after the rest, so that a reader that knows only the rest reads
+    // the state as before.
+    std::vector<int32_t> m_childTabOrder;
+    static constexpr uint32_t kTabOrderTag = 0x4F424154;
     BOOL m_bIncludeSplitterPanes = TRUE;
     CObArray m_splitterStates;  // of COXSplitterColRowState, owned, rows first
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "analysis/AppMaps.h"
@@ -16,7 +17,11 @@
 #include "app/VeltrinView.h"
 #include "app/print/PrintEngineImpl.h"
 #include "core/RequestStrings.h"
+#include "guilib/frame/OXBitmapMenu.h"
 #include "guilib/frame/OXInstanceManager.h"
+#include "guilib/frame/OXShortkeysOrganizer.h"
+#include "guilib/frame/OXTabClientWnd.h"
+#include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXTabViewContainer.h"
 #include "platform/base/Process.h"
 #include "platform/base/MessageBox.h"
@@ -613,4 +618,202 @@ TEST_F(MainFrmWorkspaceTest, ClosingDuringThePrintPreviewSavesTheLayoutFromBefor
     EXPECT_TRUE(children[0]->IsWindowVisible());
     ASSERT_NE(children[0]->GetActiveView(), nullptr);
     EXPECT_TRUE(children[0]->GetActiveView()->IsWindowVisible());
+}
+
+namespace {
+// The texts of the frame's tab strip, first tab first.
+std::vector<CString> TabTexts(CMainFrame* frame) {
+    std::vector<CString> texts;
+    auto* tabs = dynamic_cast<COXTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+    if (!tabs)
+        return texts;
+    ::SendMessage(tabs->m_tab.m_hWnd, WM_TIMER, COXTabWorkspace::kTimerId, 0);
+    for (const _tagTAB_ITEM_ENTRY& tab : tabs->m_tab.m_arrTab)
+        texts.push_back(GetWindowTextString(tab.hWnd));
+    return texts;
+}
+
+// The Window menu's list as it opens from the menu bar: titles, the checked one marked with " *".
+std::vector<CString> WindowList(CMainFrame* frame) {
+    std::vector<CString> listed;
+    HMENU shown = frame->GetMenuBar().GetMenuHandle();
+    for (int i = 0; i < ::GetMenuItemCount(shown); ++i) {
+        HMENU popup = ::GetSubMenu(shown, i);
+        bool holdsList = false;
+        for (int k = 0; popup && k < ::GetMenuItemCount(popup); ++k)
+            holdsList = holdsList || (::GetMenuItemID(popup, k) >= AFX_IDM_FIRST_MDICHILD &&
+                                      ::GetMenuItemID(popup, k) != (UINT)-1);
+        if (!holdsList)
+            continue;
+        frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)popup, MAKELPARAM(i, 0));
+        for (int k = 0; k < ::GetMenuItemCount(popup); ++k) {
+            if (::GetMenuItemID(popup, k) < AFX_IDM_FIRST_MDICHILD || ::GetMenuItemID(popup, k) == (UINT)-1)
+                continue;
+            char text[256] = "";
+            ::GetMenuString(popup, (UINT)k, text, (int)sizeof text, MF_BYPOSITION);
+            listed.push_back(CString(text).Mid(3) +
+                             ((::GetMenuState(popup, (UINT)k, MF_BYPOSITION) & MF_CHECKED) ? " *" : ""));
+        }
+    }
+    return listed;
+}
+}  // namespace
+
+// Three reports, the middle one active: the next start brings the tabs back in their order, the Window
+// menu lists them in it, and the report active at the exit is active again.
+TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTabsOrderAndTheActiveReport) {
+    const char* names[] = {"20230502QBroker.log", "20230502QServer7001.log", "20230502QServer7002.log"};
+    std::vector<std::string> paths;
+    for (const char* name : names)
+        paths.push_back(CopySample(name));
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    std::filesystem::current_path(dir.Path());
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    std::vector<CFrameWnd*> reports;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        frame->GetTreeView()->PopulateTreeEx(paths[i].c_str());
+        tree.SetCurrentItem(tree.FindItemByText(names[i]));
+        tree.OnItemize();
+        Pump();
+        ASSERT_NE(frame->GetActiveLogView(), nullptr);
+        reports.push_back(frame->GetActiveLogView()->GetParentFrame());
+        frame->MDIRestore(reports.back());
+    }
+    frame->MDIActivate(reports[1]);
+    Pump();
+    const std::vector<CString> order{names[0], names[1], names[2]};
+    ASSERT_EQ(TabTexts(frame), order);
+    EXPECT_EQ(WindowList(frame), (std::vector<CString>{names[0], CString(names[1]) + " *", names[2]}));
+    Close();
+
+    std::filesystem::current_path(startFolder);
+    g_mapLoadedLogs.RemoveAll();
+    NewFrame();
+    frame->LoadWorkspace();
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    EXPECT_EQ(TabTexts(frame), order);
+    EXPECT_EQ(WindowList(frame), (std::vector<CString>{names[0], CString(names[1]) + " *", names[2]}));
+    CMDIChildWnd* active = frame->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(GetWindowTextString(active->m_hWnd), CString(names[1]));
+    // Its view heard that it is the active one: the status bar names its log.
+    auto* view = dynamic_cast<CVeltrinView*>(active->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_csListKey, CString(names[1]));
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), CString(names[1]));
+}
+
+// The log-name pane names what the view holding the focus shows: the tree the log it shows (docked or in
+// its own MDI window), a report its list's log.
+TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {
+    const std::string broker = CopySample("20230502QBroker.log");
+    const std::string server = CopySample("20230502QServer7001.log");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeView* treeBar = frame->GetTreeView();
+    CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
+    std::vector<CVeltrinView*> views;
+    for (const std::string* path : {&broker, &server}) {
+        treeBar->PopulateTreeEx(path->c_str());
+        const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
+        tree.SetCurrentItem(tree.FindItemByText(name));
+        tree.OnItemize();
+        Pump();
+        views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
+        ASSERT_NE(views.back(), nullptr);
+    }
+    auto pane = [this] {
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        return frame->GetStatusBar().GetPaneText(1);
+    };
+    ASSERT_EQ(pane(), CString("20230502QServer7001.log"));
+    HTREEITEM brokerItem = tree.FindItemByText("20230502QBroker.log");
+    ASSERT_NE(brokerItem, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+    } const steps[] = {
+        {"the docked tree, its QBroker log selected", [&] { tree.SelectItem(brokerItem); tree.SetFocus(); },
+         "20230502QBroker.log"},
+        {"the QServer list", [&] { views[1]->m_List.SetFocus(); }, "20230502QServer7001.log"},
+        {"a QServer log's item in the tree, under its QBroker log",
+         [&] {
+             HTREEITEM child = tree.GetChildItem(brokerItem);
+             ASSERT_NE(child, nullptr);
+             tree.SelectItem(child);
+             tree.SetFocus();
+         },
+         "20230502QBroker.log"},
+        {"the QBroker list", [&] { frame->MDIActivate(views[0]->GetParentFrame()); views[0]->m_List.SetFocus(); },
+         "20230502QBroker.log"},
+        {"the QServer list again", [&] { frame->MDIActivate(views[1]->GetParentFrame()); }, "20230502QServer7001.log"},
+        {"the tree in its own MDI window",
+         [&] {
+             tree.SelectItem(brokerItem);
+             treeBar->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+             Pump();
+             ASSERT_TRUE(frame->IsInMDIFloat(treeBar));
+             frame->MDIActivate(treeBar->GetParentFrame());
+         },
+         "20230502QBroker.log"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Pump();
+        EXPECT_EQ(pane(), CString(step.shown));
+    }
+}
+
+// A key given to a command shows beside its menu item (after a tab) at once, and after a restart.
+TEST_F(MainFrmWorkspaceTest, AKeyGivenToACommandShowsBesideItsMenuItem) {
+    // The item's text as its menu shows it, opened as the menu bar opens it: a bitmap menu's item draws
+    // its record's text.
+    auto itemText = [this](UINT command) {
+        HMENU bar = frame->GetMenuBar().GetMenuHandle();
+        std::function<CString(HMENU)> find = [&](HMENU menu) -> CString {
+            for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+                if (HMENU popup = ::GetSubMenu(menu, i)) {
+                    frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)popup, MAKELPARAM(i, 0));
+                    CString found = find(popup);
+                    if (!found.IsEmpty())
+                        return found;
+                } else if (::GetMenuItemID(menu, i) == command) {
+                    MENUITEMINFO info{};
+                    info.cbSize = sizeof info;
+                    info.fMask = MIIM_FTYPE | MIIM_DATA;
+                    ::GetMenuItemInfo(menu, (UINT)i, TRUE, &info);
+                    if ((info.fType & MFT_OWNERDRAW) && info.dwItemData)
+                        return reinterpret_cast<COXItemInfo*>(info.dwItemData)->GetText();
+                    char text[256] = "";
+                    ::GetMenuString(menu, (UINT)i, text, (int)sizeof text, MF_BYPOSITION);
+                    return text;
+                }
+            }
+            return CString();
+        };
+        return find(bar);
+    };
+    NewFrame();
+    frame->LoadWorkspace();
+    COXShortkeysOrganizer& keys = frame->GetShortkeysOrganizer();
+    ASSERT_EQ(itemText(ID_STATS), CString("&Stats..."));
+    ASSERT_TRUE(keys.SetAccelerator(FVIRTKEY | FCONTROL | FSHIFT, VK_F3, ID_STATS));
+    ASSERT_TRUE(keys.Apply());  // as the page's OK applies them
+    EXPECT_EQ(itemText(ID_STATS), CString("&Stats...\tShift+Ctrl+F3"));
+    ASSERT_TRUE(keys.SaveState("CustomizeShortkeys"));
+    Close();
+    NewFrame();
+    frame->LoadWorkspace();
+    EXPECT_EQ(itemText(ID_STATS), CString("&Stats...\tShift+Ctrl+F3"));
 }

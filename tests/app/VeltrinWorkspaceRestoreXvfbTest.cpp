@@ -2,16 +2,21 @@
 // again and again: the tree shown by the user comes in front, active; its View check follows it; every
 // start brings back exactly the windows that were open, and the menu bar the maximised report's boxes.
 // Maximised at the exit, the tree's window comes back maximised, and docks again from its menu, by key and
-// by mouse, at the width it had docked. The maximised report's window menu closes the report alone; a close during a print preview keeps the
-// layout the user had before the preview.
+// by mouse, at the width it had docked. The maximised report's window menu closes the report alone; a close
+// during a print preview keeps the layout the user had before the preview. Six layouts left by the user each
+// come back as they were left.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
 using namespace veltrin_xvfb;
 
 namespace {
-class WorkspaceRestoreXvfb : public VeltrinXvfb {
+class WorkspaceRestoreXvfb : public VeltrinCustomizeXvfb {
 protected:
     // The main window after a start, once the splash has gone; FALSE when it does not come.
     bool MainWindowAfterStart() {
@@ -344,4 +349,281 @@ TEST_F(WorkspaceRestoreXvfb, TheReportsWindowMenuClosesTheReportAndAnExitDuringT
     ASSERT_TRUE(stillRunning());
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
+}
+
+namespace {
+// What a layout looks like from outside: the program's other windows (name and place, relative to the
+// main window), the main window's title, and the documents' room (the box of the MDI client's pattern).
+struct Look {
+    struct Window {
+        std::string name;
+        RECT place;
+    };
+    std::vector<Window> windows;  // by name
+    std::string title;
+    RECT documents{};
+};
+
+bool Near(const RECT& a, const RECT& b, int slack = 6) {
+    return std::abs(a.left - b.left) <= slack && std::abs(a.top - b.top) <= slack &&
+           std::abs(a.right - b.right) <= slack && std::abs(a.bottom - b.bottom) <= slack;
+}
+
+// Where a look after a restart differs from the one left; empty when none.
+std::string Difference(const Look& left, const Look& back) {
+    std::string out;
+    if (back.windows.size() != left.windows.size())
+        out += "windows: " + std::to_string(back.windows.size()) + " instead of " + std::to_string(left.windows.size()) + "; ";
+    for (size_t i = 0; i < std::min(left.windows.size(), back.windows.size()); ++i)
+        if (back.windows[i].name != left.windows[i].name || !Near(back.windows[i].place, left.windows[i].place))
+            out += "window '" + back.windows[i].name + "' at " + std::to_string(back.windows[i].place.left) + "," +
+                   std::to_string(back.windows[i].place.top) + " instead of '" + left.windows[i].name + "' at " +
+                   std::to_string(left.windows[i].place.left) + "," + std::to_string(left.windows[i].place.top) + "; ";
+    if (back.title != left.title)
+        out += "title '" + back.title + "' instead of '" + left.title + "'; ";
+    if (!Near(back.documents, left.documents))
+        out += "documents " + std::to_string(back.documents.left) + "," + std::to_string(back.documents.top) + "-" +
+               std::to_string(back.documents.right) + "," + std::to_string(back.documents.bottom) + " instead of " +
+               std::to_string(left.documents.left) + "," + std::to_string(left.documents.top) + "-" +
+               std::to_string(left.documents.right) + "," + std::to_string(left.documents.bottom) + "; ";
+    return out;
+}
+}  // namespace
+
+class WorkspaceLayoutsXvfb : public WorkspaceRestoreXvfb {
+protected:
+    // The box of the MDI client's background pattern (its dark diamonds) once two grabs agree, relative to
+    // the frame; empty when none shows (a maximised window covers it).
+    RECT Documents(const RECT& frame) {
+        const COLORREF diamond = RGB(70, 90, 140);
+        RECT last{-1, -1, -1, -1};
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (!screen.Grab(x, tmp / "screen.xwd"))
+                continue;
+            RECT box = ColourBox(screen, frame, diamond);
+            if (EqualRect(&box, &last))
+                break;
+            last = box;
+        }
+        if (!Found(last))
+            return RECT{};
+        OffsetRect(&last, -frame.left, -frame.top);
+        return last;
+    }
+    Look LookNow() {
+        Look look;
+        const RECT frame = MainRect();
+        std::stringstream ids(x.Run({"xdotool", "search", "--onlyvisible", "--classname", "^veltrin$"}));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string name = id == mainId ? "" : WindowName(id);
+            if (name.empty())  // the main window, or a passing one without a name (a tip)
+                continue;
+            const Geometry g = WindowGeometry(x, id);
+            look.windows.push_back({name, RECT{g.x - frame.left, g.y - frame.top, g.x + g.width - frame.left,
+                                                         g.y + g.height - frame.top}});
+        }
+        std::sort(look.windows.begin(), look.windows.end(),
+                  [](const Look::Window& a, const Look::Window& b) { return a.name < b.name; });
+        look.title = WindowName(mainId);
+        look.documents = Documents(frame);
+        return look;
+    }
+    // The look after a start, once it is the one left (or the last look after the deadline); `whole`
+    // false: once its windows are.
+    Look LookLike(const Look& left, bool whole) {
+        Look now;
+        for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+            now = LookNow();
+            Look compared = now;
+            if (!whole) {
+                compared.title = left.title;
+                compared.documents = left.documents;
+            }
+            if (Difference(left, compared).empty())
+                break;
+        }
+        return now;
+    }
+    // The caption of the tree docked at the left: a block of the bars' caption grey below the tool bars.
+    RECT TreeCaption(const RECT& frame) {
+        screen.Grab(x, tmp / "screen.xwd");
+        return GreyBlock(RECT{frame.left, frame.top + 60, frame.left + 200, frame.top + 160}, 60, 8);
+    }
+    static POINT Grip(const RECT& block) { return POINT{block.left + 10, (block.top + block.bottom) / 2}; }
+};
+
+// Six layouts, each left by the user with real input on a fresh start, the program closed and started again
+// on what it saved: each comes back as it was left - the program's windows (their number, names and
+// places), the frame's title, the documents' room, and what the layout itself shows.
+TEST_F(WorkspaceLayoutsXvfb, SixLayoutsComeBackAsTheyWereLeft) {
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT menuFont = CreateFontIndirect(&metrics.lfMenuFont);
+    RECT frame{};
+    Rows rows;
+    auto documentsCentre = [&] {
+        RECT d = Documents(frame);
+        OffsetRect(&d, frame.left, frame.top);
+        return Centre(d);
+    };
+    // The tabs of the frame's documents (below the tool bars) or of a dock bar's group, in either weight.
+    auto tab = [&](const char* name, const RECT& band) {
+        RECT r = WaitForText(Glyphs(tabFont, name), band, 5);
+        return Found(r) ? r : WaitForText(Glyphs(activeTabFont, name), band, 5);
+    };
+    auto fileMenuHolds = [&](const char* item) {
+        const RECT file = WaitForTextInMain(Glyphs(guiFont, "&File"), frame, MenuRow);
+        if (!Found(file))
+            return false;
+        Click(Centre(file));
+        const RECT area{file.left - 4, file.bottom, file.left + 300, file.bottom + 300};
+        const bool holds = Found(WaitForText(Glyphs(menuFont, item), area, 10));
+        Keys({"Escape", "Escape"});
+        WaitTextGone(Glyphs(menuFont, item), area);
+        return holds;
+    };
+    struct Layout {
+        const char* name;
+        std::function<bool()> make;   // from a fresh start's layout, by real input
+        std::function<bool()> shows;  // what the layout shows besides its look (none: nothing more)
+        // Whether the frame's title and the documents' room are compared too (not for the tree's maximised
+        // MDI window, whose own check says it is maximised again).
+        bool whole = true;
+    };
+    const Layout layouts[] = {
+        {"a floating tool bar",
+         [&] {
+             HandDrag(POINT{frame.left + 5, rows.toolbar}, documentsCentre());
+             return !WaitForWindow("^Toolbar$", 10).empty();
+         },
+         {}},
+        {"a floating tree",
+         [&] {
+             const RECT caption = TreeCaption(frame);
+             if (!Found(caption))
+                 return false;
+             // Dropped beside the frame, where nothing docks it.
+             HandDrag(Grip(caption), POINT{frame.right + 150, (frame.top + frame.bottom) / 2});
+             return !WaitForWindow("^Logs TreeView$", 10).empty();
+         },
+         {}},
+        {"the tree as a maximised MDI window",
+         [&] {
+             const RECT caption = TreeCaption(frame);
+             if (!Found(caption) || !ChooseFromContextMenu(Grip(caption), "Float as MDI Window"))
+                 return false;
+             const RECT strip{frame.left, rows.windowBar + 10, frame.right, rows.windowBar + 60};
+             const RECT treeTab = tab("Logs TreeView", strip);
+             if (!Found(treeTab))
+                 return false;
+             x.Run({"xdotool", "mousemove", "--sync", std::to_string(Centre(treeTab).x),
+                    std::to_string(Centre(treeTab).y), "click", "--repeat", "2", "--delay", "80", "1"});
+             return WaitForTitle("[Logs TreeView]", 10);
+         },
+         [&] {
+             const RECT strip{frame.left, rows.windowBar + 10, frame.right, rows.windowBar + 60};
+             // Maximised again: its name stands in the frame's title.
+             return WaitForTitle("[Logs TreeView]", 10) && Found(tab("Logs TreeView", strip));
+         },
+         false},
+        {"the tree and the pad as one tabbed group",
+         [&] {
+             // The pad, its caption upright at its left, dropped onto the tree: it stacks below it; the tree
+             // dropped on the dock bar's bottom band: the two become tabs.
+             const RECT docs = Documents(frame);
+             screen.Grab(x, tmp / "screen.xwd");
+             const RECT pad = GreyBlock(RECT{frame.left, frame.top + docs.bottom, frame.left + 30, frame.bottom - 24}, 3, 10);
+             if (!Found(pad))
+                 return false;
+             HandDrag(POINT{pad.left + 1, pad.top + 5}, POINT{frame.left + 100, (frame.top + frame.bottom) / 2});
+             for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;)
+                 if (Documents(frame).bottom > frame.bottom - frame.top - 60)
+                     break;
+             const RECT caption = TreeCaption(frame);
+             if (!Found(caption))
+                 return false;
+             HandDrag(Grip(caption), POINT{frame.left + 100, frame.bottom - 45});
+             const RECT band{frame.left, frame.bottom - 80, frame.left + 300, frame.bottom - 18};
+             return Found(tab("Logs TreeView", band)) && Found(tab("Edit Pad View", band));
+         },
+         [&] {
+             const RECT band{frame.left, frame.bottom - 80, frame.left + 300, frame.bottom - 18};
+             return Found(tab("Logs TreeView", band)) && Found(tab("Edit Pad View", band));
+         }},
+        {"a vertical tool bar",
+         [&] {
+             // Docked at the right edge, where no bar is: the documents give it their right side.
+             const int before = Documents(frame).right;
+             HandDrag(POINT{frame.left + 5, rows.toolbar}, POINT{frame.right - 3, (frame.top + frame.bottom) / 2});
+             for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;)
+                 if (Documents(frame).right < before - 15)
+                     return true;
+             return false;
+         },
+         {}},
+        {"a customised menu",
+         [&] {
+             // "Save Column Layout" dragged from the Customize dialog's commands into File, above "Print
+             // Preview"; OK.
+             if (OpenCustomize().empty())
+                 return false;
+             const RECT item = TreeCommand("Edit", "Save Column Layout");
+             if (!Found(item))
+                 return false;
+             Click(Centre(rows.file));
+             const RECT preview = WaitForText(Glyphs(menuFont, "Print Pre&view"),
+                                              RECT{rows.file.left - 4, rows.file.bottom, rows.file.left + 300,
+                                                   rows.file.bottom + 300}, 10);
+             if (!Found(preview))
+                 return false;
+             DragWithMouse(POINT{item.left + 4, Centre(item).y}, POINT{preview.left + 10, preview.top + 3}, {}, 14, 150);
+             Click(customizeOk);
+             return WaitGone("^Customize$", 10) && fileMenuHolds("Save Column Layout");
+         },
+         [&] { return fileMenuHolds("Save Column Layout"); }},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::filesystem::remove(registry);
+        StartVeltrin({});
+        frame = PlaceFrame();
+        ASSERT_TRUE(Found(frame)) << "no main window";
+        rows = FindRows(frame);
+        ASSERT_TRUE(Found(rows.file)) << "no menu bar";
+        const bool made = layout.make();
+        const std::string name = std::string("workspace_layout_") + std::to_string(&layout - layouts);
+        screen.Grab(x, tmp / "screen.xwd");
+        screen.Save(name + "_left.png");
+        EXPECT_TRUE(made) << "the layout could not be made";
+        if (!made) {
+            ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+            ASSERT_EQ(WaitForExit(), 0);
+            continue;
+        }
+        frame = MainRect();
+        const Look left = LookNow();
+        ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+        ASSERT_EQ(WaitForExit(), 0);
+
+        StartVeltrin({});
+        ASSERT_TRUE(MainWindowAfterStart()) << "no main window after the restart";
+        const Look back = LookLike(left, layout.whole);
+        frame = MainRect();
+        screen.Grab(x, tmp / "screen.xwd");
+        screen.Save(name + "_back.png");
+        if (layout.whole) {
+            EXPECT_EQ(Difference(left, back), "");
+        } else {
+            Look windowsOnly = back;
+            windowsOnly.title = left.title;
+            windowsOnly.documents = left.documents;
+            EXPECT_EQ(Difference(left, windowsOnly), "");
+        }
+        if (layout.shows)
+            EXPECT_TRUE(layout.shows()) << "the layout does not show after the restart";
+        ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+        ASSERT_EQ(WaitForExit(), 0);
+    }
 }

@@ -255,3 +255,55 @@ TEST_F(TabClientTest, TheClientLiesBesideTheTabsOnEverySideTheStyleGives) {
         tabs.Detach();
     }
 }
+
+// The Window menu lists the windows in the tab strip's order, whatever order the client made them in:
+// a child hidden and shown again comes last in both, and children made between two ticks take their tabs
+// (and places in the list) in the order they were made.
+TEST_F(TabClientTest, TheWindowMenuListsTheWindowsInTheTabsOrder) {
+    HMENU menu = CreateMenu();
+    HMENU window = CreatePopupMenu();
+    AppendMenu(window, MF_STRING, 100, "&Cascade");
+    AppendMenu(menu, MF_POPUP, (UINT_PTR)window, "&Window");
+    ::SetMenu(frame->m_hWnd, menu);
+    SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)menu, (LPARAM)window);
+    auto listed = [&] {
+        SendMessage(frame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+        std::vector<std::string> items;
+        for (int i = 0; i < GetMenuItemCount(window); ++i) {
+            UINT id = GetMenuItemID(window, i);
+            if (id == (UINT)-1 || id < 0xFF00)
+                continue;
+            char text[64] = {};
+            GetMenuString(window, (UINT)i, text, 63, MF_BYPOSITION);
+            items.push_back(std::string(text) + ((GetMenuState(window, (UINT)i, MF_BYPOSITION) & MF_CHECKED) ? " *" : ""));
+        }
+        return items;
+    };
+    AddChild("One");
+    ASSERT_TRUE(tabs.Attach(frame));
+    HWND two = AddChild("Two");
+    Tick();
+    AddChild("Three");
+    Tick();
+    ShowWindow(two, SW_HIDE);
+    Tick();
+    ShowWindow(two, SW_SHOW);
+    Tick();
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"One", "Three", "Two"}));
+    HWND four = AddChild("Four");
+    AddChild("Five");
+    Tick();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"One", "Three", "Two", "Four", "Five"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"&1 One", "&2 Three", "&3 Two", "&4 Four", "&5 Five *"}));
+    // Activation moves the check, not the order; each item still activates its own window.
+    SendMessage(frame->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)two, 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"&1 One", "&2 Three", "&3 Two *", "&4 Four", "&5 Five"}));
+    for (int i = 0; i < GetMenuItemCount(window); ++i)
+        if (GetMenuItemID(window, i) >= 0xFF00 && GetMenuItemID(window, i) != (UINT)-1) {
+            char text[64] = {};
+            GetMenuString(window, (UINT)i, text, 63, MF_BYPOSITION);
+            if (std::string(text) == "&4 Four")
+                SendMessage(frame->m_hWnd, WM_COMMAND, GetMenuItemID(window, i), 0);
+        }
+    EXPECT_EQ(Active(), four);
+}

@@ -2,6 +2,7 @@
 // value, and applying a state to a running MDI application (main window, children, splitters).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,10 +139,14 @@ TEST_F(WorkspaceTest, ChildAndSplitterBlobRoundTripsAndDamagedBlobsChangeNothing
     loaded.StoreToByteArray(again);
     EXPECT_EQ(Bytes(again), bytes);
 
-    // Every truncation, another magic, version 2, schema 2, a tab count of 0xFFFF with three entries.
+    // Every truncation (but the one that leaves out the windows' order whole: an older blob), another
+    // magic, version 2, schema 2, a tab count of 0xFFFF with three entries.
     std::vector<std::string> bad;
+    const size_t withoutOrder = bytes.size() - 12;
+    ASSERT_EQ(bytes.substr(withoutOrder, 8), U32(COXWorkspaceState::kTabOrderTag) + U32(1));
     for (size_t cut = 0; cut < bytes.size(); ++cut)
-        bad.push_back(bytes.substr(0, cut));
+        if (cut != withoutOrder)
+            bad.push_back(bytes.substr(0, cut));
     std::string magic = bytes;
     magic[0] = 0x00;
     bad.push_back(magic);
@@ -374,4 +379,72 @@ TEST(WorkspaceBlobTest, AnArrayElementReferringBackThenTheEndIsRefused) {
         EXPECT_FALSE(Loads(state, damaged)) << index;
         EXPECT_EQ(state.m_childFrameStates.GetSize(), 0);
     }
+}
+
+// Windows reopened by a state come back in the order they were made in (the order of their tabs and of
+// the Window menu), stacked as they were, with the top one active; the order travels after the rest of
+// the blob, so that a blob without it (an older one) still loads and reopens the top window last.
+TEST_F(WorkspaceTest, ReopenedWindowsKeepTheirOrderAndTheTopOneIsActive) {
+    const std::string paths[] = {folder.Write("a.log", "a\n"), folder.Write("b.log", "b\n"),
+                                 folder.Write("c.log", "c\n")};
+    for (int i = 0; i < 3; ++i)
+        OpenAt(paths[i], RECT{10 * i, 10 * i, 200 + 10 * i, 150 + 10 * i});
+    CMDIChildWnd* b = nullptr;
+    for (CMDIChildWnd* c : Children())
+        if (c->GetActiveDocument()->GetPathName() == CString(paths[1].c_str()))
+            b = c;
+    ASSERT_NE(b, nullptr);
+    env.frame->MDIActivate(b);  // stacked b, c, a
+    env.Pump();
+    COXWorkspaceState state;
+    state.m_bIncludeBars = FALSE;
+    ASSERT_TRUE(state.ComputeState());
+    CByteArray stored;
+    state.StoreToByteArray(stored);
+    const std::string withOrder = Bytes(stored);
+    // The blob as a reader that knows only the rest reads it: the order is a tail of 4 + 4 + 3 x 4 bytes.
+    const std::string older = withOrder.substr(0, withOrder.size() - 20);
+    ASSERT_EQ(withOrder.substr(older.size(), 8), U32(COXWorkspaceState::kTabOrderTag) + U32(3));
+
+    auto madeOrder = [this] {
+        std::vector<std::pair<LONG_PTR, std::string>> made;  // by the client's id: the order made in
+        for (CMDIChildWnd* c : Children())
+            made.emplace_back(GetWindowLongPtr(c->m_hWnd, GWLP_ID),
+                              (const char*)c->GetActiveDocument()->GetPathName());
+        std::sort(made.begin(), made.end());
+        std::vector<std::string> out;
+        for (auto& m : made)
+            out.push_back(m.second);
+        return out;
+    };
+    auto stacked = [this] {
+        std::vector<std::string> out;
+        for (CMDIChildWnd* c : Children())
+            out.push_back((const char*)c->GetActiveDocument()->GetPathName());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        const std::string* blob;
+        std::vector<std::string> made;
+    } const cases[] = {{"with the order", &withOrder, {paths[0], paths[1], paths[2]}},
+                       {"an older blob", &older, {paths[0], paths[2], paths[1]}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseAll();
+        COXWorkspaceState loaded;
+        ASSERT_TRUE(Loads(loaded, *c.blob));
+        loaded.m_bIncludeMainWindow = loaded.m_bIncludeBars = FALSE;
+        ASSERT_TRUE(loaded.ApplyState());
+        env.Pump();
+        EXPECT_EQ(madeOrder(), c.made);
+        EXPECT_EQ(stacked(), (std::vector<std::string>{paths[1], paths[2], paths[0]}));
+        CMDIChildWnd* active = env.frame->MDIGetActive();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->GetActiveDocument()->GetPathName(), CString(paths[1].c_str()));
+    }
+    // A tail that ends early or names a window twice is a damaged blob: refused, nothing changed.
+    COXWorkspaceState loaded;
+    for (const std::string& bad : {withOrder.substr(0, withOrder.size() - 2), older + U32(COXWorkspaceState::kTabOrderTag) + U32(3) + U32(0) + U32(0) + U32(1)})
+        EXPECT_FALSE(Loads(loaded, bad));
 }
