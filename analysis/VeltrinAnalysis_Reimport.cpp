@@ -12,7 +12,7 @@ namespace {
 enum class Cell {
     Word,           // the next word
     TwoWords,       // the next two words
-    DateCell,       // a date and its time
+    DateCell,       // a date and its time, and the milliseconds when a blank stands before them
     TimeRule,       // the next word, and the one after it unless that holds ':'
     ThreeWords,     // the next three words
     CaretGroup,     // the words up to a word "^" (consumed), each followed by a blank
@@ -84,6 +84,10 @@ private:
 
 bool Contains(std::string_view word, const char* text) {
     return word.find(text) != std::string_view::npos;
+}
+
+bool IsDigits(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
 }
 }  // namespace
 
@@ -216,8 +220,15 @@ int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
                         value = words.AtEnd() ? std::string() : WordCursor::Trimmed(words.Take());
                         break;
                     case Cell::TwoWords:
-                    case Cell::DateCell:
                         value = words.Join(2);
+                        break;
+                    case Cell::DateCell:
+                        // "2023/05/02 08:00:00 764": the third word belongs to the stamp only when it is
+                        // a millisecond count; the next date, an elapsed time or any other text is the
+                        // next cell's.
+                        value = words.Join(2);
+                        if (!words.AtEnd() && IsDigits(words.Peek()))
+                            value.append(" ").append(words.Take());
                         break;
                     case Cell::ThreeWords:
                         value = words.Join(3);

@@ -349,7 +349,7 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     MoveWindow(0, 0, cx, cy);
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
-    if (!HasUserColumnWidth(2))
+    if (!HasKeptColumnWidth(2))
         SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
     ApplyContentWidths();
 }
@@ -416,8 +416,8 @@ void gxListCtrl::ApplyContentWidths() {
     int used = 0;
     for (int c = 0; c < columns; ++c) {
         int width = GetColumnWidth(c);
-        // A width the user gave stays as it is.
-        if (width > 0 && !HasUserColumnWidth(c) && c < (int)m_contentWidths.size() &&
+        // A width the user gave, or a saved layout, stays as it is.
+        if (width > 0 && !HasKeptColumnWidth(c) && c < (int)m_contentWidths.size() &&
             m_contentWidths[(size_t)c] > width) {
             width = m_contentWidths[(size_t)c];
             SetColumnWidth(c, width);
@@ -425,7 +425,7 @@ void gxListCtrl::ApplyContentWidths() {
         if (c != m_nTextLastColumn)
             used += std::max(width, 0);
     }
-    if (m_nTextLastColumn >= 0 && m_nTextLastColumn < columns && !HasUserColumnWidth(m_nTextLastColumn)) {
+    if (m_nTextLastColumn >= 0 && m_nTextLastColumn < columns && !HasKeptColumnWidth(m_nTextLastColumn)) {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         int rest = (int)(client.right - client.left) - used;

@@ -737,9 +737,16 @@ BOOL gxListModel::SetSavedColumnWidth(int nCol, int nWidth) {
         return FALSE;
     if (m_columns[(size_t)nCol].bUserWidth)
         return TRUE;
-    if (nWidth < 0 || nWidth > kMaxSavedWidth)
+    const bool damaged = nWidth < 0 || nWidth > kMaxSavedWidth;
+    if (damaged)
         nWidth = GetColumnDefaultWidth(nCol);
+    m_columns[(size_t)nCol].bSavedWidth = !damaged;
     return SetColumnWidth(nCol, nWidth);
+}
+
+bool gxListModel::HasKeptColumnWidth(int nCol) const {
+    return nCol >= 0 && nCol < GetColumnCount() &&
+           (m_columns[(size_t)nCol].bUserWidth || m_columns[(size_t)nCol].bSavedWidth);
 }
 
 int gxListModel::HitTestColumn(int x) const {

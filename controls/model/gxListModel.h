@@ -192,6 +192,9 @@ public:
     // default width is used instead; a column the list does not have, or whose width the user gave, is
     // left as it is.
     BOOL SetSavedColumnWidth(int nCol, int nWidth);
+    // The width is the user's, or one read back from a saved layout: the list's own fitting and widening
+    // leave it as it is.
+    bool HasKeptColumnWidth(int nCol) const;
     // The column under a point x pixels right of a row's left edge: the first column whose span
     // [left, left + width] holds x; -1 past the last column.
     int HitTestColumn(int x) const;
@@ -269,7 +272,8 @@ private:
         CString csNameUpper;  // for the sort key rules
         int nType = MCL_ALPHA;
         int nWidth = 0;
-        bool bUserWidth = false;  // the user gave nWidth
+        bool bUserWidth = false;   // the user gave nWidth
+        bool bSavedWidth = false;  // nWidth came from a saved layout
     };
     // One row, 20 bytes. A text row's cells live in the arena as a block of (varint length, bytes)
     // pairs in column order; cells past nCells are empty. A log row (kRowFromLog) holds its line's

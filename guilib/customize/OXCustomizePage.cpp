@@ -93,7 +93,21 @@ void COXCustomizePage::OnDestroy() {
     Default();
 }
 
+// The keys that step the pages are the manager's from any control of the page, before the control, the
+// dialog keys or the owner frame's accelerators see them (an MDI frame takes Ctrl+Tab for its documents, a
+// hot-key field every key).
+BOOL COXCustomizePage::StepPagesByKey(const MSG* pMsg) {
+    const int step = COXCustomizeManager::PageStepOfKey(pMsg);
+    if (!step || !m_pCustomizeManager || !m_pCustomizeManager->m_hWnd || !m_hWnd ||
+        (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)))
+        return FALSE;
+    m_pCustomizeManager->StepPage(step);
+    return TRUE;
+}
+
 BOOL COXCustomizePage::PreTranslateMessage(MSG* pMsg) {
+    if (StepPagesByKey(pMsg))
+        return TRUE;
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
     // In context-help mode the frame takes the keys: none of them moves the focus among the controls.

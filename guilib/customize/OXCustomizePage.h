@@ -41,6 +41,9 @@ public:
     virtual void DoDataExchange(CDataExchange* /*pDX*/) {}
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown or Ctrl+PageUp on the page or one of its controls: the
+    // manager steps its pages, and the key goes no further.
+    BOOL StepPagesByKey(const MSG* pMsg);
     BOOL SetOccDialogInfo(void* pOccDialogInfo) {
         m_pOccDialogInfo = pOccDialogInfo;
         return TRUE;

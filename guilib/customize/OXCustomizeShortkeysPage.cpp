@@ -201,6 +201,8 @@ BOOL COXCustomizeShortkeysPage::SetupPage(CFrameWnd* pFrameWnd, LPCTSTR lpszProf
 }
 
 BOOL COXCustomizeShortkeysPage::PreTranslateMessage(MSG* pMsg) {
+    if (StepPagesByKey(pMsg))
+        return TRUE;
     if (m_shortkeysOrganizer.GetFrameWnd() && pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x109) {
         BYTE flags = FVIRTKEY;
         if (::GetKeyState(VK_SHIFT) < 0)

@@ -91,12 +91,18 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
             }
             if (m_wndDockBar.GetDockedCount() > 0) {
-                // Closing hides the bars; the window stays for them to come back.
-                for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-                    if (CControlBar* bar = m_wndDockBar.GetBar(i); bar && bar->m_pDockSite)
-                        bar->m_pDockSite->ShowControlBar(bar, FALSE, FALSE);
-                ::ShowWindow(m_hWnd, SW_HIDE);
-                ::SendMessage(::GetParent(m_hWnd), WM_MDINEXT, 0, 0);
+                // Closing (Ctrl+F4, the window menu's Close) hides the bars as their Hide does; the window
+                // stays for them to come back.
+                if (sizeBar) {
+                    ::SendMessage(sizeBar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_HIDE, 0);
+                } else {
+                    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+                        if (CControlBar* bar = m_wndDockBar.GetBar(i); bar && bar->m_pDockSite)
+                            bar->m_pDockSite->ShowControlBar(bar, FALSE, FALSE);
+                    ::SendMessage(::GetParent(m_hWnd), WM_MDINEXT, 0, 0);
+                }
+                if (::IsWindowVisible(m_hWnd))
+                    ::ShowWindow(m_hWnd, SW_HIDE);
             }
             return 0;
         }
@@ -140,6 +146,17 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
+}
+
+BOOL COXMDIFloatWnd::PreTranslateMessage(MSG* msg) {
+    // Ctrl+F4 closes (hides) this window from its bar too: the MDI frame leaves the key alone while a view,
+    // as the bar's, is its active one.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F4 && (::GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(::GetKeyState(VK_MENU) & 0x8000) && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return TRUE;
+    }
+    return COXMDIChildWndSizeDock::PreTranslateMessage(msg);
 }
 
 void COXMDIFloatWnd::DockBars() {

@@ -15,6 +15,8 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void RecalcLayout(BOOL notify = TRUE) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Ctrl+F4 from the bar's own windows closes (hides) this window.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The one bar it holds, or null.
     CControlBar* GetSingleBar() const;

@@ -743,6 +743,13 @@ BOOL COXMenuBar::ProcessMenuKey(UINT vk) {
         TrackMenu(hot >= 0 ? hot : count);
         return TRUE;
     }
+    // Alt+minus: the maximised document's window menu, as its icon in the bar opens it. (A document
+    // that is not maximised opens its own, through the frame's system command.)
+    if (m_nTrackedIndex < 0 && (vk == VK_OEM_MINUS || vk == VK_SUBTRACT) &&
+        !(::GetKeyState(VK_CONTROL) & 0x8000) && m_hChildIcon && GetMaximizedChild()) {
+        TrackMenu(count);
+        return TRUE;
+    }
     if (m_nTrackedIndex < 0 && !(::GetKeyState(VK_CONTROL) & 0x8000) && vk < 0x80) {
         int position = FindMnemonic((char)vk);
         if (position >= 0) {

@@ -25,6 +25,10 @@
 #include <SDL_syswm.h>
 #ifdef VELTRIN_HAVE_X11
 #include <X11/Xlib.h>
+// Xutil's region type would clash with ours: it goes under another name.
+#define Region XutilRegion
+#include <X11/Xutil.h>
+#undef Region
 #endif
 
 namespace {
@@ -44,6 +48,7 @@ struct Win {
     std::vector<RECT> shapeRects;        // the region last given to SDL, and at which size
     SIZE shapeSize{0, 0};
     Region damage;                       // what changed in `pending` since the last blit
+    RECT desktopFrame{0, 0, 0, 0};       // the desktop's frame around the window, as it last said
     bool blitWhole = true;               // the window shows none of its pixels yet
 #ifdef VELTRIN_HAVE_X11
     // The X window that shows the pixels, when they can go to it straight (a 24-bit true-colour
@@ -54,6 +59,7 @@ struct Win {
     GC xGc = nullptr;
     Visual* xVisual = nullptr;
     int xDepth = 0;
+    std::string icccmName;  // the title last given to WM_NAME as ICCCM text
 #endif
 };
 
@@ -71,6 +77,7 @@ void ForgetX(Win& w) {
     w.xDisplay = nullptr;
     w.xWindow = 0;
     w.xChecked = false;
+    w.icccmName.clear();
 }
 
 bool XTarget(Win& w) {
@@ -96,6 +103,27 @@ bool XTarget(Win& w) {
     w.xDepth = attributes.depth;
     w.xGc = XCreateGC(display, w.xWindow, 0, nullptr);
     return w.xGc != nullptr;
+}
+
+// SDL names a window in UTF-8 alone: _NET_WM_NAME, and WM_NAME typed UTF8_STRING, which tools that
+// read WM_NAME as ICCCM text (xdotool search --name, older desktops) do not take. WM_NAME gets the title
+// as STRING (Latin-1), or as COMPOUND_TEXT when it holds other characters; _NET_WM_NAME stays SDL's.
+void SetIcccmName(Win& w, const std::string& utf8) {
+    if (w.icccmName == utf8)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    w.icccmName = utf8;
+    char* list[] = {const_cast<char*>(utf8.c_str())};
+    XTextProperty name{};
+    // A negative result is a failure; a positive one counts characters no encoding could carry.
+    if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &name) < 0)
+        return;
+    XSetWMName(info.info.x11.display, info.info.x11.window, &name);
+    XFree(name.value);
+    XFlush(info.info.x11.display);
 }
 
 // The rectangles straight to the X server: their pixels are copied into the requests as they are made,
@@ -651,6 +679,13 @@ struct SdlDisplay::Impl {
         const std::string title = TextAsUtf8(StoredWindowText(hwnd).str());
         if (title != SDL_GetWindowTitle(w.window))
             SDL_SetWindowTitle(w.window, title.c_str());
+#ifdef VELTRIN_HAVE_X11
+        SetIcccmName(w, title);
+#endif
+        int frameTop = 0, frameLeft = 0, frameBottom = 0, frameRight = 0;
+        if (w.shown &&
+            SDL_GetWindowBordersSize(w.window, &frameTop, &frameLeft, &frameBottom, &frameRight) == 0)
+            w.desktopFrame = RECT{frameLeft, frameTop, frameRight, frameBottom};
         bool sdlShown = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN) != 0;
         // The desktop unmaps a window it minimises: showing it again would undo the minimising.
         const bool desktopMinimised = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
@@ -1074,6 +1109,12 @@ SIZE SdlDisplay::ScreenSize() const {
 
 bool SdlDisplay::DrawsFrame(DWORD style, DWORD exStyle, HWND owner) const {
     return IsDesktopFramed(style, exStyle, owner);
+}
+
+RECT SdlDisplay::DesktopFrame(HWND hwnd) const {
+    std::lock_guard<std::mutex> g(m->mutex);
+    auto it = m->windows.find(hwnd);
+    return it == m->windows.end() ? RECT{0, 0, 0, 0} : it->second.desktopFrame;
 }
 
 void SdlDisplay::WindowDestroyed(HWND hwnd) {

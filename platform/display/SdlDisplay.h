@@ -21,6 +21,7 @@ public:
     const char* Name() const override { return "sdl"; }
     SIZE ScreenSize() const override;
     bool DrawsFrame(DWORD style, DWORD exStyle, HWND owner) const override;
+    RECT DesktopFrame(HWND hwnd) const override;
     void WindowDestroyed(HWND hwnd) override;
     void WindowShown(HWND hwnd, bool shown) override;
     void WindowMoved(HWND hwnd, const RECT& windowRect) override;

@@ -20,6 +20,9 @@ public:
     virtual SIZE ScreenSize() const { return SIZE{1280, 1024}; }
     // True when the display draws this top-level window's frame and caption itself.
     virtual bool DrawsFrame(DWORD /*style*/, DWORD /*exStyle*/, HWND /*owner*/) const { return false; }
+    // How thick the desktop's frame is around a window it frames (left, top, right, bottom), as far as
+    // the desktop has told it.
+    virtual RECT DesktopFrame(HWND) const { return RECT{0, 0, 0, 0}; }
     virtual void WindowCreated(HWND) {}
     virtual void WindowDestroyed(HWND) {}
     virtual void WindowShown(HWND, bool /*shown*/) {}

@@ -605,6 +605,16 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lP
             if (hasClient)
                 MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
+        case WM_SYSCOMMAND:
+            // Alt+minus: the active document's system menu.
+            if (hasClient && (wParam & 0xFFF0) == SC_KEYMENU && lParam == '-') {
+                HWND active = WithData(client, [](ClientData& d) { return d.active; });
+                if (active && IsWindow(active) && IsWindowEnabled(active)) {
+                    SendMessage(active, WM_SYSCOMMAND, SC_KEYMENU, lParam);
+                    return 0;
+                }
+            }
+            break;
         case WM_NCDESTROY: {
             std::lock_guard<std::mutex> g(g_mdiMutex);
             g_frameTitles.erase(frame);

@@ -471,6 +471,17 @@ void MenuBarClick(HWND hwnd, POINT screen) {
     }
 }
 
+bool MaximizedChildMenuPlace(HWND child, POINT* place) {
+    HWND frame = GetAncestor(child, GA_ROOT);
+    BarGeometry g;
+    if (!frame || !Geometry(frame, g) || g.mdiChild != child)
+        return false;
+    RECT wr;
+    GetWindowRect(frame, &wr);
+    *place = POINT{wr.left + g.mdiIcon.left, wr.top + g.bar.bottom};
+    return true;
+}
+
 void MenuBarKey(HWND hwnd, char mnemonic) {
     BarGeometry g;
     if (!Geometry(hwnd, g))

@@ -616,8 +616,13 @@ bool DefNonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
                     break;
                 case SC_KEYMENU: {
                     // Alt+Space opens the system menu; another character a menu by mnemonic; none the bar.
-                    if (lParam == ' ') {
-                        TrackSystemMenu(hwnd, SystemMenuPlace(hwnd));
+                    // A child window's (an MDI document's) system menu answers Alt+minus; while that
+                    // child is maximised its menu opens from its icon in the frame's menu bar.
+                    if (lParam == ' ' || (lParam == '-' && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))) {
+                        POINT place;
+                        if (!MaximizedChildMenuPlace(hwnd, &place))
+                            place = SystemMenuPlace(hwnd);
+                        TrackSystemMenu(hwnd, place);
                         break;
                     }
                     HWND top = GetAncestor(hwnd, GA_ROOT);

@@ -229,6 +229,8 @@ bool MenuBarHit(HWND hwnd, POINT screen);
 // A click on the bar, and Alt/F10 (mnemonic 0) or Alt+letter.
 void MenuBarClick(HWND hwnd, POINT screen);
 void MenuBarKey(HWND hwnd, char mnemonic);
+// Where a maximised MDI child's system menu opens: below its icon at the start of the frame's menu bar.
+bool MaximizedChildMenuPlace(HWND child, POINT* place);
 // SetActiveWindow telling the window how it was activated (WA_ACTIVE, or WA_CLICKACTIVE for a click).
 HWND ActivateWindow(HWND hwnd, WORD how);
 

@@ -30,18 +30,20 @@ Target TargetOf(int cmd, DWORD style) {
 // Where a maximised window goes: its frame (and for a child its caption) just outside the area it fills.
 RECT MaximizedRect(HWND hwnd) {
     RECT area{}, in{};
-    bool child = false;
+    bool child = false, native = false;
     {
         std::lock_guard<std::mutex> g(Lock());
         WindowData* w = Find(hwnd);
         if (!w)
             return area;
         child = (w->style & WS_CHILD) != 0;
+        native = w->nativeFrame;
         WindowData probe;
         probe.style = w->style | WS_MAXIMIZE;
         probe.exStyle = w->exStyle;
         probe.menu = w->menu;
         probe.menuBarHeight = w->menuBarHeight;
+        probe.nativeFrame = w->nativeFrame;
         probe.hwnd = hwnd;
         in = NonClientInsets(probe);
         if (child) {
@@ -54,6 +56,11 @@ RECT MaximizedRect(HWND hwnd) {
     if (!child) {
         SIZE screen = GetDisplayBackend()->ScreenSize();
         area = RECT{0, 0, screen.cx, screen.cy};
+        // A window the desktop frames fills the screen with that frame around it.
+        if (native) {
+            const RECT f = GetDisplayBackend()->DesktopFrame(hwnd);
+            area = RECT{f.left, f.top, screen.cx - f.right, screen.cy - f.bottom};
+        }
         // A top-level window keeps its caption and menu on the screen; only the sizing frame goes off.
         int frame = in.left;
         in = RECT{frame, frame, frame, frame};

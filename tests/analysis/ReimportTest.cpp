@@ -300,3 +300,34 @@ TEST_F(Reimport, UnreadableFiles) {
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_EQ(g_mapImportedLists.GetCount(), 0);
 }
+
+// The date cells of a time analysis take the stamp in each shape a log writes it, the milliseconds too
+// when a blank stands before them, and leave the next date, the elapsed time and the gap to their cells.
+TEST_F(Reimport, TimeAnalysisDateCellsKeepEveryStampShape) {
+    const std::string header =
+        "Records     Line        File        Transaction   Client   Port   Start Date   "
+        "End Date   Elapsed (CT)   Gap\r\n";
+    const struct {
+        const char* start;
+        const char* end;
+        const char* elapsed;
+        const char* gap;
+    } cases[] = {
+        {"2023/05/02 08:00:00.764", "2023/05/02 08:00:00.777", "00:00:00 (13 msec)", "00:00:00"},
+        {"2023/05/02 08:00:00 764", "2023/05/02 08:00:00 777", "00:00:00 (13 msec)", "00:00:00"},
+        {"2023/05/02 08:00:00 764", "2023/05/02 08:00:01.777", "00:00:01 (1013 msec)", "00:00:20"},
+        {"2023/05/02 08:00:00", "2023/05/02 08:00:01", "00:00:01 (1000 msec)", "00:00:20"},
+        {"2023/05/02 08:00:00 764", "2023/05/02 08:00:00 777", "", ""},  // the line ends with the end date
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start + std::string(" / ") + c.end);
+        const std::string bytes = header +
+                                  "1   5   20230502QServer7003.log   LOGIN_QUILLAN   WS0104   10505   " +
+                                  c.start + "   " + c.end + "   " + c.elapsed + "   " + c.gap + "\r\n";
+        ASSERT_EQ(Run(&CVeltrinAnalysis::ImportTaAllLog, "shape_TA.log", "Shape", &bytes), 1);
+        const std::vector<std::string> row = {
+            "1",       "5",  "20230502QServer7003.log", "LOGIN_QUILLAN", "WS0104", "10505", c.start, c.end,
+            c.elapsed, c.gap};
+        EXPECT_EQ(host_.Rows(), Rows{row});
+    }
+}

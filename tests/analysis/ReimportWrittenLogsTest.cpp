@@ -2,6 +2,8 @@
 // the re-imported rows match the rows the pass listed, as far as words can carry them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +95,34 @@ TEST_F(ReimportWritten, TimeAnalysisOfAllLogs) {
         for (const auto& i : read)
             found = found || (i[0] == w[0] && i[2] == w[2] && i == w);
         EXPECT_TRUE(found) << w[0] << " " << w[2];
+    }
+    EXPECT_EQ(whole, 4);
+}
+
+// Logs that write a blank before the milliseconds ("2023/05/02 08:00:00 764"): their dates come back whole.
+TEST_F(ReimportWritten, TimeAnalysisOfAllLogsWithABlankBeforeTheMilliseconds) {
+    const std::regex millis("(\\d\\d:\\d\\d:\\d\\d)\\.(\\d\\d\\d)");
+    for (const char* name : {"qserver_ta.log", "qserver_ta2.log"})
+        Write(name, std::regex_replace(ReadBytes(FixturePath(name)), millis, "$1 $2"));
+    _csDocToOpen = "SQLTimeAnalysisAllTreeview";
+    _csListKey = "SQL_ANALYSIS_ALL_TA";
+    view_.ReceiveRequest();
+    g_bWaitForUpdate = 1;
+    view_.PerformTimeAnalysisAll("qserver_ta.log", "SUBITEM", "ANALYZETAALL");
+    g_bWaitForUpdate = 0;
+    view_.PerformTimeAnalysisAll("qserver_ta2.log", "SUBITEM", "ANALYZETAALL");
+    const Rows written = host_.Rows();
+    const Rows read = Reimport(&CVeltrinAnalysis::ImportTaAllLog, "SQLTimeAnalysisAllTreeview_TA.log",
+                               "SQLTimeAnalysisAllTreeview");
+
+    ASSERT_EQ(read.size(), written.size());
+    int whole = 0;
+    for (const auto& w : written) {
+        if (std::find(w.begin(), w.end(), std::string()) != w.end())
+            continue;  // an empty cell leaves no word in the report log
+        ++whole;
+        ASSERT_NE(w[6].find(' ', 11), std::string::npos) << w[6];  // the stamp kept its blank shape
+        EXPECT_NE(std::find(read.begin(), read.end(), w), read.end()) << w[0] << " " << w[2] << " " << w[6];
     }
     EXPECT_EQ(whole, 4);
 }

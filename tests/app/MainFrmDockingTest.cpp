@@ -21,6 +21,7 @@
 #include "res/veltrin/resource.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
 #include "tests/support/Gui.h"
+#include "tests/support/ProgramLoop.h"
 #include "tests/support/TempRegistry.h"
 
 namespace main_frame_docking {
@@ -330,6 +331,51 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedAsAnMdiWindowDocksAgainFromItsMenus) {
     Start();
     EXPECT_FALSE(frame->IsInMDIFloat(frame->GetTreeView()));
     EXPECT_EQ(frame->GetTreeView()->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+}
+
+// Ctrl+F4 on the tree floated as an MDI window (and its system menu's Close, the same command) hides it
+// as its Hide does: the window goes from the MDI windows shown, and the View command brings it back.
+TEST_F(MainFrmDockingTest, CtrlF4OnTheTreeFloatedAsAnMdiWindowHidesItAsHideDoes) {
+    Start();
+    ReportRequest request;
+    request.reportName = request.listKey = "Report_A";
+    PublishRequest(request);
+    ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+    Pump();
+    CMyTreeView* tree = frame->GetTreeView();
+    for (const char* way : {"Ctrl+F4", "its system menu's Close"}) {
+        SCOPED_TRACE(way);
+        if (!frame->IsInMDIFloat(tree)) {
+            tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+            Pump();
+        }
+        ASSERT_TRUE(frame->IsInMDIFloat(tree));
+        CFrameWnd* window = tree->GetParentFrame();
+        frame->MDIActivate(window);
+        Pump();
+        ASSERT_EQ(frame->MDIGetActive(), window);
+        ::SetActiveWindow(frame->m_hWnd);
+        ::SetFocus(tree->m_hWnd);
+        if (std::string(way) == "Ctrl+F4") {
+            PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+            SimulateKey(VK_F4);
+            PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+            PumpAsProgram();
+        } else {
+            window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+            Pump();
+        }
+        frame->RecalcLayout();
+        EXPECT_FALSE(tree->IsWindowVisible());
+        ASSERT_TRUE(::IsWindow(window->m_hWnd));
+        EXPECT_FALSE(window->IsWindowVisible()) << "its MDI window stays shown";
+        EXPECT_NE(frame->MDIGetActive(), window);
+        frame->SendMessage(WM_COMMAND, ID_VIEW_TREEBAR, 0);
+        Pump();
+        frame->RecalcLayout();
+        EXPECT_TRUE(tree->IsWindowVisible()) << "the View command does not bring it back";
+        EXPECT_TRUE(window->IsWindowVisible());
+    }
 }
 
 // Floated as an MDI window, the program started again, and its window maximised: the Menu key in the tree

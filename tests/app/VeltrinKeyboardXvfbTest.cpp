@@ -96,7 +96,8 @@ TEST_F(VeltrinXvfb, AltKeysChooseMenuCommandsWithoutTypingAndTabGoesOnFromARadio
 }
 
 // Keys alone once the tree has the focus: the tree's item menu by Shift+F10 runs a time analysis on a
-// QServer log, Ctrl+PageDown steps the Customize pages round to the first and Escape leaves the dialog,
+// QServer log, Ctrl+PageDown steps the Customize pages round to the first (and Ctrl+Tab from a page's
+// control), Escape leaves the dialog,
 // Print Preview closes by Escape and by Alt+C.
 TEST_F(VeltrinXvfb, AKeyboardUserRunsALogsCommandsStepsTheCustomizePagesAndLeavesPrintPreview) {
     StartVeltrin({logs + "/" + kBroker});
@@ -158,6 +159,11 @@ TEST_F(VeltrinXvfb, AKeyboardUserRunsALogsCommandsStepsTheCustomizePagesAndLeave
     EXPECT_GE(seen.size(), 5u) << "too few pages stepped through";
     Keys({"ctrl+Prior"});
     EXPECT_TRUE(nextTitle(first) == seen.back()) << "Ctrl+PageUp does not step back to the last page";
+    // From a control of the page (Tab puts the focus in it), Ctrl+Tab and Ctrl+Shift+Tab step the pages too.
+    Keys({"Tab", "ctrl+Tab"});
+    EXPECT_TRUE(nextTitle(seen.back()) == first) << "Ctrl+Tab in a page's control does not step the pages";
+    Keys({"ctrl+shift+Tab"});
+    EXPECT_TRUE(nextTitle(first) == seen.back()) << "Ctrl+Shift+Tab does not step back";
     Keys({"Escape"});
     EXPECT_TRUE(WaitGone("^Customize$", 10)) << "Escape leaves the dialog open";
 

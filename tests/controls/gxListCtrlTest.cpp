@@ -433,6 +433,44 @@ TEST_F(gxListCtrlWindow, WidthsTheUserGivesAreKept) {
     EXPECT_EQ(list.GetColumnWidth(1), 45);
 }
 
+// Widths read back from a saved layout are applied before the rows come and win over the list's own
+// fitting: neither the widening to the content, nor the last column's stretch, nor a resize's fit of
+// column two changes them. A damaged saved width gives the column its default and leaves it to the list.
+TEST_F(gxListCtrlWindow, SavedWidthsWinOverTheListsOwnFitting) {
+    list.ResetList();
+    list.m_csNames = " Records  | Line  | File  | Transaction | Content |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(5);
+    const int saved[] = {0, 20, 268, 30, 90};  // Line and Transaction narrower than what they hold
+    for (int c = 0; c < 5; ++c)
+        list.SetSavedColumnWidth(c, saved[c]);
+    for (int r = 0; r < 30; ++r) {
+        const std::string cells[] = {std::to_string(r + 1), std::to_string(1055400 + r),
+                                     "20230502QServer7003.log", "LOGIN_QUILLAN_WITH_A_LONG_NAME",
+                                     "2023/05/02 08:00:00 764"};
+        for (int c = 0; c < 5; ++c)
+            list.AddItem(r, c, cells[c].c_str());
+    }
+    list.FitColumnsToContent();
+    list.ResizeList(1200, 400);  // maximised
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(list.GetColumnWidth(c), saved[c]) << c;
+        EXPECT_EQ(list.CListCtrl::GetColumnWidth(c), saved[c]) << c;
+    }
+
+    list.ResetList();
+    list.m_csNames = " Records  | Line  | File  |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(3);
+    list.SetSavedColumnWidth(2, 1 << 20);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            list.AddItem(r, c, "20230502QServer7003.log");
+    list.ResizeList(800, 300);
+    EXPECT_FALSE(list.HasKeptColumnWidth(2));
+    EXPECT_GE(list.GetColumnWidth(2), list.GetStringWidth("20230502QServer7003.log"));
+}
+
 // A log line keeps its tabs in the list (search and copy see them) but is shown with them expanded, and
 // with stray control bytes blanked, instead of as box glyphs.
 TEST_F(gxListCtrlWindow, CellsAreShownWithTabsExpanded) {

@@ -12,6 +12,8 @@
 #include "guilib/customize/OXCustomizeManager.h"
 #include "guilib/customize/OXCustomizePagesResources.h"
 #include "platform/framework/frames/FrameWnd.h"
+#include "platform/framework/frames/MDIChildWnd.h"
+#include "platform/framework/frames/MDIFrameWnd.h"
 #include "platform/user/Accelerators.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
@@ -517,4 +519,74 @@ TEST_F(ManagerWithItsPagesTest, EscapeClosesTheDialogWhileAControlOfAPageHasTheF
             manager.DestroyWindow();
     }
 }
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp step the pages from any control of a page, the
+// Shortkeys page's tree and key field included, while the owner is an MDI frame with a document (whose
+// own Ctrl+Tab would take the next document).
+TEST(CustomizePageKeys, StepThePagesFromAnyControlOfAnyPage) {
+    TempRegistry registry;
+    CWinApp app{"ManagerPageKeysApp"};
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}));
+    app.m_pMainWnd = frame;
+    for (int i = 0; i < 2; ++i) {
+        auto* child = new CMDIChildWnd;
+        ASSERT_TRUE(child->Create(nullptr, "Document", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                  CFrameWnd::rectDefault, frame));
+    }
+    COXCustomizeManager manager;
+    ASSERT_TRUE(manager.Create(IDD_CUSTOMIZEMANAGER, frame));
+    manager.ShowWindow(SW_SHOW);
+    ::SetActiveWindow(manager.m_hWnd);
+    PumpAsProgram();
+    const HWND document = frame->MDIGetActive()->m_hWnd;
+    auto ctrlKey = [](UINT vk, bool shift) {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        if (shift)
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        SimulateKey(vk);
+        if (shift)
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    };
+    struct Case {
+        const char* what;
+        COXCustomizePage* page;
+        int control;  // 0: the page itself
+    } cases[] = {
+        {"the background page", manager.GetBackgroundPage(), 0},
+        {"the background colour", manager.GetBackgroundPage(), IDC_OX_COLOR_BACKGROUND},
+        {"the shortkeys tree", manager.GetShortkeysPage(), IDC_OX_TREE_COMMANDS},
+        {"the shortkeys key field", manager.GetShortkeysPage(), IDC_OX_HOTKEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            manager.ActivatePage(c.page == manager.GetShortkeysPage() ? SHORTKEYS : BACKGROUND_PAINTER));
+        const struct {
+            UINT vk;
+            bool shift;
+            int step;
+        } keys[] = {{VK_TAB, false, 1}, {VK_TAB, true, -1}, {VK_NEXT, false, 1}, {VK_PRIOR, false, -1}};
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.vk);
+            HWND focus = c.control ? ::GetDlgItem(c.page->m_hWnd, c.control) : c.page->m_hWnd;
+            ASSERT_TRUE(focus);
+            ::SetFocus(focus);  // the page itself passes the focus to its first control
+            ASSERT_TRUE(::GetFocus() == focus || ::IsChild(focus, ::GetFocus()));
+            ctrlKey(k.vk, k.shift);
+            EXPECT_NE(manager.GetActivePage(), c.page);
+            // Back by the opposite step.
+            ctrlKey(k.vk == VK_TAB ? VK_TAB : (k.vk == VK_NEXT ? VK_PRIOR : VK_NEXT),
+                    k.vk == VK_TAB && !k.shift);
+            EXPECT_EQ(manager.GetActivePage(), c.page);
+        }
+    }
+    EXPECT_EQ(frame->MDIGetActive()->m_hWnd, document);  // no key went on to the documents
+    manager.DestroyWindow();
+    frame->DestroyWindow();
+    PumpAsProgram();
+}
+
 }  // namespace ox_customize_manager_test

@@ -442,3 +442,29 @@ TEST_F(MenuBarFrameTest, TheMaximisedChildsWindowMenuActsOnTheChildNotOnTheFrame
         Pump();
     }
 }
+
+// Alt+minus opens the maximised document's window menu, as its icon in the bar does.
+TEST_F(MenuBarFrameTest, AltMinusOpensTheMaximisedChildsWindowMenu) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                              RECT{0, 0, 300, 200}, frame));
+    frame->MDIMaximize(child);
+    SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(bar.GetSystemIcon());
+    ::SetActiveWindow(frame->m_hWnd);
+    ::SetFocus(child->m_hWnd);
+    int tracked = -2;
+    ModalSteps steps;
+    steps.Start({[&](HWND) {
+        tracked = bar.GetTrackedIndex();
+        ::EndMenu();
+    }});
+    PostKeyInput(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+    PostKeyInput(WM_SYSKEYDOWN, VK_OEM_MINUS, 0x200C0001);
+    PostKeyInput(WM_SYSKEYUP, VK_OEM_MINUS, (LPARAM)0xE00C0001);
+    PostKeyInput(WM_KEYUP, VK_MENU, (LPARAM)0xC0380001);
+    Pump(true);
+    steps.Stop();
+    EXPECT_EQ(tracked, bar.GetToolBarCtrl().GetButtonCount());  // the position after the last item
+}

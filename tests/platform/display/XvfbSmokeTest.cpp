@@ -163,6 +163,19 @@ TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
     }
     unlink(shotPath);
 
+    // X tools find the main window by its name: WM_NAME holds the title as ICCCM text.
+    XSession x;
+    x.display = display;
+    x.env = ProgramEnvironment(environ, {"DISPLAY=" + display});
+    const std::string found = x.Run({"xdotool", "search", "--name", "^Smoke$"});
+    EXPECT_FALSE(found.empty()) << "xdotool finds no window named Smoke";
+    if (!found.empty()) {
+        const std::string names =
+            x.Run({"xprop", "-id", found.substr(0, found.find('\n')), "WM_NAME", "_NET_WM_NAME"});
+        EXPECT_NE(names.find("WM_NAME(STRING) = \"Smoke\""), std::string::npos) << names;
+        EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"Smoke\""), std::string::npos) << names;
+    }
+
     // The screenshot is taken: the program may close and end.
     EXPECT_EQ(write(toProgram[1], "done\n", 5), 5);
     close(toProgram[1]);

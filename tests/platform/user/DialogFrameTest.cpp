@@ -104,6 +104,35 @@ public:
     }
 };
 
+// A desktop whose frame is 1 px at the sides and below, and a 20 px title bar above.
+class TitledDisplay : public FramingDisplay {
+public:
+    SIZE ScreenSize() const override { return SIZE{1600, 1000}; }
+    RECT DesktopFrame(HWND) const override { return RECT{1, 20, 1, 1}; }
+};
+
+// Maximised, a window the desktop frames fills the screen with that frame, title bar and all, on it.
+TEST(DialogFrame, AMaximisedWindowKeepsTheDesktopsFrameOnTheScreen) {
+    auto previous = GetDisplayBackendShared();
+    SetDisplayBackend(std::make_shared<TitledDisplay>());
+    HWND main = CreateWindowEx(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 4, 23, 800, 600, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(main);
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    RECT r;
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 1599);
+    EXPECT_EQ(r.bottom, 999);
+    ShowWindow(main, SW_RESTORE);
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, 4);
+    EXPECT_EQ(r.right, 804);
+    DestroyWindow(main);
+    SetDisplayBackend(previous);
+}
+
 TEST(DialogFrame, TheClientAreaHasTheTemplatesSizeWhoeverDrawsTheFrame) {
     HWND plain = CreateDialogIndirectParam(nullptr, &kDialog, nullptr, nullptr, 0);
     ASSERT_TRUE(plain);

@@ -16,6 +16,7 @@ std::vector<std::string> g_log;
 HWND g_client = nullptr;
 std::vector<HWND> g_kids;
 WNDPROC g_clientProc = nullptr;
+std::vector<HMENU> g_popups;  // menus opened, each closed again as its loop goes idle
 
 std::string Name(HWND h) {
     if (h == g_client)
@@ -40,6 +41,12 @@ LRESULT ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KILLFOCUS:
             g_log.push_back(Name(h) + " killfocus");
             break;
+        case WM_INITMENUPOPUP:
+            g_popups.push_back((HMENU)wp);
+            break;
+        case WM_ENTERIDLE:
+            EndMenu();
+            return 0;
         case WM_SIZE:
             if (wp == SIZE_MAXIMIZED || wp == SIZE_RESTORED)
                 g_log.push_back(Name(h) + (wp == SIZE_MAXIMIZED ? " maximized" : " restored"));
@@ -57,6 +64,12 @@ LRESULT ClientSub(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITMENUPOPUP)
+        g_popups.push_back((HMENU)wp);
+    if (msg == WM_ENTERIDLE) {
+        EndMenu();
+        return 0;
+    }
     return DefFrameProc(h, g_client, msg, wp, lp);
 }
 
@@ -67,6 +80,7 @@ protected:
         RegisterTestWindowClass("MdiClientTestChild", ChildProc, COLOR_WINDOW);
         g_log.clear();
         g_kids.clear();
+        g_popups.clear();
         bar = CreateMenu();
         HMENU file = CreatePopupMenu();
         AppendMenu(file, MF_STRING, 100, "&Open");
@@ -112,9 +126,10 @@ protected:
 };
 }  // namespace mdi_client_test
 
-using mdi_client_test::MdiClientTest;
 using mdi_client_test::g_client;
 using mdi_client_test::g_kids;
+using mdi_client_test::g_popups;
+using mdi_client_test::MdiClientTest;
 
 TEST_F(MdiClientTest, TheOldChildHearsFirstAndFocusPassesThroughTheClientBeforeTheNewIsTold) {
     HWND c0 = Child();
@@ -295,4 +310,27 @@ TEST_F(MdiClientTest, AMaximisedChildsSystemMenuAndButtonsAreInTheFrameMenuWhile
     char text[16] = "";
     GetMenuString(bar, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, "&File");
+}
+
+// Alt+minus, wherever the focus is in the frame, opens the active document's system menu, maximised or not.
+TEST_F(MdiClientTest, AltMinusOpensTheActiveChildsSystemMenu) {
+    Child();
+    HWND c1 = Child();
+    SetActiveWindow(frame);
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        if (maximised)
+            SendMessage(g_client, WM_MDIMAXIMIZE, (WPARAM)c1, 0);
+        ASSERT_EQ(Active(), c1);
+        SetFocus(c1);
+        g_popups.clear();
+        PostKeyInput(WM_SYSCHAR, '-', 0x20000001);
+        Pump(true);
+        EXPECT_EQ(g_popups, std::vector<HMENU>{GetSystemMenu(c1, FALSE)});
+    }
+    // A letter that is no menu's mnemonic still opens nothing.
+    g_popups.clear();
+    PostKeyInput(WM_SYSCHAR, 'q', 0x20000001);
+    Pump(true);
+    EXPECT_TRUE(g_popups.empty());
 }
