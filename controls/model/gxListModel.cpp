@@ -1240,6 +1240,7 @@ public:
 
     bool Run(BufferedKey* first, BufferedKey* last) {
         constexpr size_t kInsertion = 24;
+        constexpr size_t kChunkSort = 4096;
         struct Range {
             BufferedKey* first;
             BufferedKey* last;
@@ -1265,6 +1266,30 @@ public:
                     *j = x;
                 }
                 if (!m_progress.Step(size))
+                    return false;
+                continue;
+            }
+            if (size <= kChunkSort) {
+                // Seven bytes at once: ranges in the order of their chunks, and each run of equal chunks
+                // either all ended there alike or goes on from the chunk's end.
+                std::sort(r.first, r.last, [this](const BufferedKey& a, const BufferedKey& b) {
+                    return m_ascending ? Order(a.chunk) < Order(b.chunk) : Order(a.chunk) > Order(b.chunk);
+                });
+                uint64_t finished = 0;
+                for (BufferedKey* run = r.first; run != r.last;) {
+                    BufferedKey* end = run + 1;
+                    while (end != r.last && Order(end->chunk) == Order(run->chunk))
+                        ++end;
+                    if (end - run == 1)
+                        ++finished;
+                    else if ((run->chunk & 0xFF) <= 7) {
+                        if (!ByPosition(run, end))
+                            return false;
+                    } else
+                        todo.push_back({run, end, depth - k + 7});
+                    run = end;
+                }
+                if (!m_progress.Step(finished))
                     return false;
                 continue;
             }
@@ -1346,6 +1371,9 @@ private:
     const unsigned char* Bytes(const BufferedKey& e) const {
         return (const unsigned char*)m_bytes + (size_t)e.at * KeyBuffer::kAlign + sizeof(uint32_t);
     }
+    // A chunk as it orders its key's seven bytes: the bytes, then how many of them the key has (a key
+    // that goes on past them counts as eight).
+    static uint64_t Order(uint64_t chunk) { return (chunk & ~uint64_t(0xFF)) | std::min<uint64_t>(chunk & 0xFF, 8); }
     // The key byte at depth k past the chunk's start as a bucket: 0 for a key that has ended there.
     static unsigned ByteAt(uint64_t chunk, uint32_t k) {
         if ((chunk & 0xFF) <= k)
@@ -1624,7 +1652,7 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
     };
 
     // One read of every row: its range, each range's rows and room, and the first batch's keys.
-    std::vector<uint8_t> rangeOf(ranges > 1 ? slots : 0);
+    std::unique_ptr<uint8_t[]> rangeOf(ranges > 1 ? new uint8_t[slots] : nullptr);
     std::vector<size_t> rows(ranges), room(ranges);
     for (uint32_t slot = 0; slot < slots; ++slot) {
         if (posOfSlot[slot] == UINT32_MAX)
