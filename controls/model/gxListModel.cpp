@@ -134,6 +134,7 @@ BOOL gxListModel::DeleteAllItems() {
 }
 
 void gxListModel::ClearRows() {
+    ++m_nRowChanges;
     m_rows.clear();
     m_itemData.clear();
     m_order.Clear();
@@ -304,6 +305,7 @@ int gxListModel::AddRow(int nItem, const std::string_view* pCells, int nCells) {
 }
 
 int gxListModel::InsertLastRow(int nItem) {
+    ++m_nRowChanges;
     m_order.Insert((size_t)nItem, (uint32_t)(m_rows.size() - 1));
     if (m_pObserver)
         m_pObserver->OnItemInserted(nItem);
@@ -500,6 +502,7 @@ char* gxListModel::Allocate(size_t nBytes) {
 }
 
 void gxListModel::CompactArena() {
+    ++m_nRowChanges;  // blocks move
     CChunkPool old(m_arena.HugePages());
     old.swap(m_arena);
     m_pTail = m_pChunkEnd = nullptr;
@@ -983,8 +986,9 @@ CString gxListModel::GetSortKey(int nItem, int nCol) const {
 // A sort's steps, and the observer's word on them once the sort has run for the list's delay.
 class gxListModel::SortProgress {
 public:
-    SortProgress(gxListModelObserver* observer, int delayMs)
-        : m_observer(observer), m_start(std::chrono::steady_clock::now()), m_delay(delayMs) {}
+    SortProgress(gxListModelObserver* observer, int delayMs, const uint32_t& rowChanges)
+        : m_observer(observer), m_start(std::chrono::steady_clock::now()), m_delay(delayMs),
+          m_rowChanges(rowChanges), m_rowChangesAtStart(rowChanges) {}
     void AddTotal(uint64_t n) { m_total += n; }
     // Counts n steps done; false once the observer has stopped the sort.
     bool Step(uint64_t n = 1) {
@@ -995,6 +999,9 @@ public:
         return Look();
     }
     bool Stopped() const { return m_stopped; }
+    // Whether rows were added or deleted while the observer had the word: the sort's tables no longer
+    // fit the list, and it stops without touching the order.
+    bool RowsChanged() const { return m_rowChanges != m_rowChangesAtStart; }
 
 private:
     static constexpr uint64_t kLookEvery = 1024;
@@ -1003,12 +1010,15 @@ private:
             return !m_stopped;
         if (std::chrono::steady_clock::now() - m_start < std::chrono::milliseconds(m_delay))
             return true;
-        m_stopped = !m_observer->OnSortProgress(std::min(m_done, m_total), std::max(m_done, m_total));
+        m_stopped = !m_observer->OnSortProgress(std::min(m_done, m_total), std::max(m_done, m_total)) ||
+                    RowsChanged();
         return !m_stopped;
     }
     gxListModelObserver* m_observer;
     std::chrono::steady_clock::time_point m_start;
     int m_delay;
+    const uint32_t& m_rowChanges;
+    uint32_t m_rowChangesAtStart;
     uint64_t m_done = 0;
     uint64_t m_total = 0;
     uint64_t m_nextLook = 0;
@@ -1298,7 +1308,7 @@ public:
                 const uint64_t c = r.first->chunk;
                 bool alike = true;
                 for (BufferedKey* it = r.first + 1; it != r.last && alike; ++it)
-                    alike = it->chunk == c;
+                    alike = Order(it->chunk) == Order(c);
                 if (alike) {
                     if ((c & 0xFF) <= 7) {
                         if (!ByPosition(r.first, r.last))  // every key ends here: all equal
@@ -1572,10 +1582,13 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
     // rows as they are sorted, and is put back from posOfSlot when the sort is stopped.
     bool written = false;
     auto stopped = [&] {
-        if (written)
+        if (written && !progress.RowsChanged()) {
             for (uint32_t slot = 0; slot < slots; ++slot)
                 if (posOfSlot[slot] != UINT32_MAX)
                     order[posOfSlot[slot]] = slot;
+        } else if (written) {
+            RepairOrder();
+        }
         return Sorted::kCancelled;
     };
     // Samples of the keys, evenly through the log, tell how much room the keys take and where to cut them
@@ -1712,6 +1725,29 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
     return Sorted::kDone;
 }
 
+void gxListModel::RepairOrder() {
+    // Each row once: a position that repeats a row shown above it takes a row shown nowhere.
+    uint32_t* order = m_order.Contiguous();
+    const size_t count = m_order.size();
+    std::vector<bool> shown(m_rows.size());
+    std::vector<size_t> again;
+    for (size_t i = 0; i < count; ++i) {
+        if (order[i] < shown.size() && !shown[order[i]])
+            shown[order[i]] = true;
+        else
+            again.push_back(i);
+    }
+    uint32_t slot = 0;
+    for (size_t i : again) {
+        while (slot < shown.size() && shown[slot])
+            ++slot;
+        if (slot < shown.size()) {
+            order[i] = slot;
+            shown[slot] = true;
+        }
+    }
+}
+
 BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) {
     if (m_bSorting || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
@@ -1727,7 +1763,7 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
         m_pObserver->OnLongOperation(true);
     KeyRule rule = RuleFor(m_columns[(size_t)nCol].csNameUpper);
     size_t count = (size_t)(nHigh - nLow + 1);
-    SortProgress progress(m_pObserver, m_nSortProgressDelay);
+    SortProgress progress(m_pObserver, m_nSortProgressDelay, m_nRowChanges);
     progress.AddTotal(count);
 
     uint32_t* order = m_order.Contiguous() + nLow;
@@ -1742,6 +1778,8 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
     if (m_pObserver) {
         if (!m_bSortCancelled)
             m_pObserver->OnItemsSorted(nLow, nHigh);
+        else if (progress.RowsChanged())
+            m_pObserver->OnItemsSorted(0, GetItemCount() - 1);
         m_pObserver->OnLongOperation(false);
     }
     return !m_bSortCancelled;

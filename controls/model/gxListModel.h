@@ -264,8 +264,8 @@ public:
     bool WasSortCancelled() const { return m_bSortCancelled; }
     // How long a sort runs before the observer hears of its progress, in milliseconds.
     void SetSortProgressDelay(int nMilliseconds) { m_nSortProgressDelay = nMilliseconds; }
-    // The bytes a sort of keys cut from the log keeps at once for them (0: as much as keeps the whole
-    // sort under kSortMemory); a small buffer sorts in many batches.
+    // The bytes a sort of keys cut from the log keeps at once for them (0: a sixth of the keys, at least
+    // kMinSortBuffer, and within kSortMemory with the sort's tables); a small buffer sorts in many batches.
     void SetSortBufferBytes(size_t nBytes) { m_nSortBufferBytes = nBytes; }
     static constexpr size_t kSortMemory = size_t(150) << 20;
     int GetSortColumn() const { return m_nSortColumn; }
@@ -406,15 +406,19 @@ private:
     // Sorts by keys that point at the text rows' stored cells (only made keys are kept).
     Sorted SortByStoredKeys(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
                             SortProgress& progress);
-    // Sorts by keys made again from the rows (cut from the log) in batches that fit a reused buffer: the
-    // keys are first spread into ranges by samples of them, then each batch of ranges is read in the
-    // log's order and sorted in the buffer.
+    // Sorts by keys made again from the rows (cut from the log) in batches that fit one reused buffer:
+    // the rows are cut into ranges at sampled rows; one read of the log gives each row its range and
+    // fills the first batch of ranges, and each further batch is read in the log's order into the same
+    // buffer; each batch is sorted there and written into its place.
     Sorted SortByKeyBatches(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
                             SortProgress& progress);
     static constexpr size_t kMinSortBuffer = size_t(32) << 20;
     static constexpr double kSortBatches = 6;
     static constexpr size_t kSortSamples = 8192;
     static constexpr size_t kMaxSortRanges = 255;
+    // Makes the order table show each row once again after rows were added or deleted while a sort had
+    // written part of it.
+    void RepairOrder();
     // The sort key of the row in a slot; made keys go into buf (kMaxMadeKey bytes).
     std::string_view SortKeyAt(uint32_t slot, int nCol, KeyRule rule, char* buf) const;
     // Calls visit(i) for each i < count, in the order the rows were added when rows read their log.
@@ -437,6 +441,7 @@ private:
     bool m_bSortAscending = false;
     bool m_bSorting = false;
     bool m_bSortCancelled = false;
+    uint32_t m_nRowChanges = 0;  // rows added, all deleted or their cells moved, as a running sort looks for
     int m_nSortProgressDelay = 1000;
     size_t m_nSortBufferBytes = 0;
     COLORREF m_crEvenRow = kEvenRowColor;

@@ -251,10 +251,11 @@ private:
 // Keys cut from the log sort as the text keys do, in one buffer or in many batches: the stable byte order
 // of the keys, both ways, from any order shown before, over the whole list or a part of it.
 TEST_F(LogRows, SortsInBatchesGiveTheOrderOfTheKeys) {
-    MakeRows(MixedLines(3000));
+    // More rows than one step of the sort takes by whole chunks, so the first bytes are spread one by one.
+    MakeRows(MixedLines(6000));
     // A text row among the log rows.
-    const std::string_view cells[] = {"3001", "3001", "abc"};
-    ASSERT_EQ(list_.AddRow(list_.GetItemCount(), cells, 3), 3000);
+    const std::string_view cells[] = {"6001", "6001", "abc"};
+    ASSERT_EQ(list_.AddRow(list_.GetItemCount(), cells, 3), 6000);
     struct Case {
         size_t buffer;  // 0: the whole list in one batch
         int col;
@@ -263,7 +264,7 @@ TEST_F(LogRows, SortsInBatchesGiveTheOrderOfTheKeys) {
     } cases[] = {
         {0, 2, true, 0, -1},      {0, 2, false, 0, -1},     {4096, 2, true, 0, -1},
         {4096, 2, false, 0, -1},  {512, 2, false, 0, -1},   {20000, 2, true, 0, -1},
-        {4096, 2, true, 100, 2500}, {4096, 2, false, 7, 2999}, {4096, 3, false, 0, -1},
+        {4096, 2, true, 100, 2500}, {4096, 2, false, 7, 5999}, {4096, 3, false, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("buffer " + std::to_string(c.buffer) + " column " + std::to_string(c.col) +
@@ -354,5 +355,50 @@ TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
         EXPECT_FALSE(list.WasSortCancelled());
         EXPECT_EQ(serials(), sorted);
         EXPECT_EQ(list.GetSortColumn(), c.col);
+    }
+}
+
+// An observer that adds rows while a sort runs stops it: the sort never writes into a list it no longer
+// fits, and every row is shown once, in the order it had or, when part of it was sorted already, not.
+TEST_F(LogRows, RowsChangedDuringASortStopIt) {
+    class Changer : public gxListModelObserver {
+    public:
+        explicit Changer(gxListModel& list) : m_list(list) {}
+        bool OnSortProgress(uint64_t, uint64_t) override {
+            if (++calls == 2) {
+                const std::string_view cells[] = {"x", "x", "added"};
+                for (int i = 0; i < 5000; ++i)
+                    m_list.AddRow(0, cells, 3);
+            }
+            return true;
+        }
+        int calls = 0;
+
+    private:
+        gxListModel& m_list;
+    };
+    for (size_t buffer : {size_t(0), size_t(4096)}) {
+        MakeRows(MixedLines(3000));
+        list_.SetSortProgressDelay(0);
+        list_.SetSortBufferBytes(buffer);
+        Changer changer(list_);
+        list_.SetObserver(&changer);
+        EXPECT_FALSE(list_.SortTextItems(2, FALSE));
+        EXPECT_TRUE(list_.WasSortCancelled());
+        ASSERT_EQ(list_.GetItemCount(), 8000);
+        // The log rows show their serials, the added rows "x": each of the 3,000 once.
+        std::vector<std::string> serials = Column(0);
+        std::sort(serials.begin(), serials.end());
+        EXPECT_EQ(std::count(serials.begin(), serials.end(), "x"), 5000);
+        serials.erase(std::remove(serials.begin(), serials.end(), "x"), serials.end());
+        EXPECT_EQ(std::unique(serials.begin(), serials.end()), serials.end());
+        EXPECT_EQ(serials.size(), 3000u);
+        EXPECT_EQ(list_.GetItemText(0, 2), "added");
+        if (buffer == 0) {  // one batch, stopped before it was written: the log rows as they were
+            EXPECT_EQ(list_.GetItemText(5000, 0), "1");
+            EXPECT_EQ(list_.GetItemText(7999, 0), "3000");
+        }
+        list_.SetObserver(nullptr);
+        EXPECT_TRUE(list_.SortTextItems(2, TRUE));
     }
 }
