@@ -157,6 +157,13 @@ BOOL CVeltrinView::InitListCtrl() {
     }
     m_List.SetExtendedStyle(kListExStyles);
     m_List.ResetList();
+    // A long sort shows the wait dialog, unless one already holds the program (a pass sorting its list).
+    m_List.SetSortWaitOpener([this](BOOL* pbContinue, int32_t nTotal) -> std::unique_ptr<IAnalysisWait> {
+        CWnd* main = AfxGetMainWnd();
+        if (main && main->m_hWnd && !main->IsWindowEnabled())
+            return nullptr;
+        return OpenAnalysisWait(pbContinue, nTotal, this);
+    });
     TraceLog("End CVeltrinView::InitListCtrl");
     return TRUE;
 }

@@ -10,7 +10,9 @@
 //   VELTRIN_READ_AHEAD=0 or 1 (read by the passes themselves) reads without or with read-ahead, whatever
 //                             the cores, to compare the two on a machine
 //
-// BM_ItemizeSortByContent sorts the itemize's rows by Content, ascending and descending in turn.
+// BM_ItemizeSortByContent and BM_ItemizeSortByLine sort the itemize's rows by Content and by Line,
+// ascending and descending in turn (progress_calls: how often the sort told of its progress).
+//   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort keeps for keys cut from the log at once
 //
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
@@ -265,9 +267,19 @@ void BM_QServerItemize(benchmark::State& state) {
         "ITEMIZE");
 }
 
-// The itemize's rows sorted by their Content column (whole log lines), as a click on its header does;
-// the pass itself is not timed.
-void BM_ItemizeSortByContent(benchmark::State& state) {
+// Counts how often a sort told of its progress (it does once it has run a second).
+class ProgressCounter : public gxListModelObserver {
+public:
+    bool OnSortProgress(uint64_t, uint64_t) override {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+// The itemize's rows sorted by one column (whose caption holds `caption`), ascending and descending in
+// turn, as clicks on its header do; the pass itself is not timed.
+void SortItemizeBy(benchmark::State& state, const char* caption) {
     const BenchLog& log = Log();
     if (!log.ok) {
         state.SkipWithError("no QServer log to analyse");
@@ -280,33 +292,48 @@ void BM_ItemizeSortByContent(benchmark::State& state) {
     view.m_csLogType = "QSERVER";
     view.PopulateGridQServerItemizeEx(log.name.c_str(), "ROOTITEM", "ITEMIZE", "");
     gxListModel& list = host.GetList();
-    int content = -1;
-    for (int c = 0; c < list.GetColumnCount() && content < 0; ++c)
-        if (list.GetColumnName(c).Find("Content") >= 0)
-            content = c;
-    if (content < 0) {
-        state.SkipWithError("no Content column");
+    int column = -1;
+    for (int c = 0; c < list.GetColumnCount() && column < 0; ++c)
+        if (list.GetColumnName(c).Find(caption) >= 0)
+            column = c;
+    if (column < 0) {
+        state.SkipWithError("no such column");
         return;
     }
+    ProgressCounter progress;
+    list.SetObserver(&progress);
+    if (const char* mb = std::getenv("VELTRIN_SORT_BUFFER_MB"))
+        list.SetSortBufferBytes((size_t)std::atol(mb) << 20);
+    malloc_trim(0);
     double peak = 0;
     bool ascending = true;
     std::vector<double> ms;
     for (auto _ : state) {
         ResetPeakRss();
         double base = CurrentMb();
-        double seconds = Seconds([&] { list.SortTextItems(content, ascending); });
+        double seconds = Seconds([&] { list.SortTextItems(column, ascending); });
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000);
         peak = std::max(peak, PeakMb() - base);
         ascending = !ascending;
     }
+    list.SetObserver(nullptr);
     std::sort(ms.begin(), ms.end());
     state.counters["min_ms"] = ms.front();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
     state.counters["rows"] = list.GetItemCount();
     state.counters["peak_rise_MB"] = peak;
+    state.counters["progress_calls"] = progress.calls;
     RemoveReportLogs();
+}
+
+void BM_ItemizeSortByContent(benchmark::State& state) {
+    SortItemizeBy(state, "Content");
+}
+
+void BM_ItemizeSortByLine(benchmark::State& state) {
+    SortItemizeBy(state, " Line ");
 }
 
 void BM_TICAnalysis(benchmark::State& state) {
@@ -351,4 +378,5 @@ BENCHMARK(BM_TimeAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(BM_QServerItemize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_TICAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ItemizeSortByContent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ItemizeSortByLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Sync.h"
+
 BEGIN_MESSAGE_MAP(gxListCtrl, CListCtrl)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
@@ -293,8 +295,33 @@ void gxListCtrl::OnLongOperation(bool bStart) {
         if (m_nWaitDepth++ == 0)
             m_hOldCursor = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
     } else if (m_nWaitDepth > 0 && --m_nWaitDepth == 0) {
+        if (m_sortWait)
+            m_sortWait->Close();
+        m_sortWait.reset();
+        m_bSortWaitTried = false;
         ::SetCursor(m_hOldCursor);
     }
+}
+
+bool gxListCtrl::OnSortProgress(uint64_t nDone, uint64_t nTotal) {
+    constexpr int32_t kBar = 1000;
+    constexpr ULONGLONG kFrame = 16;  // milliseconds between two moves of the bar (and looks at Cancel)
+    if (!m_sortWait) {
+        if (m_bSortWaitTried || !m_sortWaitOpener)
+            return true;
+        m_bSortWaitTried = true;
+        m_bSortGoOn = TRUE;
+        m_sortWait = m_sortWaitOpener(&m_bSortGoOn, kBar);
+        if (!m_sortWait)
+            return true;
+        m_sortWait->SetMessageText(kSortingText);
+    } else if (::GetTickCount64() - m_sortShownAt < kFrame) {
+        return m_bSortGoOn != FALSE;
+    }
+    m_sortShownAt = ::GetTickCount64();
+    // The bar stops short of full: a full bar holds the dialog for its pause.
+    const auto at = (int32_t)std::min<uint64_t>(nTotal ? nDone * kBar / nTotal : 0, kBar - 1);
+    return m_sortWait->SetProgress(at) && m_bSortGoOn;
 }
 
 void gxListCtrl::OnLogStateChanged(int nState) {

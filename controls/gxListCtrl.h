@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "controls/model/ListContentScan.h"
 #include "controls/model/gxListModel.h"
+#include "core/AnalysisWait.h"
 #include "core/PrivateMessages.h"
 #include "platform/framework/controls/ListCtrl.h"
 
@@ -57,6 +59,13 @@ public:
     void ReadRowsForWidths(const std::function<bool()>& goOn);
     static constexpr int kTextColumnCap = 320;
     int GetColumnWidth(int nCol) const { return gxListModel::GetColumnWidth(nCol); }
+    // Opens the program's wait dialog over a continue flag, with the bar's total; null when none can
+    // be shown now (another long operation holds the program).
+    using SortWaitOpener = std::function<std::unique_ptr<IAnalysisWait>(BOOL* pbContinue, int32_t nTotal)>;
+    // A sort that runs longer than a second shows its progress in the dialog the opener gives, whose
+    // Cancel stops it (the rows keep their order). Without an opener it shows the wait cursor alone.
+    void SetSortWaitOpener(SortWaitOpener opener) { m_sortWaitOpener = std::move(opener); }
+    static constexpr const char* kSortingText = "Sorting the list...";
 
 protected:
     void OnPaint();
@@ -87,6 +96,7 @@ private:
     void OnSelectionCleared() override;
     void OnItemsSorted(int nLow, int nHigh) override;
     void OnLongOperation(bool bStart) override;
+    bool OnSortProgress(uint64_t nDone, uint64_t nTotal) override;
     void OnLogStateChanged(int nState) override;
 
     // The window is behind the model: it catches up before it handles its next message, and at the next
@@ -130,6 +140,11 @@ private:
     int m_nWaitDepth = 0;
     std::string m_shownText;  // a cell's text as shown, when it holds tabs or control bytes
     HCURSOR m_hOldCursor = nullptr;
+    SortWaitOpener m_sortWaitOpener;
+    std::unique_ptr<IAnalysisWait> m_sortWait;  // open while a long sort runs
+    BOOL m_bSortGoOn = TRUE;                     // cleared by the dialog's Cancel
+    bool m_bSortWaitTried = false;               // the opener was asked during this sort
+    ULONGLONG m_sortShownAt = 0;                 // when the dialog was last moved on
     // The window paints through the thread's off-screen picture (shared by its lists).
     bool m_bUsesBuffer = false;
 };

@@ -1,11 +1,13 @@
 #include "controls/model/gxListModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -132,6 +134,7 @@ BOOL gxListModel::DeleteAllItems() {
 }
 
 void gxListModel::ClearRows() {
+    ++m_nRowChanges;
     m_rows.clear();
     m_itemData.clear();
     m_order.Clear();
@@ -302,6 +305,7 @@ int gxListModel::AddRow(int nItem, const std::string_view* pCells, int nCells) {
 }
 
 int gxListModel::InsertLastRow(int nItem) {
+    ++m_nRowChanges;
     m_order.Insert((size_t)nItem, (uint32_t)(m_rows.size() - 1));
     if (m_pObserver)
         m_pObserver->OnItemInserted(nItem);
@@ -341,12 +345,12 @@ void gxListModel::RowTable::clear() {
     m_size = 0;
 }
 
-void gxListModel::OrderTable::Materialize() {
+void gxListModel::OrderTable::Materialize(bool bRoom) {
     if (m_v)
         return;
     const size_t n = m_identity;
     m_identity = 0;
-    size_t capacity = n + std::max<size_t>(64, n / 2);
+    size_t capacity = n + (bRoom ? std::max<size_t>(64, n / 2) : 1);
     size_t bytes = capacity * sizeof(uint32_t);
     if (bytes >= CChunkPool::kHugePage) {
         bytes = (bytes + CChunkPool::kHugePage - 1) & ~(CChunkPool::kHugePage - 1);
@@ -405,7 +409,8 @@ void gxListModel::OrderTable::MoveGap(size_t pos) {
 }
 
 uint32_t* gxListModel::OrderTable::Contiguous() {
-    Materialize();
+    // A sort of rows never moved before: the table takes no room for insertions it may never see.
+    Materialize(false);
     MoveGap(size());
     return m_v;
 }
@@ -497,6 +502,7 @@ char* gxListModel::Allocate(size_t nBytes) {
 }
 
 void gxListModel::CompactArena() {
+    ++m_nRowChanges;  // blocks move
     CChunkPool old(m_arena.HugePages());
     old.swap(m_arena);
     m_pTail = m_pChunkEnd = nullptr;
@@ -983,6 +989,49 @@ CString gxListModel::GetSortKey(int nItem, int nCol) const {
     return CString(std::string(SortKeyOf(rule, GetItemTextView(nItem, nCol), buf)));
 }
 
+
+// A sort's steps, and the observer's word on them once the sort has run for the list's delay.
+class gxListModel::SortProgress {
+public:
+    SortProgress(gxListModelObserver* observer, int delayMs, const uint32_t& rowChanges)
+        : m_observer(observer), m_start(std::chrono::steady_clock::now()), m_delay(delayMs),
+          m_rowChanges(rowChanges), m_rowChangesAtStart(rowChanges) {}
+    void AddTotal(uint64_t n) { m_total += n; }
+    // Counts n steps done; false once the observer has stopped the sort.
+    bool Step(uint64_t n = 1) {
+        m_done += n;
+        if (m_done < m_nextLook)
+            return !m_stopped;
+        m_nextLook = m_done + kLookEvery;
+        return Look();
+    }
+    bool Stopped() const { return m_stopped; }
+    // Whether rows were added or deleted while the observer had the word: the sort's tables no longer
+    // fit the list, and it stops without touching the order.
+    bool RowsChanged() const { return m_rowChanges != m_rowChangesAtStart; }
+
+private:
+    static constexpr uint64_t kLookEvery = 1024;
+    bool Look() {
+        if (m_stopped || !m_observer)
+            return !m_stopped;
+        if (std::chrono::steady_clock::now() - m_start < std::chrono::milliseconds(m_delay))
+            return true;
+        m_stopped = !m_observer->OnSortProgress(std::min(m_done, m_total), std::max(m_done, m_total)) ||
+                    RowsChanged();
+        return !m_stopped;
+    }
+    gxListModelObserver* m_observer;
+    std::chrono::steady_clock::time_point m_start;
+    int m_delay;
+    const uint32_t& m_rowChanges;
+    uint32_t m_rowChangesAtStart;
+    uint64_t m_done = 0;
+    uint64_t m_total = 0;
+    uint64_t m_nextLook = 0;
+    bool m_stopped = false;
+};
+
 namespace {
 // A row being sorted: eight key bytes from `depth` on (big-endian, zero past the key's end), the key,
 // and the row's position before the sort.
@@ -1029,8 +1078,9 @@ bool KeyBefore(const SortEntry& a, const SortEntry& b, uint32_t depth, bool asce
 // equal keys keep their order. A radix sort from the first byte on: each range of rows that agree so far
 // is spread by its next byte (read from eight bytes kept in the entry, so a key's text is read once per
 // eight bytes of depth), and small ranges are finished by insertion. No comparison sort: whole log lines
-// share long beginnings and repeat.
-void SortByKeys(std::vector<SortEntry>& entries, bool ascending) {
+// share long beginnings and repeat. False when the progress stopped it.
+template <class Progress>
+bool SortByKeys(std::vector<SortEntry>& entries, bool ascending, Progress& progress) {
     constexpr size_t kInsertion = 24;
     struct Range {
         size_t begin, end;
@@ -1060,14 +1110,19 @@ void SortByKeys(std::vector<SortEntry>& entries, bool ascending) {
                     *j = j[-1];
                 *j = x;
             }
+            if (!progress.Step((uint64_t)(last - first)))
+                return false;
             continue;
         }
         std::fill(std::begin(count), std::end(count), 0);
         for (SortEntry* it = first; it != last; ++it)
             ++count[KeyBucket(*it, depth)];
         const size_t size = (size_t)(last - first);
-        if (count[0] == size)
-            continue;  // every key has ended: all equal
+        if (count[0] == size) {
+            if (!progress.Step(size))  // every key has ended: all equal
+                return false;
+            continue;
+        }
         bool one = false;
         for (unsigned b = 1; b < 257 && !one; ++b)
             one = count[b] == size;
@@ -1087,38 +1142,361 @@ void SortByKeys(std::vector<SortEntry>& entries, bool ascending) {
         for (SortEntry* it = first; it != last; ++it)
             out[start[KeyBucket(*it, depth)]++] = *it;
         std::copy(out, out + size, first);
-        for (unsigned b = 1; b < 257; ++b)
+        uint64_t finished = count[0];
+        for (unsigned b = 1; b < 257; ++b) {
             if (count[b] > 1)
                 todo.push_back({r.begin + start[b] - count[b], r.begin + start[b], depth + 1});
+            else
+                finished += count[b];
+        }
+        if (!progress.Step(finished))
+            return false;
     }
+    return true;
 }
 
-// Orders entries that hold a 32-bit key above each row's position before the sort: two stable passes of
-// sixteen bits over the key, so rows with equal keys stay in their order.
-void SortByNumberKeys(std::vector<uint64_t>& entries) {
-    std::vector<uint64_t> spread(entries.size());
+// Orders entries that hold a 32-bit key above each row's slot: two stable passes of sixteen bits over
+// the key, so rows with equal keys stay in their order.
+void SortByNumberKeys(uint64_t* entries, size_t n) {
+    std::unique_ptr<uint64_t[]> spread(new uint64_t[n]);
     std::vector<size_t> count(size_t(1) << 16);
+    uint64_t* from = entries;
+    uint64_t* to = spread.get();
     for (unsigned shift : {32u, 48u}) {
         std::fill(count.begin(), count.end(), 0);
-        for (uint64_t e : entries)
-            ++count[(e >> shift) & 0xFFFF];
+        for (size_t i = 0; i < n; ++i)
+            ++count[(from[i] >> shift) & 0xFFFF];
         size_t at = 0;
         for (size_t& c : count)
             at += std::exchange(c, at);
-        for (uint64_t e : entries)
-            spread[count[(e >> shift) & 0xFFFF]++] = e;
-        entries.swap(spread);
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & 0xFFFF]++] = from[i];
+        std::swap(from, to);
     }
+    // Two passes: the entries are back where they started.
 }
+
+// Keys copied into one reused buffer: each a 4-byte length and its bytes, starting at a multiple of four.
+// Its bytes are written only by the keys (never cleared first).
+class KeyBuffer {
+public:
+    static constexpr size_t kAlign = 4;
+    // The bytes a key takes here, with its entry.
+    static size_t Cost(size_t len);
+    void Clear() { m_size = 0; }
+    void Reserve(size_t n) {
+        if (n > m_capacity) {
+            if (!m_size)
+                m_bytes.reset();  // never two buffers at once when nothing is to be kept
+            std::unique_ptr<char[]> bytes(new char[n]);
+            if (m_size)
+                std::memcpy(bytes.get(), m_bytes.get(), m_size);
+            m_bytes = std::move(bytes);
+            m_capacity = n;
+        }
+    }
+    // Where the key starts, in units of kAlign.
+    uint32_t Add(std::string_view key) {
+        const auto len = (uint32_t)key.size();
+        const size_t need = sizeof len + ((key.size() + kAlign - 1) & ~(kAlign - 1));
+        if (m_size + need > m_capacity)
+            Reserve(std::max(m_size + need, m_capacity + m_capacity / 2 + 4096));
+        char* p = m_bytes.get() + m_size;
+        std::memcpy(p, &len, sizeof len);
+        if (len)
+            std::memcpy(p + sizeof len, key.data(), len);
+        const auto at = (uint32_t)(m_size / kAlign);
+        m_size += need;
+        return at;
+    }
+    const char* Data() const { return m_bytes.get(); }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// A key in the buffer: seven of its bytes from a multiple of seven on (big-endian, zero past its end)
+// above the number of its bytes left from there (at most 255), where it starts, and its row's slot.
+struct BufferedKey {
+    uint64_t chunk;
+    uint32_t at;
+    uint32_t slot;
+};
+
+size_t KeyBuffer::Cost(size_t len) {
+    return sizeof(BufferedKey) + sizeof(uint32_t) + ((len + kAlign - 1) & ~(kAlign - 1));
+}
+
+// Orders the keys of one batch in place, byte by byte, shorter before longer when one begins the other,
+// rows with equal keys by their positions before the sort: the order the stable sort of all rows gives.
+// A radix sort from the first byte on that moves the entries within their range (no second array);
+// small ranges are finished by insertion.
+template <class Progress>
+class BatchSort {
+public:
+    BatchSort(const char* bytes, const uint32_t* posOfSlot, bool ascending, Progress& progress)
+        : m_bytes(bytes), m_pos(posOfSlot), m_ascending(ascending), m_progress(progress) {}
+
+    uint64_t Chunk(const BufferedKey& e, uint32_t base) const {
+        const uint32_t len = Len(e);
+        const uint32_t left = len > base ? len - base : 0;
+        const unsigned char* p = Bytes(e) + base;
+        uint64_t v = 0;
+        if (left >= 8) {
+            std::memcpy(&v, p, 8);
+            v = __builtin_bswap64(v) & ~uint64_t(0xFF);
+        } else {
+            for (uint32_t b = 0; b < 7; ++b)
+                v = (v << 8) | (b < left ? p[b] : 0u);
+            v <<= 8;
+        }
+        return v | std::min<uint32_t>(left, 255);
+    }
+
+    bool Run(BufferedKey* first, BufferedKey* last) {
+        constexpr size_t kInsertion = 24;
+        constexpr size_t kChunkSort = 4096;
+        struct Range {
+            BufferedKey* first;
+            BufferedKey* last;
+            uint32_t depth;
+        };
+        std::vector<Range> todo{{first, last, 0}};
+        size_t count[257];
+        while (!todo.empty()) {
+            const Range r = todo.back();
+            todo.pop_back();
+            const size_t size = (size_t)(r.last - r.first);
+            const uint32_t depth = r.depth;
+            const uint32_t k = depth % 7;
+            if (depth > 0 && k == 0)
+                for (BufferedKey* it = r.first; it != r.last; ++it)
+                    it->chunk = Chunk(*it, depth);
+            if (size <= kInsertion) {
+                for (BufferedKey* it = r.first + 1; it < r.last; ++it) {
+                    BufferedKey x = *it;
+                    BufferedKey* j = it;
+                    for (; j > r.first && Before(x, j[-1], depth); --j)
+                        *j = j[-1];
+                    *j = x;
+                }
+                if (!m_progress.Step(size))
+                    return false;
+                continue;
+            }
+            if (size <= kChunkSort) {
+                // Seven bytes at once: ranges in the order of their chunks, and each run of equal chunks
+                // either all ended there alike or goes on from the chunk's end.
+                std::sort(r.first, r.last, [this](const BufferedKey& a, const BufferedKey& b) {
+                    return m_ascending ? Order(a.chunk) < Order(b.chunk) : Order(a.chunk) > Order(b.chunk);
+                });
+                uint64_t finished = 0;
+                for (BufferedKey* run = r.first; run != r.last;) {
+                    BufferedKey* end = run + 1;
+                    while (end != r.last && Order(end->chunk) == Order(run->chunk))
+                        ++end;
+                    if (end - run == 1)
+                        ++finished;
+                    else if ((run->chunk & 0xFF) <= 7) {
+                        if (!ByPosition(run, end))
+                            return false;
+                    } else
+                        todo.push_back({run, end, depth - k + 7});
+                    run = end;
+                }
+                if (!m_progress.Step(finished))
+                    return false;
+                continue;
+            }
+            if (k == 0) {
+                // Seven bytes alike in every key (lines that repeat, long common beginnings): on by seven.
+                const uint64_t c = r.first->chunk;
+                bool alike = true;
+                for (BufferedKey* it = r.first + 1; it != r.last && alike; ++it)
+                    alike = Order(it->chunk) == Order(c);
+                if (alike) {
+                    if ((c & 0xFF) <= 7) {
+                        if (!ByPosition(r.first, r.last))  // every key ends here: all equal
+                            return false;
+                    } else {
+                        todo.push_back({r.first, r.last, depth + 7});
+                    }
+                    continue;
+                }
+            }
+            std::fill(std::begin(count), std::end(count), 0);
+            for (BufferedKey* it = r.first; it != r.last; ++it)
+                ++count[ByteAt(it->chunk, k)];
+            if (count[0] == size) {
+                if (!ByPosition(r.first, r.last))
+                    return false;
+                continue;
+            }
+            bool one = false;
+            for (unsigned b = 1; b < 257 && !one; ++b)
+                one = count[b] == size;
+            if (one) {
+                todo.push_back({r.first, r.last, depth + 1});
+                continue;
+            }
+            // Bucket ranges in the order asked; ended keys first going up, last going down.
+            size_t next[257], end[257];
+            size_t at = 0;
+            for (unsigned i = 0; i < 257; ++i) {
+                const unsigned b = m_ascending ? i : 256 - i;
+                next[b] = at;
+                at += count[b];
+                end[b] = at;
+            }
+            for (unsigned i = 0; i < 257; ++i) {
+                const unsigned b = m_ascending ? i : 256 - i;
+                while (next[b] < end[b]) {
+                    BufferedKey e = r.first[next[b]];
+                    unsigned t = ByteAt(e.chunk, k);
+                    while (t != b) {
+                        std::swap(e, r.first[next[t]++]);
+                        t = ByteAt(e.chunk, k);
+                    }
+                    r.first[next[b]++] = e;
+                }
+            }
+            uint64_t finished = 0;
+            for (unsigned b = 0; b < 257; ++b) {
+                BufferedKey* from = r.first + (end[b] - count[b]);
+                if (count[b] <= 1)
+                    finished += count[b];
+                else if (b == 0) {
+                    if (!ByPosition(from, from + count[b]))
+                        return false;
+                } else
+                    todo.push_back({from, from + count[b], depth + 1});
+            }
+            if (!m_progress.Step(finished))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    uint32_t Len(const BufferedKey& e) const {
+        uint32_t len;
+        std::memcpy(&len, m_bytes + (size_t)e.at * KeyBuffer::kAlign, sizeof len);
+        return len;
+    }
+    const unsigned char* Bytes(const BufferedKey& e) const {
+        return (const unsigned char*)m_bytes + (size_t)e.at * KeyBuffer::kAlign + sizeof(uint32_t);
+    }
+    // A chunk as it orders its key's seven bytes: the bytes, then how many of them the key has (a key
+    // that goes on past them counts as eight).
+    static uint64_t Order(uint64_t chunk) { return (chunk & ~uint64_t(0xFF)) | std::min<uint64_t>(chunk & 0xFF, 8); }
+    // The key byte at depth k past the chunk's start as a bucket: 0 for a key that has ended there.
+    static unsigned ByteAt(uint64_t chunk, uint32_t k) {
+        if ((chunk & 0xFF) <= k)
+            return 0;
+        return 1 + (unsigned)((chunk >> (56 - 8 * k)) & 0xFF);
+    }
+    // Whether a's row comes before b's; both keys equal before depth.
+    bool Before(const BufferedKey& a, const BufferedKey& b, uint32_t depth) const {
+        const uint32_t la = Len(a) - depth, lb = Len(b) - depth;
+        const uint32_t common = std::min(la, lb);
+        int c = common ? std::memcmp(Bytes(a) + depth, Bytes(b) + depth, common) : 0;
+        if (c == 0)
+            c = la < lb ? -1 : la > lb ? 1 : 0;
+        if (c != 0)
+            return m_ascending ? c < 0 : c > 0;
+        return m_pos[a.slot] < m_pos[b.slot];
+    }
+    // Rows with equal keys, in their order before the sort.
+    bool ByPosition(BufferedKey* first, BufferedKey* last) {
+        std::sort(first, last, [this](const BufferedKey& a, const BufferedKey& b) {
+            return m_pos[a.slot] < m_pos[b.slot];
+        });
+        return m_progress.Step((uint64_t)(last - first));
+    }
+
+    const char* m_bytes;
+    const uint32_t* m_pos;
+    bool m_ascending;
+    Progress& m_progress;
+};
+
+// The first eight bytes of a key, big-endian, zero past its end: keys whose heads differ are in the
+// order of their heads.
+uint64_t KeyHead(std::string_view key) {
+    unsigned char b[8] = {};
+    if (!key.empty())
+        std::memcpy(b, key.data(), std::min<size_t>(key.size(), 8));
+    uint64_t v;
+    std::memcpy(&v, b, 8);
+    return __builtin_bswap64(v);
+}
+
+// A row's key and position before the sort, as the sort's ranges are cut by them.
+struct KeyAt {
+    std::string key;
+    uint32_t pos;
+};
+
+// Where the ranges a sort spreads its rows into are cut: at rows (a key and a position), in the order
+// asked (keys going up or down, rows with equal keys by position), so rows with one key can fall into
+// several ranges and each range's rows come after those of the ranges before it. Range i holds the rows
+// from cut i - 1 (inclusive) up to cut i.
+class Splitters {
+public:
+    explicit Splitters(bool ascending) : m_ascending(ascending) {}
+    // Whether a comes before b in the order asked.
+    bool Before(std::string_view a, uint32_t posA, std::string_view b, uint32_t posB) const {
+        const int c = a.compare(b);
+        if (c != 0)
+            return m_ascending ? c < 0 : c > 0;
+        return posA < posB;
+    }
+    void Add(const KeyAt& cut) {
+        m_heads.push_back(KeyHead(cut.key));
+        m_cuts.push_back(cut);
+    }
+    size_t Ranges() const { return m_cuts.size() + 1; }
+    size_t RangeOf(std::string_view key, uint32_t pos) const {
+        const uint64_t head = KeyHead(key);
+        size_t lo = 0, hi = m_cuts.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            bool atOrBefore;  // the cut is at or before the row
+            if (m_heads[mid] != head)
+                atOrBefore = m_ascending ? m_heads[mid] < head : m_heads[mid] > head;
+            else
+                atOrBefore = !Before(key, pos, m_cuts[mid].key, m_cuts[mid].pos);
+            if (atOrBefore)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+private:
+    bool m_ascending;
+    std::vector<uint64_t> m_heads;
+    std::vector<KeyAt> m_cuts;
+};
 }  // namespace
 
-bool gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending) {
+std::string_view gxListModel::SortKeyAt(uint32_t slot, int nCol, KeyRule rule, char* buf) const {
+    const Row& row = m_rows[slot];
+    return SortKeyOf(rule, (row.nFlags & kRowFromLog) ? LogCell(slot, row, nCol) : TextCell(row, nCol), buf);
+}
+
+gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending,
+                                               SortProgress& progress) {
     // A number of at most kKeyWidth digits zero-fills to a key that orders as its value does (an empty
-    // cell as 0); one other key anywhere and the rows are sorted by their key texts instead.
-    std::vector<uint64_t> entries(count);
+    // cell as 0); one other key anywhere and the rows are sorted by their key texts instead (the entries
+    // are not cleared first: a text column stops at its first row).
+    std::unique_ptr<uint64_t[]> entries(new uint64_t[count]);
     bool numbers = true;
     auto keyAt = [&](size_t i) {
-        if (!numbers)
+        if (!numbers || progress.Stopped())
             return;
         const Row& row = m_rows[order[i]];
         const std::string_view text =
@@ -1132,16 +1510,26 @@ bool gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t count, bool bA
             value = value * 10 + (uint64_t)(c - '0');
         if (!bAscending)
             value = 0xFFFFFFFFu - value;
-        entries[i] = value << 32 | (uint64_t)i;
+        // The slot rides below the key: the passes are stable, so equal keys stay in position order.
+        entries[i] = value << 32 | (uint64_t)order[i];
+        progress.Step();
     };
-    ForEachInReadOrder(order, count, keyAt);
+    // Cells made from a row's numbers alone are read in any order; cells cut from the log in its order.
+    if (m_logCells && m_logCells->FromLine(nCol))
+        ForEachInReadOrder(order, count, keyAt);
+    else
+        for (size_t i = 0; i < count && numbers; ++i)
+            keyAt(i);
     if (!numbers)
-        return false;
-    SortByNumberKeys(entries);
-    std::vector<uint32_t> before(order, order + count);
+        return Sorted::kNotNumbers;
+    if (progress.Stopped())
+        return Sorted::kCancelled;
+    SortByNumberKeys(entries.get(), count);
+    if (!progress.Step(count))
+        return Sorted::kCancelled;
     for (size_t i = 0; i < count; ++i)
-        order[i] = before[(uint32_t)entries[i]];
-    return true;
+        order[i] = (uint32_t)entries[i];
+    return Sorted::kDone;
 }
 
 template <typename Visit>
@@ -1161,73 +1549,247 @@ void gxListModel::ForEachInReadOrder(const uint32_t* order, size_t count, Visit&
             visit(pos);
 }
 
+gxListModel::Sorted gxListModel::SortByStoredKeys(int nCol, KeyRule rule, uint32_t* order, size_t count,
+                                                  bool bAscending, SortProgress& progress) {
+    progress.AddTotal(2 * (uint64_t)count);
+    // A key that is the cell's text points at the cell; only made keys (a few bytes each) are stored.
+    constexpr size_t kMadeBlock = size_t(64) << 10;
+    std::vector<std::unique_ptr<char[]>> made;
+    size_t madeUsed = kMadeBlock;
+    std::vector<SortEntry> entries(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (madeUsed + kMaxMadeKey > kMadeBlock) {
+            made.emplace_back(new char[kMadeBlock]);
+            madeUsed = 0;
+        }
+        char* buf = made.back().get() + madeUsed;
+        std::string_view key = SortKeyOf(rule, TextCell(m_rows[order[i]], nCol), buf);
+        if (key.data() == buf)
+            madeUsed += key.size();
+        entries[i] = SortEntry{0, key.data(), (uint32_t)key.size(), (uint32_t)i};
+        if (!progress.Step())
+            return Sorted::kCancelled;
+    }
+    if (!SortByKeys(entries, bAscending, progress))
+        return Sorted::kCancelled;
+    std::vector<uint32_t> before(order, order + count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = before[entries[i].pos];
+    return Sorted::kDone;
+}
+
+gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32_t* order, size_t count,
+                                                  bool bAscending, SortProgress& progress) {
+    const size_t slots = m_rows.size();
+    std::vector<uint32_t> posOfSlot(slots, UINT32_MAX);
+    for (size_t i = 0; i < count; ++i)
+        posOfSlot[order[i]] = (uint32_t)i;
+    char made[kMaxMadeKey];
+    // The rows' keys are sorted in batches that each fit the buffer; the order table takes each batch's
+    // rows as they are sorted, and is put back from posOfSlot when the sort is stopped.
+    bool written = false;
+    auto stopped = [&] {
+        if (written && !progress.RowsChanged()) {
+            for (uint32_t slot = 0; slot < slots; ++slot)
+                if (posOfSlot[slot] != UINT32_MAX)
+                    order[posOfSlot[slot]] = slot;
+        } else if (written) {
+            RepairOrder();
+        }
+        return Sorted::kCancelled;
+    };
+    // Samples of the keys, evenly through the log, tell how much room the keys take and where to cut them
+    // into ranges that fit the buffer.
+    const size_t want = std::min(count, kSortSamples);
+    const size_t stride = count / want;
+    std::vector<KeyAt> samples;
+    samples.reserve(want);
+    size_t sampleCost = 0;
+    for (uint32_t slot = 0, seen = 0; slot < slots && samples.size() < want; ++slot) {
+        if (posOfSlot[slot] == UINT32_MAX || seen++ % stride != 0)
+            continue;
+        std::string_view key = SortKeyAt(slot, nCol, rule, made);
+        samples.push_back(KeyAt{std::string(key), posOfSlot[slot]});
+        sampleCost += KeyBuffer::Cost(key.size());
+    }
+    const double estimate = samples.empty() ? 0 : (double)sampleCost / (double)samples.size() * (double)count;
+    // A small buffer is quicker than a large one (its pages are written once, then reused), and each
+    // batch reads the log once more: a sixth of the keys at a time, in at least kMinSortBuffer, and
+    // within what keeps the whole sort under kSortMemory.
+    const size_t fixed = (sizeof(uint32_t) + sizeof(uint8_t)) * slots;
+    const size_t budget =
+        m_nSortBufferBytes ? m_nSortBufferBytes
+                           : std::max(kMinSortBuffer, std::min((size_t)(estimate / kSortBatches),
+                                                                kSortMemory > fixed ? kSortMemory - fixed : 0));
+    Splitters splitters(bAscending);
+    if (estimate > (double)budget && samples.size() > 1) {
+        std::sort(samples.begin(), samples.end(), [&](const KeyAt& a, const KeyAt& b) {
+            return splitters.Before(a.key, a.pos, b.key, b.pos);
+        });
+        const size_t ranges =
+            std::min({samples.size(), kMaxSortRanges, (size_t)(8.0 * estimate / (double)budget) + 1});
+        for (size_t j = 1; j < ranges; ++j)
+            splitters.Add(samples[j * samples.size() / ranges]);
+    }
+    const size_t ranges = splitters.Ranges();
+    // The first batch is read with the ranges of all rows, as far as the samples say the buffer holds.
+    std::vector<double> guess(ranges);
+    for (const KeyAt& sample : samples)
+        guess[splitters.RangeOf(sample.key, sample.pos)] +=
+            (double)KeyBuffer::Cost(sample.key.size()) * (double)count / (double)samples.size();
+    samples = {};
+    size_t firstHi = 0;
+    for (double room = guess[0]; firstHi + 1 < ranges && room + guess[firstHi + 1] <= (double)budget;)
+        room += guess[++firstHi];
+
+    KeyBuffer buffer;
+    std::vector<BufferedKey> entries;
+    const auto keysOnly = [](size_t room, size_t rows) { return room - rows * sizeof(BufferedKey); };
+    {
+        double room = 0;
+        for (size_t r = 0; r <= firstHi; ++r)
+            room += guess[r];
+        // Room beyond the guess is only reserved (a page is taken when written), so the buffer never
+        // has to move while it is read.
+        const auto rows = (size_t)(room / (estimate / (double)count));
+        buffer.Reserve(std::max(keysOnly((size_t)room, rows) * 2, budget));
+        entries.reserve(rows * 2);
+    }
+    progress.AddTotal(2 * (uint64_t)count);
+    // Sorts the batch read and puts it in its place, after the ranges before it.
+    size_t below = 0;
+    auto sortBatch = [&] {
+        BatchSort<SortProgress> sorter(buffer.Data(), posOfSlot.data(), bAscending, progress);
+        for (BufferedKey& e : entries)
+            e.chunk = sorter.Chunk(e, 0);
+        if (!sorter.Run(entries.data(), entries.data() + entries.size()))
+            return false;
+        written = true;
+        for (size_t k = 0; k < entries.size(); ++k)
+            order[below + k] = entries[k].slot;
+        below += entries.size();
+        return true;
+    };
+
+    // One read of every row: its range, each range's rows and room, and the first batch's keys.
+    std::unique_ptr<uint8_t[]> rangeOf(ranges > 1 ? new uint8_t[slots] : nullptr);
+    std::vector<size_t> rows(ranges), room(ranges);
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        if (posOfSlot[slot] == UINT32_MAX)
+            continue;
+        const std::string_view key = SortKeyAt(slot, nCol, rule, made);
+        size_t range = 0;
+        if (ranges > 1) {
+            range = splitters.RangeOf(key, posOfSlot[slot]);
+            rangeOf[slot] = (uint8_t)range;
+        }
+        ++rows[range];
+        room[range] += KeyBuffer::Cost(key.size());
+        if (range <= firstHi)
+            entries.push_back(BufferedKey{0, buffer.Add(key), slot});
+        if (!progress.Step())
+            return stopped();
+    }
+    if (!sortBatch())
+        return stopped();
+    if (firstHi + 1 == ranges)
+        return Sorted::kDone;
+
+    // The other batches, each one more read of the log for its rows alone.
+    std::vector<std::pair<size_t, size_t>> batches;  // first and last range
+    size_t mostRows = 0, mostRoom = 0;
+    for (size_t lo = firstHi + 1; lo < ranges;) {
+        size_t hi = lo, batchRows = rows[lo], batchRoom = room[lo];
+        while (hi + 1 < ranges && batchRoom + room[hi + 1] <= budget) {
+            ++hi;
+            batchRows += rows[hi];
+            batchRoom += room[hi];
+        }
+        batches.emplace_back(lo, hi);
+        mostRows = std::max(mostRows, batchRows);
+        mostRoom = std::max(mostRoom, keysOnly(batchRoom, batchRows));
+        lo = hi + 1;
+    }
+    progress.AddTotal(count - entries.size());
+    buffer.Clear();
+    buffer.Reserve(mostRoom);
+    if (mostRows > entries.capacity())
+        entries = {};
+    entries.reserve(mostRows);
+    for (const auto& [lo, hi] : batches) {
+        buffer.Clear();
+        entries.clear();
+        for (uint32_t slot = 0; slot < slots; ++slot) {
+            if (posOfSlot[slot] == UINT32_MAX || rangeOf[slot] < lo || rangeOf[slot] > hi)
+                continue;
+            entries.push_back(BufferedKey{0, buffer.Add(SortKeyAt(slot, nCol, rule, made)), slot});
+            if (!progress.Step())
+                return stopped();
+        }
+        if (!sortBatch())
+            return stopped();
+    }
+    return Sorted::kDone;
+}
+
+void gxListModel::RepairOrder() {
+    // Each row once: a position that repeats a row shown above it takes a row shown nowhere.
+    uint32_t* order = m_order.Contiguous();
+    const size_t count = m_order.size();
+    std::vector<bool> shown(m_rows.size());
+    std::vector<size_t> again;
+    for (size_t i = 0; i < count; ++i) {
+        if (order[i] < shown.size() && !shown[order[i]])
+            shown[order[i]] = true;
+        else
+            again.push_back(i);
+    }
+    uint32_t slot = 0;
+    for (size_t i : again) {
+        while (slot < shown.size() && shown[slot])
+            ++slot;
+        if (slot < shown.size()) {
+            order[i] = slot;
+            shown[slot] = true;
+        }
+    }
+}
+
 BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) {
-    if (nCol < 0 || nCol >= GetColumnCount())
+    if (m_bSorting || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
+    m_bSortCancelled = false;
     if (nHigh == -1 || nHigh >= GetItemCount())
         nHigh = GetItemCount() - 1;
     nLow = std::max(nLow, 0);
     if (nHigh <= nLow)
         return FALSE;
 
+    m_bSorting = true;
     if (m_pObserver)
         m_pObserver->OnLongOperation(true);
     KeyRule rule = RuleFor(m_columns[(size_t)nCol].csNameUpper);
     size_t count = (size_t)(nHigh - nLow + 1);
+    SortProgress progress(m_pObserver, m_nSortProgressDelay, m_nRowChanges);
+    progress.AddTotal(count);
 
     uint32_t* order = m_order.Contiguous() + nLow;
-    if ((rule == kKeyNumber || rule == kKeyText) && SortByNumbers(nCol, order, count, bAscending)) {
-        if (m_pObserver) {
-            m_pObserver->OnItemsSorted(nLow, nHigh);
-            m_pObserver->OnLongOperation(false);
-        }
-        return TRUE;
-    }
-    // A key that is the cell's text points at the cell; only made keys (a few bytes each) are stored.
-    constexpr size_t kMadeBlock = size_t(64) << 10;
-    std::vector<std::unique_ptr<char[]>> made;
-    size_t madeUsed = kMadeBlock;
-    std::vector<SortEntry> entries(count);
-    // A key cut from a log is copied (it lives only until the next cell is read), into blocks kept for
-    // the sort.
-    auto keep = [&](std::string_view key) -> std::string_view {
-        const size_t need = std::max<size_t>(key.size(), kMaxMadeKey);
-        if (madeUsed + need > kMadeBlock) {
-            made.emplace_back(new char[std::max(kMadeBlock, need)]);
-            madeUsed = 0;
-        }
-        char* p = made.back().get() + madeUsed;
-        if (!key.empty())
-            std::memcpy(p, key.data(), key.size());
-        madeUsed += key.size();
-        return {p, key.size()};
-    };
-    auto keyAt = [&](size_t i) {
-        if (madeUsed + kMaxMadeKey > kMadeBlock) {
-            made.emplace_back(new char[kMadeBlock]);
-            madeUsed = 0;
-        }
-        char* buf = made.back().get() + madeUsed;
-        const Row& row = m_rows[order[i]];
-        std::string_view key = SortKeyOf(
-            rule, (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : TextCell(row, nCol), buf);
-        if (key.data() == buf)
-            madeUsed += key.size();
-        else if (row.nFlags & kRowFromLog)
-            key = keep(key);
-        entries[i] = SortEntry{0, key.data(), (uint32_t)key.size(), (uint32_t)i};
-    };
-    ForEachInReadOrder(order, count, keyAt);
-    SortByKeys(entries, bAscending);
-    std::vector<uint32_t> before(order, order + count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = before[entries[i].pos];
-
+    Sorted sorted = Sorted::kNotNumbers;
+    if (rule == kKeyNumber || rule == kKeyText)
+        sorted = SortByNumbers(nCol, order, count, bAscending, progress);
+    if (sorted == Sorted::kNotNumbers)
+        sorted = m_nLogRows == 0 ? SortByStoredKeys(nCol, rule, order, count, bAscending, progress)
+                                 : SortByKeyBatches(nCol, rule, order, count, bAscending, progress);
+    m_bSorting = false;
+    m_bSortCancelled = sorted == Sorted::kCancelled;
     if (m_pObserver) {
-        m_pObserver->OnItemsSorted(nLow, nHigh);
+        if (!m_bSortCancelled)
+            m_pObserver->OnItemsSorted(nLow, nHigh);
+        else if (progress.RowsChanged())
+            m_pObserver->OnItemsSorted(0, GetItemCount() - 1);
         m_pObserver->OnLongOperation(false);
     }
-    return TRUE;
+    return !m_bSortCancelled;
 }
 
 void gxListModel::SortByColumn(int nCol) {
@@ -1235,6 +1797,8 @@ void gxListModel::SortByColumn(int nCol) {
         return;
     bool ascending = !(m_bSortAscending && m_nSortColumn == nCol);
     SortTextItems(nCol, ascending);
+    if (m_bSortCancelled)
+        return;
     m_nSortColumn = nCol;
     m_bSortAscending = ascending;
 }

@@ -49,6 +49,10 @@ public:
     virtual void OnItemsSorted(int /*nLow*/, int /*nHigh*/) {}
     // A sort or a deletion that may take a while starts (true) or ends (false): the window's wait cursor.
     virtual void OnLongOperation(bool /*bStart*/) {}
+    // A sort has run longer than the list's progress delay: nDone of nTotal steps are done (the total may
+    // grow once the sort knows its work). Called often while it runs; false stops the sort and the rows
+    // keep the order they had.
+    virtual bool OnSortProgress(uint64_t /*nDone*/, uint64_t /*nTotal*/) { return true; }
     // The log the rows point into was seen in a new state (changed, deleted, replaced).
     virtual void OnLogStateChanged(int /*nState*/) {}
 };
@@ -253,11 +257,20 @@ public:
     // The normalised key of a cell by its column's caption.
     CString GetSortKey(int nItem, int nCol) const;
     // Sorts rows nLow..nHigh (nHigh -1: the last row) by the column's keys, byte by byte. Rows with equal
-    // keys keep their order. FALSE when there is nothing to sort or the column does not exist.
+    // keys keep their order. FALSE when there is nothing to sort, the column does not exist, a sort is
+    // already running or the observer stopped this one (the rows then keep their order).
     BOOL SortTextItems(int nCol, BOOL bAscending, int nLow = 0, int nHigh = -1);
     // What a header click does: descending when the last sort was ascending on this column, else
-    // ascending; the column and direction are remembered.
+    // ascending; the column and direction are remembered, unless the sort was stopped.
     void SortByColumn(int nCol);
+    // Whether the last sort was stopped by the observer.
+    bool WasSortCancelled() const { return m_bSortCancelled; }
+    // How long a sort runs before the observer hears of its progress, in milliseconds.
+    void SetSortProgressDelay(int nMilliseconds) { m_nSortProgressDelay = nMilliseconds; }
+    // The bytes a sort of keys cut from the log keeps at once for them (0: a sixth of the keys, at least
+    // kMinSortBuffer, and within kSortMemory with the sort's tables); a small buffer sorts in many batches.
+    void SetSortBufferBytes(size_t nBytes) { m_nSortBufferBytes = nBytes; }
+    static constexpr size_t kSortMemory = size_t(150) << 20;
     int GetSortColumn() const { return m_nSortColumn; }
     bool IsSortAscending() const { return m_bSortAscending; }
 
@@ -347,8 +360,8 @@ private:
 
     private:
         void MoveGap(size_t pos);
-        // Makes the table of the positions so far.
-        void Materialize();
+        // Makes the table of the positions so far; bRoom: with room for as many insertions again as half.
+        void Materialize(bool bRoom = true);
         size_t m_identity = 0;  // rows while no table is kept
         CLargeBlock m_block;  // not cleared: only the positions outside the gap are ever read
         uint32_t* m_v = nullptr;
@@ -389,9 +402,29 @@ private:
     // Puts the last row slot at display position nItem and tells the observer.
     int InsertLastRow(int nItem);
     static KeyRule RuleFor(const CString& csCaptionUpper);
+    class SortProgress;
+    enum class Sorted { kDone, kNotNumbers, kCancelled };
     // Sorts rows order[0..count) by their cells as numbers when every cell is a number of at most the key
-    // width's digits (the order their zero-filled keys give); false, with nothing moved, otherwise.
-    bool SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending);
+    // width's digits (the order their zero-filled keys give); kNotNumbers, with nothing moved, otherwise.
+    Sorted SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending, SortProgress& progress);
+    // Sorts by keys that point at the text rows' stored cells (only made keys are kept).
+    Sorted SortByStoredKeys(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
+                            SortProgress& progress);
+    // Sorts by keys made again from the rows (cut from the log) in batches that fit one reused buffer:
+    // the rows are cut into ranges at sampled rows; one read of the log gives each row its range and
+    // fills the first batch of ranges, and each further batch is read in the log's order into the same
+    // buffer; each batch is sorted there and written into its place.
+    Sorted SortByKeyBatches(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
+                            SortProgress& progress);
+    static constexpr size_t kMinSortBuffer = size_t(32) << 20;
+    static constexpr double kSortBatches = 6;
+    static constexpr size_t kSortSamples = 8192;
+    static constexpr size_t kMaxSortRanges = 255;
+    // Makes the order table show each row once again after rows were added or deleted while a sort had
+    // written part of it.
+    void RepairOrder();
+    // The sort key of the row in a slot; made keys go into buf (kMaxMadeKey bytes).
+    std::string_view SortKeyAt(uint32_t slot, int nCol, KeyRule rule, char* buf) const;
     // Calls visit(i) for each i < count, in the order the rows were added when rows read their log.
     template <typename Visit>
     void ForEachInReadOrder(const uint32_t* order, size_t count, Visit&& visit) const;
@@ -410,6 +443,11 @@ private:
     std::vector<Column> m_columns;
     int m_nSortColumn = 0;
     bool m_bSortAscending = false;
+    bool m_bSorting = false;
+    bool m_bSortCancelled = false;
+    uint32_t m_nRowChanges = 0;  // rows added, all deleted or their cells moved, as a running sort looks for
+    int m_nSortProgressDelay = 1000;
+    size_t m_nSortBufferBytes = 0;
     COLORREF m_crEvenRow = kEvenRowColor;
     COLORREF m_crOddRow = kOddRowColor;
     bool m_bStripe = true;

@@ -281,6 +281,78 @@ TEST_F(gxListCtrlWindow, HeaderClicksSortAndToggle) {
     EXPECT_EQ(list.CListCtrl::GetItemText(0, 1), list.GetItemText(0, 1));
 }
 
+namespace {
+// The wait dialog's stand-in: records what the list asks of it; Cancel is pressed at its first move.
+struct WaitRecord {
+    int opened = 0, moved = 0, closed = 0;
+    std::string text;
+    bool cancel = false;
+};
+class RecordedWait : public IAnalysisWait {
+public:
+    RecordedWait(WaitRecord& record, BOOL* pbContinue) : m_record(record), m_pbContinue(pbContinue) {
+        ++m_record.opened;
+    }
+    void SetMessageText(LPCTSTR text) override { m_record.text = text; }
+    BOOL SetProgress(int32_t) override {
+        ++m_record.moved;
+        if (m_record.cancel)
+            *m_pbContinue = FALSE;
+        return *m_pbContinue;
+    }
+    void SetTotal(int32_t) override {}
+    void Close() override { ++m_record.closed; }
+
+private:
+    WaitRecord& m_record;
+    BOOL* m_pbContinue;
+};
+}  // namespace
+
+// A sort that runs long shows the wait dialog the view gives; its Cancel leaves the rows as they were.
+TEST_F(gxListCtrlWindow, ALongSortShowsTheWaitDialogAndItsCancelKeepsTheOrder) {
+    Fill(3000);
+    WaitRecord record;
+    list.SetSortWaitOpener([&](BOOL* pbContinue, int32_t) -> std::unique_ptr<IAnalysisWait> {
+        return std::make_unique<RecordedWait>(record, pbContinue);
+    });
+    list.SetSortProgressDelay(0);  // every sort is long here
+    auto column = [&](int col) {
+        std::vector<std::string> cells;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            cells.push_back(list.GetItemText(r, col).str());
+        return cells;
+    };
+    const std::vector<std::string> before = column(0);
+
+    record.cancel = true;
+    list.SortByColumn(3);
+    Pump();
+    EXPECT_EQ(record.opened, 1);
+    EXPECT_EQ(record.closed, 1);
+    EXPECT_EQ(record.text, gxListCtrl::kSortingText);
+    EXPECT_TRUE(list.WasSortCancelled());
+    EXPECT_EQ(column(0), before);
+    EXPECT_EQ(list.CListCtrl::GetItemText(0, 0), "1");
+
+    record = WaitRecord{};
+    list.SortByColumn(3);
+    Pump();
+    EXPECT_EQ(record.opened, 1);  // once a sort, however often it moves the bar
+    EXPECT_GE(record.moved, 1);
+    EXPECT_EQ(record.closed, 1);
+    EXPECT_FALSE(list.WasSortCancelled());
+    EXPECT_EQ(list.GetSortColumn(), 3);
+    EXPECT_NE(column(0), before);
+
+    // Without an opener (another long operation holds the program) the sort runs under the cursor alone.
+    list.SetSortWaitOpener(nullptr);
+    record = WaitRecord{};
+    list.SortByColumn(3);
+    EXPECT_EQ(record.opened, 0);
+    EXPECT_FALSE(list.WasSortCancelled());
+}
+
 TEST_F(gxListCtrlWindow, ResizeFillsTheViewAndFitsColumnTwo) {
     Fill(10);
     list.ResizeList(500, 300);

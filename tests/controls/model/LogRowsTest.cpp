@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -188,4 +189,216 @@ TEST_F(LogRows, ALineLongerThanARowHoldsIsKeptAsText) {
     EXPECT_EQ(list_.GetItemTextView(1, 2).size(), huge.size() + 1);
     EXPECT_EQ(list_.GetItemTextView(1, 2).substr(huge.size()), "!");
     EXPECT_EQ(list_.GetItemText(1, 3), "20");
+}
+
+namespace {
+// Lines as a log's: repeats by the hundred, long shared beginnings, keys that begin others, numbers
+// (zero-filled when nine digits or fewer), case, bytes above 127, NUL bytes and empty lines.
+std::vector<std::string> MixedLines(size_t n) {
+    std::vector<std::string> lines;
+    uint32_t seed = 20261213;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000u; };
+    const std::string fixed[] = {"",         "ab",     std::string("ab\0c", 4), "abc",      "Abc",
+                                 "\xC3\xA9t\xC3\xA9", "7",      "0007",                  "1234567890", "99",
+                                 "SELECT I_PRICE, I_NAME, I_DATA FROM ITEM WHERE I_ID = :1"};
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned r = next();
+        if (r < 300)
+            lines.push_back("-- SINCE LAST SQL: " + std::to_string(next() % 12) + " msec");
+        else if (r < 450)
+            lines.push_back(fixed[next() % std::size(fixed)]);
+        else if (r < 600)
+            lines.push_back(std::to_string(next() * 1000 + next()));
+        else if (r < 800)
+            lines.push_back("-- END: 0x00A1" + std::to_string(next() % 50) + " 2023/05/02 **** SQL Milliseconds: " +
+                            std::to_string(next() % 7));
+        else
+            lines.push_back(std::string(next() % 40, 'x') + (char)('a' + next() % 3));
+    }
+    return lines;
+}
+
+// Positions of the rows shown, by their serials, after a stable sort of keys (descending: the keys
+// compared the other way, rows with equal keys still in the order they had).
+std::vector<std::string> StableOrder(const std::vector<std::string>& serials, const std::vector<std::string>& keys,
+                                     bool up) {
+    std::vector<size_t> at(serials.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = i;
+    std::stable_sort(at.begin(), at.end(), [&](size_t a, size_t b) { return up ? keys[a] < keys[b] : keys[b] < keys[a]; });
+    std::vector<std::string> order;
+    for (size_t i : at)
+        order.push_back(serials[i]);
+    return order;
+}
+
+class StopAtCall : public gxListModelObserver {
+public:
+    explicit StopAtCall(int stopAt) : m_stopAt(stopAt) {}
+    bool OnSortProgress(uint64_t done, uint64_t total) override {
+        EXPECT_LE(done, total);
+        return ++calls != m_stopAt;
+    }
+    void OnItemsSorted(int, int) override { ++sorted; }
+    int calls = 0;
+    int sorted = 0;
+
+private:
+    int m_stopAt;
+};
+}  // namespace
+
+// Keys cut from the log sort as the text keys do, in one buffer or in many batches: the stable byte order
+// of the keys, both ways, from any order shown before, over the whole list or a part of it.
+TEST_F(LogRows, SortsInBatchesGiveTheOrderOfTheKeys) {
+    // More rows than one step of the sort takes by whole chunks, so the first bytes are spread one by one.
+    MakeRows(MixedLines(6000));
+    // A text row among the log rows.
+    const std::string_view cells[] = {"6001", "6001", "abc"};
+    ASSERT_EQ(list_.AddRow(list_.GetItemCount(), cells, 3), 6000);
+    struct Case {
+        size_t buffer;  // 0: the whole list in one batch
+        int col;
+        bool up;
+        int low, high;
+    } cases[] = {
+        {0, 2, true, 0, -1},      {0, 2, false, 0, -1},     {4096, 2, true, 0, -1},
+        {4096, 2, false, 0, -1},  {512, 2, false, 0, -1},   {20000, 2, true, 0, -1},
+        {4096, 2, true, 100, 2500}, {4096, 2, false, 7, 5999}, {4096, 3, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("buffer " + std::to_string(c.buffer) + " column " + std::to_string(c.col) +
+                     (c.up ? " up " : " down ") + std::to_string(c.low) + ".." + std::to_string(c.high));
+        list_.SetSortBufferBytes(c.buffer);
+        // Start from an order of its own: rows by line number, going down.
+        ASSERT_TRUE(list_.SortTextItems(1, FALSE));
+        const int high = c.high < 0 ? list_.GetItemCount() - 1 : c.high;
+        std::vector<std::string> serials = Column(0), keys;
+        for (int r = 0; r < list_.GetItemCount(); ++r)
+            keys.push_back(list_.GetSortKey(r, c.col).str());
+        std::vector<std::string> want(serials.begin(), serials.begin() + c.low);
+        const std::vector<std::string> part =
+            StableOrder(std::vector<std::string>(serials.begin() + c.low, serials.begin() + high + 1),
+                        std::vector<std::string>(keys.begin() + c.low, keys.begin() + high + 1), c.up);
+        want.insert(want.end(), part.begin(), part.end());
+        want.insert(want.end(), serials.begin() + high + 1, serials.end());
+
+        ASSERT_TRUE(list_.SortTextItems(c.col, c.up, c.low, c.high));
+        EXPECT_EQ(Column(0), want);
+    }
+}
+
+// A sort the observer stops at any point leaves the rows in the order they had, and SortByColumn then
+// remembers nothing; one it lets run sorts.
+TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
+    MakeRows(MixedLines(3000));
+    list_.SetSortProgressDelay(0);
+    gxListModel textList;
+    textList.SetLayout("T", "Row|Line|Text|", "MCL_NUM|MCL_NUM|MCL_ALPHA|");
+    for (int r = 0; r < list_.GetItemCount(); ++r) {
+        const std::string row[] = {list_.GetItemText(r, 0).str(), list_.GetItemText(r, 1).str(),
+                                   list_.GetItemText(r, 2).str()};
+        const std::string_view cells[] = {row[0], row[1], row[2]};
+        ASSERT_EQ(textList.AddRow(r, cells, 3), r);
+    }
+    textList.SetSortProgressDelay(0);
+    struct Case {
+        const char* what;
+        gxListModel* list;
+        size_t buffer;
+        int col;
+        int startCol;  // the column of the order before
+    } cases[] = {
+        {"log rows, one batch", &list_, 0, 2, 1},
+        {"log rows, many batches", &list_, 4096, 2, 1},
+        {"text rows", &textList, 0, 2, 1},
+        {"numbers", &list_, 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gxListModel& list = *c.list;
+        list.SetSortBufferBytes(c.buffer);
+        list.SetObserver(nullptr);
+        if (list.GetSortColumn() == c.startCol && list.IsSortAscending())
+            list.SortByColumn(c.startCol);
+        list.SortByColumn(c.startCol);
+        ASSERT_TRUE(list.IsSortAscending());
+        auto serials = [&] {
+            std::vector<std::string> v;
+            for (int r = 0; r < list.GetItemCount(); ++r)
+                v.push_back(list.GetItemText(r, 0).str());
+            return v;
+        };
+        const std::vector<std::string> before = serials();
+        StopAtCall runs(0);
+        list.SetObserver(&runs);
+        ASSERT_TRUE(list.SortTextItems(c.col, TRUE));
+        const std::vector<std::string> sorted = serials();
+        ASSERT_NE(sorted, before);
+        ASSERT_GE(runs.calls, 2);
+        list.SetObserver(nullptr);
+        ASSERT_TRUE(list.SortTextItems(c.startCol, TRUE));
+        ASSERT_EQ(serials(), before);
+        for (int stop = 1; stop <= runs.calls; ++stop) {
+            SCOPED_TRACE("stopped at call " + std::to_string(stop));
+            StopAtCall stopper(stop);
+            list.SetObserver(&stopper);
+            list.SortByColumn(c.col);
+            EXPECT_TRUE(list.WasSortCancelled());
+            EXPECT_EQ(stopper.sorted, 0);
+            EXPECT_EQ(serials(), before);
+            EXPECT_EQ(list.GetSortColumn(), c.startCol);
+            EXPECT_TRUE(list.IsSortAscending());
+        }
+        list.SetObserver(nullptr);
+        list.SortByColumn(c.col);
+        EXPECT_FALSE(list.WasSortCancelled());
+        EXPECT_EQ(serials(), sorted);
+        EXPECT_EQ(list.GetSortColumn(), c.col);
+    }
+}
+
+// An observer that adds rows while a sort runs stops it: the sort never writes into a list it no longer
+// fits, and every row is shown once, in the order it had or, when part of it was sorted already, not.
+TEST_F(LogRows, RowsChangedDuringASortStopIt) {
+    class Changer : public gxListModelObserver {
+    public:
+        explicit Changer(gxListModel& list) : m_list(list) {}
+        bool OnSortProgress(uint64_t, uint64_t) override {
+            if (++calls == 2) {
+                const std::string_view cells[] = {"x", "x", "added"};
+                for (int i = 0; i < 5000; ++i)
+                    m_list.AddRow(0, cells, 3);
+            }
+            return true;
+        }
+        int calls = 0;
+
+    private:
+        gxListModel& m_list;
+    };
+    for (size_t buffer : {size_t(0), size_t(4096)}) {
+        MakeRows(MixedLines(3000));
+        list_.SetSortProgressDelay(0);
+        list_.SetSortBufferBytes(buffer);
+        Changer changer(list_);
+        list_.SetObserver(&changer);
+        EXPECT_FALSE(list_.SortTextItems(2, FALSE));
+        EXPECT_TRUE(list_.WasSortCancelled());
+        ASSERT_EQ(list_.GetItemCount(), 8000);
+        // The log rows show their serials, the added rows "x": each of the 3,000 once.
+        std::vector<std::string> serials = Column(0);
+        std::sort(serials.begin(), serials.end());
+        EXPECT_EQ(std::count(serials.begin(), serials.end(), "x"), 5000);
+        serials.erase(std::remove(serials.begin(), serials.end(), "x"), serials.end());
+        EXPECT_EQ(std::unique(serials.begin(), serials.end()), serials.end());
+        EXPECT_EQ(serials.size(), 3000u);
+        EXPECT_EQ(list_.GetItemText(0, 2), "added");
+        if (buffer == 0) {  // one batch, stopped before it was written: the log rows as they were
+            EXPECT_EQ(list_.GetItemText(5000, 0), "1");
+            EXPECT_EQ(list_.GetItemText(7999, 0), "3000");
+        }
+        list_.SetObserver(nullptr);
+        EXPECT_TRUE(list_.SortTextItems(2, TRUE));
+    }
 }
