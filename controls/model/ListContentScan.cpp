@@ -134,8 +134,8 @@ const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxLi
         // The longest cells first: a column whose first rows hold many cells a little shorter than its
         // longest (line numbers that grow down the list) still has its longest measured.
         for (const std::vector<int>& bucket : state.buckets) {
-            const size_t room = kMeasured - out.rows.size();
-            out.rows.insert(out.rows.end(), bucket.begin(), bucket.begin() + (ptrdiff_t)std::min(room, bucket.size()));
+            const size_t take = std::min(kMeasured - out.rows.size(), bucket.size());
+            out.rows.insert(out.rows.end(), bucket.begin(), bucket.begin() + (ptrdiff_t)take);
             if (out.rows.size() == kMeasured)
                 break;
         }

@@ -648,7 +648,10 @@ class SerialLineTextCells : public gxLogRowCells {
 public:
     bool FromLine(int nCol) const override { return nCol == 2; }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
-        out += nCol == 0 ? std::to_string(row.nSerial) : nCol == 1 ? std::to_string(row.nLine) : std::string(line);
+        if (nCol == 2)
+            out += line;
+        else
+            out += std::to_string(nCol == 0 ? row.nSerial : row.nLine);
     }
 };
 }  // namespace
@@ -681,7 +684,8 @@ TEST_F(gxListCtrlWindow, TheLineColumnFitsItsLargestNumberWhicheverEndHoldsIt) {
             ASSERT_EQ(list.AddLogRow(i, row, lines[(size_t)i]), i);
             at += row.nLength + 1;
         }
-        ASSERT_LT(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 12) << "the case needs a narrow Line";
+        ASSERT_LT(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 12)
+            << "the case needs a narrow Line";
         list.FitColumnsToContent();
         EXPECT_GE(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 12);
         EXPECT_LE(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 20);

@@ -220,7 +220,8 @@ void FillFromLog(ScanningList& list, const std::string& path, const std::vector<
         row.nValue = i % 5 == 0 ? (int32_t)i * 13 : 0;
         at += lines[i].size() + 1;
         if (i % 97 == 50) {  // a text row among them (a line joined to the one before)
-            const std::string cells[] = {std::to_string(i + 1), std::to_string(row.nLine), lines[i] + " joined", ""};
+            const std::string cells[] = {std::to_string(i + 1), std::to_string(row.nLine),
+                                         lines[i] + " joined", ""};
             const std::string_view views[] = {cells[0], cells[1], cells[2], cells[3]};
             ASSERT_EQ(list.AddRow((int)i, views, 4), (int)i);
             continue;
@@ -238,7 +239,8 @@ TEST(ListContentScan, RowsMeasuredFromThePassLinesEqualRowsReadBackFromTheLog) {
     std::vector<std::string> lines;
     std::string bytes;
     for (int i = 0; i < 3000; ++i) {
-        std::string line = "12:00:" + std::to_string(i % 60) + " | SQL " + std::string((size_t)(i * 7919 % 83), 'q');
+        std::string line =
+            "12:00:" + std::to_string(i % 60) + " | SQL " + std::string((size_t)(i * 7919 % 83), 'q');
         if (i == 1234)
             line = std::string(300, 'w') + std::string(1, '\0') + std::string(500, 'w');  // cut at the NUL
         else if (i == 2000)
