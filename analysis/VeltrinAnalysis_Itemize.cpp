@@ -127,7 +127,7 @@ public:
                 row.nValue = ms;
                 row.nKind = (uint8_t)(kind | (m_tabs ? kItemTabs : 0));
                 ++m_count;
-                return m_list.AddLogRow(m_count - 1, row);
+                return m_list.AddLogRow(m_count - 1, row, m_pass.LastLine());
             }
             return AddText(line, current, kind, ms);
         }

@@ -298,7 +298,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 row.nLine = (uint32_t)pass.LineNumber();
                 row.nValue = ms;
                 row.nKind = kind;
-                item = list.AddLogRow(rows, row);
+                item = list.AddLogRow(rows, row, pass.LastLine());
             } else {
                 item = AddTextRow(list, rows, kServerTaLayout, cells.Views());
             }

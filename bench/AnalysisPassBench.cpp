@@ -10,6 +10,12 @@
 //   VELTRIN_READ_AHEAD=0 or 1 (read by the passes themselves) reads without or with read-ahead, whatever
 //                             the cores, to compare the two on a machine
 //
+// BM_TimeAnalysisWidened and BM_QServerItemizeWidened run the pass with its list's column widening as
+// the report window does it (the rows measured while they come, the rest read when the pass ends):
+// argument 1 measures a row from the line the pass holds as it adds it, 0 reads every row back from the
+// log at the end as before. Counters: pass_ms (the pass with what it measures) and widen_ms (the reading
+// at the end, on the user's clock after the pass).
+//
 // BM_ItemizeSortByContent and BM_ItemizeSortByLine sort the itemize's rows by Content and by Line,
 // ascending and descending in turn (progress_calls: how often the sort told of its progress).
 //   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort keeps for keys cut from the log at once
@@ -46,6 +52,7 @@
 
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
+#include "controls/model/ListContentScan.h"
 #include "platform/base/File.h"
 
 extern char** environ;
@@ -267,6 +274,79 @@ void BM_QServerItemize(benchmark::State& state) {
         "ITEMIZE");
 }
 
+// What the report window does with a pass's rows for its widening, without the window.
+class WideningObserver : public gxListModelObserver {
+public:
+    WideningObserver(gxListModel& list, bool linesInHand) : m_list(list), m_inHand(linesInHand) {}
+    ListContentScan scan;
+
+private:
+    void OnColumnsChanged() override { scan.Reset(); }
+    void OnItemInserted(int nItem) override { scan.RowInserted(nItem); }
+    void OnLogRowLine(int nItem, std::string_view line) override {
+        if (m_inHand)
+            scan.LogRowAdded(m_list, nItem, line);
+    }
+    void OnItemTextChanged(int nItem, int) override { scan.RowTextChanged(nItem); }
+    void OnAllItemsDeleted() override { scan.Reset(); }
+    void OnItemsSorted(int, int) override { scan.Invalidate(); }
+    gxListModel& m_list;
+    bool m_inHand;
+};
+
+void RunWidenedPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
+    const BenchLog& log = Log();
+    if (!log.ok) {
+        state.SkipWithError("no QServer log to analyse");
+        return;
+    }
+    const bool inHand = state.range(0) != 0;
+    double passMs = 0, widenMs = 0, wc = WcMs();
+    size_t longest = 0;
+    for (auto _ : state) {
+        CRecordingHost host;
+        CVeltrinAnalysis view(&host);
+        view.m_csBaseFolder = log.folder.c_str();
+        view.m_csReportType = reportType;
+        view.m_csLogType = "QSERVER";
+        WideningObserver widening(host.GetList(), inHand);
+        host.GetList().SetObserver(&widening);
+        malloc_trim(0);
+        const double p = Seconds([&] { pass(view, log.name.c_str()); });
+        const double w = Seconds([&] {
+            for (const ListContentScan::Column& c : widening.scan.Complete(host.GetList()))
+                longest = std::max(longest, c.longest);
+        });
+        host.GetList().SetObserver(nullptr);
+        state.SetIterationTime(p + w);
+        passMs = p * 1000;
+        widenMs = w * 1000;
+        RemoveReportLogs();
+    }
+    state.counters["pass_ms"] = passMs;
+    state.counters["widen_ms"] = widenMs;
+    state.counters["x_wc"] = wc > 0 ? (passMs + widenMs) / wc : 0;
+    state.counters["longest"] = (double)longest;
+}
+
+void BM_TimeAnalysisWidened(benchmark::State& state) {
+    RunWidenedPass(
+        state,
+        [](CVeltrinAnalysis& v, LPCTSTR name) {
+            return v.PerformTimeAnalysis(name, "ROOTITEM", "ANALYZETA");
+        },
+        "ANALYZETA");
+}
+
+void BM_QServerItemizeWidened(benchmark::State& state) {
+    RunWidenedPass(
+        state,
+        [](CVeltrinAnalysis& v, LPCTSTR name) {
+            return v.PopulateGridQServerItemizeEx(name, "ROOTITEM", "ITEMIZE", "");
+        },
+        "ITEMIZE");
+}
+
 // Counts how often a sort told of its progress (it does once it has run a second).
 class ProgressCounter : public gxListModelObserver {
 public:
@@ -377,6 +457,18 @@ BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_TimeAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_QServerItemize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_TICAnalysis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TimeAnalysisWidened)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_QServerItemizeWidened)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_ItemizeSortByContent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ItemizeSortByLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();

@@ -202,6 +202,10 @@ void gxListCtrl::OnItemInserted(int nItem) {
     InvalidateRows(nItem, true);
 }
 
+void gxListCtrl::OnLogRowLine(int nItem, std::string_view line) {
+    m_contentScan.LogRowAdded(*this, nItem, line);
+}
+
 void gxListCtrl::OnItemTextChanged(int nItem, int) {
     m_contentScan.RowTextChanged(nItem);
     InvalidateRows(nItem, false);
@@ -456,6 +460,10 @@ void gxListCtrl::ApplyContentWidths() {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         int rest = (int)(client.right - client.left) - used;
+        // The vertical scroll bar stands inside the list's client area: with more rows than a page it
+        // takes its width from the rest.
+        if (gxListModel::GetItemCount() > GetCountPerPage())
+            rest -= ::GetSystemMetrics(SM_CXVSCROLL);
         int width = GetColumnWidth(m_nTextLastColumn);
         if (width > 0 && rest > width)
             SetColumnWidth(m_nTextLastColumn, rest);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "controls/model/gxListModel.h"
 
@@ -77,26 +78,42 @@ bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::func
         if (goOn && !(*goOn)())
             return false;
         const int stop = std::min(end, m_scanned + kRowsBetweenAsks);
-        for (int r = m_scanned; r < stop; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                State& column = m_columns[(size_t)c];
-                // The last column, once it holds text, takes the rest of the list's width: not measured.
-                if (c == columns - 1 && !column.numbers)
-                    continue;
-                // A log row's numbers are known without making their text.
-                size_t length = 0;
-                bool number = false;
-                if (!list.GetItemTextShape(r, c, length, number)) {
-                    const std::string_view cell = list.GetItemTextView(r, c);
-                    length = cell.size();
-                    number = length > 0 && NumberLike(cell);
-                }
-                Add(column, length, number, r);
-            }
-        }
+        for (int r = m_scanned; r < stop; ++r)
+            ReadRow(list, r, columns, nullptr);
         m_scanned = stop;
     }
     return true;
+}
+
+void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const std::string_view* line) {
+    for (int c = 0; c < columns; ++c) {
+        State& column = m_columns[(size_t)c];
+        // The last column, once it holds text, takes the rest of the list's width: not measured.
+        if (c == columns - 1 && !column.numbers)
+            continue;
+        // A log row's numbers are known without making their text, and its cells cut from the line are
+        // made from the line in hand.
+        size_t length = 0;
+        bool number = false;
+        if (!list.GetItemTextShape(r, c, length, number)) {
+            std::string_view cell;
+            if (!line || !list.GetLogCellFromLine(r, c, *line, cell))
+                cell = list.GetItemTextView(r, c);
+            length = cell.size();
+            number = length > 0 && NumberLike(cell);
+        }
+        Add(column, length, number, r);
+    }
+}
+
+void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string_view line) {
+    const int rows = list.GetItemCount();
+    if (!m_valid || item != rows - 1 || m_scanned > item)
+        return;  // read later, from the log, as any row
+    if (!ReadRows(list, item) || !m_valid || m_scanned != item)
+        return;
+    ReadRow(list, item, (int)m_columns.size(), &line);
+    m_scanned = item + 1;
 }
 
 const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxListModel& list) {
@@ -114,11 +131,15 @@ const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxLi
         Column& out = m_result[c];
         out.longest = state.longest;
         out.numbers = state.numbers && rows > 0;
-        for (const std::vector<int>& bucket : state.buckets)
-            out.rows.insert(out.rows.end(), bucket.begin(), bucket.end());
+        // The longest cells first: a column whose first rows hold many cells a little shorter than its
+        // longest (line numbers that grow down the list) still has its longest measured.
+        for (const std::vector<int>& bucket : state.buckets) {
+            const size_t take = std::min(kMeasured - out.rows.size(), bucket.size());
+            out.rows.insert(out.rows.end(), bucket.begin(), bucket.begin() + (ptrdiff_t)take);
+            if (out.rows.size() == kMeasured)
+                break;
+        }
         std::sort(out.rows.begin(), out.rows.end());
-        if (out.rows.size() > kMeasured)
-            out.rows.resize(kMeasured);
     }
     return m_result;
 }

@@ -1,7 +1,9 @@
 // What widening a list's columns to their content needs of its rows: per column the length of its
-// longest cell, whether every cell is a number, and the first rows (in list order) whose cell is among
-// the longest. It is gathered while the rows are added, each row read just after it was written (while
-// it is still in the cache), instead of in one pass over a million rows once the pass has ended.
+// longest cell, whether every cell is a number, and the rows (the longest cells first, then in list
+// order) whose cell is among the longest. It is gathered while the rows are added, each row read just
+// after it was written (while it is still in the cache), instead of in one pass over a million rows once
+// the pass has ended. A row that points into a log is measured from the line the pass still holds as it
+// adds the row, so the log is never read back for it.
 //
 // The list's window tells the scan of every change of its rows. A change to a row already read (its
 // text, its place by a sort or an insertion above it) makes the next Complete read all rows again.
@@ -27,7 +29,8 @@ public:
         size_t longest = 0;
         bool numbers = true;      // every non-empty cell is a number (and the list has rows)
         std::vector<int> rows;    // up to kMeasured rows, ascending, whose cell is not empty and at
-                                  // least longest - kShorterMeasured long
+                                  // least longest - kShorterMeasured long: the first rows of the
+                                  // longest length, then those of the next length down, and so on
                                   // (neither is gathered for the last column once it holds text: it
                                   // takes the rest of the list's width)
     };
@@ -46,6 +49,9 @@ public:
         if (item < m_scanned)
             m_valid = false;
     }
+    // Row `item`, the last row, was just added pointing into the log, whose bytes of its line are `line`:
+    // it is read from them (the rows before it not read yet are read first).
+    void LogRowAdded(const gxListModel& list, int item, std::string_view line);
     // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
     // `goOn` says so (asked every few thousand rows).
     void ReadOn(const gxListModel& list, const std::function<bool()>& goOn);
@@ -65,6 +71,8 @@ private:
     };
     // Reads rows up to `end`; false when `goOn` stopped it first.
     bool ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn = nullptr);
+    // Reads one row of `columns` cells; a log row's cells cut from `line` when it is given.
+    void ReadRow(const gxListModel& list, int row, int columns, const std::string_view* line);
     // A cell of `length` characters in `row`; `number` when it is a number.
     void Add(State& column, size_t length, bool number, int row);
 

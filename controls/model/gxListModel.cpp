@@ -566,6 +566,13 @@ int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
     return InsertLastRow(nItem);
 }
 
+int gxListModel::AddLogRow(int nItem, const gxLogRow& row, std::string_view line) {
+    const int item = AddLogRow(nItem, row);
+    if (item >= 0 && m_pObserver && line.size() == row.nLength && IsLogRow(item))
+        m_pObserver->OnLogRowLine(item, line);
+    return item;
+}
+
 CString gxListModel::LogSourcePath() const {
     return m_source ? m_source->Path() : CString();
 }
@@ -653,6 +660,21 @@ bool gxListModel::GetItemTextShape(int nItem, int nSubItem, size_t& length, bool
     if (!(row.nFlags & kRowFromLog) || m_logCells->FromLine(nSubItem))
         return false;
     return m_logCells->CellShape(LogRowOf(slot, row), nSubItem, length, number);
+}
+
+bool gxListModel::GetLogCellFromLine(int nItem, int nSubItem, std::string_view line,
+                                     std::string_view& cell) const {
+    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
+        return false;
+    const uint32_t slot = m_order[(size_t)nItem];
+    const Row& row = m_rows[slot];
+    if (!(row.nFlags & kRowFromLog) || !m_logCells->FromLine(nSubItem) || line.size() != row.LogLength() ||
+        m_nLogState == CLogSource::kChanged)
+        return false;
+    m_cellText.clear();
+    m_logCells->AppendCell(LogRowOf(slot, row), nSubItem, line, m_cellText);
+    cell = m_cellText;
+    return true;
 }
 
 std::string_view gxListModel::TextCell(const Row& row, int nSubItem) const {

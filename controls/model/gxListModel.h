@@ -36,6 +36,9 @@ public:
     virtual void OnColumnWidthChanged(int /*nCol*/) {}
     // A row was inserted at nItem; the rows from nItem on moved down by one.
     virtual void OnItemInserted(int /*nItem*/) {}
+    // The row just inserted at nItem (after OnItemInserted) points into the log, whose bytes of its line
+    // the adding pass holds in `line` until the call returns.
+    virtual void OnLogRowLine(int /*nItem*/, std::string_view /*line*/) {}
     virtual void OnItemTextChanged(int /*nItem*/, int /*nSubItem*/) {}
     // Colours, item data or state of a row changed; bRedraw: the caller asked for the row to be redrawn now.
     virtual void OnItemChanged(int /*nItem*/, bool /*bRedraw*/) {}
@@ -157,6 +160,9 @@ public:
     CString LogSourcePath() const;
     // A row that points into the log; its nSerial is set here. -1 without a log source, or as AddRow.
     int AddLogRow(int nItem, const gxLogRow& row);
+    // The same, by a pass that holds the row's line (the bytes at its place in the log): the window
+    // measures its cells from them instead of reading the log back.
+    int AddLogRow(int nItem, const gxLogRow& row, std::string_view line);
     // Looks at the log of the log rows; the observer hears of a new state. kSame without a log.
     CLogSource::State CheckLog();
     // Whether the row points into the log.
@@ -214,6 +220,10 @@ public:
     // A cell's length and whether it is all digits, when the list knows them without making its text
     // (a log row's numbers); false otherwise.
     bool GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const;
+    // A log row's cell cut from its line, made from `line` (the bytes at the row's place in the log)
+    // instead of from the log: the same text GetItemTextView gives, valid as long. False for a row that
+    // does not point into the log and a cell not cut from the line.
+    bool GetLogCellFromLine(int nItem, int nSubItem, std::string_view line, std::string_view& cell) const;
     // The caller's own item data; 0 when it gave none.
     DWORD_PTR GetItemData(int nItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);

@@ -751,3 +751,58 @@ TEST_F(gxListCtrlWindow, ALogChangedUnderItsRowsIsSeenAtThePaintAndToldToTheView
     EXPECT_EQ(list.GetItemText(0, 1), gxListModel::kLogChangedText);
     EXPECT_EQ(list.GetItemText(0, 0), "1");
 }
+
+namespace {
+// A pass's row: its serial, its line number and its line.
+class SerialLineTextCells : public gxLogRowCells {
+public:
+    bool FromLine(int nCol) const override { return nCol == 2; }
+    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        if (nCol == 2)
+            out += line;
+        else
+            out += std::to_string(nCol == 0 ? row.nSerial : row.nLine);
+    }
+};
+}  // namespace
+
+// A log of over a million lines: its line numbers gain a digit far down the list, after many more rows
+// of shorter numbers than the widening measures. The Line column fits its largest number whichever end
+// of the list holds it, and the column of text takes the width left over beside the scroll bar.
+TEST_F(gxListCtrlWindow, TheLineColumnFitsItsLargestNumberWhicheverEndHoldsIt) {
+    TempFolder tmp("veltrin_listwiden");
+    constexpr int kRows = 1200;
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; i < kRows; ++i) {
+        lines.push_back("12:00:01 | request " + std::to_string(i));
+        bytes += lines.back() + "\n";
+    }
+    const std::string path = tmp.Write("big.log", bytes);
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "numbers ascending" : "numbers descending");
+        list.SetLayout("Time Analysis", " Records  | Line  | Content |", "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|");
+        list.SetLogSource(CLogSource::Adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path.c_str()),
+                          std::make_unique<SerialLineTextCells>());
+        uint64_t at = 0;
+        for (int i = 0; i < kRows; ++i) {
+            gxLogRow row;
+            row.nOffset = at;
+            row.nLength = (uint32_t)lines[(size_t)i].size();
+            // 1,000 numbers of six digits and 200 of seven, from 999,000 on.
+            row.nLine = (uint32_t)(999'000 + (ascending ? i : kRows - 1 - i));
+            ASSERT_EQ(list.AddLogRow(i, row, lines[(size_t)i]), i);
+            at += row.nLength + 1;
+        }
+        ASSERT_LT(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 12)
+            << "the case needs a narrow Line";
+        list.FitColumnsToContent();
+        EXPECT_GE(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 12);
+        EXPECT_LE(list.GetColumnWidth(1), list.GetStringWidth("1000199") + 20);
+        // The rows fill more than a page: the scroll bar inside the list is left clear.
+        RECT client;
+        list.GetClientRect(&client);
+        EXPECT_EQ(list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2),
+                  client.right - ::GetSystemMetrics(SM_CXVSCROLL));
+    }
+}

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/model/ListContentScan.h"
 #include "controls/model/gxListModel.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 // Tells the scan of the model's changes as the list's window does.
@@ -19,6 +24,7 @@ public:
 private:
     void OnColumnsChanged() override { scan.Reset(); }
     void OnItemInserted(int nItem) override { scan.RowInserted(nItem); }
+    void OnLogRowLine(int nItem, std::string_view line) override { scan.LogRowAdded(*this, nItem, line); }
     void OnItemTextChanged(int nItem, int) override { scan.RowTextChanged(nItem); }
     void OnAllItemsDeleted() override { scan.Reset(); }
     void OnItemsSorted(int, int) override { scan.Invalidate(); }
@@ -60,12 +66,14 @@ std::vector<ListContentScan::Column> ScanAllAtOnce(const gxListModel& list) {
             if (!t.empty() && !ListContentScan::NumberLike(t))
                 col.numbers = false;
         }
-        const size_t from = col.longest > 3 ? col.longest - 3 : 0;
-        for (int r = 0; r < list.GetItemCount() && col.rows.size() < ListContentScan::kMeasured; ++r) {
-            std::string_view t = list.GetItemTextView(r, c);
-            if (!t.empty() && t.size() >= from)
-                col.rows.push_back(r);
-        }
+        // The first rows of the longest length, then of each length down to three below it.
+        for (size_t below = 0; below <= 3 && below <= col.longest; ++below)
+            for (int r = 0; r < list.GetItemCount() && col.rows.size() < ListContentScan::kMeasured; ++r) {
+                std::string_view t = list.GetItemTextView(r, c);
+                if (!t.empty() && t.size() == col.longest - below)
+                    col.rows.push_back(r);
+            }
+        std::sort(col.rows.begin(), col.rows.end());
     }
     return out;
 }
@@ -152,6 +160,11 @@ TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
              for (int i = 0; i < 10; ++i)
                  ScanAddRow(l, {"f", "22", ""});
          }},
+        {"many shorter cells before the longest (line numbers gaining a digit)",
+         [](ScanningList& l) {
+             for (int i = 0; i < 2000; ++i)
+                 ScanAddRow(l, {std::to_string(998'500 + i), "x", "1"});
+         }},
         {"no rows", [](ScanningList&) {}},
     };
     for (const Case& c : cases) {
@@ -164,5 +177,98 @@ TEST(ListContentScan, AsRowsComeEqualsAllRowsAtOnce) {
         ScanAddRow(list, {"4", "g", "h"});
         ReadSoFar(list);
         ExpectScanSame(list, c.name);
+    }
+}
+
+namespace {
+// A pass's row: its serial, its line number, its line cut at a NUL byte, its value when it has one.
+class PassCells : public gxLogRowCells {
+public:
+    bool FromLine(int nCol) const override { return nCol == 2; }
+    void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
+        if (nCol == 0)
+            out += std::to_string(row.nSerial);
+        else if (nCol == 1)
+            out += std::to_string(row.nLine);
+        else if (nCol == 2)
+            out += line.substr(0, line.find('\0'));
+        else if (row.nValue)
+            out += std::to_string(row.nValue) + " ms";
+    }
+    bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
+        number = true;
+        if (nCol != 1)
+            return false;
+        length = std::to_string(row.nLine).size();
+        return true;
+    }
+};
+
+// A list over `path` whose rows point at `lines` (each followed by a line feed in the log); given the
+// lines as a pass holds them, or not (read back from the log at the widening).
+void FillFromLog(ScanningList& list, const std::string& path, const std::vector<std::string>& lines,
+                 bool lineInHand) {
+    list.SetLayout("T", "Records|Line|Content|Elapsed|", "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|");
+    list.SetLogSource(CLogSource::Adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path.c_str()),
+                      std::make_unique<PassCells>());
+    uint64_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        gxLogRow row;
+        row.nOffset = at;
+        row.nLength = (uint32_t)lines[i].size();
+        row.nLine = (uint32_t)(i * 977 + 1);
+        row.nValue = i % 5 == 0 ? (int32_t)i * 13 : 0;
+        at += lines[i].size() + 1;
+        if (i % 97 == 50) {  // a text row among them (a line joined to the one before)
+            const std::string cells[] = {std::to_string(i + 1), std::to_string(row.nLine),
+                                         lines[i] + " joined", ""};
+            const std::string_view views[] = {cells[0], cells[1], cells[2], cells[3]};
+            ASSERT_EQ(list.AddRow((int)i, views, 4), (int)i);
+            continue;
+        }
+        ASSERT_EQ(lineInHand ? list.AddLogRow((int)i, row, lines[i]) : list.AddLogRow((int)i, row), (int)i);
+    }
+}
+}  // namespace
+
+// The widening measured from the lines as the pass adds its rows gives what reading every row back from
+// the log gives, and it never reads the log back: a log rewritten afterwards (same size, other bytes)
+// leaves it as it was.
+TEST(ListContentScan, RowsMeasuredFromThePassLinesEqualRowsReadBackFromTheLog) {
+    TempFolder tmp("veltrin_scanpass");
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line =
+            "12:00:" + std::to_string(i % 60) + " | SQL " + std::string((size_t)(i * 7919 % 83), 'q');
+        if (i == 1234)
+            line = std::string(300, 'w') + std::string(1, '\0') + std::string(500, 'w');  // cut at the NUL
+        else if (i == 2000)
+            line = "";
+        else if (i % 400 == 7)
+            line = "4711";  // a line that reads as a number
+        lines.push_back(line);
+        bytes += line + "\n";
+    }
+    const std::string path = tmp.Write("pass.log", bytes);
+    ScanningList readBack, inHand;
+    FillFromLog(readBack, path, lines, false);
+    FillFromLog(inHand, path, lines, true);
+    ReadSoFar(inHand);
+    ExpectScanSame(readBack, "read back");
+    ExpectScanSame(inHand, "lines in hand");
+    const std::vector<ListContentScan::Column> want = readBack.scan.Complete(readBack);
+
+    {
+        std::fstream log(path, std::ios::in | std::ios::out | std::ios::binary);
+        log.seekp(0);
+        log << std::string(bytes.size(), 'Z');
+    }
+    const std::vector<ListContentScan::Column> got = inHand.scan.Complete(inHand);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t c = 0; c + 1 < got.size(); ++c) {
+        EXPECT_EQ(got[c].longest, want[c].longest) << "column " << c;
+        EXPECT_EQ(got[c].numbers, want[c].numbers) << "column " << c;
+        EXPECT_EQ(got[c].rows, want[c].rows) << "column " << c;
     }
 }
