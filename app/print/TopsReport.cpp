@@ -189,7 +189,9 @@ BOOL CTopsReport::LayOutColumns() {
             from = end + 1;
         }
     }
-    const std::vector<int> rows = PrintedRows();
+    m_rows = PrintedRows();
+    m_nNextRow = 0;
+    const std::vector<int>& rows = m_rows;
     m_nProgressTotal = (int)std::min<size_t>(INT_MAX, rows.size() * 2);
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i % kProgressRows == 0 && !Progress((int)i))
@@ -255,6 +257,9 @@ void CTopsReport::Begin() {
     m_pEngine->AddFont("normal10", _csPrintFontFace, 10, 0);
     m_pEngine->AddFont("header", _csPrintFontFace, 14, 0);
     m_pEngine->SetCurrentFont("normal");
+    m_rows.clear();
+    m_nNextRow = 0;
+    m_bBodyStarted = false;
     LayOutColumns();
 }
 
@@ -362,17 +367,31 @@ void CTopsReport::PrintRow(int row) {
 }
 
 int CTopsReport::Body() {
-    m_pEngine->SetCurrentFont(TableFont());
-    m_pEngine->SetTextAlignment(1);
-    if (m_bCancelled)
-        return 0;
-    if (m_pList && m_nTotalWidth > 0 && (int)m_colWidth.size() == m_nColumns) {
-        const std::vector<int> rows = PrintedRows();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (i % kProgressRows == 0 && !Progress((int)std::min<size_t>(INT_MAX, rows.size() + i)))
-                return 0;
-            PrintRow(rows[i]);
-        }
+    int result = 0;
+    while (!BodyStep(result))
+        if (m_bCancelled)
+            return 0;
+    return result;
+}
+
+BOOL CTopsReport::BodyStep(int& result) {
+    result = 0;
+    if (!m_bBodyStarted) {
+        m_pEngine->SetCurrentFont(TableFont());
+        m_pEngine->SetTextAlignment(1);
+        if (m_bCancelled)
+            return TRUE;
+        m_bBodyStarted = true;
+        if (!m_pList || m_nTotalWidth <= 0 || (int)m_colWidth.size() != m_nColumns)
+            m_nNextRow = m_rows.size();  // no table
+    }
+    if (m_nNextRow < m_rows.size()) {
+        const size_t i = m_nNextRow;
+        if (i % kProgressRows == 0 && !Progress((int)std::min<size_t>(INT_MAX, m_rows.size() + i)))
+            return FALSE;  // the row is laid out when the report goes on
+        PrintRow(m_rows[i]);
+        ++m_nNextRow;
+        return FALSE;
     }
     LineFeed(2);
     CString records;
@@ -380,7 +399,8 @@ int CTopsReport::Body() {
     PrintWrapped(records);
     LineFeed(2);
     PrintWrapped(m_csFileText);
-    return 1;
+    result = 1;
+    return TRUE;
 }
 
 void CTopsReport::PrintWrapped(const CString& text) {
