@@ -42,7 +42,18 @@ BOOL CBlockReader::Open(const char* path) {
     return OpenAt(AT_FDCWD, path);
 }
 
-BOOL CBlockReader::OpenAt(int dirFd, const char* path) {
+CBlockReader::FolderFileSystem CBlockReader::FileSystemOf(int dirFd) {
+    FolderFileSystem fs;
+    struct stat st {};
+    if (dirFd < 0 || fstat(dirFd, &st) != 0)
+        return fs;
+    fs.known = true;
+    fs.device = (uint64_t)st.st_dev;
+    fs.pseudo = IsPseudoFileSystem(dirFd);
+    return fs;
+}
+
+BOOL CBlockReader::OpenAt(int dirFd, const char* path, const FolderFileSystem* folder) {
     Close();
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -67,7 +78,8 @@ BOOL CBlockReader::OpenAt(int dirFd, const char* path) {
     m_fd = fd;
     m_size = st.st_size > 0 ? (ULONGLONG)st.st_size : 0;
     m_failed = false;
-    m_pseudo = IsPseudoFileSystem(fd);
+    m_pseudo = folder && folder->known && (uint64_t)st.st_dev == folder->device ? folder->pseudo
+                                                                              : IsPseudoFileSystem(fd);
     return TRUE;
 }
 
