@@ -146,12 +146,13 @@ std::unique_ptr<CReportPrintLayout> CVeltrinView::LayOutReport(PrintEngine& engi
     CTopsReport& report = layout->m_report;
     // The columns are sized by every printed row, so even the first page waits for them; a Cancel then
     // previews and prints nothing.
-    BOOL laidOut = whole ? layout->Run([&] { report.Generate(); })
-                         : layout->Run([&] {
-                               report.Open();
-                               if (!report.m_bCancelled)
-                                   report.LayOutTo(1);
-                           });
+    const auto everything = [&] { report.Generate(); };
+    const auto firstPage = [&] {
+        report.Open();
+        if (!report.m_bCancelled)
+            report.LayOutTo(1);
+    };
+    const BOOL laidOut = whole ? layout->Run(everything) : layout->Run(firstPage);
     if (!laidOut) {
         SetStatusPane("Printing cancelled");
         return nullptr;

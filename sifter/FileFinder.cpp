@@ -86,8 +86,8 @@ __attribute__((target("ssse3,popcnt"))) char* DropNulsSsse3(char* from, const ch
         const __m128i low = _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128((long long)kPack.shuffle[kept & 0xFF]));
         _mm_storel_epi64((__m128i*)out, low);
         out += __builtin_popcount(kept & 0xFF);
-        const __m128i high =
-            _mm_shuffle_epi8(_mm_srli_si128(bytes, 8), _mm_cvtsi64_si128((long long)kPack.shuffle[kept >> 8]));
+        const __m128i high = _mm_shuffle_epi8(_mm_srli_si128(bytes, 8),
+                                              _mm_cvtsi64_si128((long long)kPack.shuffle[kept >> 8]));
         _mm_storel_epi64((__m128i*)out, high);
         out += __builtin_popcount(kept >> 8);
     }
@@ -415,8 +415,8 @@ void CFileFinder::ReportFolder(const CFindOptions& options, Folder& folder) {
         CString path = folder.path + entry.name;
         bool passes = test.passes;
         if (passes && test.job)
-            passes = ReplayTextTest(*test.job, FileRef{folder.dirFd, entry.name, path, &folder.fs}, options.sFindText,
-                                    m_sMatchedText);
+            passes = ReplayTextTest(*test.job, FileRef{folder.dirFd, entry.name, path, &folder.fs},
+                                    options.sFindText, m_sMatchedText);
         if (passes) {
             m_aFilesFound.push_back(path);
             Notify(FF_FOUND);

@@ -64,8 +64,8 @@ private:
 
     std::vector<int> m_charWidth;  // thousandths of an inch, by byte, in the table font
     int m_nProgressTotal = 0;
-    std::vector<int> m_rows;   // the rows printed, taken when the columns are laid out
-    size_t m_nNextRow = 0;     // the next of them the body lays out
+    std::vector<int> m_rows;  // the rows printed, taken when the columns are laid out
+    size_t m_nNextRow = 0;    // the next of them the body lays out
     bool m_bBodyStarted = false;
     int m_nCaptionLines = 0;  // lines of the tallest caption; 0 before the first page
     double m_dTableTop = -1;     // the current page's first row top; -1 before a row

@@ -79,7 +79,7 @@ BOOL CBlockReader::OpenAt(int dirFd, const char* path, const FolderFileSystem* f
     m_size = st.st_size > 0 ? (ULONGLONG)st.st_size : 0;
     m_failed = false;
     m_pseudo = folder && folder->known && (uint64_t)st.st_dev == folder->device ? folder->pseudo
-                                                                              : IsPseudoFileSystem(fd);
+                                                                                : IsPseudoFileSystem(fd);
     return TRUE;
 }
 

@@ -265,7 +265,8 @@ TEST_F(FinderTree, NulBytesAnywhereAreLeftOutOfTheText) {
         // A needle from the text (found), or one of its pieces changed (found or not, as the text says).
         std::string needle = "Rx";
         if (text.size() >= 4) {
-            const size_t at = rng() % (text.size() - 3), length = 2 + rng() % std::min<size_t>(8, text.size() - at - 1);
+            const size_t at = rng() % (text.size() - 3),
+                         length = 2 + rng() % std::min<size_t>(8, text.size() - at - 1);
             needle = text.substr(at, length);
             if (rng() % 2)
                 needle[rng() % needle.size()] = letters[rng() % letters.size()];

@@ -275,8 +275,8 @@ TEST_F(TopsReportTest, PagesLaidOutOnDemandAreThoseOfTheWholeReport) {
         std::string all;
         for (POSITION pos = e.m_Script.GetHeadPosition(); pos;) {
             const auto* o = static_cast<const PrintObject*>(e.m_Script.GetNext(pos));
-            all += std::to_string(o->m_nType) + "," + std::to_string(o->m_dY1) + "," + o->m_csText.GetString() +
-                   "," + o->m_csFont.GetString() + "|";
+            all += std::to_string(o->m_nType) + "," + std::to_string(o->m_dY1) + "," +
+                   o->m_csText.GetString() + "," + o->m_csFont.GetString() + "|";
         }
         return all;
     };
@@ -321,4 +321,39 @@ TEST_F(TopsReportTest, ACancelledLayOutGoesOnWhereItStopped) {
     EXPECT_TRUE(report.IsLaidOut());
     EXPECT_GT(lazy.GetPageCount(), stoppedAt);
     EXPECT_EQ(ReadFileBytes(lazy.GetPathName().GetString()), expected);
+}
+
+// A column is as wide as its widest cell prints: a tab as the blanks it expands to, a line break as a
+// blank, whatever the column the tab stands at.
+TEST_F(TopsReportTest, ColumnsAreSizedByTheTextAsPrinted) {
+    // A third column too wide for the page: the others get just what their widest cells need.
+    auto widths = [&](const char* cell) {
+        list.ResetList();
+        list.m_csNames = "Rec|Text|Wide|";
+        list.m_csTypes = "N|S|S|";
+        list.SetColumns(3);
+        list.AddItem(0, 0, "1");
+        list.AddItem(0, 1, cell);
+        list.AddItem(0, 2, std::string(300, 'W').c_str());
+        for (int c = 0; c < 3; ++c)
+            list.SetColumnWidth(c, 100);
+        PrintEngine own;
+        CTopsReport report(&list, &own, "", "");
+        report.Generate();
+        return report.m_colWidth.size() == 3 ? report.m_colWidth[1] : -1.0;
+    };
+    const struct {
+        const char* raw;
+        const char* printed;
+    } cases[] = {{"a\tb", "a       b"},
+                 {"\tW", "        W"},
+                 {"WWWWWWWW\tW", "WWWWWWWW        W"},
+                 {"WWW\r\nWWW", "WWW  WWW"}};
+    const double one = widths("W");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const double printed = widths(c.printed);
+        EXPECT_DOUBLE_EQ(widths(c.raw), printed);
+        EXPECT_GT(printed, one);
+    }
 }
