@@ -111,11 +111,12 @@ char* DropNuls(char* from, const char* end) {
 
 // A file's text test run ahead on a reader thread: the needles it searched, in order, with their results.
 struct CFileFinder::TextJob {
-    TextJob(int folderFd, LPCTSTR entryName, const CBlockReader::FolderFileSystem* folderFs)
-        : dirFd(folderFd), name(entryName), fs(folderFs) {}
+    TextJob(int folderFd, const DirEntry& entry, const CBlockReader::FolderFileSystem* folderFs)
+        : dirFd(folderFd), name(entry.name.GetString()), fs(folderFs), plainFile(entry.isPlainFile) {}
     int dirFd;
     LPCTSTR name;  // the folder's entry
     const CBlockReader::FolderFileSystem* fs;
+    bool plainFile;
     std::vector<TextResult> results;
     std::atomic<bool> done{false};
 };
@@ -165,6 +166,8 @@ public:
         for (unsigned i = 0; i < m_readerCount; ++i)
             m_readers.emplace_back([this] { Read(); });
         m_walker = std::thread([this, baseFd] {
+            if (m_text)
+                m_mounts = CBlockReader::ReadMountedFolders();
             Walk(baseFd, m_options.sBaseFolder);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_walked = true;
@@ -244,7 +247,7 @@ private:
         if (dirFd >= 0)
             ReadFolderAt(dirFd, folder->entries, m_detail);
         if (m_text && dirFd >= 0)
-            folder->fs = CBlockReader::FileSystemOf(dirFd);
+            folder->fs = CBlockReader::FileSystemOf(dirFd, &m_mounts);
         if (m_options.bSubfolders) {
             for (const DirEntry& entry : folder->entries) {
                 if (!entry.isFolder)
@@ -262,7 +265,7 @@ private:
                     continue;
                 Folder::Test test{i, PassesPlainTests(m_options, entry), nullptr};
                 if (test.passes && m_text)
-                    test.job = &folder->jobs.emplace_back(dirFd, entry.name.GetString(), &folder->fs);
+                    test.job = &folder->jobs.emplace_back(dirFd, entry, &folder->fs);
                 folder->tests.push_back(test);
             }
         }
@@ -316,7 +319,7 @@ private:
             for (TextJob* job : batch) {
                 if (cancelled())
                     break;  // no one waits for the rest
-                const FileRef file{job->dirFd, job->name, job->name, job->fs};
+                const FileRef file{job->dirFd, job->name, job->name, job->fs, job->plainFile};
                 CString matched;
                 MatchTextWith(
                     [&](LPCTSTR needle) {
@@ -343,6 +346,7 @@ private:
     const EntryDetail m_detail;
     const unsigned m_readerCount;
     const std::atomic<bool>& m_userStop;
+    CBlockReader::MountedFolders m_mounts;  // read by the walker before its walk
     std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
     // The walker's side.
@@ -415,7 +419,8 @@ void CFileFinder::ReportFolder(const CFindOptions& options, Folder& folder) {
         CString path = folder.path + entry.name;
         bool passes = test.passes;
         if (passes && test.job)
-            passes = ReplayTextTest(*test.job, FileRef{folder.dirFd, entry.name, path, &folder.fs},
+            passes = ReplayTextTest(*test.job,
+                                    FileRef{folder.dirFd, entry.name, path, &folder.fs, entry.isPlainFile},
                                     options.sFindText, m_sMatchedText);
         if (passes) {
             m_aFilesFound.push_back(path);
@@ -550,7 +555,7 @@ CFileFinder::TextResult CFileFinder::ScanFile(const FileRef& ref, LPCTSTR needle
                                               const std::function<bool()>& afterBlock) {
     TextResult result;
     CBlockReader file;
-    if (!needle || !file.OpenAt(ref.dirFd, ref.name, ref.fs))
+    if (!needle || !file.OpenAt(ref.dirFd, ref.name, ref.fs, ref.plainFile))
         return result;
     std::string upper(needle);
     for (char& c : upper)

@@ -77,6 +77,7 @@ private:
         LPCTSTR name;
         LPCTSTR path;
         const CBlockReader::FolderFileSystem* fs = nullptr;  // the open folder's, when known
+        bool plainFile = false;                              // listed by the folder as a regular file
     };
 
     // What one text search of a file gave: the blocks it searched (each one a progress report) and
