@@ -112,6 +112,8 @@ public:
                 return FALSE;
             BOOL laidOut = Run([&] { m_report.LayOutTo(page); });
             m_bHeldBack = !laidOut;
+            if (!laidOut && page == INT_MAX && ::IsWindow(m_hView))
+                m_pView->SetStatusPane("Printing cancelled");  // a printout of every page: nothing printed
             return laidOut;
         });
     }
@@ -121,7 +123,9 @@ public:
 private:
     BOOL Progress(int done, int total) {
         if (!m_pWait && ::GetTickCount64() - m_start >= kPrintWaitAfter && ::IsWindow(m_hView)) {
-            m_pWait = std::make_unique<CWaitDlg>(&m_bGo, total, m_pView);
+            // Over the preview, which hides the view, the dialog belongs to the main window.
+            CWnd* owner = _bPreviewOpen && AfxGetMainWnd() ? AfxGetMainWnd() : m_pView;
+            m_pWait = std::make_unique<CWaitDlg>(&m_bGo, total, owner);
             m_pWait->SetMessageText("Preparing the report for printing...");
         }
         if (m_pWait)
