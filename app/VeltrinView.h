@@ -201,8 +201,9 @@ protected:
 
 private:
     void HighlightRow();
-    // Writes the list's report into a script; FALSE when the script file could not be made.
-    BOOL MakeReportScript(class PrintEngine& engine);
+    // Lays out the list's report into a script: whole, or for the preview its first page, the rest as the
+    // preview asks for them. Null when the script file could not be made or the user cancelled.
+    std::unique_ptr<class CReportPrintLayout> LayOutReport(class PrintEngine& engine, BOOL whole);
     // Where a row leads (Open Log's table); see VeltrinView_OpenLogs.cpp.
     struct RowTarget;
     RowTarget ResolveRow(int row);

@@ -1,5 +1,6 @@
 // The report view's printing: its printer definition, the list's report as a print script, the preview
 // and the print commands.
+#include <climits>
 #include <memory>
 
 #include "app/VeltrinView.h"
@@ -78,33 +79,91 @@ CString ReportPrintTitle(const CString& listKey, const CString& caption) {
     return title;
 }
 
-BOOL CVeltrinView::MakeReportScript(PrintEngine& engine) {
+// The list's report while it is laid out for one print request, and the wait dialog of its long steps.
+class CReportPrintLayout {
+public:
+    CReportPrintLayout(CVeltrinView* view, PrintEngine& engine, const CString& title, const CString& fileText)
+        : m_report(&view->GetList(), &engine, title, fileText), m_pView(view), m_hView(view->m_hWnd) {
+        m_report.m_fnProgress = [this](int done, int total) { return Progress(done, total); };
+    }
+
+    // Runs a step of the layout; one that takes long shows the wait dialog, whose Cancel stops it. FALSE
+    // when it was cancelled.
+    template <class Step>
+    BOOL Run(Step&& step) {
+        m_bGo = TRUE;
+        m_report.m_bCancelled = FALSE;
+        m_start = ::GetTickCount64();
+        step();
+        if (m_pWait) {
+            m_pWait->Close();
+            m_pWait.reset();
+        }
+        return !m_report.m_bCancelled;
+    }
+
+    // The preview's pages as it asks for them. After a Cancel, pages far ahead (the End key's search for
+    // the last page) wait until the user asks again; the next page and a whole printout never do.
+    void LayOutOnDemand(PrintEngine& engine) {
+        engine.SetPageSource([this, &engine](int page) -> BOOL {
+            if (!::IsWindow(m_hView))
+                return FALSE;  // the view and its list are gone
+            if (m_bHeldBack && page != INT_MAX && page > engine.GetPageCount() + 1)
+                return FALSE;
+            BOOL laidOut = Run([&] { m_report.LayOutTo(page); });
+            m_bHeldBack = !laidOut;
+            if (!laidOut && page == INT_MAX && ::IsWindow(m_hView))
+                m_pView->SetStatusPane("Printing cancelled");  // a printout of every page: nothing printed
+            return laidOut;
+        });
+    }
+
+    CTopsReport m_report;
+
+private:
+    BOOL Progress(int done, int total) {
+        if (!m_pWait && ::GetTickCount64() - m_start >= kPrintWaitAfter && ::IsWindow(m_hView)) {
+            // Over the preview, which hides the view, the dialog belongs to the main window.
+            CWnd* owner = _bPreviewOpen && AfxGetMainWnd() ? AfxGetMainWnd() : m_pView;
+            m_pWait = std::make_unique<CWaitDlg>(&m_bGo, total, owner);
+            m_pWait->SetMessageText("Preparing the report for printing...");
+        }
+        if (m_pWait)
+            m_pWait->SetProgress(done);
+        return m_bGo && !(m_pWait && m_pWait->IsCancelled());
+    }
+
+    CVeltrinView* m_pView;
+    HWND m_hView;
+    std::unique_ptr<CWaitDlg> m_pWait;
+    BOOL m_bGo = TRUE;
+    BOOL m_bHeldBack = FALSE;
+    ULONGLONG m_start = 0;
+};
+
+std::unique_ptr<CReportPrintLayout> CVeltrinView::LayOutReport(PrintEngine& engine, BOOL whole) {
     if (!engine.IsOpen())
-        return FALSE;  // the file error has been shown
+        return nullptr;  // the file error has been shown
     _bLandscape = m_PrinterDef.IsLandscape();
     CString title = ReportPrintTitle(m_csListKey, m_List.GetCaption());
-    CTopsReport report(&m_List, &engine, title, m_csListKey);
-    // A long report is made under the wait dialog, whose Cancel stops it: nothing is previewed or printed.
-    BOOL go = TRUE;
-    std::unique_ptr<CWaitDlg> wait;
-    const ULONGLONG start = ::GetTickCount64();
-    report.m_fnProgress = [&](int done, int total) -> BOOL {
-        if (!wait && ::GetTickCount64() - start >= kPrintWaitAfter) {
-            wait = std::make_unique<CWaitDlg>(&go, total, this);
-            wait->SetMessageText("Preparing the report for printing...");
-        }
-        if (wait)
-            wait->SetProgress(done);
-        return go && !(wait && wait->IsCancelled());
+    auto layout = std::make_unique<CReportPrintLayout>(this, engine, title, m_csListKey);
+    CTopsReport& report = layout->m_report;
+    // The columns are sized by every printed row, so even the first page waits for them; a Cancel then
+    // previews and prints nothing.
+    const auto everything = [&] { report.Generate(); };
+    const auto firstPage = [&] {
+        report.Open();
+        if (!report.m_bCancelled)
+            report.LayOutTo(1);
     };
-    report.Generate();
-    if (wait)
-        wait->Close();
-    if (report.m_bCancelled) {
+    const BOOL laidOut = whole ? layout->Run(everything) : layout->Run(firstPage);
+    if (!laidOut) {
         SetStatusPane("Printing cancelled");
-        return FALSE;
+        return nullptr;
     }
-    return TRUE;
+    if (!whole)
+        layout->LayOutOnDemand(engine);
+    return layout;
 }
 
 void CVeltrinView::OnFilePrintSetup() {
@@ -119,7 +178,8 @@ LRESULT CVeltrinView::OnPrintList(WPARAM, LPARAM) {
     if (!m_PrinterDef.DoPrintDialog())
         return 0;
     PrintEngine engine;
-    if (!MakeReportScript(engine))
+    std::unique_ptr<CReportPrintLayout> layout = LayOutReport(engine, FALSE);
+    if (!layout)
         return 0;
     // Shown with the main window maximised, restored when the preview ends.
     const HWND self = m_hWnd;
@@ -134,7 +194,7 @@ LRESULT CVeltrinView::OnPrintList(WPARAM, LPARAM) {
 
 BOOL CVeltrinView::OnPrintReport(UINT id) {
     PrintEngine engine;
-    if (MakeReportScript(engine))
+    if (LayOutReport(engine, TRUE))
         PrintEngineImpl::Print(&engine, &m_PrinterDef, id == ID_FILE_PRINT_DIRECT);
     return TRUE;
 }

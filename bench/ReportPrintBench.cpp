@@ -3,18 +3,28 @@
 // a PDF file (every page, through the print view, as Print Direct does), and counts the bytes of the
 // script and of the PDF. The argument is the orientation: 0 portrait, 1 landscape.
 //   VELTRIN_BENCH_ROWS to change the row count.
+// BM_PreviewFirstPage: the preview of the itemize list of a generated QServer log (200 MB: 1.79 M rows
+// that point into the log): the columns sized over every row, the first page laid out and read back
+// and the second laid out (as the preview's Next button asks), then the rest laid out as a printout
+// does (the whole script, which is what the preview waited for when it laid out everything first).
+//   VELTRIN_PRINT_BENCH_MB to change the log's size; VELTRIN_BENCH_LOG for another QServer log.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "app/print/PrintEngine.h"
 #include "app/print/PrintEngineImpl.h"
 #include "app/print/Report.h"
 #include "app/print/TopsReport.h"
+#include "analysis/VeltrinAnalysis.h"
+#include "analysis/testing/RecordingHost.h"
+#include "bench/BenchSupport.h"
 #include "controls/model/PrinterDef.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/GlobalMemory.h"
@@ -147,6 +157,83 @@ void BM_ReportToPdf(benchmark::State& state) {
     state.counters["pdf_bytes"] = (double)FileBytes(out);
 }
 BENCHMARK(BM_ReportToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The QServer log the itemize lists: VELTRIN_BENCH_LOG, else one generated under the build tree.
+std::string ItemizeLog() {
+    if (const char* p = std::getenv("VELTRIN_BENCH_LOG"))
+        return p;
+    const char* mbText = std::getenv("VELTRIN_PRINT_BENCH_MB");
+    const std::string mb = std::to_string(mbText && std::atol(mbText) > 0 ? std::atol(mbText) : 200);
+    std::string folder = std::string(VELTRIN_BENCH_DATA);
+    ::mkdir(folder.c_str(), 0755);
+    folder += "/preview";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/20230502QServer7001.log", stamp = path + ".made";
+    const std::string want = "loggen qserver " + mb + " 7";
+    std::string have;
+    std::getline(std::ifstream(stamp), have);
+    if (have != want || ::access(path.c_str(), R_OK) != 0) {
+        const std::string gen = std::string(VELTRIN_BIN_DIR) + "/loggen", part = path + ".part";
+        const char* argv[] = {gen.c_str(), "qserver", part.c_str(), mb.c_str(), "7", nullptr};
+        if (benchsupport::RunProgram(argv) != 0 || std::rename(part.c_str(), path.c_str()) != 0)
+            return "";
+        std::ofstream(stamp) << want << "\n";
+    }
+    return path;
+}
+
+void BM_PreviewFirstPage(benchmark::State& state) {
+    Printing& p = Shared();
+    (void)p;  // the main window the print view needs
+    _bLandscape = 0;
+    const std::string log = ItemizeLog();
+    const size_t slash = log.find_last_of('/');
+    if (log.empty() || slash == std::string::npos) {
+        state.SkipWithError("no QServer log to itemize");
+        return;
+    }
+    CRecordingHost host;
+    CVeltrinAnalysis view(&host);
+    view.m_csBaseFolder = log.substr(0, slash).c_str();
+    view.m_csReportType = "ITEMIZE";
+    view.m_csLogType = "QSERVER";
+    view.PopulateGridQServerItemizeEx(log.substr(slash + 1).c_str(), "ROOTITEM", "ITEMIZE", "");
+    const gxListModel& list = host.GetList();
+    double columns = 0, first = 0, whole = 0;
+    long firstBytes = 0, wholeBytes = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        PrintEngine engine;
+        CTopsReport report(&list, &engine, "Itemized Log", "ITEMIZE");
+        auto start = std::chrono::steady_clock::now();
+        report.Open();
+        report.LayOutOnDemand();
+        columns = Ms(start);
+        engine.LoadFonts();
+        engine.LoadPage(1);
+        engine.HasPage(2);
+        first = Ms(start);
+        firstBytes = FileBytes(engine.GetPathName().GetString());
+        auto rest = std::chrono::steady_clock::now();
+        engine.LayOutAll();
+        whole = columns + Ms(rest);
+        wholeBytes = FileBytes(engine.GetPathName().GetString());
+        pages = engine.GetPageCount();
+        state.SetIterationTime(first / 1000);
+    }
+    state.counters["rows"] = list.GetItemCount();
+    state.counters["columns_ms"] = columns;
+    state.counters["first_page_ms"] = first;
+    state.counters["first_script_bytes"] = (double)firstBytes;
+    state.counters["whole_ms"] = whole;
+    state.counters["whole_script_MB"] = (double)wholeBytes / (1024.0 * 1024.0);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

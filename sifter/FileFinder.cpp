@@ -12,6 +12,10 @@
 #include <thread>
 #include <unistd.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/base/BlockReader.h"
 #include "platform/base/SearchNoCase.h"
 #include "platform/base/Wildcard.h"
@@ -19,7 +23,7 @@
 namespace {
 // Moves the bytes of [from, end) that are not NUL down to `from`; returns the end of those kept. Eight
 // bytes without a NUL move at once and the rest without a branch per byte: binary files are full of them.
-char* DropNuls(char* from, const char* end) {
+char* DropNulsScalar(char* from, const char* end) {
     constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     char* out = from;
     const char* in = from;
@@ -44,13 +48,75 @@ char* DropNuls(char* from, const char* end) {
     }
     return out;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// For each set of kept bytes of eight (bit i: byte i kept), the byte shuffle that packs them to the front.
+struct PackTable {
+    uint64_t shuffle[256];
+    constexpr PackTable() : shuffle() {
+        for (int mask = 0; mask < 256; ++mask) {
+            uint64_t s = 0;
+            int at = 0;
+            for (int i = 0; i < 8; ++i)
+                if (mask & (1 << i))
+                    s |= (uint64_t)i << (8 * at++);
+            for (; at < 8; ++at)
+                s |= (uint64_t)0x80 << (8 * at);  // a zero byte
+            shuffle[mask] = s;
+        }
+    }
+};
+constexpr PackTable kPack;
+
+// Sixteen bytes at a time: their NULs found at once, each half packed by one shuffle. The writes never
+// pass the bytes already read.
+__attribute__((target("ssse3,popcnt"))) char* DropNulsSsse3(char* from, const char* end) {
+    char* out = from;
+    const char* in = from;
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - in >= 16; in += 16) {
+        const __m128i bytes = _mm_loadu_si128((const __m128i*)in);
+        const unsigned nuls = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero));
+        if (nuls == 0) {
+            _mm_storeu_si128((__m128i*)out, bytes);
+            out += 16;
+            continue;
+        }
+        const unsigned kept = ~nuls & 0xFFFF;
+        const __m128i low = _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128((long long)kPack.shuffle[kept & 0xFF]));
+        _mm_storel_epi64((__m128i*)out, low);
+        out += __builtin_popcount(kept & 0xFF);
+        const __m128i high = _mm_shuffle_epi8(_mm_srli_si128(bytes, 8),
+                                              _mm_cvtsi64_si128((long long)kPack.shuffle[kept >> 8]));
+        _mm_storel_epi64((__m128i*)out, high);
+        out += __builtin_popcount(kept >> 8);
+    }
+    const size_t rest = (size_t)(end - in);
+    if (out != in)
+        std::memmove(out, in, rest);
+    return DropNulsScalar(out, out + rest);
+}
+
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+#endif
+
+char* DropNuls(char* from, const char* end) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHaveSsse3)
+        return DropNulsSsse3(from, end);
+#endif
+    return DropNulsScalar(from, end);
+}
 }  // namespace
 
 // A file's text test run ahead on a reader thread: the needles it searched, in order, with their results.
 struct CFileFinder::TextJob {
-    TextJob(int folderFd, LPCTSTR entryName) : dirFd(folderFd), name(entryName) {}
+    TextJob(int folderFd, const DirEntry& entry, const CBlockReader::FolderFileSystem* folderFs)
+        : dirFd(folderFd), name(entry.name.GetString()), fs(folderFs), plainFile(entry.isPlainFile) {}
     int dirFd;
     LPCTSTR name;  // the folder's entry
+    const CBlockReader::FolderFileSystem* fs;
+    bool plainFile;
     std::vector<TextResult> results;
     std::atomic<bool> done{false};
 };
@@ -65,6 +131,7 @@ struct CFileFinder::Folder {
     };
     CString path;  // with its trailing '/'
     int dirFd = -1;
+    CBlockReader::FolderFileSystem fs;
     std::vector<DirEntry> entries;
     std::vector<Test> tests;
     std::deque<TextJob> jobs;  // a deque: the readers hold pointers while more are added
@@ -99,6 +166,8 @@ public:
         for (unsigned i = 0; i < m_readerCount; ++i)
             m_readers.emplace_back([this] { Read(); });
         m_walker = std::thread([this, baseFd] {
+            if (m_text)
+                m_mounts = CBlockReader::ReadMountedFolders();
             Walk(baseFd, m_options.sBaseFolder);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_walked = true;
@@ -177,6 +246,8 @@ private:
         // An unreadable folder contributes nothing and the search goes on.
         if (dirFd >= 0)
             ReadFolderAt(dirFd, folder->entries, m_detail);
+        if (m_text && dirFd >= 0)
+            folder->fs = CBlockReader::FileSystemOf(dirFd, &m_mounts);
         if (m_options.bSubfolders) {
             for (const DirEntry& entry : folder->entries) {
                 if (!entry.isFolder)
@@ -194,7 +265,7 @@ private:
                     continue;
                 Folder::Test test{i, PassesPlainTests(m_options, entry), nullptr};
                 if (test.passes && m_text)
-                    test.job = &folder->jobs.emplace_back(dirFd, entry.name.GetString());
+                    test.job = &folder->jobs.emplace_back(dirFd, entry, &folder->fs);
                 folder->tests.push_back(test);
             }
         }
@@ -248,7 +319,7 @@ private:
             for (TextJob* job : batch) {
                 if (cancelled())
                     break;  // no one waits for the rest
-                const FileRef file{job->dirFd, job->name, job->name};
+                const FileRef file{job->dirFd, job->name, job->name, job->fs, job->plainFile};
                 CString matched;
                 MatchTextWith(
                     [&](LPCTSTR needle) {
@@ -275,6 +346,7 @@ private:
     const EntryDetail m_detail;
     const unsigned m_readerCount;
     const std::atomic<bool>& m_userStop;
+    CBlockReader::MountedFolders m_mounts;  // read by the walker before its walk
     std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
     // The walker's side.
@@ -347,8 +419,9 @@ void CFileFinder::ReportFolder(const CFindOptions& options, Folder& folder) {
         CString path = folder.path + entry.name;
         bool passes = test.passes;
         if (passes && test.job)
-            passes = ReplayTextTest(*test.job, FileRef{folder.dirFd, entry.name, path}, options.sFindText,
-                                    m_sMatchedText);
+            passes = ReplayTextTest(*test.job,
+                                    FileRef{folder.dirFd, entry.name, path, &folder.fs, entry.isPlainFile},
+                                    options.sFindText, m_sMatchedText);
         if (passes) {
             m_aFilesFound.push_back(path);
             Notify(FF_FOUND);
@@ -482,7 +555,7 @@ CFileFinder::TextResult CFileFinder::ScanFile(const FileRef& ref, LPCTSTR needle
                                               const std::function<bool()>& afterBlock) {
     TextResult result;
     CBlockReader file;
-    if (!needle || !file.OpenAt(ref.dirFd, ref.name))
+    if (!needle || !file.OpenAt(ref.dirFd, ref.name, ref.fs, ref.plainFile))
         return result;
     std::string upper(needle);
     for (char& c : upper)

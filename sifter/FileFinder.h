@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/BlockReader.h"
 #include "platform/base/DirWalk.h"
 #include "platform/base/String.h"
 #include "sifter/FindOptions.h"
@@ -75,6 +76,8 @@ private:
         int dirFd;
         LPCTSTR name;
         LPCTSTR path;
+        const CBlockReader::FolderFileSystem* fs = nullptr;  // the open folder's, when known
+        bool plainFile = false;                              // listed by the folder as a regular file
     };
 
     // What one text search of a file gave: the blocks it searched (each one a progress report) and

@@ -149,6 +149,7 @@ PrintEngine::PrintEngine() {
 
 PrintEngine::~PrintEngine() {
     m_Script.DeleteAll();
+    m_WriterAside.DeleteAll();
     m_FontList.DeleteAll();
     if (m_pFile) {
         std::fclose(m_pFile);
@@ -157,18 +158,38 @@ PrintEngine::~PrintEngine() {
 }
 
 void PrintEngine::WriteLine(const CString& line) {
-    if (m_pFile)
-        std::fwrite(line.GetString(), 1, line.GetLength(), m_pFile);
+    if (!m_pFile)
+        return;
+    if (m_bReadLast) {  // a stream read from is positioned before it is written to
+        std::fseek(m_pFile, 0, SEEK_END);
+        m_bReadLast = false;
+    }
+    std::fwrite(line.GetString(), 1, line.GetLength(), m_pFile);
+}
+
+BOOL PrintEngine::HasPage(int page) {
+    if (page < 1)
+        return FALSE;
+    if (page > m_nPageCount && !m_bEnded && m_fnPageSource && !m_bLayingOut) {
+        m_bLayingOut = TRUE;
+        m_fnPageSource(page);
+        m_bLayingOut = FALSE;
+    }
+    return page <= m_nPageCount;
 }
 
 void PrintEngine::Start() {
     m_Script.DeleteAll();
+    m_WriterAside.DeleteAll();
+    m_bWriterAside = FALSE;
+    m_bEnded = FALSE;
     m_nPage = 1;
     m_nPageCount = 0;
     m_pageOffsets.clear();
     if (!m_pFile)
         return;
     std::fflush(m_pFile);
+    m_bReadLast = false;
     if (::ftruncate(::fileno(m_pFile), 0) != 0)
         return;
     std::rewind(m_pFile);
@@ -198,7 +219,7 @@ void PrintEngine::AddObject(int type, double x1, double y1, double x2, double y2
     object->m_csText = text ? text : "";
     object->m_csFont = font ? font : "";
     object->m_nValue = value;
-    m_Script.AddTail(object);
+    Writing().AddTail(object);
 }
 
 void PrintEngine::Text(double x, double y, LPCTSTR text, LPCTSTR font) {
@@ -218,7 +239,7 @@ void PrintEngine::Line(double x1, double y1, double x2, double y2) {
 
 void PrintEngine::NewPage() {
     WritePage();
-    m_Script.DeleteAll();
+    Writing().DeleteAll();
     ++m_nPage;
 }
 
@@ -227,6 +248,7 @@ void PrintEngine::End() {
     WriteLine("\n<END>");
     if (m_pFile)
         std::fflush(m_pFile);
+    m_bEnded = TRUE;
 }
 
 CString PrintEngine::QuoteText(const CString& text) {
@@ -258,7 +280,6 @@ CString PrintEngine::UnquoteText(const CString& field) {
 }
 
 void PrintEngine::WritePage() {
-    m_nPageCount = std::max(m_nPageCount, m_nPage);
     CString marker;
     marker.Format("\n<Page%d>\n", m_nPage);
     WriteLine(marker);
@@ -267,8 +288,9 @@ void PrintEngine::WritePage() {
             m_pageOffsets.resize(m_nPage, -1);
         m_pageOffsets[m_nPage - 1] = std::ftell(m_pFile);
     }
-    for (POSITION pos = m_Script.GetHeadPosition(); pos;) {
-        const auto* o = static_cast<const PrintObject*>(m_Script.GetNext(pos));
+    CScript& objects = Writing();
+    for (POSITION pos = objects.GetHeadPosition(); pos;) {
+        const auto* o = static_cast<const PrintObject*>(objects.GetNext(pos));
         std::string line;
         auto corners = [&](int count) {
             double values[4] = {o->m_dX1, o->m_dY1, o->m_dX2, o->m_dY2};
@@ -311,6 +333,8 @@ void PrintEngine::WritePage() {
         }
         WriteLine(line.c_str());
     }
+    // Counted once its objects are in the file: a reader never sees a page in part.
+    m_nPageCount = std::max(m_nPageCount, m_nPage);
 }
 
 void PrintEngine::ReportFileException() {
@@ -323,6 +347,7 @@ void PrintEngine::LoadFonts() {
         return;
     std::fflush(m_pFile);
     std::rewind(m_pFile);
+    m_bReadLast = true;
     // The fonts are made again from the file: the writer's list has no platform fonts. Font lines are
     // whole lines of the script's head, before its first page: a drawing object's line starts with its
     // type, so no text of a page can be taken for a font.
@@ -360,7 +385,9 @@ void PrintEngine::LoadFonts() {
 void PrintEngine::LoadPage(int page) {
     if (!m_pFile)
         return;
+    HasPage(page);
     std::fflush(m_pFile);
+    m_bReadLast = true;
     // Markers count only as whole lines: a text that holds one is inside an object line.
     const std::string marker = PageMarker(page), next = PageMarker(page + 1);
     std::string line;
@@ -382,9 +409,16 @@ void PrintEngine::LoadPage(int page) {
         }
         return;
     }
-    m_csCurrentFont = "DEFAULT";
+    if (!m_bEnded && !m_bWriterAside) {
+        // The writer's page in the making goes aside; the page read takes the page list.
+        for (POSITION pos = m_Script.GetHeadPosition(); pos;)
+            m_WriterAside.AddTail(m_Script.GetNext(pos));
+        m_Script.RemoveAll();
+        m_bWriterAside = TRUE;
+    }
+    if (m_bEnded)  // the writer's current font stays while it writes
+        m_csCurrentFont = "DEFAULT";
     m_Script.DeleteAll();
-    m_nPage = page;
     while (ReadLine(m_pFile, line)) {
         size_t last = line.rfind('>');
         if (line == next || last == std::string::npos)

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,7 @@ public:
 
     // Reader.
     void LoadFonts();
+    // Loads a written page; a page not written yet is laid out first when the engine has a page source.
     void LoadPage(int page);
     CFont* FindFont(LPCTSTR name);
 
@@ -85,9 +88,25 @@ public:
     void SetTextAlignment(int align) { m_nTextAlign = align; }
     int GetTextAlignment() const { return m_nTextAlign; }
     CString GetCurrentFont() const { return m_csCurrentFont; }
+    // The page being written.
     int GetPage() const { return m_nPage; }
-    // Pages written by the last script.
+    // Pages written so far; all of them once the script is complete.
     int GetPageCount() const { return m_nPageCount; }
+    // Whether no page will follow those written: the script has its end mark, or nothing lays out more.
+    BOOL IsComplete() const { return m_bEnded || !m_fnPageSource; }
+
+    // Lays out pages as they are asked for: called with a page not written yet, it writes pages until
+    // that one is written or the script ends; it answers FALSE when it stopped short (cancelled). A
+    // script without a source is written whole before it is read.
+    using PageSource = std::function<BOOL(int page)>;
+    void SetPageSource(PageSource source) { m_fnPageSource = std::move(source); }
+    // Whether the script has that page, laying it out when it is not written yet.
+    BOOL HasPage(int page);
+    // Lays out every page not written yet; whether the script is complete.
+    BOOL LayOutAll() {
+        HasPage(INT_MAX);
+        return IsComplete();
+    }
     // Whether the script file could be made.
     BOOL IsOpen() const { return m_pFile != nullptr; }
     CString GetPathName() const { return m_csPath; }
@@ -105,6 +124,9 @@ private:
     void AddObject(int type, double x1, double y1, double x2, double y2, LPCTSTR text, LPCTSTR font, int value);
     void WriteLine(const CString& line);
     void ReportFileException();
+    // The list the writer fills: the page list, unless a page was read back while the script was being
+    // written, after which the writer's objects are kept apart from the page shown.
+    CScript& Writing() { return m_bWriterAside ? m_WriterAside : m_Script; }
 
     std::FILE* m_pFile = nullptr;
     CString m_csPath;
@@ -115,4 +137,11 @@ private:
     std::vector<long> m_pageOffsets;
     CString m_csCurrentFont = "DEFAULT";
     int m_nTextAlign = 1;
+    BOOL m_bEnded = FALSE;
+    PageSource m_fnPageSource;
+    BOOL m_bLayingOut = FALSE;
+    CScript m_WriterAside;
+    BOOL m_bWriterAside = FALSE;
+    // The stream was last read: the next write goes back to the end first.
+    bool m_bReadLast = false;
 };

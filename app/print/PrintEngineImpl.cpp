@@ -1,5 +1,6 @@
 #include "app/print/PrintEngineImpl.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/WaitDlg.h"
@@ -146,9 +147,15 @@ BOOL PrintEngineImpl::CreateAndPreview(PrintEngine* script, const CPrinterDef* p
 }
 
 BOOL PrintEngineImpl::OnPreparePrinting(CPrintInfo* info) {
+    // A printout has every page: the ones the preview did not lay out are laid out now (a Cancel prints
+    // nothing). A preview lays them out as it shows them; until the last is known the count is open.
+    if (m_pScript && !info->m_bPreview && !m_pScript->LayOutAll())
+        return FALSE;
+    const BOOL known = !m_pScript || m_pScript->IsComplete();
     int pages = m_pScript ? m_pScript->GetPageCount() : 0;
     info->SetMinPage(1);
-    info->SetMaxPage(pages > 0 ? pages : 1);
+    // The dialog's page numbers stop at 0xFFFF, which also stands for a count not known yet.
+    info->SetMaxPage(!known ? 0xFFFF : (UINT)std::clamp(pages, 1, 0xFFFF));
     // The print dialog offers the report's own pages.
     info->m_pPD->m_pd.nFromPage = (WORD)info->GetMinPage();
     info->m_pPD->m_pd.nToPage = (WORD)info->GetMaxPage();
@@ -172,6 +179,11 @@ BOOL PrintEngineImpl::OnPreparePrinting(CPrintInfo* info) {
     return ok;
 }
 
+void PrintEngineImpl::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+    if (info && dc && dc->IsPrinting())
+        info->m_bContinuePrinting = m_pScript && m_pScript->HasPage((int)info->m_nCurPage);
+}
+
 void PrintEngineImpl::OnBeginPrinting(CDC*, CPrintInfo*) {
     m_nPageLoaded = 0;
     m_bLastPage = FALSE;
@@ -185,7 +197,7 @@ void PrintEngineImpl::OnBeginPrinting(CDC*, CPrintInfo*) {
 void PrintEngineImpl::OnPrint(CDC* dc, CPrintInfo* info) {
     if (!m_pScript || !dc)
         return;
-    if ((int)info->m_nCurPage > m_pScript->GetPageCount()) {
+    if (!m_pScript->HasPage((int)info->m_nCurPage)) {
         m_bLastPage = TRUE;
         info->m_bContinuePrinting = FALSE;
         return;

@@ -38,6 +38,8 @@ public:
     static void ClosePreview();
 
     BOOL OnPreparePrinting(CPrintInfo* info) override;
+    // A page exists when the script has it, laid out as it is asked for.
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;

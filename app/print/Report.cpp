@@ -1,5 +1,7 @@
 #include "app/print/Report.h"
 
+#include <climits>
+
 #include "app/print/PrintEngine.h"
 
 int _bLandscape = 0;
@@ -12,14 +14,41 @@ void Report::LineFeed(int lines) {
 }
 
 int Report::Generate() {
+    Open();
+    while (!LayOutTo(INT_MAX)) {
+        // Stopped short: the body ends where it stopped, and the script with it.
+        m_bBodyDone = TRUE;
+        m_nResult = 0;
+    }
+    return m_nResult;
+}
+
+void Report::Open() {
+    m_bBodyDone = m_bEnded = FALSE;
+    m_nResult = 0;
     m_pEngine->Start();
     Begin();
     StartPage();
-    int result = Body();
-    EndPage();
-    AfterBody();
-    m_pEngine->End();
-    return result;
+}
+
+BOOL Report::LayOutTo(int page) {
+    while (!m_bEnded && m_pEngine->GetPage() <= page) {
+        if (!m_bBodyDone) {
+            m_bBodyDone = BodyStep(m_nResult);
+            if (!m_bBodyDone && StoppedShort())
+                return FALSE;
+            continue;
+        }
+        EndPage();
+        AfterBody();
+        m_pEngine->End();
+        m_bEnded = TRUE;
+    }
+    return TRUE;
+}
+
+void Report::LayOutOnDemand() {
+    m_pEngine->SetPageSource([this](int page) { return LayOutTo(page); });
 }
 
 void Report::SetLandscape() {

@@ -17,6 +17,12 @@ public:
     // Moves down n lines of 0.15 inch; past the bottom margin a new page starts.
     virtual void LineFeed(int lines);
     virtual int Body() = 0;
+    // Lays out a piece of the body (a report that can be laid out in pieces lays out a row or a few);
+    // TRUE once the body is done, with its result. A body laid out at once is one piece.
+    virtual BOOL BodyStep(int& result) {
+        result = Body();
+        return TRUE;
+    }
     // Adds the report's fonts.
     virtual void Begin() {}
     virtual void AfterBody() {}
@@ -25,6 +31,15 @@ public:
 
     // Writes the whole script; the body's result.
     int Generate();
+    // The same script in pieces: Open writes its start, fonts and first page head; LayOutTo goes on until
+    // the page is written or the script has ended, and is FALSE when the body stopped short of it (a
+    // report that says it was cancelled; a later call goes on from there). The pages are those Generate
+    // writes.
+    void Open();
+    BOOL LayOutTo(int page);
+    // Hands the engine this report as its page source: pages are laid out as the preview asks for them.
+    void LayOutOnDemand();
+    BOOL IsLaidOut() const { return m_bEnded; }
     void SetLandscape();
 
     double m_dBottomMargin = 0.25;
@@ -36,6 +51,13 @@ protected:
     void StartPage();
     void EndPage();
     void PageBreak();
+    // Whether a body that stops short should stop now (asked after each piece).
+    virtual BOOL StoppedShort() const { return FALSE; }
+
+private:
+    BOOL m_bBodyDone = FALSE;
+    BOOL m_bEnded = FALSE;
+    int m_nResult = 0;
 };
 
 // Landscape for the next report when not 0; the report view sets it from its printer definition.

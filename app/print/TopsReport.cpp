@@ -189,14 +189,52 @@ BOOL CTopsReport::LayOutColumns() {
             from = end + 1;
         }
     }
-    const std::vector<int> rows = PrintedRows();
+    m_rows = PrintedRows();
+    m_nNextRow = 0;
+    const std::vector<int>& rows = m_rows;
     m_nProgressTotal = (int)std::min<size_t>(INT_MAX, rows.size() * 2);
+    // Each cell measured as CellText prints it, without making that text: a tab counts the blanks it
+    // expands to, and a number the list knows without its text counts its digits when all digits are
+    // equally wide. A column that cuts paths makes the text.
+    std::vector<char> cutsPaths(m_nColumns, 0);
+    for (int c : shown)
+        cutsPaths[c] = m_pList->GetColumnName(c).Find(" File ") != -1;
+    auto width = [this](unsigned char c) { return m_charWidth.empty() ? 100L : (long)m_charWidth[c]; };
+    bool digitsEven = true;
+    for (char d = '1'; d <= '9'; ++d)
+        digitsEven = digitsEven && width((unsigned char)d) == width('0');
+    std::vector<long> widest(m_nColumns, 0);  // thousandths of an inch
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i % kProgressRows == 0 && !Progress((int)i))
             return FALSE;
-        for (int c : shown)
-            need[c] = std::max(need[c], TextWidth(CellText(rows[i], c)));
+        for (int c : shown) {
+            long sum = 0;
+            size_t length = 0;
+            bool number = false;
+            if (cutsPaths[c]) {
+                for (unsigned char ch : CellText(rows[i], c))
+                    sum += width(ch);
+            } else if (digitsEven && m_pList->GetItemTextShape(rows[i], c, length, number) && number) {
+                sum = (long)std::min<size_t>(length, kMaxCellText) * width('0');
+            } else {
+                std::string_view cell = m_pList->GetItemTextView(rows[i], c).substr(0, kMaxCellText);
+                size_t column = 0;
+                for (unsigned char ch : cell) {
+                    if (ch == '\t') {
+                        const size_t blanks = kTabStop - column % kTabStop;
+                        sum += (long)blanks * width(' ');
+                        column += blanks;
+                        continue;
+                    }
+                    sum += width(ch == '\r' || ch == '\n' ? ' ' : ch);
+                    ++column;
+                }
+            }
+            widest[c] = std::max(widest[c], sum);
+        }
     }
+    for (int c : shown)
+        need[c] = std::max(need[c], widest[c] / 1000.0);
     for (int c : shown)
         need[c] = PrintedWidth(need[c]);
 
@@ -255,6 +293,9 @@ void CTopsReport::Begin() {
     m_pEngine->AddFont("normal10", _csPrintFontFace, 10, 0);
     m_pEngine->AddFont("header", _csPrintFontFace, 14, 0);
     m_pEngine->SetCurrentFont("normal");
+    m_rows.clear();
+    m_nNextRow = 0;
+    m_bBodyStarted = false;
     LayOutColumns();
 }
 
@@ -362,17 +403,31 @@ void CTopsReport::PrintRow(int row) {
 }
 
 int CTopsReport::Body() {
-    m_pEngine->SetCurrentFont(TableFont());
-    m_pEngine->SetTextAlignment(1);
-    if (m_bCancelled)
-        return 0;
-    if (m_pList && m_nTotalWidth > 0 && (int)m_colWidth.size() == m_nColumns) {
-        const std::vector<int> rows = PrintedRows();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (i % kProgressRows == 0 && !Progress((int)std::min<size_t>(INT_MAX, rows.size() + i)))
-                return 0;
-            PrintRow(rows[i]);
-        }
+    int result = 0;
+    while (!BodyStep(result))
+        if (m_bCancelled)
+            return 0;
+    return result;
+}
+
+BOOL CTopsReport::BodyStep(int& result) {
+    result = 0;
+    if (!m_bBodyStarted) {
+        m_pEngine->SetCurrentFont(TableFont());
+        m_pEngine->SetTextAlignment(1);
+        if (m_bCancelled)
+            return TRUE;
+        m_bBodyStarted = true;
+        if (!m_pList || m_nTotalWidth <= 0 || (int)m_colWidth.size() != m_nColumns)
+            m_nNextRow = m_rows.size();  // no table
+    }
+    if (m_nNextRow < m_rows.size()) {
+        const size_t i = m_nNextRow;
+        if (i % kProgressRows == 0 && !Progress((int)std::min<size_t>(INT_MAX, m_rows.size() + i)))
+            return FALSE;  // the row is laid out when the report goes on
+        PrintRow(m_rows[i]);
+        ++m_nNextRow;
+        return FALSE;
     }
     LineFeed(2);
     CString records;
@@ -380,7 +435,8 @@ int CTopsReport::Body() {
     PrintWrapped(records);
     LineFeed(2);
     PrintWrapped(m_csFileText);
-    return 1;
+    result = 1;
+    return TRUE;
 }
 
 void CTopsReport::PrintWrapped(const CString& text) {

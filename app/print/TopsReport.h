@@ -18,6 +18,8 @@ public:
     CTopsReport(const gxListModel* list, PrintEngine* engine, LPCTSTR title, LPCTSTR fileText);
 
     int Body() override;
+    // One row of the table a piece, then the record count and the file text.
+    BOOL BodyStep(int& result) override;
     void Begin() override;
     void PageHeader() override;
     // The table's column rules of the page, from its first row to its last.
@@ -58,9 +60,13 @@ private:
     // The rows printed: the selected ones, or all.
     std::vector<int> PrintedRows() const;
     BOOL Progress(int done);
+    BOOL StoppedShort() const override { return m_bCancelled; }
 
     std::vector<int> m_charWidth;  // thousandths of an inch, by byte, in the table font
     int m_nProgressTotal = 0;
+    std::vector<int> m_rows;  // the rows printed, taken when the columns are laid out
+    size_t m_nNextRow = 0;    // the next of them the body lays out
+    bool m_bBodyStarted = false;
     int m_nCaptionLines = 0;  // lines of the tallest caption; 0 before the first page
     double m_dTableTop = -1;     // the current page's first row top; -1 before a row
     double m_dTableBottom = -1;  // and its last row's bottom

@@ -101,10 +101,12 @@ BOOL ReadFolderAt(int dirFd, std::vector<DirEntry>& entries, EntryDetail detail)
                 break;
         }
         DirEntry entry;
-        if (detail == EntryDetail::KindOnly && (d->d_type == DT_REG || d->d_type == DT_DIR))
+        if (detail == EntryDetail::KindOnly && (d->d_type == DT_REG || d->d_type == DT_DIR)) {
             entry.isFolder = d->d_type == DT_DIR;
-        else if (!StatEntry(dirFd, name, entry, followLinks))
+            entry.isPlainFile = d->d_type == DT_REG;
+        } else if (!StatEntry(dirFd, name, entry, followLinks)) {
             continue;  // vanished, unreadable or of another kind
+        }
         entry.name = name;
         entries.push_back(std::move(entry));
     }

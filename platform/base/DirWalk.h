@@ -9,6 +9,7 @@
 struct DirEntry {
     CString name;           // the entry's name, without folder
     bool isFolder = false;  // a real folder (never a link to one)
+    bool isPlainFile = false;  // a regular file by its own entry (not through a link)
     ULONGLONG size = 0;
     time_t created = 0;  // the birth time when the file system keeps one, else the modification time
     time_t modified = 0;

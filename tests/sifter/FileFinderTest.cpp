@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -236,6 +238,49 @@ TEST_F(FinderTree, NoMatchBeginsBeforeTheFirstByte) {
         WriteFile(root + "probe.log", c.content);
         EXPECT_EQ(finder.FindTextInFile((root + "probe.log").c_str(), c.needle), c.found);
     }
+}
+
+// NUL bytes in any arrangement, sparse or dense, in runs or alone, across the sixteen-byte steps of the
+// scan and the end of a block: the file holds the needle exactly when its text without them does.
+TEST_F(FinderTree, NulBytesAnywhereAreLeftOutOfTheText) {
+    std::mt19937 rng(7);
+    const std::string letters = "abcERrx .";
+    auto upper = [](std::string t) {
+        for (char& c : t)
+            c = (char)std::toupper((unsigned char)c);
+        return t;
+    };
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const size_t size = round % 50 == 49 ? CFileFinder::kReadBlock + 40 : 1 + rng() % 120;
+        const unsigned density = rng() % 4;  // none, a few, half, most
+        std::string content, text;
+        for (size_t i = 0; i < size; ++i) {
+            const bool nul = density > 0 && rng() % 8 < density * 2 + (density == 3 ? 1 : 0);
+            const char c = nul ? '\0' : letters[rng() % letters.size()];
+            content += c;
+            if (!nul)
+                text += c;
+        }
+        // A needle from the text (found), or one of its pieces changed (found or not, as the text says).
+        std::string needle = "Rx";
+        if (text.size() >= 4) {
+            const size_t at = rng() % (text.size() - 3),
+                         length = 2 + rng() % std::min<size_t>(8, text.size() - at - 1);
+            needle = text.substr(at, length);
+            if (rng() % 2)
+                needle[rng() % needle.size()] = letters[rng() % letters.size()];
+        }
+        if (needle.find_first_not_of(' ') == std::string::npos)
+            needle = "b";
+        const bool expected = upper(text).find(upper(needle)) != std::string::npos;
+        found += expected;
+        SCOPED_TRACE("round " + std::to_string(round) + ", needle [" + needle + "]");
+        WriteFile(root + "nuls.bin", content);
+        EXPECT_EQ(finder.FindTextInFile((root + "nuls.bin").c_str(), needle.c_str()), expected);
+    }
+    EXPECT_GT(found, 100);
+    EXPECT_LT(found, 290);
 }
 
 TEST_F(FinderTree, APipeWhoseWriterNeverWritesNeverStallsTheSearch) {

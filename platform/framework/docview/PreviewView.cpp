@@ -310,9 +310,24 @@ BOOL CPreviewView::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
         case VK_END: {
-            UINT page = m_nCurrentPage;
-            while (PageExists(page + m_nPages))
-                ++page;
+            // The last page, found in growing steps and then halving back: a print view that lays out
+            // its pages as they are asked for lays out the far ones in a few long steps, not page by
+            // page.
+            UINT last = m_nCurrentPage + m_nPages - 1, missing = 0;
+            for (UINT step = 1; !missing; step *= 2) {
+                if (PageExists(last + step))
+                    last += step;
+                else
+                    missing = last + step;
+            }
+            while (missing - last > 1) {
+                const UINT middle = last + (missing - last) / 2;
+                if (PageExists(middle))
+                    last = middle;
+                else
+                    missing = middle;
+            }
+            const UINT page = std::max(m_nCurrentPage, last - (m_nPages - 1));
             if (page != m_nCurrentPage) {
                 m_nCurrentPage = page;
                 PageChanged();

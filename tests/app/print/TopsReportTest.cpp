@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -242,4 +243,117 @@ TEST_F(TopsReportTest, ARowNeverOutgrowsItsPage) {
             EXPECT_LE(std::stod(l.substr(y2)), 9.9 + 1e-6) << l;
         }
     EXPECT_EQ(Count(lines, "...\",normal10>"), 20);
+}
+
+// A report laid out as its pages are asked for writes the script a report laid out at once writes,
+// byte for byte, whatever order the pages are read in; until a page is asked for, the script holds
+// only the pages before it.
+TEST_F(TopsReportTest, PagesLaidOutOnDemandAreThoseOfTheWholeReport) {
+    Fill(900);
+    // Wrapped cells make rows of several heights; a selection and a file text that wraps over a page
+    // end make the last pages depend on everything before them.
+    for (int r = 0; r < 900; r += 7)
+        list.AddItem(r, 2, ("slow statement " + std::string((size_t)(r % 50), 'x') + " end").c_str());
+    for (int r = 0; r < 900; r += 3)
+        list.SetItemState(r, gxListModel::kSelected, gxListModel::kSelected);
+    std::string fileText;
+    for (int i = 0; i < 60; ++i)
+        fileText += "word" + std::to_string(i) + (i % 9 == 8 ? "\r" : " ");
+
+    CTopsReport whole(&list, &engine, "Top 20", fileText.c_str());
+    ASSERT_EQ(whole.Generate(), 1);
+    const int pages = engine.GetPageCount();
+    ASSERT_GE(pages, 4);
+    const std::string expected = ReadFileBytes(engine.GetPathName().GetString());
+
+    PrintEngine lazy;
+    CTopsReport report(&list, &lazy, "Top 20", fileText.c_str());
+    report.Open();
+    report.LayOutOnDemand();
+    EXPECT_FALSE(lazy.IsComplete());
+    auto objects = [](PrintEngine& e) {
+        std::string all;
+        for (POSITION pos = e.m_Script.GetHeadPosition(); pos;) {
+            const auto* o = static_cast<const PrintObject*>(e.m_Script.GetNext(pos));
+            all += std::to_string(o->m_nType) + "," + std::to_string(o->m_dY1) + "," +
+                   o->m_csText.GetString() + "," + o->m_csFont.GetString() + "|";
+        }
+        return all;
+    };
+    lazy.LoadPage(1);
+    EXPECT_EQ(lazy.GetPageCount(), 1);
+    const std::string firstPage = objects(lazy);
+    EXPECT_LT(ReadFileBytes(lazy.GetPathName().GetString()).size() * 3, expected.size());
+    for (int page : {3, 2, pages, 1, pages - 1}) {
+        SCOPED_TRACE(page);
+        lazy.LoadPage(page);
+        engine.LoadPage(page);
+        EXPECT_EQ(objects(lazy), objects(engine));
+    }
+    EXPECT_FALSE(lazy.HasPage(pages + 1));
+    EXPECT_TRUE(lazy.IsComplete());
+    EXPECT_EQ(lazy.GetPageCount(), pages);
+    EXPECT_EQ(ReadFileBytes(lazy.GetPathName().GetString()), expected);
+    lazy.LoadPage(1);
+    EXPECT_EQ(objects(lazy), firstPage);
+}
+
+// A Cancel while pages are laid out on demand stops there; asked again, the layout goes on from the row
+// it stopped at, and the script is the whole report's.
+TEST_F(TopsReportTest, ACancelledLayOutGoesOnWhereItStopped) {
+    Fill(1500);
+    CTopsReport whole(&list, &engine, "Top 20", "file text");
+    whole.Generate();
+    const std::string expected = ReadFileBytes(engine.GetPathName().GetString());
+
+    PrintEngine lazy;
+    CTopsReport report(&list, &lazy, "Top 20", "file text");
+    report.Open();
+    int calls = 0;
+    report.m_fnProgress = [&](int, int) { return ++calls != 3 ? TRUE : FALSE; };
+    EXPECT_FALSE(report.LayOutTo(INT_MAX));
+    EXPECT_TRUE(report.m_bCancelled);
+    EXPECT_FALSE(report.IsLaidOut());
+    const int stoppedAt = lazy.GetPageCount();
+    EXPECT_GT(stoppedAt, 0);
+    report.m_bCancelled = FALSE;
+    EXPECT_TRUE(report.LayOutTo(INT_MAX));
+    EXPECT_TRUE(report.IsLaidOut());
+    EXPECT_GT(lazy.GetPageCount(), stoppedAt);
+    EXPECT_EQ(ReadFileBytes(lazy.GetPathName().GetString()), expected);
+}
+
+// A column is as wide as its widest cell prints: a tab as the blanks it expands to, a line break as a
+// blank, whatever the column the tab stands at.
+TEST_F(TopsReportTest, ColumnsAreSizedByTheTextAsPrinted) {
+    // A third column too wide for the page: the others get just what their widest cells need.
+    auto widths = [&](const char* cell) {
+        list.ResetList();
+        list.m_csNames = "Rec|Text|Wide|";
+        list.m_csTypes = "N|S|S|";
+        list.SetColumns(3);
+        list.AddItem(0, 0, "1");
+        list.AddItem(0, 1, cell);
+        list.AddItem(0, 2, std::string(300, 'W').c_str());
+        for (int c = 0; c < 3; ++c)
+            list.SetColumnWidth(c, 100);
+        PrintEngine own;
+        CTopsReport report(&list, &own, "", "");
+        report.Generate();
+        return report.m_colWidth.size() == 3 ? report.m_colWidth[1] : -1.0;
+    };
+    const struct {
+        const char* raw;
+        const char* printed;
+    } cases[] = {{"a\tb", "a       b"},
+                 {"\tW", "        W"},
+                 {"WWWWWWWW\tW", "WWWWWWWW        W"},
+                 {"WWW\r\nWWW", "WWW  WWW"}};
+    const double one = widths("W");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const double printed = widths(c.printed);
+        EXPECT_DOUBLE_EQ(widths(c.raw), printed);
+        EXPECT_GT(printed, one);
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "app/print/PageSetupDlg.h"
+#include "app/print/PrintEngine.h"
 #include "app/print/PrintEngineImpl.h"
+#include "app/print/TopsReport.h"
 #include "core/RequestStrings.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/docview/DocTemplate.h"
@@ -273,6 +276,64 @@ TEST_F(VeltrinPrintingTest, AStatisticsListPrintsEveryCellWholeOrWrappedAsVector
         std::string images = RunForText("pdfimages -list '" + out + "' 2>/dev/null");
         EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
     }
+}
+
+// A long list's preview shows its first page with no more than the next one laid out; End lays out the
+// rest and shows the last page; the preview's Print offers and prints every page.
+TEST_F(VeltrinPrintingTest, ALongListsPreviewLaysOutPagesAsTheyAreShownAndPrintsThemAll) {
+    gxListModel& list = view->GetList();
+    for (int r = 70; r < 640; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 1, ("/var/log/app/server" + std::to_string(r) + ".log").c_str());
+        list.AddItem(r, 2, r % 5 ? "12.5" : "a slow statement that wraps in its narrow column");
+    }
+    int pages = 0;
+    {
+        PrintEngine whole;
+        CTopsReport report(&list, &whole, "", "");
+        report.Generate();
+        pages = whole.GetPageCount();
+    }
+    ASSERT_GT(pages, 8);
+    const std::string scripts = tmp / "scripts";
+    ASSERT_TRUE(std::filesystem::create_directory(scripts));
+    ScopedEnv tmpdir("TMPDIR", scripts);
+    auto pagesWritten = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(scripts)) {
+            const std::string script = ReadFileBytes(entry.path().string());
+            for (size_t at = 0; (at = script.find("\n<Page", at)) != std::string::npos; ++at)
+                ++count;
+        }
+        return count;
+    };
+    auto preview = [&] {
+        return dynamic_cast<CPreviewView*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
+    };
+    int pagesAtFirst = -1;
+    UINT lastShown = 0, to = 0;
+    const std::string out = tmp / "long.pdf";
+    modal.Start({ModalSteps::ClickItem(IDOK),
+                 [&](HWND) {
+                     pagesAtFirst = pagesWritten();
+                     if (CPreviewView* p = preview())
+                         ::PostMessage(p->m_hWnd, WM_KEYDOWN, VK_END, 0);
+                 },
+                 [&](HWND) { lastShown = preview() ? preview()->GetCurrentPage() : 0; },
+                 ClickBar(AFX_ID_PREVIEW_PRINT),
+                 [&](HWND dialog) {
+                     to = GetDlgItemInt(dialog, IDC_PRINT_TO, nullptr, FALSE);
+                     ToFile(out)(dialog);
+                 },
+                 ModalSteps::ClickItem(IDOK)});
+    Command(ID_FILE_PRINT_PREVIEW);
+    EXPECT_GE(pagesAtFirst, 1);
+    EXPECT_LE(pagesAtFirst, 2);
+    EXPECT_EQ(lastShown, (UINT)pages);
+    EXPECT_EQ(to, (UINT)pages);
+    EXPECT_EQ(PdfPages(out), pages);
+    EXPECT_TRUE(std::filesystem::is_empty(scripts));  // the script went with the preview
 }
 
 TEST(ReportPrintTitleTest, NamesTheReportAndItsLog) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/BlockReader.h"
 #include "platform/base/DirWalk.h"
 #include "tests/support/TempFolder.h"
 
@@ -66,4 +67,36 @@ TEST(ReadFolder, FollowsNoLinkOfTheProcessFileSystem) {
     ASSERT_TRUE(ReadFolder("/proc/self", entries));
     for (const DirEntry& e : entries)
         EXPECT_NE(e.name.str(), "exe");  // the program's link
+}
+
+// A folder's own entries say which files are regular without a call for each (a link is not taken on its
+// word), and the mount table tells the folders on whose entries something is mounted: "/" holds the
+// process file system, a new folder holds nothing.
+TEST(ReadFolder, PlainFilesAndTheFoldersThatHoldMounts) {
+    TempFolder folder("veltrin_dirwalk_plain");
+    const std::string root = folder.Path();
+    std::ofstream(root + "/a.txt") << "a";
+    ASSERT_EQ(::symlink("a.txt", (root + "/link").c_str()), 0);
+    const int fd = OpenFolder(root.c_str());
+    ASSERT_GE(fd, 0);
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(ReadFolderAt(fd, entries, EntryDetail::KindOnly));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].isPlainFile);   // a.txt
+    EXPECT_FALSE(entries[1].isPlainFile);  // link
+
+    const CBlockReader::MountedFolders mounts = CBlockReader::ReadMountedFolders();
+    const CBlockReader::FolderFileSystem fs = CBlockReader::FileSystemOf(fd, &mounts);
+    EXPECT_TRUE(fs.known);
+    EXPECT_FALSE(fs.pseudo);
+    EXPECT_EQ(fs.holdsMounts, !mounts.known);
+    ::close(fd);
+    if (::access("/proc/self/status", R_OK) == 0) {
+        const int top = OpenFolder("/"), proc = OpenFolder("/proc");
+        EXPECT_TRUE(CBlockReader::FileSystemOf(top, &mounts).holdsMounts);
+        EXPECT_TRUE(CBlockReader::FileSystemOf(proc, &mounts).pseudo);
+        ::close(top);
+        ::close(proc);
+    }
+    EXPECT_TRUE(TempFolder::RemoveTree(root));
 }
