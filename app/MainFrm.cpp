@@ -592,7 +592,12 @@ void CMainFrame::FollowFocusedView() {
     }
     if (!owner || owner == m_hPaneOwner)
         return;
+    // The first view to take the focus (the tree, at the start) leaves the pane as the start or the pass
+    // set it ("LogName" at first); from then on the pane follows the focus from view to view.
+    const bool first = m_hPaneOwner == nullptr;
     m_hPaneOwner = owner;
+    if (first)
+        return;
     if (view) {
         view->ShowLogNamePane(view->m_csListKey);
         view->ShowRecordCount(view->m_List.GetItemCount());

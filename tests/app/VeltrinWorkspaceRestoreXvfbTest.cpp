@@ -316,10 +316,12 @@ TEST_F(WorkspaceRestoreXvfb, TheReportsWindowMenuClosesTheReportAndAnExitDuringT
     Keys({"Return"});
     // The preview shows with the frame maximised.
     ASSERT_TRUE(WaitGone("^Print Setup$", 10));
+    // Maximised inside the frame the window manager draws: the screen's width less that frame's borders.
+    const LONG maximised = 1024 - 8;
     for (auto until = Clock::now() + std::chrono::seconds(20);
-         MainRect().right - MainRect().left < 1024 && Clock::now() < until;)
+         MainRect().right - MainRect().left < maximised && Clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_GE(MainRect().right - MainRect().left, 1024) << "no print preview";
+    ASSERT_GE(MainRect().right - MainRect().left, maximised) << "no print preview";
     ASSERT_TRUE(screen.Grab(x, tmp / "screen.xwd"));
     screen.Save("workspace_preview.png");
     Keys({"alt+F4"});
