@@ -67,6 +67,7 @@ IMPLEMENT_DYNCREATE(CVeltrinView, CView)
 
 BEGIN_MESSAGE_MAP(CVeltrinView, CView)
 ON_WM_SIZE()
+ON_WM_SETFOCUS()
 ON_WM_TIMER()
 ON_WM_CONTEXTMENU()
 ON_WM_DESTROY()
@@ -254,6 +255,14 @@ void CVeltrinView::OnSize(UINT type, int cx, int cy) {
     CView::OnSize(type, cx, cy);
     if (m_List.m_hWnd)
         m_List.ResizeList(cx, cy);
+}
+
+// The view is only the list's frame: the focus it is given goes on to the list, so keys reach the rows
+// of a report activated by Ctrl+F6, a tab or a resize.
+void CVeltrinView::OnSetFocus(CWnd* old) {
+    CView::OnSetFocus(old);
+    if (m_List.m_hWnd && ::IsWindowVisible(m_List.m_hWnd))
+        m_List.SetFocus();
 }
 
 void CVeltrinView::StartPumpTimer() {

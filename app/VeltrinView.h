@@ -174,6 +174,7 @@ public:
 protected:
     BOOL InitListCtrl();
     void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(CWnd* old);
     void OnTimer(UINT_PTR id);
     void OnContextMenu(CWnd* wnd, POINT point);
     void OnDestroy();

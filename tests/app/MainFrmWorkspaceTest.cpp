@@ -817,3 +817,33 @@ TEST_F(MainFrmWorkspaceTest, AKeyGivenToACommandShowsBesideItsMenuItem) {
     frame->LoadWorkspace();
     EXPECT_EQ(itemText(ID_STATS), CString("&Stats...\tShift+Ctrl+F3"));
 }
+
+// Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
+TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
+    const std::string broker = CopySample("20230502QBroker.log");
+    const std::string server = CopySample("20230502QServer7001.log");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeView* treeBar = frame->GetTreeView();
+    CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
+    std::vector<CVeltrinView*> views;
+    for (const std::string* path : {&broker, &server}) {
+        treeBar->PopulateTreeEx(path->c_str());
+        const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
+        tree.SetCurrentItem(tree.FindItemByText(name));
+        tree.OnItemize();
+        Pump();
+        views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
+        ASSERT_NE(views.back(), nullptr);
+    }
+    views[1]->m_List.SetFocus();
+    Pump();
+    ASSERT_EQ(::GetFocus(), views[1]->m_List.m_hWnd);
+    frame->MDINext();
+    Pump();
+    EXPECT_EQ(frame->GetActiveLogView(), views[0]);
+    HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == views[0]->m_List.m_hWnd || ::IsChild(views[0]->m_List.m_hWnd, focus))
+        << "the focus is not in the activated report's list";
+}
