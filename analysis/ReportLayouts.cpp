@@ -93,16 +93,16 @@ constexpr ReportColumn kServerItemizeColumns[] = {
 
 // ---- Integrity check, top-20 lists, SQL reports, statistics, a file imported as text ----
 constexpr ReportColumn kServerTicColumns[] = {
-    {"Records", " Records    ", ALPHA, 0, "", R::Record, false},
-    {"Line", "   Line    ", ALPHA, 0, "", R::Line, false},
-    {"Tag", "     Tag           ", ALPHA, 0, "", R::None, true},
+    {"Records", " Records    ", ALPHA, 10, "", R::Record, false},
+    {"Line", "   Line    ", ALPHA, 10, "", R::Line, false},
+    {"Tag", "     Tag           ", ALPHA, 24, "", R::None, true},
     {"ErrorType", "        ErrorType                   ", ALPHA, 0, "", R::None, false},
 };
 constexpr ReportColumn kBatchTicColumns[] = {
-    {"Records", " Records    ", ALPHA, 0, "", R::Record, false},
-    {"Line", "   Line      ", ALPHA, 0, "", R::Line, false},
-    {"File", "                   File                     ", ALPHA, 0, "", R::File, false},
-    {"Tag", "      Tag      ", ALPHA, 0, "", R::None, true},
+    {"Records", " Records    ", ALPHA, 10, "", R::Record, false},
+    {"Line", "   Line      ", ALPHA, 10, "", R::Line, false},
+    {"File", "                   File                     ", ALPHA, 48, "", R::File, false},
+    {"Tag", "      Tag      ", ALPHA, 24, "", R::None, true},
     {"ErrorType", "        ErrorType           ", ALPHA, 0, "", R::None, false},
 };
 constexpr ReportColumn kTop20XactColumns[] = {
@@ -131,13 +131,14 @@ constexpr ReportColumn kTop20SqlColumns[] = {
     {"Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
 };
 constexpr ReportColumn kSqlSummaryColumns[] = {
-    {"Record", " Record    ", ALPHA, 0, "", R::Record, false},
-    {"Count", "   Count   ", ALPHA, 0, "", R::Count, false},
-    {"TotalMillis", "     TotalMillis     ", ALPHA, 0, "", R::None, false},
-    {"MinMillis", " MinMillis ", ALPHA, 0, "", R::None, false},
-    {"MaxMillis", " MaxMillis ", ALPHA, 0, "", R::None, false},
-    {"AvgMillis", " AvgMillis ", ALPHA, 0, "", R::None, false},
-    {"SQL Statement", "                    SQL Statement                     ", ALPHA, 0, "", R::Statement, false},
+    {"Record", " Record    ", ALPHA, 0, "", R::Record, false, false},
+    {"Count", "   Count   ", ALPHA, 10, "", R::Count, false},
+    {"TotalMillis", "     TotalMillis     ", ALPHA, 24, "", R::None, false},
+    {"MinMillis", " MinMillis ", ALPHA, 10, "", R::None, false},
+    {"MaxMillis", " MaxMillis ", ALPHA, 10, "", R::None, false},
+    {"AvgMillis", " AvgMillis ", ALPHA, 10, "", R::None, false},
+    {"SQL Statement", "                    SQL Statement                     ", ALPHA, 0, "", R::Statement, false,
+     true, 2, "Statement"},
 };
 constexpr ReportColumn kHistogramColumns[] = {
     {"SQL #", " SQL #    ", ALPHA, 0, "", R::Record, false},
@@ -165,12 +166,13 @@ constexpr ReportColumn kXactSqlColumns[] = {
     {"SQL Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
 };
 constexpr ReportColumn kXactSqlSumColumns[] = {
-    {"Record", " Record    ", ALPHA, 0, "", R::Record, false},
-    {"Count", "  Count  ", ALPHA, 0, "", R::Count, false},
-    {"Elapsed Time", "   Elapsed Time   ", ALPHA, 0, "", R::Elapsed, false},
-    {"MinMillis", " MinMillis ", ALPHA, 0, "", R::None, false},
-    {"MaxMillis", " MaxMillis ", ALPHA, 0, "", R::None, false},
-    {"SQL Statement", "           SQL Statement            ", ALPHA, 0, "", R::Statement, false},
+    {"Record", " Record    ", ALPHA, 0, "", R::Record, false, false},
+    {"Count", "  Count  ", ALPHA, 10, "", R::Count, false},
+    {"Elapsed Time", "   Elapsed Time   ", ALPHA, 24, "", R::Elapsed, false, true, 2, "TotalMillis"},
+    {"MinMillis", " MinMillis ", ALPHA, 10, "", R::None, false},
+    {"MaxMillis", " MaxMillis ", ALPHA, 10, "", R::None, false},
+    {"SQL Statement", "           SQL Statement            ", ALPHA, 0, "", R::Statement, false, true, 2,
+     "Statement"},
 };
 constexpr ReportColumn kXactItemizeColumns[] = {
     {"SQL #", " SQL #    ", ALPHA, 0, "", R::Record, false},
@@ -240,6 +242,12 @@ const RowLayout kStatsCMLayout = report_layouts::LayoutOf<report_layouts::kStats
 const RowLayout kStatsHSLayout = report_layouts::LayoutOf<report_layouts::kStatsHSColumns>("StatsHS");
 // Its caption has no closing '|'.
 const RowLayout kTextImportLayout = report_layouts::LayoutOf<report_layouts::kTextImportColumns, false>("TextImport");
+static_assert(std::size(report_layouts::kServerTicColumns) == (size_t)ServerTicColumn::Count);
+static_assert(std::size(report_layouts::kBatchTicColumns) == (size_t)BatchTicColumn::Count);
+static_assert(std::size(report_layouts::kSqlSummaryColumns) == (size_t)SqlSummaryColumn::Count_);
+static_assert(std::size(report_layouts::kXactSqlSumColumns) == (size_t)XactSqlSumColumn::Count_);
+static_assert(std::size(report_layouts::kHistogramColumns) + 1 == (size_t)XactSqlColumn::Count);
+static_assert(std::size(report_layouts::kXactItemizeColumns) == (size_t)XactSqlColumn::Count);
 static_assert(std::size(report_layouts::kStatsCMColumns) == (size_t)StatsCMColumn::Count);
 static_assert(std::size(report_layouts::kStatsHSColumns) == (size_t)StatsHSColumn::Count);
 static_assert(std::size(report_layouts::kXactSqlColumns) == (size_t)XactSqlColumn::Count);
@@ -279,7 +287,7 @@ CString RowLayout::LogLine(const std::string_view* cells) const {
 CString RowLayout::HeaderLine() const {
     std::vector<std::string_view> names((size_t)count);
     for (int c = 0; c < count; ++c)
-        names[(size_t)c] = columns[c].name;
+        names[(size_t)c] = columns[c].logName ? columns[c].logName : columns[c].name;
     return LogLine(names.data());
 }
 
@@ -324,7 +332,7 @@ void Top20XactCells::Make(long record, const CXactDetail& r) {
     set(C::ClientMachine, r.m_csClientMachine.GetString());
 }
 
-void SqlDetailCells::Make(long record, const CSqlDetail& r) {
+void SqlDetailCells::Make(long record, const CSqlDetail& r, const char* file) {
     using C = XactSqlColumn;
     auto set = [&](C column, std::string_view text) {
         std::string& cell = m_texts[(size_t)column];
@@ -332,7 +340,7 @@ void SqlDetailCells::Make(long record, const CSqlDetail& r) {
         m_views[(size_t)column] = cell;
     };
     set(C::Record, CDecimalText(record).View());
-    set(C::File, r.m_csFile.GetString());
+    set(C::File, file ? file : r.m_csFile.GetString());
     set(C::StartRow, CDecimalText((long)r.m_nStartRow).View());
     set(C::EndRow, CDecimalText((long)r.m_nEndRow).View());
     set(C::StartBindRow, CDecimalText((long)r.m_nStartBindRow).View());
@@ -349,10 +357,56 @@ void SqlDetailCells::Make(long record, const CSqlDetail& r) {
     for (size_t c = 0; c < m_views.size(); ++c)
         if (c != (size_t)C::Gap)
             m_noGap[at++] = m_views[c];
+    // The transaction itemize list names its file last.
+    at = 0;
+    for (size_t c = 0; c < m_views.size(); ++c)
+        if (c != (size_t)C::File)
+            m_fileLast[at++] = m_views[c];
+    m_fileLast[at] = m_views[(size_t)C::File];
 }
 
 const std::string_view* SqlDetailCells::Views(const RowLayout& layout) const {
+    if (&layout == &kXactItemizeLayout)
+        return m_fileLast.data();
     return layout.count == (int)XactSqlColumn::Count ? m_views.data() : m_noGap.data();
+}
+
+void SqlSumCells(const SqlSumRecord& r, const RowLayout& layout, std::string_view* cells) {
+    if (&layout == &kXactSqlSumLayout) {
+        using C = XactSqlSumColumn;
+        cells[(int)C::Record] = r.record;
+        cells[(int)C::Count] = r.count;
+        cells[(int)C::Total] = r.total;
+        cells[(int)C::Min] = r.min;
+        cells[(int)C::Max] = r.max;
+        cells[(int)C::Statement] = r.statement;
+        return;
+    }
+    using C = SqlSummaryColumn;
+    cells[(int)C::Record] = r.record;
+    cells[(int)C::Count] = r.count;
+    cells[(int)C::Total] = r.total;
+    cells[(int)C::Min] = r.min;
+    cells[(int)C::Max] = r.max;
+    cells[(int)C::Average] = r.average;
+    cells[(int)C::Statement] = r.statement;
+}
+
+void TicCells(const TicRecord& r, const RowLayout& layout, std::string_view* cells) {
+    if (&layout == &kBatchTicLayout) {
+        using C = BatchTicColumn;
+        cells[(int)C::Record] = r.record;
+        cells[(int)C::Line] = r.line;
+        cells[(int)C::File] = r.file;
+        cells[(int)C::Tag] = r.tag;
+        cells[(int)C::ErrorType] = r.errorType;
+        return;
+    }
+    using C = ServerTicColumn;
+    cells[(int)C::Record] = r.record;
+    cells[(int)C::Line] = r.line;
+    cells[(int)C::Tag] = r.tag;
+    cells[(int)C::ErrorType] = r.errorType;
 }
 
 void StatsCells(const StatsRecord& r, const RowLayout& layout, std::string_view* cells) {

@@ -46,6 +46,7 @@ struct ReportColumn {
     bool onLine;           // the cell's text stands in the log line the row names (what a line check reads)
     bool logged = true;    // the report log has the column
     uint8_t logGap = 2;    // the blanks after its field in the report log's line
+    const char* logName = nullptr;  // its heading in the report log's header line, where not its name
 };
 
 // A layout: its columns, and the '|' buffers a list is set up with, built from them.
@@ -115,14 +116,16 @@ enum class XactSqlColumn {
 class CSqlDetail;
 class SqlDetailCells {
 public:
-    void Make(long record, const CSqlDetail& detail);
-    // The cells in the order of kTop20SqlLayout or kXactSqlLayout.
+    // file: the log the row names where not the detail's own (a transaction's itemize names its log).
+    void Make(long record, const CSqlDetail& detail, const char* file = nullptr);
+    // The cells in the order of kTop20SqlLayout, kHistogramLayout, kXactSqlLayout or kXactItemizeLayout.
     const std::string_view* Views(const RowLayout& layout) const;
 
 private:
     std::array<std::string, (size_t)XactSqlColumn::Count> m_texts;
     std::array<std::string_view, (size_t)XactSqlColumn::Count> m_views{};
     std::array<std::string_view, (size_t)XactSqlColumn::Count - 1> m_noGap{};
+    std::array<std::string_view, (size_t)XactSqlColumn::Count> m_fileLast{};  // the itemize's order
 };
 
 // A statistics row: one request of a QBroker log, by client machine or by host server.
@@ -138,6 +141,26 @@ struct StatsRecord {
 };
 // Its cells in the order of kStatsCMLayout or kStatsHSLayout (RowCells::kMax at most).
 void StatsCells(const StatsRecord& record, const RowLayout& layout, std::string_view* cells);
+
+// An integrity check's row: a start tag left open, at the line of its start; the batch check's row names
+// its log.
+enum class ServerTicColumn { Record, Line, Tag, ErrorType, Count };
+enum class BatchTicColumn { Record, Line, File, Tag, ErrorType, Count };
+struct TicRecord {
+    std::string_view record, line, file, tag, errorType;
+};
+// Its cells in the order of kServerTicLayout or kBatchTicLayout.
+void TicCells(const TicRecord& record, const RowLayout& layout, std::string_view* cells);
+
+// A statement count summary's row: a statement's count and times, in rank order; the top-20 summary
+// (kSqlSummaryLayout) shows the average too, a transaction's (kXactSqlSumLayout) does not.
+enum class SqlSummaryColumn { Record, Count, Total, Min, Max, Average, Statement, Count_ };
+enum class XactSqlSumColumn { Record, Count, Total, Min, Max, Statement, Count_ };
+struct SqlSumRecord {
+    std::string_view record, count, total, min, max, average, statement;
+};
+// Its cells in the order of kSqlSummaryLayout or kXactSqlSumLayout.
+void SqlSumCells(const SqlSumRecord& record, const RowLayout& layout, std::string_view* cells);
 
 // ---- Rows that point into their log ----
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/ReportFormat.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/LogPass.h"
 #include "analysis/ReportLog.h"
 #include "analysis/VeltrinAnalysis.h"
@@ -26,10 +27,6 @@ const char kXactTag[] = "| START";
 const char kXactError[] = "No '| End' Transaction tag found";
 const char kSqlTag[] = "-- START";
 const char kSqlError[] = "No '-- End' SQL tag found";
-
-const char kSingleFormat[] = "%-10s  %-10s  %-24s  %s\n";
-
-const char kBatchFormat[] = "%-10s  %-10s  %-48s  %-24s  %s\n";
 
 inline bool Holds(std::string_view line, std::string_view marker) {
     return line.find(marker) != std::string_view::npos;
@@ -121,7 +118,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
         CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerIntegrityCheck, name)));
         // A report log that cannot be written is said once; the rows are listed all the same.
         StartReportLog(report, true);
-        report.AppendFormat(kSingleFormat, "Records", "Line", "Tag", "ErrorType");
+        report.Append(kServerTicLayout.HeaderLine());
         if (!pass.Open(path))
             return 0;  // the report log keeps its header line
 
@@ -134,12 +131,12 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
             TagChecker::Error error;
             if (!line.empty() && checker.Check(ExpandedTabs(line, buffer.str()), pass.LineNumber(), error)) {
                 const CDecimalText recordsText((long)errors + 1), lineText(error.line);
-                const std::string_view cells[4] = {recordsText.View(), lineText.View(), error.tag,
-                                                   error.type};
-                int item = list.AddRow(errors, cells, 4);
+                std::string_view cells[(int)ServerTicColumn::Count];
+                TicCells({recordsText.View(), lineText.View(), {}, error.tag, error.type}, kServerTicLayout,
+                         cells);
+                int item = AddTextRow(list, errors, kServerTicLayout, cells);
                 list.SetItemBkColor(item, gxListModel::kEvenRowColor, true);
-                report.AppendFormat(kSingleFormat, recordsText.c_str(), lineText.c_str(), error.tag,
-                                    error.type);
+                AppendReportRow(report, kServerTicLayout, cells);
                 ++errors;
             }
             // The records pane follows the lines read while the check runs.
@@ -191,7 +188,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
     pass.SetMarkers(RawWords({"| Start", "-- START:", "-- END:", "| End"}));
 
     return pass.Run([&]() -> int32_t {
-        CString header = FormatString(kBatchFormat, "Records", "Line", "File", "Tag", "ErrorType");
+        const CString header = kBatchTicLayout.HeaderLine();
         CReportLog report(JoinPath(m_csBaseFolder, BatchReportLogNameOf(ReportKind::BrokerIntegrityCheck, m_request.docToOpen, m_request.listKey)));
         StartReportLog(report, fresh, header);
         if (!pass.Open(path)) {  // the run goes on with its other logs; the pad says which it skipped
@@ -210,11 +207,11 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
             if (!line.empty() && checker.Check(ExpandedTabs(line, buffer.str()), pass.LineNumber(), error)) {
                 const CDecimalText recordsText((long)errors + 1), lineText(error.line);
                 // A later log's rows stand above those of the logs before it.
-                const std::string_view cells[5] = {recordsText.View(), lineText.View(), shownName.str(), error.tag,
-                                                   error.type};
-                list.AddRow(std::min(errors, (int32_t)list.GetItemCount()), cells, 5);
-                report.AppendFormat(kBatchFormat, recordsText.c_str(), lineText.c_str(), shownName.GetString(), error.tag,
-                                    error.type);
+                std::string_view cells[(int)BatchTicColumn::Count];
+                TicCells({recordsText.View(), lineText.View(), shownName.str(), error.tag, error.type},
+                         kBatchTicLayout, cells);
+                AddTextRow(list, std::min(errors, (int32_t)list.GetItemCount()), kBatchTicLayout, cells);
+                AppendReportRow(report, kBatchTicLayout, cells);
                 ++errors;
             }
             pass.Step(errors);

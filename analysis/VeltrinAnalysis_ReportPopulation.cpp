@@ -119,16 +119,12 @@ CString Average(int32_t total, int32_t count) {
 // the average column only in the top-20 summary. Returns the rows.
 int FillSqlSumRows(CMapStrToObjSqlSum& set, gxListModel& list, SummaryLog& log, PopulateWait& wait,
                    bool withAverage) {
-    static const char kFormat[] = "%-10s  %-24s  %-10s  %-10s  %s\n";
-    static const char kAverageFormat[] = "%-10s  %-24s  %-10s  %-10s  %-10s  %s\n";
-    if (withAverage)
-        log.Write(FormatString(kAverageFormat, "Count", "TotalMillis", "MinMillis", "MaxMillis", "AvgMillis",
-                               "Statement"));
-    else
-        log.Write(FormatString(kFormat, "Count", "TotalMillis", "MinMillis", "MaxMillis", "Statement"));
+    const RowLayout& layout = withAverage ? kSqlSummaryLayout : kXactSqlSumLayout;
+    log.Write(layout.HeaderLine().str());
     const int32_t count = set.GetCount();
     int row = 0;
     CString key;
+    std::string_view cells[RowCells::kMax];
     for (int32_t k = 1; k <= count; ++k) {
         CSqlSum r;
         key.Format("%d", k);
@@ -137,22 +133,12 @@ int FillSqlSumRows(CMapStrToObjSqlSum& set, gxListModel& list, SummaryLog& log, 
         const CString total = CVeltrinAnalysis::FormatElapsedMs(r.m_nTotalMs);
         const CString cnt = NumberString(r.m_nCount), mn = NumberString(r.m_nMinMs),
                       mx = NumberString(r.m_nMaxMs);
-        list.AddItem(row, 0, key);
-        list.AddItem(row, 1, cnt);
-        list.AddItem(row, 2, total);
-        list.AddItem(row, 3, mn);
-        list.AddItem(row, 4, mx);
-        if (withAverage) {
-            const CString avg = Average(r.m_nTotalMs, r.m_nCount);
-            list.AddItem(row, 5, avg);
-            list.AddItem(row, 6, r.m_csStatement);
-            log.Write(FormatString(kAverageFormat, (LPCTSTR)cnt, (LPCTSTR)total, (LPCTSTR)mn, (LPCTSTR)mx,
-                                   (LPCTSTR)avg, (LPCTSTR)r.m_csStatement));
-        } else {
-            list.AddItem(row, 5, r.m_csStatement);
-            log.Write(FormatString(kFormat, (LPCTSTR)cnt, (LPCTSTR)total, (LPCTSTR)mn, (LPCTSTR)mx,
-                                   (LPCTSTR)r.m_csStatement));
-        }
+        const CString avg = withAverage ? Average(r.m_nTotalMs, r.m_nCount) : CString();
+        SqlSumCells({key.GetString(), cnt.GetString(), total.GetString(), mn.GetString(), mx.GetString(),
+                     avg.GetString(), r.m_csStatement.GetString()},
+                    layout, cells);
+        AddTextRow(list, row, layout, cells);
+        log.Write(layout.LogLine(cells).str());
         ++row;
         wait.Row(row);
     }
@@ -213,22 +199,14 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
     PopulateWait wait(*this, count, name + "...", name + "...\n", count < 1000 ? 100 : 1000, nullptr);
     int row = 0;
     CString key;
+    SqlDetailCells cells;
     for (int32_t k = 1; k <= count; ++k) {
         CSqlDetail r;
         key.Format("%d", k);
         if (!m_aSqlDetail.Get(key, r))
             continue;
-        list.AddItem(row, 0, key);
-        list.AddItem(row, 1, NumberString(r.m_nStartRow));
-        list.AddItem(row, 2, NumberString(r.m_nEndRow));
-        list.AddItem(row, 3, NumberString(r.m_nStartBindRow));
-        list.AddItem(row, 4, r.m_csDate);
-        list.AddItem(row, 5, r.m_csStartTime);
-        list.AddItem(row, 6, r.m_csEndTime);
-        list.AddItem(row, 7, FormatElapsedMs(MsFromText(r.m_csElapsedMs)));
-        list.AddItem(row, 8, r.m_csTimeText);
-        list.AddItem(row, 9, r.m_csStatement);
-        list.AddItem(row, 10, name);
+        cells.Make(k, r, name.GetString());
+        AddTextRow(list, row, kXactItemizeLayout, cells.Views(kXactItemizeLayout));
         ++row;
         wait.Row(row);
     }
@@ -389,21 +367,14 @@ LRESULT CVeltrinAnalysis::OnPopulateSqlHistogramReport(WPARAM, LPARAM) {
                       count < 1000 ? 100 : 1000, kStatus);
     int row = 0;
     CString key;
+    SqlDetailCells cells;
     for (int32_t k = 1; k <= count; ++k) {
         CSqlDetail r;
         key.Format("%d", k);
         if (!m_aSqlDetail.Get(key, r))
             continue;
-        list.AddItem(row, 0, key);
-        list.AddItem(row, 1, r.m_csFile);
-        list.AddItem(row, 2, NumberString(r.m_nStartRow));
-        list.AddItem(row, 3, NumberString(r.m_nEndRow));
-        list.AddItem(row, 4, NumberString(r.m_nStartBindRow));
-        list.AddItem(row, 5, r.m_csDate);
-        list.AddItem(row, 6, r.m_csStartTime);
-        list.AddItem(row, 7, r.m_csEndTime);
-        list.AddItem(row, 8, FormatElapsedMs(MsFromText(r.m_csElapsedMs)));
-        list.AddItem(row, 9, r.m_csStatement);
+        cells.Make(k, r);
+        AddTextRow(list, row, kHistogramLayout, cells.Views(kHistogramLayout));
         ++row;
         wait.Row(row);
     }
