@@ -87,6 +87,27 @@ protected:
         out << in.rdbuf();
         return path;
     }
+    // A shown frame whose tree holds the sample QBroker log and one QServer log, each itemized into a
+    // report: the two reports' views, the QBroker log's first.
+    std::vector<CVeltrinView*> TwoItemizedReports() {
+        const std::string broker = CopySample("20230502QBroker.log");
+        const std::string server = CopySample("20230502QServer7001.log");
+        NewFrame();
+        frame->ShowWindow(SW_SHOW);
+        frame->LoadWorkspace();
+        CMyTreeView* treeBar = frame->GetTreeView();
+        CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
+        std::vector<CVeltrinView*> views;
+        for (const std::string* path : {&broker, &server}) {
+            treeBar->PopulateTreeEx(path->c_str());
+            const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
+            tree.SetCurrentItem(tree.FindItemByText(name));
+            tree.OnItemize();
+            Pump();
+            views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
+        }
+        return views;
+    }
     static CString ModulePath() {
         char path[4096] = "";
         GetModuleFileName(nullptr, path, sizeof path);
@@ -714,23 +735,10 @@ TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTabsOrderAndTheActiveReport) {
 // The log-name pane names what the view holding the focus shows: the tree the log it shows (docked or in
 // its own MDI window), a report its list's log.
 TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {
-    const std::string broker = CopySample("20230502QBroker.log");
-    const std::string server = CopySample("20230502QServer7001.log");
-    NewFrame();
-    frame->ShowWindow(SW_SHOW);
-    frame->LoadWorkspace();
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
     CMyTreeView* treeBar = frame->GetTreeView();
     CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
-    std::vector<CVeltrinView*> views;
-    for (const std::string* path : {&broker, &server}) {
-        treeBar->PopulateTreeEx(path->c_str());
-        const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
-        tree.SetCurrentItem(tree.FindItemByText(name));
-        tree.OnItemize();
-        Pump();
-        views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
-        ASSERT_NE(views.back(), nullptr);
-    }
     auto pane = [this] {
         frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         return frame->GetStatusBar().GetPaneText(1);
@@ -820,23 +828,8 @@ TEST_F(MainFrmWorkspaceTest, AKeyGivenToACommandShowsBesideItsMenuItem) {
 
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
 TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
-    const std::string broker = CopySample("20230502QBroker.log");
-    const std::string server = CopySample("20230502QServer7001.log");
-    NewFrame();
-    frame->ShowWindow(SW_SHOW);
-    frame->LoadWorkspace();
-    CMyTreeView* treeBar = frame->GetTreeView();
-    CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
-    std::vector<CVeltrinView*> views;
-    for (const std::string* path : {&broker, &server}) {
-        treeBar->PopulateTreeEx(path->c_str());
-        const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
-        tree.SetCurrentItem(tree.FindItemByText(name));
-        tree.OnItemize();
-        Pump();
-        views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
-        ASSERT_NE(views.back(), nullptr);
-    }
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
     views[1]->m_List.SetFocus();
     Pump();
     ASSERT_EQ(::GetFocus(), views[1]->m_List.m_hWnd);
