@@ -57,8 +57,10 @@ protected:
         MSG stale;  // messages an earlier test left for windows now gone
         while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
         }
+        startFolder = std::filesystem::current_path();
     }
     void TearDown() override {
+        std::filesystem::current_path(startFolder);
         if (frame && IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
         app.m_pMainWnd = nullptr;
@@ -108,6 +110,9 @@ protected:
         }
         return views;
     }
+    // As after opening a log: the working folder is the logs' (report documents are named there). The
+    // test's end, or a start "from another folder", goes back to `startFolder`.
+    void WorkInLogsFolder() { std::filesystem::current_path(dir.Path()); }
     static CString ModulePath() {
         char path[4096] = "";
         GetModuleFileName(nullptr, path, sizeof path);
@@ -121,6 +126,7 @@ protected:
     CMainFrame* frame = nullptr;
     std::vector<int> ended;
     std::function<void(int)> m_previousEnd;
+    std::filesystem::path startFolder;  // the working folder the test started in
 };
 
 std::vector<CMDIChildWnd*> Children(CMainFrame* frame) {
@@ -193,13 +199,7 @@ TEST_F(MainFrmWorkspaceTest, SavedShortcutKeysAreInForceFromTheStart) {
 TEST_F(MainFrmWorkspaceTest, OpenLogsComeBackWhereTheyWereAtTheNextStart) {
     std::string broker = CopySample("20230502QBroker.log");
     std::string server = CopySample("20230502QServer7001.log");
-    // As after opening a log: the working folder is the logs' (report documents are named there).
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
+    WorkInLogsFolder();
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
@@ -280,12 +280,7 @@ TEST_F(MainFrmWorkspaceTest, OpenLogsComeBackWhereTheyWereAtTheNextStart) {
 // the pad.
 TEST_F(MainFrmWorkspaceTest, ReportsComeBackFromTheirReportLogsAndTheOthersAreNamed) {
     const char* names[] = {"20230502QServer7001.log", "20230502QServer7002.log"};
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
+    WorkInLogsFolder();
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
@@ -373,11 +368,6 @@ TEST_F(MainFrmWorkspaceTest, ARestartLoadsTheCommandLinesLogNotTheLastReopenedRe
                              "20230502QServer7004.log"};
     for (const char* server : servers)
         CopySample(server);
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
     auto rootAndServers = [this] {
         CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
         std::vector<CString> names;
@@ -452,12 +442,7 @@ TEST_F(MainFrmWorkspaceTest, ADamagedSettingsFileIsSaidOnceAtStart) {
 // saved, the tree's window once, however many times the program starts again.
 TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
     std::string broker = CopySample("20230502QBroker.log");
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
-    std::filesystem::current_path(dir.Path());  // as after opening a log
+    WorkInLogsFolder();
     auto mdiWindows = [this] {
         std::vector<CString> titles;  // every window of the MDI client, top first
         for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
@@ -532,12 +517,7 @@ TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
 // the tree's window on top, over two restarts.
 TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithTheReport) {
     std::string broker = CopySample("20230502QBroker.log");
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
-    std::filesystem::current_path(dir.Path());  // as after opening a log
+    WorkInLogsFolder();
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
@@ -589,12 +569,7 @@ TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithThe
 // start has the bars, the frame's place and the report as the user had them before the preview.
 TEST_F(MainFrmWorkspaceTest, ClosingDuringThePrintPreviewSavesTheLayoutFromBeforeIt) {
     std::string broker = CopySample("20230502QBroker.log");
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
+    WorkInLogsFolder();
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
@@ -687,12 +662,7 @@ TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTabsOrderAndTheActiveReport) {
     std::vector<std::string> paths;
     for (const char* name : names)
         paths.push_back(CopySample(name));
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    struct Back {
-        std::filesystem::path folder;
-        ~Back() { std::filesystem::current_path(folder); }
-    } back{startFolder};
-    std::filesystem::current_path(dir.Path());
+    WorkInLogsFolder();
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
