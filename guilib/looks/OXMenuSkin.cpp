@@ -39,7 +39,9 @@ COXBitmapMenuView* COXMenuSkin::GetTrackingBitmapMenu() {
 
 // Classic.
 
-COXMenuSkinClassic::COXMenuSkinClassic() : m_metrics{{2, 0, 8, 2, 3, 4, 3, 8, 0, 12}} {}
+// The gap before the accelerator (metric 3) is the room plain menus leave before their accelerator column;
+// the layout moves the column left by half of it, so a key stays clear of the widest text.
+COXMenuSkinClassic::COXMenuSkinClassic() : m_metrics{{2, 0, 8, 16, 3, 4, 3, 8, 0, 12}} {}
 
 void COXMenuSkinClassic::SplitText(const CString& text, CString& label, CString& accelerator) {
     int tab = text.Find('\t');

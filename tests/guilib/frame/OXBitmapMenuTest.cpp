@@ -174,9 +174,9 @@ TEST_F(BitmapMenuTest, ItemsMeasureByTheExtentsAndTheClassicMetrics) {
     GetMenuItemInfo(withKeys, 2, TRUE, &info);
     save.itemData = info.dwItemData;
     keys->MeasureItem(&save);
-    // Gaps 2, 8 and 3, and 2 more before a shortcut.
+    // Gaps 2, 8 and 3, and 16 more before a shortcut.
     EXPECT_EQ((int)save.itemWidth,
-              keys->m_nStringExtent + keys->m_nBitmapExtent + keys->m_nAcceleratorExtent + 2 + 8 + 3 + 2);
+              keys->m_nStringExtent + keys->m_nBitmapExtent + keys->m_nAcceleratorExtent + 2 + 8 + 3 + 16);
     int check = GetSystemMetrics(SM_CYMENUCHECK);
     EXPECT_EQ((int)save.itemHeight, std::max(keys->m_nTextHeight + 4, check + 2 + 3));
 
@@ -198,6 +198,34 @@ TEST_F(BitmapMenuTest, ItemsMeasureByTheExtentsAndTheClassicMetrics) {
     EXPECT_EQ(keys->HitTest(POINT{5, (int)save.itemHeight + 2}), 1);
     EXPECT_EQ(keys->HitTest(POINT{5, total}), 2);
     EXPECT_EQ(keys->HitTest(POINT{5, total + 1}), -1);
+}
+
+// A key drawn beside its item stands in its own column, clear of the widest item text, whichever item is
+// the widest: the one with the key or another.
+TEST_F(BitmapMenuTest, AKeyStandsInItsOwnColumnRightOfTheWidestText) {
+    Organizer().SetShowOnlyRecentlyUsed(FALSE);
+    HMENU edit = Popup({{ID_A, "&Copy Pad Text"},
+                        {ID_B, "Save Column &Layout\tShift+Ctrl+K"},
+                        {ID_C, "&Find in List...\tCtrl+F"}});
+    Open(edit);
+    COXBitmapMenu* menu = Converted(edit);
+    ASSERT_TRUE(menu);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_ID;
+        ASSERT_TRUE(GetMenuItemInfo(edit, (UINT)i, TRUE, &info));
+        MEASUREITEMSTRUCT measure{ODT_MENU, 0, info.wID, 0, 0, info.dwItemData};
+        menu->MeasureItem(&measure);
+        const RECT item{0, 0, (int)measure.itemWidth, (int)measure.itemHeight};
+        RECT frame{}, image{}, text{}, accel{};
+        COXBitmapMenu::GetMenuSkin()->CalcItemLayout(nullptr, nullptr, item, frame, image, text, accel, menu);
+        EXPECT_EQ(text.right - text.left, menu->m_nStringExtent);
+        EXPECT_GE(accel.left - text.right, 6) << "the key runs on from the text";
+        EXPECT_LE(accel.right, item.right);
+        EXPECT_EQ(accel.right - accel.left, menu->m_nAcceleratorExtent);
+    }
 }
 
 TEST_F(BitmapMenuTest, PopupPositionBesideTheButtonStaysOnTheMonitor) {
