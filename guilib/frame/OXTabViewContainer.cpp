@@ -33,13 +33,37 @@ HFONT MakeTabFont(int weight) {
     return ::CreateFont(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
 }
 
+// The strip scrolled by itself leaves no tab cut at its left edge: the first tab cut there scrolls in
+// whole when the `keep` tab (the active one) still fits, else out, up to the next tab's edge, when that
+// keeps the `keep` tab whole.
+template <typename Rects>
+void NoTabCutAtTheLeft(int& origin, int stripWidth, const Rects& tabs, int keep) {
+    const int n = (int)tabs.GetSize();
+    if (origin >= 0 || n == 0 || stripWidth <= 0)
+        return;
+    int k = 0;
+    while (k < n && tabs[k].right + origin <= 0)
+        ++k;
+    if (k == n || tabs[k].left + origin >= 0)
+        return;
+    const bool keepOne = keep >= 0 && keep < n;
+    const int in = -(int)tabs[k].left;
+    if (!keepOne || tabs[keep].right + in <= stripWidth) {
+        origin = std::min(0, in);
+        return;
+    }
+    if (k + 1 < n && keep > k)
+        origin = -(int)tabs[k + 1].left;
+}
+
 // Tabs scrolled while the strip was narrower (before the first layout, say) come back as far as the
 // strip now leaves room after the last tab.
 template <typename Rects>
-void KeepTabsInStrip(int& origin, int stripWidth, const Rects& tabs) {
+void KeepTabsInStrip(int& origin, int stripWidth, const Rects& tabs, int keep) {
     int n = (int)tabs.GetSize();
     if (n > 0 && origin < 0 && stripWidth > 0)
         origin = std::min(0, std::max(origin, stripWidth - (int)tabs[n - 1].right));
+    NoTabCutAtTheLeft(origin, stripWidth, tabs, keep);
 }
 
 // A usable range: something to scroll and a page.
@@ -409,7 +433,7 @@ BOOL COXTabViewContainer::LoadState(LPCTSTR section) {
         return FALSE;
     m_nLastTabBtnAreaWidth = (int)app->GetProfileInt(section, "TabButtonsAreaWidth", m_nLastTabBtnAreaWidth);
     RecalcLayout();
-    KeepTabsInStrip(m_nTabBtnAreaOrigin, Width(m_rectTabBtnArea), m_arrTabBtnRects);
+    KeepTabsInStrip(m_nTabBtnAreaOrigin, Width(m_rectTabBtnArea), m_arrTabBtnRects, m_nActivePageIndex);
     if (m_hWnd) {
         MoveTo(&m_scrlBarHorz, m_rectScrollBarHorz);
         RedrawTabArea();
@@ -481,6 +505,10 @@ void COXTabViewContainer::CalcTabWidths() {
     }
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
+    // Tabs that went or got shorter leave no scroll behind them: the first tab is not left cut.
+    if (m_arrTabBtnRects.GetSize() == 0)
+        m_nTabBtnAreaOrigin = 0;
+    KeepTabsInStrip(m_nTabBtnAreaOrigin, Width(m_rectTabBtnArea), m_arrTabBtnRects, m_nActivePageIndex);
 }
 
 void COXTabViewContainer::EnsureTabVisible(int index) {
@@ -502,6 +530,7 @@ void COXTabViewContainer::EnsureTabVisible(int index) {
             m_nTabBtnAreaOrigin += extra;
     }
     m_nTabBtnAreaOrigin = std::min(0, m_nTabBtnAreaOrigin);
+    NoTabCutAtTheLeft(m_nTabBtnAreaOrigin, areaWidth, m_arrTabBtnRects, index);
 }
 
 int COXTabViewContainer::HitTest(POINT p) const {
@@ -857,7 +886,7 @@ void COXTabViewContainer::OnSize(UINT type, int cx, int cy) {
     if (type == SIZE_MINIMIZED || cx < 1 || cy < 1)
         return;
     RecalcLayout();
-    KeepTabsInStrip(m_nTabBtnAreaOrigin, Width(m_rectTabBtnArea), m_arrTabBtnRects);
+    KeepTabsInStrip(m_nTabBtnAreaOrigin, Width(m_rectTabBtnArea), m_arrTabBtnRects, m_nActivePageIndex);
     if (m_scrlBarHorz.m_hWnd)
         MoveTo(&m_scrlBarHorz, m_rectScrollBarHorz);
     if (m_scrlBarVert.m_hWnd)

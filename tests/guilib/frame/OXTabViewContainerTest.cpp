@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,9 +170,69 @@ TEST(TabViewContainer, ScrollButtonsStopAtTheEnds) {
     Pump();
     EXPECT_EQ(f.container.GetTabOffset(), -45);
 
-    // Activating a tab off the strip scrolls it into view.
+    // Activating a tab off the strip scrolls it into view, whole, and leaves no tab cut at the left.
     f.container.SetActivePage(11);
-    EXPECT_EQ(f.container.GetTabOffset(), areaWidth - lastRight);
+    EXPECT_LE(f.container.GetTabOffset(), areaWidth - lastRight);
+    EXPECT_GE(f.container.GetTabRect(11).left + f.container.GetTabOffset(), 0);
+    bool atATabsEdge = false;
+    for (int i = 0; i < 12; ++i)
+        atATabsEdge = atATabsEdge || f.container.GetTabRect(i).left == -f.container.GetTabOffset();
+    EXPECT_TRUE(atATabsEdge) << "a tab is cut at the strip's left";
+}
+
+// Tabs scrolled to show a page at the far end come back whole once that page goes or is renamed shorter:
+// the strip never stays scrolled past what its tabs need.
+TEST(TabViewContainer, TheStripComesBackWhenTheTabsItWasScrolledForGo) {
+    struct Case {
+        const char* what;
+        std::function<void(COXTabViewContainer&)> act;
+    } const cases[] = {
+        {"the far pages closed",
+         [](COXTabViewContainer& c) {
+             while (c.GetPageCount() > 1)
+                 c.DeletePage(c.GetPageCount() - 1, FALSE);
+         }},
+        {"the active far page closed, the others short",
+         [](COXTabViewContainer& c) {
+             c.DeletePage(2, FALSE);
+             c.DeletePage(1, FALSE);
+         }},
+        {"the far pages renamed short",
+         [](COXTabViewContainer& c) {
+             c.SetPageTitle(1, "B");
+             c.SetPageTitle(2, "C");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContainerFixture f(400, 150);
+        f.container.AddPage(f.Window(), "Output");
+        f.container.AddPage(f.Window(), "20230502QBroker.log_TA.log report");
+        f.container.AddPage(f.Window(), "20230502QServer7001.log_TIC.log report");
+        ASSERT_LT(f.container.GetTabOffset(), 0) << "the strip is wide enough for every tab";
+        c.act(f.container);
+        EXPECT_EQ(f.container.GetTabOffset(), 0) << "the first tab is cut at the left";
+    }
+}
+
+// A strip too narrow for the first tab and the active one beside it: the active tab shows whole and the
+// first is not left cut at the strip's left edge ("utput" for "Output"), however the strip got its width.
+TEST(TabViewContainer, NoTabIsLeftCutAtTheStripsLeftEdge) {
+    for (const int width : {0, 200}) {
+        SCOPED_TRACE(width ? "laid out at its width" : "laid out narrow first, then widened");
+        ContainerFixture f(width ? 400 : 150, 150);
+        f.container.AddPage(f.Window(), "Output");
+        f.container.AddPage(f.Window(), "20230502QServer7001.log_TIC");
+        if (!width)
+            f.container.MoveWindow(0, 0, 400, 150);
+        const RECT area = f.container.GetTabAreaRect();
+        const int offset = f.container.GetTabOffset(), areaWidth = area.right - area.left;
+        const RECT first = f.container.GetTabRect(0), active = f.container.GetTabRect(1);
+        ASSERT_GT(active.right, areaWidth) << "the case needs a strip too narrow for both tabs";
+        EXPECT_TRUE(first.left + offset >= 0 || first.right + offset <= 5) << "the first tab is cut: " << offset;
+        EXPECT_GE(active.left + offset, 0);
+        EXPECT_LE(active.right + offset, areaWidth);
+    }
 }
 
 TEST(TabViewContainer, TabAreaWidthRoundTripsThroughTheProfile) {
