@@ -4,6 +4,7 @@
 // look in the profile.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -174,6 +175,10 @@ public:
     virtual BOOL SaveBarState(LPCTSTR section, LPCTSTR name, BOOL withProperties = TRUE);
     virtual BOOL LoadBarState(LPCTSTR section, LPCTSTR name, BOOL withProperties = TRUE);
 
+    // The length a vertical dock bar has for this bar (0: not told); docked at the left or right edge, a bar
+    // longer than that wraps into more columns so that every button shows.
+    void SetDockedRoom(int length) { m_nDockedRoom = std::max(0, length); }
+
     // Layout steps over arrays of buttons.
     virtual SIZE CalcLayout(DWORD mode, int length = -1);
     virtual SIZE CalcSize(TBBUTTON* buttons, int count);
@@ -266,6 +271,7 @@ protected:
     HICON m_hIcon = nullptr;
     RECT m_rectIcon{0, 0, 0, 0};
     int m_nCustomizedIndex = -1;
+    int m_nDockedRoom = 0;
     BOOL m_bAdvancedCustomizable = FALSE;
     BOOL m_bCustomizeMode = FALSE;
     CWnd* m_pCustomizeOwner = nullptr;

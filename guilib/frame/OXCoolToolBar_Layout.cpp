@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "guilib/frame/OXCoolToolBar.h"
+#include "platform/framework/bars/DockBar.h"
 
 namespace {
 constexpr int kMaxLength = 32767;
@@ -219,6 +220,18 @@ SIZE COXCoolToolBar::CalcLayout(DWORD mode, int length) {
                 SizeToolBar(data, count, m_nMRUWidth);
             } else {
                 SizeToolBar(data, count, (mode & LM_HORZ) ? kMaxLength : 0);
+            }
+            // Docked at the left or right edge: one column when the edge is long enough, else as many
+            // columns as it takes to show every button within the edge's length.
+            const bool upright = length == -1 && !(mode & (LM_HORZ | LM_HORZDOCK | LM_MRUWIDTH | LM_LENGTHY)) &&
+                                 m_pDockBar && !(m_pDockBar->m_dwStyle & CBRS_ORIENT_HORZ) &&
+                                 !(m_dwStyle & CBRS_FLOATING);
+            if (upright && m_nDockedRoom > 0) {
+                RECT inside{0, 0, 0, 0};
+                CalcInsideRect(inside, FALSE);
+                const int room = m_nDockedRoom + (int)(inside.bottom - inside.top);
+                if (CalcSize(data, count).cy > room)
+                    SizeToolBar(data, count, room, TRUE);
             }
         }
         size = CalcSize(data, count);

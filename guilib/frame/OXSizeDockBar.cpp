@@ -244,6 +244,8 @@ SIZE COXSizeDockBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
                 pos += OX_SPLITTER_SIZE;
             }
             DWORD mode = alongX ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
+            if (auto* toolBar = dynamic_cast<COXCoolToolBar*>(bar); toolBar && !sizing && !alongX)
+                toolBar->SetDockedRoom(length);
             SIZE size = bar->CalcDynamicLayout(-1, mode);
             int barLength = alongX ? size.cx : size.cy;
             if (!sizing) {

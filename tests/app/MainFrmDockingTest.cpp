@@ -2,6 +2,7 @@
 // their room, and a layout that would leave them none is not brought back at the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -651,4 +652,47 @@ TEST_F(MainFrmDockingTest, APadFloatedAsAnMdiWindowShownForARowComesOverAMaximis
     Pump();
     EXPECT_TRUE(IsWindowVisible(padWindow));
     EXPECT_EQ(::GetWindow(client, GW_CHILD), padWindow) << "the pad stays behind the maximised report";
+}
+
+// A tool bar docked at the left or right edge of a frame too short for its column of buttons wraps into a
+// second column: every button stands within the edge. A frame tall enough gives it back its one column.
+TEST_F(MainFrmDockingTest, AToolBarDockedAtASideShowsEveryButtonInAShortFrame) {
+    Start();
+    COXCoolToolBar& tools = frame->GetToolBar();
+    const int buttons = tools.GetToolBarCtrl().GetButtonCount();
+    ASSERT_GT(buttons, 4);
+    auto columns = [&] {
+        std::vector<int> lefts;
+        for (int i = 0; i < buttons; ++i) {
+            TBBUTTON button{};
+            RECT r{};
+            tools.GetToolBarCtrl().GetButton(i, &button);
+            tools.GetToolBarCtrl().GetItemRect(i, &r);
+            if (!(button.fsStyle & TBSTYLE_SEP) && std::find(lefts.begin(), lefts.end(), (int)r.left) == lefts.end())
+                lefts.push_back((int)r.left);
+        }
+        return lefts.size();
+    };
+    for (const UINT side : {AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_LEFT}) {
+        SCOPED_TRACE(side == AFX_IDW_DOCKBAR_RIGHT ? "right" : "left");
+        frame->DockControlBar(&tools, side);
+        for (const int height : {300, 660}) {
+            SCOPED_TRACE(height);
+            frame->SetWindowPos(nullptr, 20, 30, 800, height, SWP_NOZORDER);
+            frame->RecalcLayout();
+            Pump();
+            RECT edge = main_frame_docking::Rect(frame->GetControlBar(side));
+            for (int i = 0; i < buttons; ++i) {
+                RECT r{};
+                ASSERT_TRUE(tools.GetToolBarCtrl().GetItemRect(i, &r));
+                MapWindowPoints(tools.m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+                EXPECT_LE(r.bottom, edge.bottom) << "button " << i << " is below the edge's end";
+                EXPECT_GE(r.top, edge.top) << "button " << i;
+            }
+            if (height == 660)
+                EXPECT_EQ(columns(), 1u);
+            else
+                EXPECT_GT(columns(), 1u);
+        }
+    }
 }
