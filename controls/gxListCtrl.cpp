@@ -403,6 +403,7 @@ int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int n
 void gxListCtrl::FitColumnsToContent() {
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
+    m_nTextLastLeast = 0;
     if (!HasWindow())
         return;
     const std::vector<ListContentScan::Column>& found = m_contentScan.Complete(*this);
@@ -415,6 +416,12 @@ void gxListCtrl::FitColumnsToContent() {
         const ListContentScan::Column& column = found[(size_t)c];
         if (c == columns - 1 && !column.numbers) {
             m_nTextLastColumn = c;
+            // Its cells are not read one by one (it takes the rest of the width): its longest text,
+            // in characters, gives about the width it needs.
+            if (column.longest > 0) {
+                const std::string sample(std::min(column.longest, (size_t)kTextColumnCap), 'x');
+                m_nTextLastLeast = std::min(GetStringWidth(sample.c_str()) + 2 * 6, (int)kTextColumnCap);
+            }
             continue;
         }
         const int need = MeasureLongestCells(column, c);
@@ -422,8 +429,11 @@ void gxListCtrl::FitColumnsToContent() {
             longText = c;
         m_contentWidths[(size_t)c] = column.numbers ? need : std::min(need, (int)kTextColumnCap);
     }
-    if (m_nTextLastColumn < 0)
+    if (m_nTextLastColumn < 0) {
         m_nTextLastColumn = longText;
+        if (longText >= 0)
+            m_nTextLastLeast = kTextColumnCap;
+    }
     ApplyContentWidths();
 }
 
@@ -464,9 +474,12 @@ void gxListCtrl::ApplyContentWidths() {
         // takes its width from the rest.
         if (gxListModel::GetItemCount() > GetCountPerPage())
             rest -= ::GetSystemMetrics(SM_CXVSCROLL);
+        // It follows the list's width both ways: a width left from a wider list, or its caption's, shows
+        // no scroll bar where its text fits.
         int width = GetColumnWidth(m_nTextLastColumn);
-        if (width > 0 && rest > width)
-            SetColumnWidth(m_nTextLastColumn, rest);
+        const int wanted = std::max(rest, m_nTextLastLeast);
+        if (width > 0 && wanted > 0 && wanted != width)
+            SetColumnWidth(m_nTextLastColumn, wanted);
     }
 }
 

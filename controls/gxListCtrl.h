@@ -50,9 +50,10 @@ public:
     // Widens the columns to what they hold, once the rows are in: a column of numbers to its widest
     // number (a number is never cut), another column but the last to its widest text up to
     // kTextColumnCap, and the last column of text to the rest of the list's width (the last column,
-    // or when that holds numbers the last column of text longer than the cap). No column narrows, a
-    // hidden one (width 0) stays hidden and a width the user gave stays. The widths found are kept
-    // for later resizes.
+    // or when that holds numbers the last column of text longer than the cap), at least about its
+    // longest text up to the cap. No other column narrows, a hidden one (width 0) stays hidden and a
+    // width the user gave stays. The widths found are kept for later resizes, the last column of text
+    // following the list's width both ways.
     void FitColumnsToContent();
     // Reads ahead, while `goOn` says so, the rows added so far for the next FitColumnsToContent, which
     // then reads only the rest (a pass's wait dialog does it while it holds the full bar).
@@ -127,6 +128,7 @@ private:
     void FitColumnForUser(int nCol);
     std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)
     int m_nTextLastColumn = -1;        // the column of text that fills the rest (-1: none)
+    int m_nTextLastLeast = 0;          // the least width it takes: about its longest text, up to the cap
     ListContentScan m_contentScan;     // what the widening needs of the rows, read in parts
 
     bool m_bCreated = false;

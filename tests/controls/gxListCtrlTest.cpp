@@ -405,7 +405,8 @@ TEST_F(gxListCtrlWindow, FilledColumnsWidenToTheirNumbersAndTexts) {
     int others = 0;
     for (int c = 0; c < 5; ++c)
         others += list.GetColumnWidth(c);
-    EXPECT_EQ(list.GetColumnWidth(5), std::max<int>(lastBefore, client.right - others));
+    EXPECT_EQ(list.GetColumnWidth(5), client.right - others);
+    EXPECT_GT(client.right - others, lastBefore) << "the case needs room left over";
     EXPECT_EQ(list.CListCtrl::GetColumnWidth(1), list.GetColumnWidth(1));
     // A resize of the view, which fits column 2 to the rows on screen, keeps them.
     const int line = list.GetColumnWidth(1), file = list.GetColumnWidth(3);
@@ -413,6 +414,48 @@ TEST_F(gxListCtrlWindow, FilledColumnsWidenToTheirNumbersAndTexts) {
     EXPECT_EQ(list.GetColumnWidth(1), line);
     EXPECT_EQ(list.GetColumnWidth(3), file);
     EXPECT_EQ(list.GetColumnWidth(0), 0);
+}
+
+// The last column of text follows the list's width both ways: a caption wider than its texts, or a width
+// left from a wider list, shows no horizontal scroll bar where the texts fit; in a list too narrow for
+// them it keeps about its longest text rather than cut it.
+TEST_F(gxListCtrlWindow, TheLastTextColumnFollowsTheListsWidthBothWays) {
+    list.ResetList();
+    const std::string caption = " ErrorType" + std::string(150, ' ') + "|";
+    list.m_csNames = (" Records  |   Line    |    File                 |     Tag     |" + caption).c_str();
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(5);
+    const char* errors[] = {"No '-- End' SQL tag found", "No '| End' Transaction tag found"};
+    for (int r = 0; r < 10; ++r) {
+        const std::string cells[] = {std::to_string(r + 1), std::to_string(84 + r * 40),
+                                     "20230502QServer700" + std::to_string(r % 4 + 1) + ".log", "| START",
+                                     errors[r % 2]};
+        for (int c = 0; c < 5; ++c)
+            list.AddItem(r, c, cells[c].c_str());
+    }
+    auto total = [&] {
+        int sum = 0;
+        for (int c = 0; c < 5; ++c)
+            sum += list.GetColumnWidth(c);
+        return sum;
+    };
+    auto clientWidth = [&] {
+        RECT client;
+        list.GetClientRect(&client);
+        return (int)client.right;
+    };
+    list.ResizeList(600, 300);
+    ASSERT_GT(list.GetColumnWidth(4), 600) << "the case needs a caption wider than the list";
+    list.FitColumnsToContent();
+    EXPECT_EQ(total(), clientWidth()) << "at the first fit";
+    for (const int width : {1200, 640, 900}) {
+        SCOPED_TRACE(width);
+        list.ResizeList(width, 300);
+        EXPECT_EQ(total(), clientWidth());
+    }
+    list.ResizeList(320, 300);
+    EXPECT_GE(list.GetColumnWidth(4), list.GetStringWidth(errors[1]) * 3 / 4) << "the text is cut";
+    EXPECT_EQ(list.CListCtrl::GetColumnWidth(4), list.GetColumnWidth(4));
 }
 
 // A list that ends in columns of numbers and short texts (the time analysis's): its long text column,
