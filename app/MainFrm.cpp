@@ -366,6 +366,12 @@ void CMainFrame::OnClose() {
     PrintEngineImpl::ClosePreview();
     // Everything the close saves is one write of the settings file.
     RegistryBatch settings;
+    // The recent files, as File > Exit keeps them: a start without a file argument loads the top one into
+    // the tree, however the last session ended.
+    if (CVeltrinApp* app = GetTheApp()) {
+        app->PruneRecentFileList();
+        app->SaveStdProfileSettings();
+    }
     // The recently used commands and the bars' states.
     m_customizeManager.SaveAllPagesState();
     if (m_pPadView)

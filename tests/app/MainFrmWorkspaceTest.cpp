@@ -415,6 +415,28 @@ TEST_F(MainFrmWorkspaceTest, ARestartLoadsTheCommandLinesLogNotTheLastReopenedRe
     }
 }
 
+// A session that loaded a log and ended by closing the window (not File > Exit): the next start without a
+// file argument, a new process reading its settings afresh, shows that log in the tree.
+TEST_F(MainFrmWorkspaceTest, AStartWithoutAnArgumentShowsTheLogOfASessionEndedByClosingTheWindow) {
+    const std::string broker = CopySample("20230502QBroker.log");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    ASSERT_TRUE(MyShellFileOpen(broker.c_str()));
+    Pump();
+    Close();
+
+    g_mapLoadedLogs.RemoveAll();
+    _csFileOpenName.Empty();
+    app.LoadStdProfileSettings(8);
+    NewFrame();
+    app.ShowFrameAndOpenStartLog(frame, CString());
+    Pump();
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    ASSERT_NE(tree.GetRootItem(), nullptr) << "the tree is empty";
+    EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), CString("20230502QBroker.log"));
+}
+
 // A damaged settings file is set aside when the settings are first read; the user hears of it once, in a
 // message when the main window comes up, and not again at the next start of the window.
 TEST_F(MainFrmWorkspaceTest, ADamagedSettingsFileIsSaidOnceAtStart) {
