@@ -775,6 +775,36 @@ TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {
     }
 }
 
+// The active report closed: the pane names what the report that takes its place shows, and no log once
+// the last report is gone.
+TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesTheReportLeftWhenTheActiveOneCloses) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    auto pane = [this] {
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        return frame->GetStatusBar().GetPaneText(1);
+    };
+    auto closeActive = [this] {
+        CMDIChildWnd* active = frame->MDIGetActive();
+        ASSERT_NE(active, nullptr);
+        active->SendMessage(WM_CLOSE, 0, 0);
+        Pump();
+    };
+    // The focus moved once, so the pane follows it from here on.
+    views[0]->m_List.SetFocus();
+    Pump();
+    views[1]->m_List.SetFocus();
+    Pump();
+    ASSERT_EQ(pane(), CString("20230502QServer7001.log"));
+    closeActive();
+    ASSERT_EQ(Children(frame).size(), 1u);
+    EXPECT_EQ(pane(), CString("20230502QBroker.log")) << "the closed report's log is still named";
+
+    closeActive();
+    ASSERT_TRUE(Children(frame).empty());
+    EXPECT_EQ(pane(), CString("LogName"));
+}
+
 // A key given to a command shows beside its menu item (after a tab) at once, and after a restart.
 TEST_F(MainFrmWorkspaceTest, AKeyGivenToACommandShowsBesideItsMenuItem) {
     // The item's text as its menu shows it, opened as the menu bar opens it: a bitmap menu's item draws
