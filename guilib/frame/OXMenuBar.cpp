@@ -816,7 +816,9 @@ SIZE COXMenuBar::CalcLayout(DWORD mode, int length) {
     const bool docking = (mode & (LM_HORZDOCK | LM_VERTDOCK)) != 0;
     if (!docking && ((mode & LM_MRUWIDTH) || (m_dwStyle & CBRS_FLOATING))) {
         const bool floating = (m_dwStyle & CBRS_FLOATING) != 0;
-        SIZE size = COXCoolToolBar::CalcLayout(LM_HORZ | LM_HORZDOCK | (floating ? LM_COMMIT : 0), -1);
+        // A docked bar asked for its floating shape keeps the rows it shows: only a floating one's buttons
+        // take this layout.
+        SIZE size = COXCoolToolBar::CalcLayout(LM_HORZ | (floating ? LM_COMMIT : 0), 32767);
         size.cx += MDIButtonsLength();
         if (floating && (m_dwStyle & CBRS_SIZE_DYNAMIC))
             m_nMRUWidth = (int)size.cx;
