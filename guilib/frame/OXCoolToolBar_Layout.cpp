@@ -283,8 +283,10 @@ SIZE COXCoolToolBar::CalcLayout(DWORD mode, int length) {
                 size.cy /= 2;
         }
     }
+    // The borders, gripper and margins of the orientation laid out: a vertical bar's gripper lies above
+    // its first button.
     RECT inside{0, 0, 0, 0};
-    CalcInsideRect(inside, TRUE);
+    CalcInsideRect(inside, (mode & (LM_HORZ | LM_HORZDOCK)) != 0);
     size.cx -= inside.right - inside.left;
     size.cy -= inside.bottom - inside.top;
     SIZE fixed = CControlBar::CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);

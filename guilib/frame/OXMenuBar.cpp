@@ -9,6 +9,7 @@
 #include "guilib/frame/OXBitmapMenu.h"
 #include "guilib/frame/OXBlockReader.h"
 #include "guilib/frame/OXBitmapMenuOrganizer.h"
+#include "guilib/looks/OXSkin.h"
 #include "guilib/looks/OXToolbarSkin.h"
 #include "platform/framework/gdi/DC.h"
 #include "platform/base/Archive.h"
@@ -273,12 +274,12 @@ int COXMenuBar::HitTest(POINT point, int mode) const {
         point.x -= origin.x - window.left;
         point.y -= origin.y - window.top;
     }
+    if (PtInRect(&m_rectIcon, point))
+        return -5;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     if (!PtInRect(&client, point))
         return -1;
-    if (PtInRect(&m_rectIcon, point))
-        return -5;
     if (PtInRect(&m_rectClose, point))
         return -4;
     if (PtInRect(&m_rectRestore, point))
@@ -371,11 +372,35 @@ void COXMenuBar::UpdateSystemIcon() {
     if (icon != m_hChildIcon) {
         m_hChildIcon = icon;
         ::SetRectEmpty(&m_rectIcon);
-        // The buttons start after the icon.
-        SetIndent(icon ? ::GetSystemMetrics(SM_CXSMICON) + 4 : 0);
+        // The icon's place comes and goes before the buttons, and a floating bar's length with the
+        // child's buttons: the bar and its frame are laid out again.
         RedrawToolBar(TRUE, TRUE);
     }
     LayoutMDIButtons();
+}
+
+int COXMenuBar::IconPlace() const {
+    return m_hChildIcon ? ::GetSystemMetrics(SM_CXSMICON) + 4 : 0;
+}
+
+void COXMenuBar::AdjustNonClientRect(RECT& rect, int flags) {
+    // The maximised child's icon has its place outside the client area, before the first button: at
+    // the left of a horizontal bar, at the top of a vertical one.
+    if (flags & 2)
+        rect.left += IconPlace();
+    else
+        rect.top += IconPlace();
+}
+
+void COXMenuBar::DrawNonClientExtras(CDC* dc, const RECT& window) {
+    (void)window;
+    if (!m_hChildIcon || ::IsRectEmpty(&m_rectIcon))
+        return;
+    RECT frame{}, client{};
+    OXGetWindowRects(m_hWnd, frame, client);
+    int icon = ::GetSystemMetrics(SM_CXSMICON);
+    ::DrawIconEx(dc->m_hDC, client.left + m_rectIcon.left, client.top + m_rectIcon.top, m_hChildIcon, icon, icon, 0,
+                 nullptr, DI_NORMAL);
 }
 
 void COXMenuBar::LayoutMDIButtons() {
@@ -390,7 +415,10 @@ void COXMenuBar::LayoutMDIButtons() {
     int across = horizontal ? client.bottom - client.top : client.right - client.left;
     int icon = ::GetSystemMetrics(SM_CXSMICON);
     int offset = (across - icon) / 2;
-    m_rectIcon = horizontal ? RECT{2, offset, 2 + icon, offset + icon} : RECT{offset, 2, offset + icon, 2 + icon};
+    // In its place before the client area (client coordinates, so negative along the bar).
+    int start = 2 - IconPlace();
+    m_rectIcon = horizontal ? RECT{start, offset, start + icon, offset + icon}
+                            : RECT{offset, start, offset + icon, start + icon};
     // Close outermost at the far end, then restore and minimise, 2 pixels apart.
     int size = std::min(18, across - 2);
     if (size <= 0)
@@ -409,8 +437,6 @@ void COXMenuBar::LayoutMDIButtons() {
 void COXMenuBar::DrawMDIButtons(CDC* dc) {
     if (!m_hChildIcon || ::IsRectEmpty(&m_rectIcon))
         return;
-    int icon = ::GetSystemMetrics(SM_CXSMICON);
-    ::DrawIconEx(dc->m_hDC, m_rectIcon.left, m_rectIcon.top, m_hChildIcon, icon, icon, 0, nullptr, DI_NORMAL);
     GetToolbarSkin()->DrawMDIButtons(dc, this);
 }
 
@@ -784,6 +810,20 @@ int COXMenuBar::MDIButtonsLength() const {
 
 SIZE COXMenuBar::CalcLayout(DWORD mode, int length) {
     const DWORD asked = mode;
+    // Floating (or asked for its floating shape while docked), the bar shows every item in one row, as
+    // at the top, then the maximised child's buttons: the rows a side left in its buttons go, whatever
+    // width the floating frame had or was saved with.
+    const bool docking = (mode & (LM_HORZDOCK | LM_VERTDOCK)) != 0;
+    if (!docking && ((mode & LM_MRUWIDTH) || (m_dwStyle & CBRS_FLOATING))) {
+        const bool floating = (m_dwStyle & CBRS_FLOATING) != 0;
+        // A docked bar asked for its floating shape keeps the rows it shows: only a floating one's buttons
+        // take this layout.
+        SIZE size = COXCoolToolBar::CalcLayout(LM_HORZ | (floating ? LM_COMMIT : 0), 32767);
+        size.cx += MDIButtonsLength();
+        if (floating && (m_dwStyle & CBRS_SIZE_DYNAMIC))
+            m_nMRUWidth = (int)size.cx;
+        return size;
+    }
     // Docked along a horizontal side, the items wrap into further rows where they would reach the
     // maximised child's buttons at the end of the frame's width.
     // (The dock bar asks for the fixed layout of a docked bar: LM_HORZ within its layout pass.)

@@ -77,6 +77,10 @@ public:
     // them; 0 when no child is maximised.
     int MDIButtonsLength() const;
     virtual void DrawMDIButtons(CDC* dc);
+    // The icon's place before the buttons, outside the client area; 0 when no child is maximised.
+    int IconPlace() const;
+    void AdjustNonClientRect(RECT& rect, int flags) override;
+    void DrawNonClientExtras(CDC* dc, const RECT& window) override;
     void SetInLayout(BOOL on) { m_bInLayout = on; }
 
     BOOL IsCustomizable(BOOL advanced) const override { return advanced; }

@@ -1,8 +1,9 @@
 // Real-program stories of dragging with real input (pressed, moved in steps with pauses, held, released):
 // bars moved about a maximised window leave the documents their room, and the layout comes back after a
 // restart; a tool bar floated over the documents takes its clicks and drags after restarts, and comes back
-// where it was left after View hid and showed it; a pass goes
-// on while its wait dialog is dragged by its caption, and the drag ends on release.
+// where it was left after View hid and showed it; the menu bar floated from the left edge shows every menu,
+// also after a restart, and docks by its caption; a pass goes on while its wait dialog is dragged by its
+// caption, and the drag ends on release.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -402,5 +403,80 @@ TEST_F(DockingXvfb, AToolbarFloatedOverTheDocumentsTakesClicksAndDragsAfterARest
         left = viewOffAndOn();
     }
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The menu bar dragged by its gripper to the left edge and floated from there shows every menu in its
+// floating window, in one row as wide as the row at the top; so again after a restart; a double click
+// on its caption docks it again.
+TEST_F(DockingXvfb, TheMenuBarFloatedFromTheLeftEdgeShowsEveryMenuAndDocksByItsCaption) {
+    auto start = [&] {
+        StartVeltrin({});
+        mainId = WaitForWindow("^Veltrin V4\\.21b");
+        if (mainId.empty() || !WaitGone("^Veltrin$", 10))
+            return false;
+        Activate(mainId);
+        return true;
+    };
+    ASSERT_TRUE(start()) << "no main window";
+    const char* const menus[] = {"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"};
+    RECT frame{};
+    const RECT file = WaitForTextInMain(Glyphs(guiFont, menus[0]), frame, MenuRow);
+    ASSERT_TRUE(Found(file)) << "no menu bar";
+    const RECT help = WaitForText(Glyphs(guiFont, "&Help"), MenuRow(frame), 10);
+    ASSERT_TRUE(Found(help));
+    const int rowLength = help.right - file.left;  // the menus' row at the top, File to Help
+    const RECT docs = Documents(frame);
+    ASSERT_TRUE(HasRoom(docs));
+
+    // By its gripper to the left edge: the menus stand in a column on that side (beside the log tree
+    // docked there), below the tool bars.
+    HandDrag(POINT{frame.left + 5, Centre(file).y}, POINT{frame.left + 6, (docs.top + docs.bottom) / 2});
+    // (The first menu lies close under the gripper: the second one is looked for.)
+    const RECT belowTheToolbars{frame.left, frame.top + 60, frame.right, frame.bottom};
+    const RECT edit = WaitForText(Glyphs(guiFont, menus[1]), belowTheToolbars, 20);
+    ASSERT_TRUE(Found(edit)) << "the menu bar does not dock at the left edge";
+    const RECT view = WaitForText(Glyphs(guiFont, menus[2]), belowTheToolbars, 10);
+    ASSERT_TRUE(Found(view));
+    ASSERT_GT(view.top, edit.top) << "the menus do not stand in a column";
+    screen.Save("docking_menubar_left.png");
+    // By its gripper above the first menu (a menu's height above the second), off the frame: it floats.
+    const int rowHeight = view.top - edit.top;
+    HandDrag(POINT{Centre(edit).x, edit.top - rowHeight - 8}, POINT{frame.left + 60, frame.bottom + 60});
+    std::string menu = WaitForWindow("^Menu$", 10);
+    ASSERT_FALSE(menu.empty()) << "the menu bar does not float";
+
+    auto expectEveryMenu = [&](const char* step) {
+        SCOPED_TRACE(step);
+        RECT b = WindowRect(menu);
+        for (auto until = Clock::now() + std::chrono::seconds(10);
+             b.right - b.left < rowLength && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            b = WindowRect(menu);
+        }
+        EXPECT_GE(b.right - b.left, rowLength) << "the floating menu bar is narrower than its menus";
+        EXPECT_LT(b.bottom - b.top, 3 * (file.bottom - file.top) + 30) << "the floating menu bar is in rows";
+        for (const char* name : menus)
+            EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, name), b, 10))) << name << " is not shown";
+        screen.Save(std::string("docking_menubar_floating_") + (step[0] == 'f' ? "1" : "2") + ".png");
+        return b;
+    };
+    expectEveryMenu("floated from the left edge");
+
+    Activate(mainId);
+    Keys({"alt+F4"});
+    ASSERT_EQ(WaitForExit(), 0);
+    ASSERT_TRUE(start()) << "no main window after the restart";
+    menu = WaitForWindow("^Menu$", 20);
+    ASSERT_FALSE(menu.empty()) << "the menu bar does not float after the restart";
+    const RECT b = expectEveryMenu("after the restart");
+
+    // A double click on its caption docks it in the top row again.
+    x.Run({"xdotool", "mousemove", "--sync", std::to_string((b.left + b.right) / 2), std::to_string(b.top + 6),
+           "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(WaitGone("^Menu$", 10)) << "a double click on the caption does not dock the menu bar";
+    EXPECT_TRUE(Found(WaitForTextInMain(Glyphs(guiFont, "&Help"), frame, 20))) << "the menu bar is not docked";
+    Activate(mainId);
+    Keys({"alt+F4"});
     EXPECT_EQ(WaitForExit(), 0);
 }

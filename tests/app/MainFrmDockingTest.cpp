@@ -620,6 +620,72 @@ TEST_F(MainFrmDockingTest, TheMenuBarFloatsByItsGripperAndDocksByItsCaption) {
     expectFirstRow("at the next start");
 }
 
+// The menu bar dragged to the left edge and floated from there shows every menu in one row, with a
+// maximised report's boxes after them, and so again after a restart.
+TEST_F(MainFrmDockingTest, TheMenuBarFloatedFromTheLeftEdgeShowsEveryMenu) {
+    using main_frame_docking::Rect;
+    Start();
+    RECT client;
+    GetClientRect(frame->m_hWnd, &client);
+    MapWindowPoints(frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    COXMenuBar* menu = &frame->GetMenuBar();
+    RECT m = Rect(menu);
+    POINT grip{m.left + 3, (m.top + m.bottom) / 2};
+    UserDrag(grip, Way(grip, POINT{client.left + 4, (client.top + client.bottom) / 2}));
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_EQ(menu->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)) << "not docked at the left edge";
+    m = Rect(menu);
+    grip = POINT{(m.left + m.right) / 2, m.top + 3};
+    const RECT docs = Documents();
+    UserDrag(grip, Way(grip, POINT{(docs.left + docs.right) / 2, docs.top + 60}));
+    Pump();
+    ASSERT_TRUE(menu->IsFloating()) << "the menu bar does not leave the left edge";
+
+    auto expectEveryMenu = [&](const char* step) {
+        SCOPED_TRACE(step);
+        COXMenuBar& bar = frame->GetMenuBar();
+        bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        Pump();
+        ASSERT_TRUE(bar.IsFloating());
+        const int count = bar.GetToolBarCtrl().GetButtonCount();
+        ASSERT_EQ(count, ::GetMenuItemCount(bar.GetMenuHandle()));
+        RECT inside{}, window = Rect(&bar), floating{};
+        GetClientRect(bar.m_hWnd, &inside);
+        GetClientRect(bar.GetParentFrame()->m_hWnd, &floating);
+        MapWindowPoints(bar.GetParentFrame()->m_hWnd, nullptr, reinterpret_cast<POINT*>(&floating), 2);
+        EXPECT_LE(window.right, floating.right) << "the floating frame is narrower than its bar";
+        EXPECT_LE(window.bottom, floating.bottom) << "the floating frame is lower than its bar";
+        const bool maximised = bar.GetSystemIcon() != nullptr;
+        for (int i = 0; i < count; ++i) {
+            RECT item{};
+            ASSERT_TRUE(bar.GetToolBarCtrl().GetItemRect(i, &item));
+            EXPECT_LE(item.right, maximised ? bar.GetMinimizeRect().left : inside.right)
+                << "\"" << bar.CopyMenuString(i).GetString() << "\" is not shown";
+            EXPECT_LE(item.bottom, inside.bottom) << "\"" << bar.CopyMenuString(i).GetString() << "\" is not shown";
+        }
+    };
+    expectEveryMenu("floated from the left edge");
+    ReportRequest request;  // a report as an import names it
+    request.reportName = request.listKey = "Report_A";
+    PublishRequest(request);
+    ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+    Pump();
+    frame->MDIMaximize(frame->MDIGetActive());
+    expectEveryMenu("a report maximised");
+
+    Close();
+    Start();
+    expectEveryMenu("at the next start");
+    if (!frame->MDIGetActive()) {
+        PublishRequest(request);
+        ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+        Pump();
+    }
+    frame->MDIMaximize(frame->MDIGetActive());
+    expectEveryMenu("a report maximised after the next start");
+}
+
 // The pad floated as an MDI window and hidden, a report maximised: shown for a row (not by its parent), the
 // pad's window comes on top of the report; shown as its parent opens, it keeps its place in the order.
 TEST_F(MainFrmDockingTest, APadFloatedAsAnMdiWindowShownForARowComesOverAMaximisedReport) {

@@ -245,6 +245,108 @@ TEST_F(MenuBarFrameTest, InANarrowFrameTheItemsWrapBeforeTheChildsButtons) {
     EXPECT_EQ(first.top, last.top);
 }
 
+namespace {
+RECT ItemRect(COXMenuBar& bar, int i) {
+    RECT r{};
+    bar.GetToolBarCtrl().GetItemRect(i, &r);
+    return r;
+}
+bool Overlap(const RECT& a, const RECT& b) {
+    RECT both{};
+    return ::IntersectRect(&both, &a, &b) != FALSE;
+}
+}  // namespace
+
+// Floated from any side, the bar shows all its items in one row within its window, then the maximised
+// child's buttons; the icon has its place before the first item.
+TEST_F(MenuBarFrameTest, AFloatedBarShowsEveryItemInOneRowWhateverSideItCameFrom) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    const int count = bar.GetToolBarCtrl().GetButtonCount();
+    ASSERT_EQ(count, 4);
+    auto check = [&](UINT side, bool maximised) {
+        SCOPED_TRACE(testing::Message() << "from side " << side << (maximised ? ", a child maximised" : ""));
+        frame->DockControlBar(&bar, side);
+        frame->RecalcLayout();
+        Pump();
+        ASSERT_FALSE(bar.IsFloating());
+        frame->FloatControlBar(&bar, POINT{300, 250});
+        frame->RecalcLayout();
+        SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        Pump();
+        ASSERT_TRUE(bar.IsFloating());
+        RECT client{}, window{}, frameRect{};
+        GetClientRect(bar.m_hWnd, &client);
+        GetWindowRect(bar.m_hWnd, &window);
+        GetWindowRect(bar.GetParentFrame()->m_hWnd, &frameRect);
+        RECT inFrame{};
+        ASSERT_TRUE(IntersectRect(&inFrame, &window, &frameRect));
+        EXPECT_TRUE(EqualRect(&inFrame, &window)) << "the bar's window reaches past its floating frame";
+        const RECT first = ItemRect(bar, 0);
+        for (int i = 0; i < count; ++i) {
+            const RECT item = ItemRect(bar, i);
+            EXPECT_EQ(item.top, first.top) << "item " << i << " in another row";
+            EXPECT_LE(item.right, client.right) << "item " << i << " cut off";
+            EXPECT_LE(item.bottom, client.bottom) << "item " << i << " cut off";
+            if (maximised) {
+                EXPECT_LE(item.right, bar.GetMinimizeRect().left) << "item " << i << " under the child's buttons";
+                EXPECT_FALSE(Overlap(item, bar.GetIconRect())) << "item " << i << " under the child's icon";
+            }
+        }
+        if (maximised) {
+            RECT inBar{};
+            const RECT close = bar.GetCloseRect();
+            EXPECT_TRUE(IntersectRect(&inBar, &close, &client) && EqualRect(&inBar, &close)) << "close cut off";
+            EXPECT_EQ(bar.HitTest(POINT{(bar.GetIconRect().left + bar.GetIconRect().right) / 2,
+                                        (bar.GetIconRect().top + bar.GetIconRect().bottom) / 2}),
+                      -5);
+        }
+    };
+    const UINT sides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM};
+    for (UINT side : sides)
+        check(side, false);
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200},
+                              frame));
+    frame->MDIMaximize(child);
+    for (UINT side : sides)
+        check(side, true);
+}
+
+// Docked at a side with a child maximised, the child's icon has its place above the first item and its
+// buttons lie below the last, each where a press finds it.
+TEST_F(MenuBarFrameTest, DockedAtASideTheChildsIconAndButtonsDoNotCoverTheItems) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200},
+                              frame));
+    frame->MDIMaximize(child);
+    for (UINT side : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT}) {
+        SCOPED_TRACE(side);
+        frame->DockControlBar(&bar, side);
+        frame->RecalcLayout();
+        SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        frame->RecalcLayout();
+        Pump();
+        ASSERT_TRUE(bar.GetSystemIcon());
+        ASSERT_FALSE(bar.m_dwStyle & CBRS_ORIENT_HORZ);
+        const int count = bar.GetToolBarCtrl().GetButtonCount();
+        const RECT icon = bar.GetIconRect(), last = ItemRect(bar, count - 1);
+        RECT client{};
+        GetClientRect(bar.m_hWnd, &client);
+        EXPECT_LE(icon.bottom, ItemRect(bar, 0).top) << "the icon is not above the first item";
+        EXPECT_LE(last.bottom, bar.GetMinimizeRect().top) << "the last item runs into the child's buttons";
+        for (int i = 0; i < count; ++i) {
+            const RECT item = ItemRect(bar, i);
+            EXPECT_FALSE(Overlap(item, icon)) << "item " << i << " under the icon";
+            EXPECT_LE(item.right, client.right) << "item " << i << " cut off";
+        }
+        auto centre = [](RECT r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+        EXPECT_EQ(bar.HitTest(centre(icon)), -5);
+        EXPECT_EQ(bar.HitTest(centre(ItemRect(bar, 0))), 0);
+        EXPECT_EQ(bar.HitTest(centre(bar.GetCloseRect())), -4);
+    }
+}
+
 // Context help: entered in two steps with the mouse captured; the menu bar keeps working, so that a
 // command chosen from its popup gives help on itself instead of running, and the mode ends.
 TEST_F(MenuBarFrameTest, InContextHelpTheMenuBarOpensAndAChosenCommandGivesHelpInsteadOfRunning) {
