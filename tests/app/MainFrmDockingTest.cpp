@@ -652,3 +652,32 @@ TEST_F(MainFrmDockingTest, APadFloatedAsAnMdiWindowShownForARowComesOverAMaximis
     EXPECT_TRUE(IsWindowVisible(padWindow));
     EXPECT_EQ(::GetWindow(client, GW_CHILD), padWindow) << "the pad stays behind the maximised report";
 }
+
+// The tree docked at the bottom beside a narrow pad, then dropped on the pad: the new row it makes takes
+// its room from the bottom's rows, never all of the documents'.
+// Fails: the drop's own layout leaves the documents no room until a later layout makes some.
+TEST_F(MainFrmDockingTest, DISABLED_ATreeDroppedOnAPadBesideItLeavesTheDocumentsTheirRoom) {
+    Start();
+    using main_frame_docking::Rect;
+    frame->SetWindowPos(nullptr, 4, 23, 1192, 723, SWP_NOZORDER);
+    frame->RecalcLayout();
+    Pump();
+    CMyTreeView* tree = frame->GetTreeView();
+    CMyPadView* pad = frame->GetPadView();
+    auto* bottom = frame->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM);
+    RECT p = Rect(pad);
+    frame->DockControlBar(tree, AFX_IDW_DOCKBAR_BOTTOM, &p);
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_EQ(tree->m_pDockBar, bottom);
+    ExpectRoom("the tree beside the pad");
+    for (int drop = 0; drop < 2; ++drop) {
+        SCOPED_TRACE(drop == 0 ? "the first drop on the pad" : "the second drop on the pad");
+        p = Rect(pad);
+        Drag(tree, POINT{p.left + 20, p.top + 10});
+        // As the drop left it, before any later layout could make up for it.
+        RECT docs = Documents();
+        EXPECT_GE(docs.bottom - docs.top, COXMDIFrameWndSizeDock::kMinClientRoom) << "the documents squeezed";
+        ExpectRoom("the tree dropped on the pad");
+    }
+}
