@@ -681,3 +681,42 @@ TEST_F(MainFrmDockingTest, DISABLED_ATreeDroppedOnAPadBesideItLeavesTheDocuments
         ExpectRoom("the tree dropped on the pad");
     }
 }
+
+// The tree floated as an MDI window while a report is maximised comes in a maximised window, and its view
+// fills that window; restored, the window takes the tree's floating size and the view still fills it.
+TEST_F(MainFrmDockingTest, TheTreeFloatedBesideAMaximisedReportFillsItsMaximisedWindow) {
+    Start();
+    ReportRequest request;
+    request.reportName = request.listKey = "Report_A";
+    PublishRequest(request);
+    ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+    Pump();
+    frame->MDIMaximize(frame->MDIGetActive());
+    Pump();
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    HWND window = tree->GetParentFrame()->m_hWnd;
+    auto expectFilled = [&](const char* step) {
+        SCOPED_TRACE(step);
+        RECT client;
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        const RECT view = main_frame_docking::Rect(tree);
+        EXPECT_LE(view.left - client.left, 4);
+        EXPECT_LE(view.top - client.top, 4);
+        EXPECT_LE(client.right - view.right, 4);
+        EXPECT_LE(client.bottom - view.bottom, 4);
+    };
+    ASSERT_TRUE(IsZoomed(window));
+    RECT mdi;
+    GetClientRect(frame->m_hWndMDIClient, &mdi);
+    expectFilled("maximised");
+    frame->MDIRestore(tree->GetParentFrame());
+    Pump();
+    ASSERT_FALSE(IsZoomed(window));
+    RECT restored = main_frame_docking::Rect(tree->GetParentFrame());
+    EXPECT_LT(restored.right - restored.left, mdi.right - mdi.left) << "restored at the maximised size";
+    expectFilled("restored");
+}
