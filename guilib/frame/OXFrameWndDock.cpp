@@ -81,7 +81,10 @@ void COXMDIFrameWndSizeDock::RecalcLayout(BOOL notify) {
     if (m_bMakingRoom || !m_bKeepRoom || !m_hWnd || !::IsWindowVisible(m_hWnd) || ::IsIconic(m_hWnd))
         return;
     m_bMakingRoom = TRUE;
-    if (MakeClientRoom())
+    // The documents' room is measured after the layout: rows that overflow the frame leave them none, and
+    // what more they need shows only after a cut. Cuts go on, layout by layout, until the room is made or
+    // nothing gives.
+    for (int pass = 0; pass < kMaxRoomPasses && MakeClientRoom(); ++pass)
         CMDIFrameWnd::RecalcLayout(notify);
     m_bMakingRoom = FALSE;
 }

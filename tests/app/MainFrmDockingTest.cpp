@@ -655,8 +655,7 @@ TEST_F(MainFrmDockingTest, APadFloatedAsAnMdiWindowShownForARowComesOverAMaximis
 
 // The tree docked at the bottom beside a narrow pad, then dropped on the pad: the new row it makes takes
 // its room from the bottom's rows, never all of the documents'.
-// Fails: the drop's own layout leaves the documents no room until a later layout makes some.
-TEST_F(MainFrmDockingTest, DISABLED_ATreeDroppedOnAPadBesideItLeavesTheDocumentsTheirRoom) {
+TEST_F(MainFrmDockingTest, ATreeDroppedOnAPadBesideItLeavesTheDocumentsTheirRoom) {
     Start();
     using main_frame_docking::Rect;
     frame->SetWindowPos(nullptr, 4, 23, 1192, 723, SWP_NOZORDER);
