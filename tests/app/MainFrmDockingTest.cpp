@@ -719,3 +719,46 @@ TEST_F(MainFrmDockingTest, TheTreeFloatedBesideAMaximisedReportFillsItsMaximised
     EXPECT_LT(restored.right - restored.left, mdi.right - mdi.left) << "restored at the maximised size";
     expectFilled("restored");
 }
+
+// A tool bar dropped on the left edge under the docked tree stands beside it as a vertical bar as wide as
+// its buttons, with every button shown that fits the height, whatever room the tree takes.
+TEST_F(MainFrmDockingTest, AToolBarDroppedUnderTheDockedTreeKeepsTheWidthOfItsButtons) {
+    Start();
+    using main_frame_docking::Rect;
+    frame->SetWindowPos(nullptr, 4, 23, 952, 597, SWP_NOZORDER);  // a new user's first start
+    frame->RecalcLayout();
+    Pump();
+    COXCoolToolBar& tools = frame->GetToolBar();
+    CWnd* left = frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_EQ(frame->GetTreeView()->m_pDockBar, left);
+    const RECT t = Rect(&tools), tree = Rect(frame->GetTreeView());
+    const POINT grip{t.left + 3, (t.top + t.bottom) / 2};
+    UserDrag(grip, Way(grip, POINT{tree.left + 10, tree.bottom - 40}));
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_FALSE(tools.IsFloating());
+    ASSERT_EQ(tools.m_pDockBar, left);
+    const SIZE button = tools.GetToolBarCtrl().GetButtonSize();
+    const RECT r = Rect(&tools), band = Rect(left);
+    EXPECT_GE(r.right - r.left, button.cx) << "squeezed to a sliver";
+    // The row shares its length as if each of its two bars gave a border to the next.
+    EXPECT_LE(r.bottom, band.bottom + 2 * GetSystemMetrics(SM_CYBORDER)) << "cut off by the edge's end";
+    EXPECT_GE(r.top, Rect(frame->GetTreeView()).bottom) << "not under the tree";
+    // Every button shows in the part of the bar inside its edge: they all fit that height.
+    RECT inside;
+    GetClientRect(tools.m_hWnd, &inside);
+    inside.bottom = std::min<LONG>(inside.bottom, band.bottom - r.top);
+    int shown = 0, buttons = 0;
+    for (int i = 0; i < tools.GetToolBarCtrl().GetButtonCount(); ++i) {
+        TBBUTTON b{};
+        tools.GetToolBarCtrl().GetButton(i, &b);
+        if ((b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN))
+            continue;
+        ++buttons;
+        RECT item{};
+        tools.GetToolBarCtrl().GetItemRect(i, &item);
+        shown += item.right <= inside.right && item.bottom <= inside.bottom && item.right > item.left;
+    }
+    EXPECT_EQ(shown, buttons);
+    ExpectRoom("the tool bar under the tree");
+}
