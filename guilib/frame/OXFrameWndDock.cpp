@@ -81,8 +81,14 @@ void COXMDIFrameWndSizeDock::RecalcLayout(BOOL notify) {
     if (m_bMakingRoom || !m_bKeepRoom || !m_hWnd || !::IsWindowVisible(m_hWnd) || ::IsIconic(m_hWnd))
         return;
     m_bMakingRoom = TRUE;
-    if (MakeClientRoom())
+    // The documents' room is measured after the layout: rows that overflow the frame leave them none, and
+    // what more they need shows only after a cut. Cuts go on, layout by layout, until the room is made or
+    // nothing gives; a hidden MDI client (nothing to measure) has one.
+    for (int pass = 0; pass < kMaxRoomPasses && MakeClientRoom(); ++pass) {
         CMDIFrameWnd::RecalcLayout(notify);
+        if (!::IsWindowVisible(m_hWndMDIClient))
+            break;
+    }
     m_bMakingRoom = FALSE;
 }
 
@@ -345,6 +351,10 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
     RecalcLayout();
     // The layout made so far: the bars go back to it when the saved one leaves the documents no room.
     std::unique_ptr<BarLayout> defaults = TakeBarLayout();
+    // The layouts on the way (bars placed before their sizes come back) make no room: the saved layout is
+    // judged whole below.
+    const BOOL keep = m_bKeepRoom;
+    m_bKeepRoom = FALSE;
     CDockState state;
     if (state.LoadState(section)) {
         state.ScaleToScreen();
@@ -394,9 +404,13 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
             dockBar->m_LastWidth = dockBar->m_LastHeight = 65535;
         }
     RecalcLayout();
-    if (!LayoutLeavesClientRoom()) {
+    const BOOL room = LayoutLeavesClientRoom();
+    m_bKeepRoom = keep;
+    if (!room) {
         ApplyBarLayout(*defaults);
         mdiFloating.clear();
+    } else {
+        RecalcLayout();
     }
     for (COXSizeControlBar* bar : mdiFloating) {
         POINT at = bar->m_pDockContext ? bar->m_pDockContext->m_ptMRUFloatPos : POINT{0, 0};

@@ -31,6 +31,8 @@ public:
     static constexpr int kMinClientRoom = 120;
     // A docked sizing bar never gets thinner than this to make room.
     static constexpr int kMinBarThickness = 32;
+    // The layouts a RecalcLayout may run again to make that room.
+    static constexpr int kMaxRoomPasses = 8;
     // Whether the bars as they are now leave the MDI client its room, judged at the largest size the frame
     // may take when it is not shown yet (the screen's work area: it may come up maximized).
     BOOL LayoutLeavesClientRoom();

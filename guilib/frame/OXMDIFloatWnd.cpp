@@ -54,7 +54,15 @@ void COXMDIFloatWnd::RecalcLayout(BOOL) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     m_wndDockBar.m_rectLayout = client;
+    // Maximised, the window's one sizing bar fills it; its floating size stays the restored window's.
+    auto* sizeBar = dynamic_cast<COXSizeControlBar*>(GetSingleBar());
+    const bool fill = sizeBar && ::IsZoomed(m_hWnd) && client.right > 0 && client.bottom > 0;
+    const SIZE floatSize = sizeBar ? sizeBar->m_FloatSize : SIZE{};
+    if (fill)
+        sizeBar->m_FloatSize = SIZE{client.right, client.bottom};
     m_wndDockBar.CalcFixedLayout(FALSE, TRUE);
+    if (fill)
+        sizeBar->m_FloatSize = floatSize;
     ::SetWindowPos(m_wndDockBar.m_hWnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     CString title = GetWindowTextString(m_wndDockBar.m_hWnd);
     if (CControlBar* bar = GetSingleBar())
@@ -176,6 +184,11 @@ void COXMDIFloatWnd::DockBars() {
                 continue;
         }
         const BOOL visible = bar->IsVisible();
+        // Filling a maximised window, the bar goes back to its floating size first: it docks at its
+        // docked size, as from the restored window.
+        if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar); sizeBar && ::IsZoomed(m_hWnd))
+            ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, sizeBar->m_FloatSize.cx, sizeBar->m_FloatSize.cy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         // Docking takes the window's corner as the bar's floating place: a maximised window's would be
         // the client's corner.
         RememberFloatPos();

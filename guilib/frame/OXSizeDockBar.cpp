@@ -113,6 +113,13 @@ COXSizeDockBar::RowStats COXSizeDockBar::GetRowStats(int start) const {
         int length = Length(r);
         int thickness = IsHorzDockBar() ? r.bottom - r.top : r.right - r.left;
         bool sizing = OXIsSizeBar(bar);
+        if (!sizing) {
+            // A fixed bar takes the size of its layout for this edge, not the shape it came with (a tool
+            // bar just dropped here from a horizontal row is still short along a vertical edge).
+            SIZE docked = bar->CalcDynamicLayout(-1, IsHorzDockBar() ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK);
+            length = IsHorzDockBar() ? docked.cx : docked.cy;
+            thickness = IsHorzDockBar() ? docked.cy : docked.cx;
+        }
         if (sizing) {
             st.sizingLength += length;
             ++st.sizingBars;

@@ -218,12 +218,52 @@ void COXTabWorkspace::UpdateContents(BOOL addNew, BOOL refreshIcons) {
                 activeIndex = (int)m_arrTab.size() - 1;
             changed = true;
         }
+    // Children given a place before they had a tab take it now, the lowest place first.
+    for (auto it = m_arrWantedPlaces.begin(); it != m_arrWantedPlaces.end();) {
+        if (!::IsWindow(it->first)) {
+            it = m_arrWantedPlaces.erase(it);
+            continue;
+        }
+        if (FindTab(it->first) < 0) {
+            ++it;
+            continue;
+        }
+        const auto [child, place] = *it;
+        it = m_arrWantedPlaces.erase(it);
+        if (FindTab(child) != std::clamp(place, 0, (int)m_arrTab.size() - 1) && RemoveTab(child, FALSE)) {
+            InsertTab(place, child, FALSE, FALSE);
+            changed = true;
+        }
+        if (activeIndex >= 0)
+            activeIndex = FindTab(active);
+    }
     if (activeIndex >= 0 && GetCurSel() != activeIndex)
         SetCurSel(activeIndex);
     m_pTabClientWnd->OrderWindowMenu();
     if (changed || m_pTabClientWnd->m_bForceToRecalc)
         RecalcFrame();
     m_pTabClientWnd->m_bForceToRecalc = FALSE;
+}
+
+void COXTabWorkspace::PlaceTab(HWND child, int index) {
+    std::erase_if(m_arrWantedPlaces, [child](const auto& w) { return w.first == child; });
+    const int now = FindTab(child);
+    if (now < 0) {
+        auto at = std::find_if(m_arrWantedPlaces.begin(), m_arrWantedPlaces.end(),
+                               [index](const auto& w) { return w.second > index; });
+        m_arrWantedPlaces.insert(at, {child, index});
+        return;
+    }
+    if (now == std::clamp(index, 0, (int)m_arrTab.size() - 1))
+        return;
+    const bool selected = GetCurSel() == now;
+    RemoveTab(child, FALSE);
+    InsertTab(index, child, FALSE, FALSE);
+    if (selected)
+        SetCurSel(FindTab(child));
+    if (m_pTabClientWnd)
+        m_pTabClientWnd->OrderWindowMenu();
+    RecalcFrame();
 }
 
 void COXTabWorkspace::SelectActiveTab() {

@@ -3,6 +3,7 @@
 // it, dragging data over a tab activates its child, and a 500 ms timer keeps the tabs current.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "guilib/controls/OXSkinnedTabCtrl.h"
@@ -47,6 +48,8 @@ public:
     BOOL InsertTab(int index, HWND child, BOOL recalcLayout, BOOL visibleOnly);
     BOOL RemoveTab(HWND child, BOOL recalcLayout);
     void UpdateContents(BOOL addNew, BOOL refreshIcons);
+    // Puts the child's tab at `index` (clamped): at once when it has one, else when it gets one.
+    void PlaceTab(HWND child, int index);
     // The child of a tab (null for the extra empty tab).
     HWND GetTabWindow(int index) const;
 
@@ -54,6 +57,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     std::vector<_tagTAB_ITEM_ENTRY> m_arrTab;
+    std::vector<std::pair<HWND, int>> m_arrWantedPlaces;  // of children without a tab yet, by place
     std::vector<HICON> m_arrImage;
     HIMAGELIST m_imageList = nullptr;
     COXTabWorkspaceDropTarget m_dropTarget;

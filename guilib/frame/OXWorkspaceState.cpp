@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guilib/frame/OXFrameWndDock.h"
+#include "guilib/frame/OXMDIFloatWnd.h"
 #include "guilib/frame/OXSizeCtrlBar.h"
 #include "guilib/frame/OXSizeDockBar.h"
 #include "guilib/frame/OXTabClientWnd.h"
@@ -80,6 +81,7 @@ void COXWorkspaceState::DeleteContents() {
     m_pDockState = nullptr;
     DeleteElements(m_childFrameStates);
     m_childTabOrder.clear();
+    m_floatTabPlaces.clear();
     DeleteElements(m_splitterStates);
     m_mapTabPositions.clear();
 }
@@ -134,6 +136,11 @@ void COXWorkspaceState::StoreContents(CArchive& ar) {
         for (int32_t place : m_childTabOrder)
             ar << place;
     }
+    if (!m_floatTabPlaces.empty()) {
+        ar << kFloatTabTag << (uint32_t)m_floatTabPlaces.size();
+        for (const auto& [barId, place] : m_floatTabPlaces)
+            ar << barId << place;
+    }
 }
 
 namespace {
@@ -179,23 +186,41 @@ void COXWorkspaceState::LoadContents(CArchive& ar) {
         }
         ar >> includeSplitters2;
         splitters.reset(LoadObjectArray(ar, RUNTIME_CLASS(COXSplitterColRowState)));
-        // The windows' tab order, when the state keeps one: an older state ends before it.
+        // The optional trailers, each behind its tag: the windows' tab order, then the tab places of the
+        // MDI windows floating bars. An older state ends before them; a reader that knows only the first
+        // stops after it.
         std::vector<int32_t> order;
-        uint32_t tag = 0;
-        const UINT got = ar.Read(&tag, sizeof tag);
-        if (got != 0 && got != sizeof tag)
-            AfxThrowArchiveException(CArchiveException::endOfFile);
-        if (got == sizeof tag && tag == kTabOrderTag) {
-            uint32_t count = 0;
-            ar >> count;
-            const size_t childCount = children ? (size_t)children->GetSize() : 0;
-            if (count != childCount)
-                AfxThrowArchiveException(CArchiveException::badIndex);
-            order.resize(count);
-            for (int32_t& place : order)
-                ar >> place;
-            if (!IsPermutation(order, childCount))
-                AfxThrowArchiveException(CArchiveException::badIndex);
+        std::vector<std::pair<uint32_t, int32_t>> floatPlaces;
+        for (bool more = true; more;) {
+            uint32_t tag = 0;
+            const UINT got = ar.Read(&tag, sizeof tag);
+            if (got != 0 && got != sizeof tag)
+                AfxThrowArchiveException(CArchiveException::endOfFile);
+            more = false;
+            if (got == sizeof tag && tag == kTabOrderTag && order.empty()) {
+                uint32_t count = 0;
+                ar >> count;
+                const size_t childCount = children ? (size_t)children->GetSize() : 0;
+                if (count != childCount)
+                    AfxThrowArchiveException(CArchiveException::badIndex);
+                order.resize(count);
+                for (int32_t& place : order)
+                    ar >> place;
+                if (!IsPermutation(order, childCount))
+                    AfxThrowArchiveException(CArchiveException::badIndex);
+                more = true;
+            } else if (got == sizeof tag && tag == kFloatTabTag && floatPlaces.empty()) {
+                uint32_t count = 0;
+                ar >> count;
+                if (count == 0 || count > kMaxFloatTabs)
+                    AfxThrowArchiveException(CArchiveException::badIndex);
+                floatPlaces.resize(count);
+                for (auto& [barId, place] : floatPlaces) {
+                    ar >> barId >> place;
+                    if (place < 0)
+                        AfxThrowArchiveException(CArchiveException::badIndex);
+                }
+            }
         }
 
         DeleteContents();
@@ -208,6 +233,7 @@ void COXWorkspaceState::LoadContents(CArchive& ar) {
         m_bIncludeSplitterPanes = includeSplitters2;
         m_mapTabPositions = std::move(tabs);
         m_childTabOrder = std::move(order);
+        m_floatTabPlaces = std::move(floatPlaces);
         if (children)
             m_childFrameStates.vec() = children->vec();
         if (splitters)
@@ -241,6 +267,9 @@ BOOL COXWorkspaceState::ComputeState() {
     }
     if (m_bIncludeChildFrames && !ComputeChildFrameStates())
         ok = FALSE;
+    m_floatTabPlaces.clear();
+    if (m_bIncludeChildFrames && m_bIncludeBars)
+        ComputeFloatTabPlaces();
     if (m_bIncludeSplitterPanes && frame)
         ComputeSplitterStates(frame);
     return ok;
@@ -518,7 +547,57 @@ BOOL COXWorkspaceState::ApplyState() {
         ApplySplitterStates(frame);
     if (m_bIncludeChildFrames && !ApplyChildFrameStates())
         ok = FALSE;
+    if (m_bIncludeChildFrames && m_bIncludeBars)
+        ApplyFloatTabPlaces();
     return ok;
+}
+
+namespace {
+COXTabClientWnd* TabClientOf(CFrameWnd* frame) {
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(frame);
+    auto* tabs = mdi && mdi->m_hWndMDIClient
+                     ? dynamic_cast<COXTabClientWnd*>(CWnd::FromHandlePermanent(mdi->m_hWndMDIClient))
+                     : nullptr;
+    return tabs && tabs->IsAttached() && tabs->m_tab.m_hWnd ? tabs : nullptr;
+}
+}  // namespace
+
+void COXWorkspaceState::ComputeFloatTabPlaces() {
+    m_floatTabPlaces.clear();
+    auto* frame = dynamic_cast<COXMDIFrameWndSizeDock*>(MainFrame());
+    COXTabClientWnd* tabs = TabClientOf(frame);
+    if (!tabs)
+        return;
+    // A place among the tabs that come back: the documents kept and the MDI windows floating a bar.
+    const auto& strip = tabs->m_tab.m_arrTab;
+    int32_t place = 0;
+    for (const _tagTAB_ITEM_ENTRY& tab : strip) {
+        auto* floatWnd = dynamic_cast<COXMDIFloatWnd*>(CWnd::FromHandlePermanent(tab.hWnd));
+        CControlBar* bar = floatWnd ? floatWnd->GetSingleBar() : nullptr;
+        if (bar && bar->m_hWnd && m_floatTabPlaces.size() < kMaxFloatTabs) {
+            m_floatTabPlaces.emplace_back((uint32_t)bar->GetDlgCtrlID(), place++);
+            continue;
+        }
+        // A document's window, kept when it has a document.
+        if (auto* child = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(tab.hWnd)); child && !floatWnd &&
+            child->GetActiveDocument())
+            ++place;
+    }
+}
+
+void COXWorkspaceState::ApplyFloatTabPlaces() {
+    auto* frame = dynamic_cast<COXMDIFrameWndSizeDock*>(MainFrame());
+    COXTabClientWnd* tabs = TabClientOf(frame);
+    if (!tabs || m_floatTabPlaces.empty())
+        return;
+    // The windows reopened take their tabs once they show: the floating ones take their places among them.
+    std::vector<std::pair<uint32_t, int32_t>> places = m_floatTabPlaces;
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [barId, place] : places) {
+        CControlBar* bar = frame->GetControlBar(barId);
+        if (bar && bar->m_hWnd && frame->IsInMDIFloat(bar))
+            tabs->m_tab.PlaceTab(bar->m_pDockBar->GetParent()->m_hWnd, place);
+    }
 }
 
 BOOL COXWorkspaceState::SerializeFile(LPCTSTR path, BOOL store) {

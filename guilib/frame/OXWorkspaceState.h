@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "guilib/frame/OXChildFrameState.h"
@@ -76,6 +77,13 @@ public:
     // the state as before.
     std::vector<int32_t> m_childTabOrder;
     static constexpr uint32_t kTabOrderTag = 0x4F424154;
+    // The tab places of the MDI windows that float a bar (the bar's id and the window's place in the tab
+    // strip), which come back with the bars, not with the documents. Written after the tab order.
+    std::vector<std::pair<uint32_t, int32_t>> m_floatTabPlaces;
+    static constexpr uint32_t kFloatTabTag = 0x4654414D;
+    static constexpr uint32_t kMaxFloatTabs = 256;
+    virtual void ComputeFloatTabPlaces();
+    virtual void ApplyFloatTabPlaces();
     BOOL m_bIncludeSplitterPanes = TRUE;
     CObArray m_splitterStates;  // of COXSplitterColRowState, owned, rows first
 

@@ -762,3 +762,113 @@ TEST_F(MainFrmDockingTest, AToolBarDockedAtASideShowsEveryButtonInAShortFrame) {
         }
     }
 }
+
+// The tree docked at the bottom beside a narrow pad, then dropped on the pad: the new row it makes takes
+// its room from the bottom's rows, never all of the documents'.
+TEST_F(MainFrmDockingTest, ATreeDroppedOnAPadBesideItLeavesTheDocumentsTheirRoom) {
+    Start();
+    using main_frame_docking::Rect;
+    frame->SetWindowPos(nullptr, 4, 23, 1192, 723, SWP_NOZORDER);
+    frame->RecalcLayout();
+    Pump();
+    CMyTreeView* tree = frame->GetTreeView();
+    CMyPadView* pad = frame->GetPadView();
+    auto* bottom = frame->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM);
+    RECT p = Rect(pad);
+    frame->DockControlBar(tree, AFX_IDW_DOCKBAR_BOTTOM, &p);
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_EQ(tree->m_pDockBar, bottom);
+    ExpectRoom("the tree beside the pad");
+    for (int drop = 0; drop < 2; ++drop) {
+        SCOPED_TRACE(drop == 0 ? "the first drop on the pad" : "the second drop on the pad");
+        p = Rect(pad);
+        Drag(tree, POINT{p.left + 20, p.top + 10});
+        // As the drop left it, before any later layout could make up for it.
+        RECT docs = Documents();
+        EXPECT_GE(docs.bottom - docs.top, COXMDIFrameWndSizeDock::kMinClientRoom) << "the documents squeezed";
+        ExpectRoom("the tree dropped on the pad");
+    }
+}
+
+// The tree floated as an MDI window while a report is maximised comes in a maximised window, and its view
+// fills that window; restored, the window takes the tree's floating size and the view still fills it.
+TEST_F(MainFrmDockingTest, TheTreeFloatedBesideAMaximisedReportFillsItsMaximisedWindow) {
+    Start();
+    ReportRequest request;
+    request.reportName = request.listKey = "Report_A";
+    PublishRequest(request);
+    ASSERT_NE(app.OpenDocumentFile("Report_A"), nullptr);
+    Pump();
+    frame->MDIMaximize(frame->MDIGetActive());
+    Pump();
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    HWND window = tree->GetParentFrame()->m_hWnd;
+    auto expectFilled = [&](const char* step) {
+        SCOPED_TRACE(step);
+        RECT client;
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        const RECT view = main_frame_docking::Rect(tree);
+        EXPECT_LE(view.left - client.left, 4);
+        EXPECT_LE(view.top - client.top, 4);
+        EXPECT_LE(client.right - view.right, 4);
+        EXPECT_LE(client.bottom - view.bottom, 4);
+    };
+    ASSERT_TRUE(IsZoomed(window));
+    RECT mdi;
+    GetClientRect(frame->m_hWndMDIClient, &mdi);
+    expectFilled("maximised");
+    frame->MDIRestore(tree->GetParentFrame());
+    Pump();
+    ASSERT_FALSE(IsZoomed(window));
+    RECT restored = main_frame_docking::Rect(tree->GetParentFrame());
+    EXPECT_LT(restored.right - restored.left, mdi.right - mdi.left) << "restored at the maximised size";
+    expectFilled("restored");
+}
+
+// A tool bar dropped on the left edge under the docked tree stands beside it as a vertical bar as wide as
+// its buttons, with every button shown that fits the height, whatever room the tree takes.
+TEST_F(MainFrmDockingTest, AToolBarDroppedUnderTheDockedTreeKeepsTheWidthOfItsButtons) {
+    Start();
+    using main_frame_docking::Rect;
+    frame->SetWindowPos(nullptr, 4, 23, 952, 597, SWP_NOZORDER);  // a new user's first start
+    frame->RecalcLayout();
+    Pump();
+    COXCoolToolBar& tools = frame->GetToolBar();
+    CWnd* left = frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_EQ(frame->GetTreeView()->m_pDockBar, left);
+    const RECT t = Rect(&tools), tree = Rect(frame->GetTreeView());
+    const POINT grip{t.left + 3, (t.top + t.bottom) / 2};
+    UserDrag(grip, Way(grip, POINT{tree.left + 10, tree.bottom - 40}));
+    frame->RecalcLayout();
+    Pump();
+    ASSERT_FALSE(tools.IsFloating());
+    ASSERT_EQ(tools.m_pDockBar, left);
+    const SIZE button = tools.GetToolBarCtrl().GetButtonSize();
+    const RECT r = Rect(&tools), band = Rect(left);
+    EXPECT_GE(r.right - r.left, button.cx) << "squeezed to a sliver";
+    // The row shares its length as if each of its two bars gave a border to the next.
+    EXPECT_LE(r.bottom, band.bottom + 2 * GetSystemMetrics(SM_CYBORDER)) << "cut off by the edge's end";
+    EXPECT_GE(r.top, Rect(frame->GetTreeView()).bottom) << "not under the tree";
+    // Every button shows in the part of the bar inside its edge: they all fit that height.
+    RECT inside;
+    GetClientRect(tools.m_hWnd, &inside);
+    inside.bottom = std::min<LONG>(inside.bottom, band.bottom - r.top);
+    int shown = 0, buttons = 0;
+    for (int i = 0; i < tools.GetToolBarCtrl().GetButtonCount(); ++i) {
+        TBBUTTON b{};
+        tools.GetToolBarCtrl().GetButton(i, &b);
+        if ((b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN))
+            continue;
+        ++buttons;
+        RECT item{};
+        tools.GetToolBarCtrl().GetItemRect(i, &item);
+        shown += item.right <= inside.right && item.bottom <= inside.bottom && item.right > item.left;
+    }
+    EXPECT_EQ(shown, buttons);
+    ExpectRoom("the tool bar under the tree");
+}

@@ -724,6 +724,53 @@ TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTabsOrderAndTheActiveReport) {
     EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), CString(names[1]));
 }
 
+// The tree's MDI window keeps its tab's place among the reports over a restart, though it comes back with
+// the bars, before the reports reopen.
+TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTreesMdiWindowsTabPlace) {
+    const char* names[] = {"20230502QBroker.log", "20230502QServer7001.log"};
+    std::vector<std::string> paths;
+    for (const char* name : names)
+        paths.push_back(CopySample(name));
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{startFolder};
+    std::filesystem::current_path(dir.Path());
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyTreeView* treeBar = frame->GetTreeView();
+    CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        treeBar->PopulateTreeEx(paths[i].c_str());
+        tree.SetCurrentItem(tree.FindItemByText(names[i]));
+        tree.OnItemize();
+        Pump();
+        ASSERT_NE(frame->GetActiveLogView(), nullptr);
+        frame->MDIRestore(frame->GetActiveLogView()->GetParentFrame());
+        if (i == 0) {  // the tree floated between the two reports
+            treeBar->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+            Pump();
+            ASSERT_TRUE(frame->IsInMDIFloat(treeBar));
+        }
+    }
+    const CString treeTitle = GetWindowTextString(treeBar->GetParentFrame()->m_hWnd);
+    const std::vector<CString> order{names[0], treeTitle, names[1]};
+    ASSERT_EQ(TabTexts(frame), order);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Close();
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        ASSERT_TRUE(frame->IsInMDIFloat(frame->GetTreeView()));
+        EXPECT_EQ(TabTexts(frame), order);
+    }
+}
+
 // The log-name pane names what the view holding the focus shows: the tree the log it shows (docked or in
 // its own MDI window), a report its list's log.
 TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {

@@ -448,3 +448,47 @@ TEST_F(WorkspaceTest, ReopenedWindowsKeepTheirOrderAndTheTopOneIsActive) {
     for (const std::string& bad : {withOrder.substr(0, withOrder.size() - 2), older + U32(COXWorkspaceState::kTabOrderTag) + U32(3) + U32(0) + U32(0) + U32(1)})
         EXPECT_FALSE(Loads(loaded, bad));
 }
+
+// The tab places of MDI windows floating bars travel in a second tail, after the windows' order: a blob
+// with it loads them back, one without it (an older one) loads without them, and either tail may come
+// alone. A damaged tail is refused.
+TEST_F(WorkspaceTest, TheFloatingWindowsTabPlacesTravelInATailOfTheirOwn) {
+    OpenAt(folder.Write("a.log", "a\n"), RECT{0, 0, 200, 150});
+    COXWorkspaceState state;
+    state.m_bIncludeBars = FALSE;
+    ASSERT_TRUE(state.ComputeState());
+    CByteArray stored;
+    state.StoreToByteArray(stored);
+    const std::string older = Bytes(stored);
+    const std::string tail = U32(COXWorkspaceState::kFloatTabTag) + U32(2) + U32(59420) + U32(1) + U32(59421) + U32(0);
+    ASSERT_EQ(older.substr(older.size() - 12, 8), U32(COXWorkspaceState::kTabOrderTag) + U32(1));
+    state.m_floatTabPlaces = {{59420u, 1}, {59421u, 0}};
+    state.StoreToByteArray(stored);
+    ASSERT_EQ(Bytes(stored), older + tail);
+    const std::string noOrder = older.substr(0, older.size() - 12);
+
+    const std::vector<std::pair<uint32_t, int32_t>> places{{59420u, 1}, {59421u, 0}};
+    struct Case {
+        const char* name;
+        std::string blob;
+        bool withOrder;
+        std::vector<std::pair<uint32_t, int32_t>> places;
+    } const cases[] = {{"both tails", older + tail, true, places},
+                       {"an older blob", older, true, {}},
+                       {"the places alone", noOrder + tail, false, places}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COXWorkspaceState loaded;
+        ASSERT_TRUE(Loads(loaded, c.blob));
+        EXPECT_EQ(loaded.m_childTabOrder.size(), c.withOrder ? 1u : 0u);
+        EXPECT_EQ(loaded.m_floatTabPlaces, c.places);
+        EXPECT_EQ(loaded.m_childFrameStates.GetSize(), 1);
+    }
+    COXWorkspaceState loaded;
+    const std::string bad[] = {older + tail.substr(0, tail.size() - 2),
+                               older + U32(COXWorkspaceState::kFloatTabTag) + U32(0),
+                               older + U32(COXWorkspaceState::kFloatTabTag) + U32(1) + U32(59420) + U32((uint32_t)-1),
+                               older + U32(COXWorkspaceState::kFloatTabTag) + U32(0x7FFFFFFF)};
+    for (const std::string& b : bad)
+        EXPECT_FALSE(Loads(loaded, b)) << b.size();
+}
