@@ -429,17 +429,3 @@ void CVeltrinAnalysis::EndCancelledPopulate() {
     ShowPadText(m_csPadText);
     ShowStatusText(CLogPass::kCancelledStatus);
 }
-
-bool AppendRowNumberCell(const gxLogRow& row, int nCol, std::string& out) {
-    if (nCol != 0 && nCol != 1)
-        return false;
-    out += CDecimalText((long)(nCol == 0 ? row.nSerial : row.nLine)).View();
-    return true;
-}
-
-bool RowNumberCellShape(const gxLogRow& row, int nCol, size_t& length) {
-    if (nCol != 0 && nCol != 1)
-        return false;
-    length = DecimalDigits(nCol == 0 ? row.nSerial : row.nLine);
-    return true;
-}

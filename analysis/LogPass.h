@@ -28,11 +28,6 @@
 
 class CVeltrinAnalysis;
 
-// The first two cells of a row that points into its log, as every such list has them: the record and
-// the line number. Each answers for column 0 or 1 only (true), else leaves the column to its caller.
-bool AppendRowNumberCell(const gxLogRow& row, int nCol, std::string& out);
-bool RowNumberCellShape(const gxLogRow& row, int nCol, size_t& length);
-
 class CLogPass {
 public:
     // traceStart: FALSE for a pass whose handler writes its own entry trace instead of "Start <method>".

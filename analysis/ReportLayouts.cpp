@@ -1,5 +1,8 @@
 #include "analysis/ReportLayouts.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include "analysis/DecimalText.h"
@@ -15,6 +18,7 @@
 
 namespace report_layouts {
 using R = ColumnRole;
+using B = ReadBack;
 
 constexpr size_t Length(const char* text) {
     size_t n = 0;
@@ -55,25 +59,25 @@ constexpr auto kTypesOf = Joined<columns, false>();
 // ---- Time analysis ----
 // name (report-log heading), caption, type, report-log width, tail, role, on the line
 constexpr ReportColumn kServerTaColumns[] = {
-    {"Records", " Records  ", ALPHA, 10, "", R::Record, false},
-    {"Line", " Line  ", ALPHA, 10, "", R::Line, false},
-    {"Tag", " Tag   ", ALPHA, 12, "", R::None, false},
+    {"Records", " Records  ", ALPHA, 10, "", R::Record, false, B::Word},
+    {"Line", " Line  ", ALPHA, 10, "", R::Line, false, B::Word},
+    {"Tag", " Tag   ", ALPHA, 12, "", R::None, false, B::AnalyzedThird},
     {"Analyzed Time Latency Content", "        Analyzed Time Latency Content               ", ALPHA, 90, " ^",
-     R::Statement, true},
-    {"Elapsed (CT)", "  Elapsed  (CT)  ", ALPHA, 24, " ^", R::Elapsed, false},
-    {"Gap", "   Gap   ", ALPHA, 0, "", R::None, false},
+     R::Statement, true, B::CaretGroup},
+    {"Elapsed (CT)", "  Elapsed  (CT)  ", ALPHA, 24, " ^", R::Elapsed, false, B::CaretGroup},
+    {"Gap", "   Gap   ", ALPHA, 0, "", R::None, false, B::Word},
 };
 constexpr ReportColumn kBatchTaColumns[] = {
-    {"Records", " Records  ", ALPHA, 10, "", R::Record, false},
-    {"Line", "   Line    ", ALPHA, 10, "", R::Line, false},
-    {"File", "           File          ", ALPHA, 28, "", R::File, false},
-    {"Transaction", "    Transaction      ", ALPHA, 24, "", R::Statement, true},
-    {"Client", "   Client  ", ALPHA, 24, "", R::None, false},
-    {"Port", " Port ", ALPHA, 10, "", R::None, false},
-    {"Start Date", "   Start Date  ", ALPHA, 24, "", R::None, true},
-    {"End Date", "   End Date  ", ALPHA, 24, "", R::None, false},
-    {"Elapsed (CT)", "  Elapsed  (CT) ", ALPHA, 24, "", R::Elapsed, false},
-    {"Gap", "   Gap   ", ALPHA, 0, "", R::None, false},
+    {"Records", " Records  ", ALPHA, 10, "", R::Record, false, B::Word},
+    {"Line", "   Line    ", ALPHA, 10, "", R::Line, false, B::Word},
+    {"File", "           File          ", ALPHA, 28, "", R::File, false, B::Word},
+    {"Transaction", "    Transaction      ", ALPHA, 24, "", R::Statement, true, B::Word},
+    {"Client", "   Client  ", ALPHA, 24, "", R::None, false, B::Word},
+    {"Port", " Port ", ALPHA, 10, "", R::None, false, B::Word},
+    {"Start Date", "   Start Date  ", ALPHA, 24, "", R::None, true, B::DateCell},
+    {"End Date", "   End Date  ", ALPHA, 24, "", R::None, false, B::DateCell},
+    {"Elapsed (CT)", "  Elapsed  (CT) ", ALPHA, 24, "", R::Elapsed, false, B::ThreeWords},
+    {"Gap", "   Gap   ", ALPHA, 0, "", R::None, false, B::Word},
 };
 
 // ---- Itemize ----
@@ -93,51 +97,62 @@ constexpr ReportColumn kServerItemizeColumns[] = {
 
 // ---- Integrity check, top-20 lists, SQL reports, statistics, a file imported as text ----
 constexpr ReportColumn kServerTicColumns[] = {
-    {"Records", " Records    ", ALPHA, 10, "", R::Record, false},
-    {"Line", "   Line    ", ALPHA, 10, "", R::Line, false},
-    {"Tag", "     Tag           ", ALPHA, 24, "", R::None, true},
-    {"ErrorType", "        ErrorType                   ", ALPHA, 0, "", R::None, false},
+    {"Records", " Records    ", ALPHA, 10, "", R::Record, false, B::Word},
+    {"Line", "   Line    ", ALPHA, 10, "", R::Line, false, B::Word},
+    {"Tag", "     Tag           ", ALPHA, 24, "", R::None, true, B::TwoWords},
+    {"ErrorType", "        ErrorType                   ", ALPHA, 0, "", R::None, false, B::RestOfWords},
 };
 constexpr ReportColumn kBatchTicColumns[] = {
-    {"Records", " Records    ", ALPHA, 10, "", R::Record, false},
-    {"Line", "   Line      ", ALPHA, 10, "", R::Line, false},
-    {"File", "                   File                     ", ALPHA, 48, "", R::File, false},
-    {"Tag", "      Tag      ", ALPHA, 24, "", R::None, true},
-    {"ErrorType", "        ErrorType           ", ALPHA, 0, "", R::None, false},
+    {"Records", " Records    ", ALPHA, 10, "", R::Record, false, B::Word},
+    {"Line", "   Line      ", ALPHA, 10, "", R::Line, false, B::Word},
+    {"File", "                   File                     ", ALPHA, 48, "", R::File, false, B::Word},
+    {"Tag", "      Tag      ", ALPHA, 24, "", R::None, true, B::TwoWords},
+    {"ErrorType", "        ErrorType           ", ALPHA, 0, "", R::None, false, B::RestOfWords},
 };
 constexpr ReportColumn kTop20XactColumns[] = {
-    {"Records", " Records  ", ALPHA, 0, "", R::Record, false, false},
-    {"Filename", "         Filename                     ", ALPHA, 27, "", R::File, false},
-    {"StartRow", "  Start Row  ", ALPHA, 10, "", R::Line, false},
-    {"EndRow", "  End Row  ", ALPHA, 10, "", R::None, false},
-    {"Date", "    Date    ", ALPHA, 10, "", R::None, false},
-    {"StartTime", " StartTime ", ALPHA, 13, "", R::Time, true, true, 1},
-    {"EndTime", "  EndTime  ", ALPHA, 13, "", R::None, false, true, 1},
-    {"Elapsed", "  Elapsed (CT)  ", ALPHA, 30, "", R::Elapsed, false},
-    {"Transaction", "    Transaction   ", ALPHA, 30, "", R::Transaction, true},
-    {"ClientType", "  ClientType  ", ALPHA, 12, "", R::None, false},
-    {"ClientMachine", "   ClientMachine   ", ALPHA, 0, "", R::None, false},
+    {"Records", " Records  ", ALPHA, 0, "", R::Record, false, B::None, false},
+    {"Filename", "         Filename                     ", ALPHA, 27, "", R::File, false, B::Word},
+    {"StartRow", "  Start Row  ", ALPHA, 10, "", R::Line, false, B::Word},
+    {"EndRow", "  End Row  ", ALPHA, 10, "", R::None, false, B::Word},
+    {"Date", "    Date    ", ALPHA, 10, "", R::None, false, B::Word},
+    {"StartTime", " StartTime ", ALPHA, 13, "", R::Time, true, B::TimeRule, true, 1},
+    {"EndTime", "  EndTime  ", ALPHA, 13, "", R::None, false, B::TimeRule, true, 1},
+    {"Elapsed", "  Elapsed (CT)  ", ALPHA, 30, "", R::Elapsed, false, B::ThreeWords},
+    {"Transaction", "    Transaction   ", ALPHA, 30, "", R::Transaction, true, B::Word},
+    {"ClientType", "  ClientType  ", ALPHA, 12, "", R::None, false, B::Word},
+    {"ClientMachine", "   ClientMachine   ", ALPHA, 0, "", R::None, false, B::Word},
+};
+// The top-20 transaction compile's report log: the list's columns under its own headings.
+constexpr ReportColumn Renamed(ReportColumn column, const char* logName) {
+    column.logName = logName;
+    return column;
+}
+constexpr ReportColumn kTop20XactLogColumns[] = {
+    kTop20XactColumns[0], kTop20XactColumns[1], kTop20XactColumns[2], kTop20XactColumns[3],
+    kTop20XactColumns[4], kTop20XactColumns[5], kTop20XactColumns[6],
+    Renamed(kTop20XactColumns[7], "ElapsedTime"), Renamed(kTop20XactColumns[8], "TransactionName"),
+    kTop20XactColumns[9], kTop20XactColumns[10],
 };
 constexpr ReportColumn kTop20SqlColumns[] = {
-    {"Records", " Records  ", ALPHA, 0, "", R::Record, false, false},
-    {"Filename", "         Filename                     ", ALPHA, 27, "", R::File, false},
-    {"StartRow", "  StartRow   ", ALPHA, 10, "", R::StartLine, false},
-    {"EndRow", "   EndRow   ", ALPHA, 10, "", R::None, false},
-    {"StartBindRow", " StartBindRow ", ALPHA, 12, "", R::Line, false},
-    {"Date", "    Date    ", ALPHA, 10, "", R::Date, true},
-    {"StartTime", " StartTime ", ALPHA, 13, "", R::Time, true, true, 1},
-    {"EndTime", "  EndTime  ", ALPHA, 13, "", R::None, false},
-    {"ElapsedTime", "    ElapsedTime       ", ALPHA, 24, "", R::Elapsed, false},
-    {"Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
+    {"Records", " Records  ", ALPHA, 0, "", R::Record, false, B::None, false},
+    {"Filename", "         Filename                     ", ALPHA, 27, "", R::File, false, B::Word},
+    {"StartRow", "  StartRow   ", ALPHA, 10, "", R::StartLine, false, B::Word},
+    {"EndRow", "   EndRow   ", ALPHA, 10, "", R::None, false, B::Word},
+    {"StartBindRow", " StartBindRow ", ALPHA, 12, "", R::Line, false, B::Word},
+    {"Date", "    Date    ", ALPHA, 10, "", R::Date, true, B::Word},
+    {"StartTime", " StartTime ", ALPHA, 13, "", R::Time, true, B::TimeRule, true, 1},
+    {"EndTime", "  EndTime  ", ALPHA, 13, "", R::None, false, B::TimeRule},
+    {"ElapsedTime", "    ElapsedTime       ", ALPHA, 24, "", R::Elapsed, false, B::ThreeWords},
+    {"Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false, B::RestOfLine},
 };
 constexpr ReportColumn kSqlSummaryColumns[] = {
-    {"Record", " Record    ", ALPHA, 0, "", R::Record, false, false},
-    {"Count", "   Count   ", ALPHA, 10, "", R::Count, false},
-    {"TotalMillis", "     TotalMillis     ", ALPHA, 24, "", R::None, false},
-    {"MinMillis", " MinMillis ", ALPHA, 10, "", R::None, false},
-    {"MaxMillis", " MaxMillis ", ALPHA, 10, "", R::None, false},
-    {"AvgMillis", " AvgMillis ", ALPHA, 10, "", R::None, false},
-    {"SQL Statement", "                    SQL Statement                     ", ALPHA, 0, "", R::Statement, false,
+    {"Record", " Record    ", ALPHA, 0, "", R::Record, false, B::None, false},
+    {"Count", "   Count   ", ALPHA, 10, "", R::Count, false, B::Word},
+    {"TotalMillis", "     TotalMillis     ", ALPHA, 24, "", R::None, false, B::ThreeWords},
+    {"MinMillis", " MinMillis ", ALPHA, 10, "", R::None, false, B::Word},
+    {"MaxMillis", " MaxMillis ", ALPHA, 10, "", R::None, false, B::Word},
+    {"AvgMillis", " AvgMillis ", ALPHA, 10, "", R::None, false, B::Word},
+    {"SQL Statement", "                    SQL Statement                     ", ALPHA, 0, "", R::Statement, false, B::RestOfLine,
      true, 2, "Statement"},
 };
 constexpr ReportColumn kHistogramColumns[] = {
@@ -166,12 +181,12 @@ constexpr ReportColumn kXactSqlColumns[] = {
     {"SQL Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
 };
 constexpr ReportColumn kXactSqlSumColumns[] = {
-    {"Record", " Record    ", ALPHA, 0, "", R::Record, false, false},
+    {"Record", " Record    ", ALPHA, 0, "", R::Record, false, B::None, false},
     {"Count", "  Count  ", ALPHA, 10, "", R::Count, false},
-    {"Elapsed Time", "   Elapsed Time   ", ALPHA, 24, "", R::Elapsed, false, true, 2, "TotalMillis"},
+    {"Elapsed Time", "   Elapsed Time   ", ALPHA, 24, "", R::Elapsed, false, B::None, true, 2, "TotalMillis"},
     {"MinMillis", " MinMillis ", ALPHA, 10, "", R::None, false},
     {"MaxMillis", " MaxMillis ", ALPHA, 10, "", R::None, false},
-    {"SQL Statement", "           SQL Statement            ", ALPHA, 0, "", R::Statement, false, true, 2,
+    {"SQL Statement", "           SQL Statement            ", ALPHA, 0, "", R::Statement, false, B::None, true, 2,
      "Statement"},
 };
 constexpr ReportColumn kXactItemizeColumns[] = {
@@ -186,6 +201,33 @@ constexpr ReportColumn kXactItemizeColumns[] = {
     {"Gap", "   Gap    ", ALPHA, 0, "", R::None, false},
     {"SQL Statement", "          SQL Statement          ", ALPHA, 0, "", R::Statement, false},
     {"File", " File ", ALPHA, 0, "", R::File, false},
+};
+// A SQL compile's report log: headings and widths only, it has no list.
+constexpr ReportColumn kTop20SqlLogColumns[] = {
+    {"Filename", "", ALPHA, 27, "", R::File, false},
+    {"StartRow", "", ALPHA, 10, "", R::StartLine, false},
+    {"EndRow", "", ALPHA, 10, "", R::None, false},
+    {"BindRow", "", ALPHA, 10, "", R::Line, false},
+    {"Date", "", ALPHA, 10, "", R::Date, false},
+    {"StartTime", "", ALPHA, 13, "", R::Time, false, B::None, true, 1},
+    {"EndTime", "", ALPHA, 13, "", R::None, false},
+    {"ElapsedTime", "", ALPHA, 13, "", R::Elapsed, false, B::None, true, 1},
+    {"Statement", "", ALPHA, 0, "", R::Statement, false},
+};
+constexpr ReportColumn kXactSqlLogColumns[] = {
+    kTop20SqlLogColumns[0], kTop20SqlLogColumns[1], kTop20SqlLogColumns[2], kTop20SqlLogColumns[3],
+    kTop20SqlLogColumns[4], kTop20SqlLogColumns[5], kTop20SqlLogColumns[6],
+    {"Milliseconds", "", ALPHA, 13, "", R::Elapsed, false, B::None, true, 1},
+    kTop20SqlLogColumns[8],
+};
+constexpr ReportColumn kXactItemizeLogColumns[] = {
+    {"SQL #", "", ALPHA, 13, "", R::Record, false},
+    kTop20SqlLogColumns[1], kTop20SqlLogColumns[2], kTop20SqlLogColumns[3], kTop20SqlLogColumns[4],
+    kTop20SqlLogColumns[5],
+    {"EndTime", "", ALPHA, 13, "", R::None, false, B::None, true, 1},
+    {"Milliseconds", "", ALPHA, 13, "", R::Elapsed, false},
+    {"Gap", "", ALPHA, 13, "", R::None, false, B::None, true, 1},
+    kTop20SqlLogColumns[8],
 };
 constexpr ReportColumn kStatsCMColumns[] = {
     {"Records", " Records  ", ALPHA, 0, "", R::Record, false},
@@ -240,8 +282,13 @@ const RowLayout kXactSqlSumLayout = report_layouts::LayoutOf<report_layouts::kXa
 const RowLayout kXactItemizeLayout = report_layouts::LayoutOf<report_layouts::kXactItemizeColumns>("XactItemize");
 const RowLayout kStatsCMLayout = report_layouts::LayoutOf<report_layouts::kStatsCMColumns>("StatsCM");
 const RowLayout kStatsHSLayout = report_layouts::LayoutOf<report_layouts::kStatsHSColumns>("StatsHS");
+const RowLayout kTop20XactLogLayout = report_layouts::LayoutOf<report_layouts::kTop20XactLogColumns>("Top20XactLog");
+const RowLayout kTop20SqlLogLayout = report_layouts::LayoutOf<report_layouts::kTop20SqlLogColumns>("Top20SqlLog");
+const RowLayout kXactSqlLogLayout = report_layouts::LayoutOf<report_layouts::kXactSqlLogColumns>("XactSqlLog");
+const RowLayout kXactItemizeLogLayout = report_layouts::LayoutOf<report_layouts::kXactItemizeLogColumns>("XactItemizeLog");
 // Its caption has no closing '|'.
 const RowLayout kTextImportLayout = report_layouts::LayoutOf<report_layouts::kTextImportColumns, false>("TextImport");
+static_assert(std::size(report_layouts::kTextImportColumns) == (size_t)TextImportColumn::Count);
 static_assert(std::size(report_layouts::kServerTicColumns) == (size_t)ServerTicColumn::Count);
 static_assert(std::size(report_layouts::kBatchTicColumns) == (size_t)BatchTicColumn::Count);
 static_assert(std::size(report_layouts::kSqlSummaryColumns) == (size_t)SqlSummaryColumn::Count_);
@@ -264,23 +311,33 @@ int RowLayout::ColumnOf(ColumnRole role) const {
     return -1;
 }
 
-CString RowLayout::LogLine(const std::string_view* cells) const {
+void RowLayout::AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const {
     int last = count - 1;
     while (last > 0 && !columns[last].logged)
         --last;
-    std::string line;
+    // The line starts as blanks, written at once: the padding and the gaps need no copy of their own.
+    size_t size = end.size();
+    for (int c = 0; c <= last; ++c)
+        if (columns[c].logged)
+            size += c < last ? std::max<size_t>(columns[c].logWidth, cells[c].size()) + columns[c].logGap
+                             : cells[c].size();
+    const size_t at = out.size();
+    out.resize(at + size, ' ');
+    char* p = out.data() + at;
     for (int c = 0; c <= last; ++c) {
         if (!columns[c].logged)
             continue;
         const std::string_view cell = cells[c];
-        line += cell;
-        if (c < last) {
-            if (cell.size() < columns[c].logWidth)
-                line.append(columns[c].logWidth - cell.size(), ' ');
-            line.append(columns[c].logGap, ' ');
-        }
+        if (!cell.empty())
+            std::memcpy(p, cell.data(), cell.size());
+        p += c < last ? std::max<size_t>(columns[c].logWidth, cell.size()) + columns[c].logGap : cell.size();
     }
-    line += '\n';
+    std::memcpy(p, end.data(), end.size());
+}
+
+CString RowLayout::LogLine(const std::string_view* cells) const {
+    std::string line;
+    AppendLine(line, cells, "\n");
     return CString(line.c_str());
 }
 
@@ -294,7 +351,14 @@ CString RowLayout::HeaderLine() const {
 namespace report_layouts {
 // A text as a C string reads it: up to its first NUL byte.
 std::string_view UpToNul(std::string_view text) {
-    return text.substr(0, text.find('\0'));
+    if (text.size() <= 16) {  // most cells: a call of memchr costs more than their bytes
+        for (size_t k = 0; k < text.size(); ++k)
+            if (text[k] == '\0')
+                return text.substr(0, k);
+        return text;
+    }
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    return nul ? text.substr(0, (size_t)((const char*)nul - text.data())) : text;
 }
 }  // namespace report_layouts
 
@@ -312,63 +376,131 @@ void BatchTaCells(const BatchTaRecord& r, std::string_view* cells) {
     cells[(int)C::Gap] = report_layouts::UpToNul(r.gap);
 }
 
-void Top20XactCells::Make(long record, const CXactDetail& r) {
+void Top20XactCells::Make(const Top20XactRecord& r) {
     using C = Top20XactColumn;
-    auto set = [&](C column, std::string_view text) {
-        std::string& cell = m_texts[(size_t)column];
-        cell.assign(text);
-        m_views[(size_t)column] = cell;
+    auto number = [](CDecimalText& text, long value) {
+        text.Set(value);
+        return text.View();
     };
-    set(C::Record, CDecimalText(record).View());
-    set(C::File, r.m_csFile.GetString());
-    set(C::StartRow, CDecimalText((long)r.m_nStartRow).View());
-    set(C::EndRow, CDecimalText((long)r.m_nEndRow).View());
-    set(C::Date, r.m_csDate.GetString());
-    set(C::StartTime, r.m_csStartTime.GetString());
-    set(C::EndTime, r.m_csEndTime.GetString());
-    set(C::Elapsed, r.m_csElapsed.GetString());
-    set(C::Transaction, r.m_csTransaction.GetString());
-    set(C::ClientType, r.m_csClientType.GetString());
-    set(C::ClientMachine, r.m_csClientMachine.GetString());
+    using report_layouts::UpToNul;  // a text is taken as a C string reads it
+    m_views[(size_t)C::Record] = number(m_record, r.record);
+    m_views[(size_t)C::File] = UpToNul(r.file);
+    m_views[(size_t)C::StartRow] = number(m_startRow, r.startRow);
+    m_views[(size_t)C::EndRow] = number(m_endRow, r.endRow);
+    m_views[(size_t)C::Date] = UpToNul(r.date);
+    m_views[(size_t)C::StartTime] = UpToNul(r.startTime);
+    m_views[(size_t)C::EndTime] = UpToNul(r.endTime);
+    m_views[(size_t)C::Elapsed] = UpToNul(r.elapsed);
+    m_views[(size_t)C::Transaction] = UpToNul(r.transaction);
+    m_views[(size_t)C::ClientType] = UpToNul(r.clientType);
+    m_views[(size_t)C::ClientMachine] = UpToNul(r.clientMachine);
 }
 
-void SqlDetailCells::Make(long record, const CSqlDetail& r, const char* file) {
-    using C = XactSqlColumn;
-    auto set = [&](C column, std::string_view text) {
-        std::string& cell = m_texts[(size_t)column];
-        cell.assign(text);
-        m_views[(size_t)column] = cell;
-    };
-    set(C::Record, CDecimalText(record).View());
-    set(C::File, file ? file : r.m_csFile.GetString());
-    set(C::StartRow, CDecimalText((long)r.m_nStartRow).View());
-    set(C::EndRow, CDecimalText((long)r.m_nEndRow).View());
-    set(C::StartBindRow, CDecimalText((long)r.m_nStartBindRow).View());
-    set(C::Date, r.m_csDate.GetString());
-    set(C::StartTime, r.m_csStartTime.GetString());
-    set(C::EndTime, r.m_csEndTime.GetString());
-    m_texts[(size_t)C::Elapsed].clear();
-    AppendElapsedMs(m_texts[(size_t)C::Elapsed], CVeltrinAnalysis::MsFromText(r.m_csElapsedMs));
-    m_views[(size_t)C::Elapsed] = m_texts[(size_t)C::Elapsed];
-    set(C::Gap, r.m_csTimeText.GetString());
-    set(C::Statement, r.m_csStatement.GetString());
-    // The top-20 SQL list has no gap column.
-    size_t at = 0;
-    for (size_t c = 0; c < m_views.size(); ++c)
-        if (c != (size_t)C::Gap)
-            m_noGap[at++] = m_views[c];
-    // The transaction itemize list names its file last.
-    at = 0;
-    for (size_t c = 0; c < m_views.size(); ++c)
-        if (c != (size_t)C::File)
-            m_fileLast[at++] = m_views[c];
-    m_fileLast[at] = m_views[(size_t)C::File];
+void Top20XactCells::Make(long record, const CXactDetail& r) {
+    Make(Top20XactRecord{record, r.m_csFile.str(), r.m_nStartRow, r.m_nEndRow, r.m_csDate.str(),
+                         r.m_csStartTime.str(), r.m_csEndTime.str(), r.m_csElapsed.str(),
+                         r.m_csTransaction.str(), r.m_csClientType.str(), r.m_csClientMachine.str()});
 }
 
-const std::string_view* SqlDetailCells::Views(const RowLayout& layout) const {
+SqlStatementRecord SqlRecordOf(long record, const CSqlDetail& r, const char* file) {
+    SqlStatementRecord s;
+    s.record = record;
+    s.file = file ? std::string_view(file) : r.m_csFile.str();
+    s.startRow = r.m_nStartRow;
+    s.endRow = r.m_nEndRow;
+    s.bindRow = r.m_nStartBindRow;
+    s.date = r.m_csDate.str();
+    s.startTime = r.m_csStartTime.str();
+    s.endTime = r.m_csEndTime.str();
+    s.ms = CVeltrinAnalysis::MsFromText(r.m_csElapsedMs);
+    s.msText = r.m_csElapsedMs.str();
+    s.gap = r.m_csTimeText.str();
+    s.statement = r.m_csStatement.str();
+    return s;
+}
+
+namespace report_layouts {
+using SqlCell = XactSqlColumn;
+constexpr int kMsGiven = (int)XactSqlColumn::Count;  // the milliseconds as the log gave them
+// Each layout's cells, by the maker's cells, in the layout's order.
+constexpr int kTop20SqlOrder[] = {(int)SqlCell::Record,       (int)SqlCell::File,    (int)SqlCell::StartRow,
+                                  (int)SqlCell::EndRow,       (int)SqlCell::StartBindRow,
+                                  (int)SqlCell::Date,         (int)SqlCell::StartTime, (int)SqlCell::EndTime,
+                                  (int)SqlCell::Elapsed,      (int)SqlCell::Statement};
+constexpr int kXactSqlOrder[] = {(int)SqlCell::Record,    (int)SqlCell::File,      (int)SqlCell::StartRow,
+                                 (int)SqlCell::EndRow,    (int)SqlCell::StartBindRow, (int)SqlCell::Date,
+                                 (int)SqlCell::StartTime, (int)SqlCell::EndTime,   (int)SqlCell::Elapsed,
+                                 (int)SqlCell::Gap,       (int)SqlCell::Statement};
+constexpr int kXactItemizeOrder[] = {(int)SqlCell::Record,    (int)SqlCell::StartRow, (int)SqlCell::EndRow,
+                                     (int)SqlCell::StartBindRow, (int)SqlCell::Date,  (int)SqlCell::StartTime,
+                                     (int)SqlCell::EndTime,   (int)SqlCell::Elapsed,  (int)SqlCell::Gap,
+                                     (int)SqlCell::Statement, (int)SqlCell::File};
+constexpr int kTop20SqlLogOrder[] = {(int)SqlCell::File,    (int)SqlCell::StartRow, (int)SqlCell::EndRow,
+                                     (int)SqlCell::StartBindRow, (int)SqlCell::Date, (int)SqlCell::StartTime,
+                                     (int)SqlCell::EndTime, (int)SqlCell::Elapsed,  (int)SqlCell::Statement};
+constexpr int kXactSqlLogOrder[] = {(int)SqlCell::File,    (int)SqlCell::StartRow, (int)SqlCell::EndRow,
+                                    (int)SqlCell::StartBindRow, (int)SqlCell::Date, (int)SqlCell::StartTime,
+                                    (int)SqlCell::EndTime, kMsGiven,               (int)SqlCell::Statement};
+constexpr int kXactItemizeLogOrder[] = {(int)SqlCell::Record,    (int)SqlCell::StartRow, (int)SqlCell::EndRow,
+                                        (int)SqlCell::StartBindRow, (int)SqlCell::Date,  (int)SqlCell::StartTime,
+                                        (int)SqlCell::EndTime,   kMsGiven,               (int)SqlCell::Gap,
+                                        (int)SqlCell::Statement};
+static_assert(std::size(kTop20SqlOrder) == std::size(kTop20SqlColumns));
+static_assert(std::size(kTop20SqlOrder) == std::size(kHistogramColumns));
+static_assert(std::size(kXactSqlOrder) == std::size(kXactSqlColumns));
+static_assert(std::size(kXactItemizeOrder) == std::size(kXactItemizeColumns));
+static_assert(std::size(kTop20SqlLogOrder) == std::size(kTop20SqlLogColumns));
+static_assert(std::size(kXactSqlLogOrder) == std::size(kXactSqlLogColumns));
+static_assert(std::size(kXactItemizeLogOrder) == std::size(kXactItemizeLogColumns));
+
+std::span<const int> SqlOrderOf(const RowLayout& layout) {
+    if (&layout == &kXactSqlLayout)
+        return kXactSqlOrder;
     if (&layout == &kXactItemizeLayout)
-        return m_fileLast.data();
-    return layout.count == (int)XactSqlColumn::Count ? m_views.data() : m_noGap.data();
+        return kXactItemizeOrder;
+    if (&layout == &kTop20SqlLogLayout)
+        return kTop20SqlLogOrder;
+    if (&layout == &kXactSqlLogLayout)
+        return kXactSqlLogOrder;
+    if (&layout == &kXactItemizeLogLayout)
+        return kXactItemizeLogOrder;
+    return kTop20SqlOrder;  // kTop20SqlLayout, kHistogramLayout
+}
+
+}  // namespace report_layouts
+
+void SqlDetailCells::Make(const SqlStatementRecord& r) {
+    using C = XactSqlColumn;
+    auto number = [](CDecimalText& text, long value) {
+        text.Set(value);
+        return text.View();
+    };
+    using report_layouts::UpToNul;  // a text is taken as a C string reads it
+    m_cells[(size_t)C::Record] = number(m_record, r.record);
+    m_cells[(size_t)C::File] = UpToNul(r.file);
+    m_cells[(size_t)C::StartRow] = number(m_startRow, r.startRow);
+    m_cells[(size_t)C::EndRow] = number(m_endRow, r.endRow);
+    m_cells[(size_t)C::StartBindRow] = number(m_bindRow, r.bindRow);
+    m_cells[(size_t)C::Date] = UpToNul(r.date);
+    m_cells[(size_t)C::StartTime] = UpToNul(r.startTime);
+    m_cells[(size_t)C::EndTime] = UpToNul(r.endTime);
+    m_elapsed.clear();
+    AppendElapsedMs(m_elapsed, r.ms);
+    m_cells[(size_t)C::Elapsed] = m_elapsed;
+    m_cells[(size_t)C::Gap] = UpToNul(r.gap);
+    m_cells[(size_t)C::Statement] = UpToNul(r.statement);
+    m_cells[(size_t)report_layouts::kMsGiven] = UpToNul(r.msText);
+}
+
+const std::string_view* SqlDetailCells::Views(const RowLayout& layout) {
+    const std::span<const int> order = report_layouts::SqlOrderOf(layout);
+    for (size_t c = 0; c < order.size(); ++c)
+        m_views[c] = m_cells[(size_t)order[c]];
+    return m_views.data();
+}
+
+void SqlDetailCells::AppendLogLine(const RowLayout& layout, std::string& out) {
+    layout.AppendLine(out, Views(layout), "\r\n");
 }
 
 void SqlSumCells(const SqlSumRecord& r, const RowLayout& layout, std::string_view* cells) {

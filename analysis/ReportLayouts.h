@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/DecimalText.h"
 #include "platform/base/String.h"
 
 class CReportLog;
@@ -36,6 +37,21 @@ enum class ColumnRole : uint8_t {
     BrokerLine,  // "<QBroker log>: <line>" of a statistics row's request
 };
 
+// How a column's cell is read back from its report log's line when the log is imported again: from the
+// words after the last cell's.
+enum class ReadBack : uint8_t {
+    None,           // not read back (the import numbers the rows itself, or the log is not imported)
+    Word,           // the next word
+    TwoWords,       // the next two words
+    DateCell,       // a date and its time, and the milliseconds when a blank stands before them
+    TimeRule,       // the next word, and the one after it unless that holds ':'
+    ThreeWords,     // the next three words
+    CaretGroup,     // the words up to a word "^" (consumed), each followed by a blank
+    RestOfWords,    // the remaining words, each followed by a blank
+    RestOfLine,     // the rest of the line as it stands, leading white space removed
+    AnalyzedThird,  // a word, or nothing when it is "--", which then leads the next group
+};
+
 struct ReportColumn {
     const char* name;      // the column's name; also its heading in the report log's header line
     const char* caption;   // as the list shows it, blanks included
@@ -44,6 +60,7 @@ struct ReportColumn {
     const char* logTail;   // what the report log writes after the cell within its field ("" for nothing)
     ColumnRole role;
     bool onLine;           // the cell's text stands in the log line the row names (what a line check reads)
+    ReadBack readBack = ReadBack::None;  // how a re-import reads the cell from the report log's line
     bool logged = true;    // the report log has the column
     uint8_t logGap = 2;    // the blanks after its field in the report log's line
     const char* logName = nullptr;  // its heading in the report log's header line, where not its name
@@ -63,6 +80,8 @@ struct RowLayout {
     // The report log's line of a row's cells: each logged cell padded on the right to its width (never
     // cut) and followed by its gap, the last as it is, then "\n".
     CString LogLine(const std::string_view* cells) const;
+    // Appends that line, ending in `end` (a compile writes "\r\n", the bytes a text-mode file holds).
+    void AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const;
     // The report log's header line of the layout: each heading laid out as its cells are.
     CString HeaderLine() const;
 };
@@ -90,42 +109,86 @@ extern const RowLayout kTop20XactLayout, kTop20SqlLayout;
 extern const RowLayout kSqlSummaryLayout, kHistogramLayout, kXactSqlLayout, kXactSqlSumLayout, kXactItemizeLayout;
 extern const RowLayout kStatsCMLayout, kStatsHSLayout;
 extern const RowLayout kTextImportLayout;
+enum class TextImportColumn { Record, Content, Count };  // a file imported as text: its lines numbered
 
-// A top-20 transaction (CXactDetail, analysis/records/XactDetail.h) as its list and its report log's
-// section show it: its rank's row number, then its file, lines, times and client.
+// A top-20 transaction (CXactDetail, analysis/records/XactDetail.h) as its list, its report log's section
+// and the compile's report log show it: its rank's row number, then its file, lines, times and client.
 enum class Top20XactColumn {
     Record, File, StartRow, EndRow, Date, StartTime, EndTime, Elapsed, Transaction, ClientType, ClientMachine,
     Count
 };
+struct Top20XactRecord {
+    long record = 0;
+    std::string_view file;
+    long startRow = 0, endRow = 0;
+    std::string_view date, startTime, endTime, elapsed, transaction, clientType, clientMachine;
+};
+// The report log the top-20 transaction compile writes while it reads, one line per transaction: the
+// list's columns under the compile's own headings.
+extern const RowLayout kTop20XactLogLayout;
 class CXactDetail;
+// The one maker of a transaction's cells, in the order of kTop20XactLayout and kTop20XactLogLayout; the
+// cells are views of the record's texts and of the maker's number texts.
 class Top20XactCells {
 public:
+    void Make(const Top20XactRecord& record);
     void Make(long record, const CXactDetail& detail);
     const std::string_view* Views() const { return m_views.data(); }
 
 private:
-    std::array<std::string, (size_t)Top20XactColumn::Count> m_texts;
+    CDecimalText m_record, m_startRow, m_endRow;
     std::array<std::string_view, (size_t)Top20XactColumn::Count> m_views{};
 };
 
-// A top-20 SQL statement (CSqlDetail, analysis/records/SqlDetail.h) as the top-20 SQL list and its report
-// log's section show it, and as a transaction's SQL list shows it with the gap before it.
+// A SQL statement: as a compile reads it from a QServer log, as the record sets keep it (CSqlDetail,
+// analysis/records/SqlDetail.h), and as the top-20 SQL list and its report log's section, a transaction's
+// SQL list, its itemize, the histogram and the compile's own report log show it. Its elapsed time is
+// held twice: as a number, which the lists show as a time, and as the milliseconds the log gave, which
+// the report log of a transaction's compile writes as they stand.
+struct SqlStatementRecord {
+    long record = 0;  // its rank or number in its list
+    std::string_view file;
+    long startRow = 0, endRow = 0, bindRow = 0;
+    std::string_view date, startTime, endTime;
+    int32_t ms = 0;
+    std::string_view msText;
+    std::string_view gap;
+    std::string_view statement;
+};
+class CSqlDetail;
+// The record of a kept statement; file: the log its row names where not the detail's own (a
+// transaction's itemize names its log). The views are the detail's and the file's.
+SqlStatementRecord SqlRecordOf(long record, const CSqlDetail& detail, const char* file = nullptr);
+
+// The report log a SQL compile writes while it reads, one line per statement: the top-20 SQL compile's
+// (its elapsed time as the list shows it), a transaction's SQL report's (its milliseconds as the log gave
+// them) and a transaction itemize's (its number and gap besides, no file).
+extern const RowLayout kTop20SqlLogLayout, kXactSqlLogLayout, kXactItemizeLogLayout;
+
 enum class XactSqlColumn {
     Record, File, StartRow, EndRow, StartBindRow, Date, StartTime, EndTime, Elapsed, Gap, Statement, Count
 };
-class CSqlDetail;
+// The one maker of a statement's cells, for every layout above. The cells are views of the record's
+// texts and of the maker's own number and time texts, which it keeps from one row to the next.
 class SqlDetailCells {
 public:
-    // file: the log the row names where not the detail's own (a transaction's itemize names its log).
-    void Make(long record, const CSqlDetail& detail, const char* file = nullptr);
-    // The cells in the order of kTop20SqlLayout, kHistogramLayout, kXactSqlLayout or kXactItemizeLayout.
-    const std::string_view* Views(const RowLayout& layout) const;
+    void Make(const SqlStatementRecord& record);
+    void Make(long record, const CSqlDetail& detail, const char* file = nullptr) {
+        Make(SqlRecordOf(record, detail, file));
+    }
+    // The cells in the order of kTop20SqlLayout, kHistogramLayout, kXactSqlLayout, kXactItemizeLayout or
+    // a compile's log layout; valid until the next Make or Views.
+    const std::string_view* Views(const RowLayout& layout);
+    // Appends the compile's report-log line of the statement, laid out by a compile's log layout, ending
+    // in CR LF as a text-mode file holds it.
+    void AppendLogLine(const RowLayout& layout, std::string& out);
 
 private:
-    std::array<std::string, (size_t)XactSqlColumn::Count> m_texts;
-    std::array<std::string_view, (size_t)XactSqlColumn::Count> m_views{};
-    std::array<std::string_view, (size_t)XactSqlColumn::Count - 1> m_noGap{};
-    std::array<std::string_view, (size_t)XactSqlColumn::Count> m_fileLast{};  // the itemize's order
+    static constexpr size_t kCells = (size_t)XactSqlColumn::Count + 1;  // and the milliseconds as given
+    CDecimalText m_record, m_startRow, m_endRow, m_bindRow;
+    std::string m_elapsed;
+    std::array<std::string_view, kCells> m_cells{};
+    std::array<std::string_view, kCells> m_views{};  // in a layout's order
 };
 
 // A statistics row: one request of a QBroker log, by client machine or by host server.

@@ -2,8 +2,10 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/DecimalText.h"
 #include "analysis/Export.h"
 #include "analysis/ImportFrame.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
@@ -260,10 +262,11 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
             RestoreColumnWidths(m_csReportType);
             while (frame.NextLine(line)) {
                 if (!line.IsEmpty()) {
-                    CString number;
-                    number.Format("%d", rows + 1);
-                    list.AddItem(rows, 0, number);
-                    list.AddItem(rows, 1, line);
+                    const CDecimalText number(rows + 1);
+                    std::string_view cells[(int)TextImportColumn::Count];
+                    cells[(int)TextImportColumn::Record] = number.View();
+                    cells[(int)TextImportColumn::Content] = line.GetString();  // up to a NUL, as a C text
+                    AddTextRow(list, rows, *text.columns, cells);
                     ++rows;
                 }
                 frame.Step(rows);

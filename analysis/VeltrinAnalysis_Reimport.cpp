@@ -3,23 +3,13 @@
 #include <vector>
 
 #include "analysis/ImportFrame.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/RequestStrings.h"
 #include "controls/model/gxListModel.h"
 
 namespace {
-// How a data line's words become one cell.
-enum class Cell {
-    Word,           // the next word
-    TwoWords,       // the next two words
-    DateCell,       // a date and its time, and the milliseconds when a blank stands before them
-    TimeRule,       // the next word, and the one after it unless that holds ':'
-    ThreeWords,     // the next three words
-    CaretGroup,     // the words up to a word "^" (consumed), each followed by a blank
-    RestOfWords,    // the remaining words, each followed by a blank
-    RestOfLine,     // the rest of the line as it stands, leading white space removed
-    AnalyzedThird,  // a word, or nothing when it is "--", which then leads the next group
-};
+using Cell = ReadBack;
 
 // Words are runs of characters other than the blank.
 class WordCursor {
@@ -109,7 +99,7 @@ struct CVeltrinAnalysis::ReimportLayout {
     int limit;  // columns, "Records" included
     bool refuse;
     const char* limitMessage;
-    std::vector<Cell> cells;
+    const RowLayout* columns;  // the report log's layout: its columns read back, in order
     ReportKind marker;  // the kind whose marker row ends a complete top-20 list (Unknown: none)
 };
 
@@ -213,9 +203,14 @@ int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
                 list.AddItem(rows, col++, number);
             }
             bool dashes = false;  // the third word was "--": it leads the next group
-            for (Cell cell : layout.cells) {
+            for (int c = 0; c < layout.columns->count; ++c) {
+                const Cell cell = (*layout.columns)[c].readBack;
+                if (cell == Cell::None)
+                    continue;
                 std::string value;
                 switch (cell) {
+                    case Cell::None:
+                        break;
                     case Cell::Word:
                         value = words.AtEnd() ? std::string() : WordCursor::Trimmed(words.Take());
                         break;
@@ -278,70 +273,58 @@ int32_t CVeltrinAnalysis::ReimportLog(const ReimportLayout& layout) {
 }
 
 namespace {
-using C = Cell;
-const std::vector<Cell> kTaAllCells = {C::Word, C::Word,     C::Word,     C::Word,       C::Word,
-                                       C::Word, C::DateCell, C::DateCell, C::ThreeWords, C::Word};
-const std::vector<Cell> kAnalyzedCells = {C::Word,       C::Word,       C::AnalyzedThird,
-                                          C::CaretGroup, C::CaretGroup, C::Word};
-const std::vector<Cell> kTicAllCells = {C::Word, C::Word, C::Word, C::TwoWords, C::RestOfWords};
-const std::vector<Cell> kTicReportCells = {C::Word, C::Word, C::TwoWords, C::RestOfWords};
-const std::vector<Cell> kTop20XactCells = {C::Word,     C::Word,       C::Word, C::Word, C::TimeRule,
-                                           C::TimeRule, C::ThreeWords, C::Word, C::Word, C::Word};
-const std::vector<Cell> kTop20SqlCells = {C::Word,     C::Word,     C::Word,       C::Word,      C::Word,
-                                          C::TimeRule, C::TimeRule, C::ThreeWords, C::RestOfLine};
-const std::vector<Cell> kSqlSummaryCells = {C::Word, C::ThreeWords, C::Word, C::Word, C::Word, C::RestOfLine};
 const char kEleven[] = "This File Exceeds Eleven(11) Columns of Data!";
 }  // namespace
 
 LRESULT CVeltrinAnalysis::ImportTaAllLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTaAllLog", "Processing Import TAAnalysisAllTreeview_TA.log...",
                         ReimportLayout::NoArg, false, ReimportLayout::RecordsLine, nullptr, false,
-                        ReimportLayout::StartEndElapsed, 11, true, kEleven, kTaAllCells, ReportKind::Unknown});
+                        ReimportLayout::StartEndElapsed, 11, true, kEleven, &kBatchTaLayout, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTaLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTaLog", "Processing Import %s...", ReimportLayout::PathArg,
                         false, ReimportLayout::RecordsLine, nullptr, false, ReimportLayout::StartEndElapsed,
-                        11, true, kEleven, kTaAllCells, ReportKind::Unknown});
+                        11, true, kEleven, &kBatchTaLayout, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportAnalyzedLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportAnalyzedLog", "Processing Import %s...",
                         ReimportLayout::ListKeyArg, true, ReimportLayout::RecordsLine, nullptr, false,
                         ReimportLayout::AnalyzedElapsed, 6, true,
-                        "This File Exceeds Eleven(6) Columns of Data!", kAnalyzedCells, ReportKind::Unknown});
+                        "This File Exceeds Eleven(6) Columns of Data!", &kServerTaLayout, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTicAllLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTicAllLog",
                         "Processing Import TICAnalysisAllTreeview_TIC.log...", ReimportLayout::NoArg, false,
                         ReimportLayout::RecordsLine, nullptr, false, ReimportLayout::NoJoin, 11, true,
-                        kEleven, kTicAllCells, ReportKind::Unknown});
+                        kEleven, &kBatchTicLayout, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTicLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTicLog", "Processing Import %s...", ReimportLayout::PathArg,
                         false, ReimportLayout::RecordsLine, nullptr, false, ReimportLayout::NoJoin, 11, true,
-                        kEleven, kTicAllCells, ReportKind::Unknown});
+                        kEleven, &kBatchTicLayout, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTicReportLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTicReportLog", "Processing Import %s...",
                         ReimportLayout::ListKeyArg, true, ReimportLayout::RecordsLine, nullptr, false,
-                        ReimportLayout::NoJoin, 11, true, kEleven, kTicReportCells, ReportKind::Unknown});
+                        ReimportLayout::NoJoin, 11, true, kEleven, &kServerTicLayout, ReportKind::Unknown});
 }
 
 LRESULT CVeltrinAnalysis::ImportTop20TransactionsLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTop20TransactionsLog",
                         "Processing Import Top20Transactions.log...", ReimportLayout::NoArg, false,
                         ReimportLayout::AfterTitle, "Top 20 Transactions:", true, ReimportLayout::NoJoin, 11,
-                        true, kEleven, kTop20XactCells, ReportKind::Top20Transactions});
+                        true, kEleven, &kTop20XactLayout, ReportKind::Top20Transactions});
 }
 
 LRESULT CVeltrinAnalysis::ImportTop20SqlLog(WPARAM, LPARAM) {
     return ReimportLog({"CVeltrinView::ImportTop20SqlLog", "Processing Import Top20SqlStatements.log...",
                         ReimportLayout::NoArg, false, ReimportLayout::AfterTitle, "Top 20 SQL Statements:",
-                        true, ReimportLayout::SqlStatement, 10, false, nullptr, kTop20SqlCells, ReportKind::Top20Sql});
+                        true, ReimportLayout::SqlStatement, 10, false, nullptr, &kTop20SqlLayout, ReportKind::Top20Sql});
 }
 
 LRESULT CVeltrinAnalysis::ImportSqlSummaryLog(WPARAM, LPARAM) {
@@ -355,5 +338,5 @@ LRESULT CVeltrinAnalysis::ImportSqlSummaryLog(WPARAM, LPARAM) {
         cut > 0 && name.Mid(cut) == suffix ? name.Left(cut) : ReportLogNameOf(ReportKind::TreeTop20Sql);
     return ReimportLog({"CVeltrinView::ImportSqlSummaryLog", "Processing Import SqlSummary...",
                         ReimportLayout::NoArg, false, ReimportLayout::FirstLine, nullptr, true,
-                        ReimportLayout::SqlStatement, 7, false, nullptr, kSqlSummaryCells, ReportKind::Unknown});
+                        ReimportLayout::SqlStatement, 7, false, nullptr, &kSqlSummaryLayout, ReportKind::Unknown});
 }

@@ -13,6 +13,7 @@
 #include "analysis/LineTokens.h"
 #include "analysis/LogPass.h"
 #include "analysis/ReportFormat.h"
+#include "analysis/ReportLayouts.h"
 #include "analysis/ReportLog.h"
 #include "analysis/SqlState.h"
 #include "analysis/VeltrinAnalysis.h"
@@ -23,10 +24,6 @@
 #include "platform/base/JoinPath.h"
 
 namespace {
-const char kFormatA[] = "%-27s  %-10s  %-10s  %-10s  %-10s  %-13s %-13s  %-13s %s\n";
-const char kFormatB[] = "%-13s  %-10s  %-10s  %-10s  %-10s  %-13s %-13s %-13s  %-13s %s\n";
-const CReportLayout kLineA(kFormatA);
-const CReportLayout kLineB(kFormatB);
 const char kNoData[] = "\r\n No Data Available in %s for Itemize Criteria.";
 const char kNoSqlData[] =
     "\r\n No Data Available in %s for Itemize Criteria.\r\n\r\n No SQL data found, suspect QServer logging "
@@ -104,8 +101,10 @@ RawDashes ReadDashes(std::string_view raw, CExpandedLine& expander) {
 
 // The texts a statement's record is built in, kept from one statement to the next.
 struct CVeltrinAnalysis::SqlRecordTexts {
+    explicit SqlRecordTexts(const RowLayout& layout) : logLayout(layout) {}
+    const RowLayout& logLayout;  // of the report log's lines
     std::string line;
-    std::string elapsed;
+    SqlDetailCells cells;
     CString number, upper, endRow;
     int32_t statementNumber = 0;
 };
@@ -276,6 +275,10 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     const long startLine = kind == SqlCompile::Top20 ? 1 : std::atol(exe);
     const bool oneTransaction = kind != SqlCompile::Top20;
     const bool writesLog = kind != SqlCompile::XactSqlSum;
+    // The report log's layout: one line per statement as it is read.
+    const RowLayout& logLayout = kind == SqlCompile::XactImz      ? kXactItemizeLogLayout
+                                 : kind == SqlCompile::XactReport ? kXactSqlLogLayout
+                                                                  : kTop20SqlLogLayout;
 
     CStdioFile report;
     // Writes the open report log on its own thread; declared after the file, so it ends first.
@@ -332,14 +335,8 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         if (g_bWaitForUpdate)
             m_nSqlCount = 0;
         if (g_bWaitForUpdate && writer) {
-            std::string header =
-                kind == SqlCompile::XactImz
-                    ? FormatString(kFormatB, "SQL #", "StartRow", "EndRow", "BindRow", "Date", "StartTime",
-                                   "EndTime", "Milliseconds", "Gap", "Statement")
-                    : FormatString(kFormatA, "Filename", "StartRow", "EndRow", "BindRow", "Date", "StartTime",
-                                   "EndTime", kind == SqlCompile::Top20 ? "ElapsedTime" : "Milliseconds",
-                                   "Statement");
-            if (!writer->Add(header)) {
+            const CString header = logLayout.HeaderLine();
+            if (!writer->Add(header.str())) {
                 closeReport();
                 return 0;
             }
@@ -369,7 +366,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             return 0;
         }
         SqlState st(oneTransaction, startLine, kind == SqlCompile::XactImz);
-        SqlRecordTexts texts;
+        SqlRecordTexts texts(logLayout);
         int32_t recorded = 0;
         std::string_view next;
         while (pass.NextLine(next)) {
@@ -426,38 +423,43 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
 
 void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
                                           SqlRecordTexts& texts) {
-    const CDecimalText row(st.startRow), endRowNumber(st.endRow), bind(st.bindRow);
-    const std::string_view rowText = row.View(), endRow = endRowNumber.View(), bindText = bind.View();
     LPCTSTR text = st.statement.c_str();  // the record sets take it up to a NUL
     texts.line.clear();
+    // The statement's row record: the compile's report-log line is made from it by the layout's maker.
+    SqlStatementRecord record;
+    record.file = file.str();
+    record.startRow = st.startRow;
+    record.endRow = st.endRow;
+    record.bindRow = st.bindRow;
+    record.date = st.startDate.str();
+    record.startTime = st.startTime.str();
+    record.endTime = st.endTime.str();
+    record.ms = st.ms;
+    record.msText = st.msText.str();
+    record.gap = st.gap.str();
+    record.statement = st.statement;
     switch (kind) {
         case SqlCompile::Top20:
         case SqlCompile::XactReport:
             AddSqlXact(text, st.ms);
             AddTop20Sql(file, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow, st.startDate,
                         st.startTime, st.endTime, st.msText, text);
-            texts.elapsed.clear();
-            if (kind == SqlCompile::Top20)
-                AppendElapsedMs(texts.elapsed, st.ms);
-            kLineA.Append(texts.line,
-                          {file.str(), rowText, endRow, bindText, st.startDate.str(), st.startTime.str(),
-                           st.endTime.str(),
-                           kind == SqlCompile::Top20 ? std::string_view(texts.elapsed) : st.msText.str(),
-                           st.statement});
+            texts.cells.Make(record);
+            texts.cells.AppendLogLine(texts.logLayout, texts.line);
             break;
         case SqlCompile::XactImz:
             ++texts.statementNumber;
             texts.number.Format("%d", texts.statementNumber);
             AddSqlDetail(texts.number, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow,
                          st.startDate, st.startTime, st.endTime, st.msText, st.gap, text);
-            kLineB.Append(texts.line, {texts.number.str(), rowText, endRow, bindText, st.startDate.str(),
-                                       st.startTime.str(), st.endTime.str(), st.msText.str(), st.gap.str(),
-                                       st.statement});
+            record.record = texts.statementNumber;
+            texts.cells.Make(record);
+            texts.cells.AppendLogLine(texts.logLayout, texts.line);
             break;
         case SqlCompile::XactSqlSum:
             texts.upper = text;
             texts.upper.MakeUpper();
-            texts.endRow = endRowNumber.c_str();
+            texts.endRow = CDecimalText(st.endRow).c_str();
             AccumulateSqlSum(texts.endRow, texts.upper, st.ms);
             break;
     }

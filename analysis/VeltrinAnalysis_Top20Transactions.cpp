@@ -17,8 +17,6 @@
 #include "platform/base/MessageBox.h"
 
 namespace {
-const char kDetailFormat[] = "%-27s  %-10s  %-10s  %-10s  %-13s %-13s %-30s  %-30s  %-12s  %s\n";
-
 enum class XactLine { Other, Start, End };
 
 // A Start line holds "| Start "; an End line holds "| End " and no "| Start ". One walk over the '|'s.
@@ -85,10 +83,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         m_nXactCount = 0;
     if (g_bWaitForUpdate && writing) {
         try {
-            report.WriteString(FormatString(kDetailFormat, "Filename", "StartRow", "EndRow", "Date",
-                                            "StartTime", "EndTime", "ElapsedTime", "TransactionName",
-                                            "ClientType", "ClientMachine")
-                                   .c_str());
+            report.WriteString(kTop20XactLogLayout.HeaderLine());
         } catch (CFileException* e) {
             ReportFileError(*e);
             e->Delete();
@@ -129,6 +124,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         int32_t found = 0;  // transactions of this log
         CString startText, endText, msText, elapsed;
         std::string detail;
+        Top20XactCells cells;  // the report log's line of a transaction
         std::string_view raw;
         while (pass.NextLine(raw)) {
             const long lineNumber = pass.LineNumber();
@@ -174,10 +170,10 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                 AddTop20Transaction(shownName, (int32_t)startRow, (int32_t)lineNumber, date, startTime, endTime,
                                     elapsed, msText, transaction, clientType, machine);
                 detail.clear();
-                AppendReportLine(detail, kDetailFormat,
-                                 {shownName.str(), std::to_string(startRow), std::to_string(lineNumber),
-                                  date.str(), startTime.str(), endTime.str(), elapsed.str(),
-                                  transaction.str(), clientType.str(), machine.str()});
+                cells.Make(Top20XactRecord{0, shownName.str(), startRow, lineNumber, date.str(), startTime.str(),
+                                           endTime.str(), elapsed.str(), transaction.str(), clientType.str(),
+                                           machine.str()});
+                kTop20XactLogLayout.AppendLine(detail, cells.Views(), "\r\n");
                 if (writing)
                     report.Write(detail.data(), (UINT)detail.size());  // the line ends in CR LF already
                 date.Empty();
