@@ -160,13 +160,13 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
 }
 
 int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
-    if (g_bWaitForUpdate)
+    if (m_request.startsSeries)
         m_bRunCancelled = false;
     else if (m_bRunCancelled)
         return 0;  // the user cancelled this run at an earlier log
     CLogPass pass(*this, "CVeltrinView::PerformTICAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
-    const bool fresh = g_bWaitForUpdate != 0;
+    const bool fresh = m_request.startsSeries;
     if (fresh)
         pass.SetUpList(exe, ReportKind::BrokerIntegrityCheck);
     else
@@ -225,7 +225,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
             NoteRunCancelled(pass, report);
         ShowPadText(m_csPadText);
         ActivatePadTab();
-        g_nBatchRecordCount += errors;
+        AddSeriesRecords(errors);
         ShowLogNamePane("");
         return FinishRunPass(pass, report, errors);
     });

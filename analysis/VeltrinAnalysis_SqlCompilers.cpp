@@ -301,7 +301,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         return FALSE;
     };
     // A top-20 run over several logs that the user cancelled reads none of its later logs.
-    if (oneTransaction || g_bWaitForUpdate) {
+    if (oneTransaction || m_request.startsSeries) {
         m_bCompileCancelled = false;
         m_csSkippedCompiled.Empty();
         m_csMissingCompiled.Empty();
@@ -315,7 +315,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         m_csSqlReportFile = m_request.docToOpen + ".log";
         m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
     } else {
-        if (g_bWaitForUpdate) {
+        if (m_request.startsSeries) {
             m_csSqlReportFile = m_request.docToOpen + ".log";
             m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
             CReportLog(m_csSqlReportLog).Delete();
@@ -329,9 +329,9 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         // A report log that cannot be written is said once; the statements are still compiled.
         if (OpenReportLog(report, m_csSqlReportLog))
             writer = std::make_unique<CFileWriterThread>(report);
-        if (g_bWaitForUpdate)
+        if (m_request.startsSeries)
             m_nSqlCount = 0;
-        if (g_bWaitForUpdate && writer) {
+        if (m_request.startsSeries && writer) {
             std::string header =
                 kind == SqlCompile::XactImz
                     ? FormatString(kFormatB, "SQL #", "StartRow", "EndRow", "BindRow", "Date", "StartTime",

@@ -367,14 +367,14 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
 }
 
 int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
-    if (g_bWaitForUpdate)
+    if (m_request.startsSeries)
         m_bRunCancelled = false;
     else if (m_bRunCancelled)
         return 0;  // the user cancelled this run at an earlier log
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
-    const bool fresh = g_bWaitForUpdate != 0;
+    const bool fresh = m_request.startsSeries;
     if (fresh) {
         pass.SetUpList(exe, ReportKind::BrokerTimeAnalysis);
         List().SetColumnWidth(0, 0);
@@ -491,7 +491,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         ShowPadText(m_csPadText);
         ActivatePadTab();
         // The records pane shows the list's rows: a transaction without a time has none.
-        g_nBatchRecordCount += rows;
+        AddSeriesRecords(rows);
         ShowLogNamePane("");
         return FinishRunPass(pass, report, counter);
     });

@@ -63,7 +63,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     CString shownName;
     const CString path = RunLogPath(name, shownName);
 
-    if (g_bWaitForUpdate) {
+    if (m_request.startsSeries) {
         m_csXactReportFile = m_request.docToOpen + ".log";
         m_csXactReportLog = JoinPath(m_csBaseFolder, m_csXactReportFile);
         CReportLog(m_csXactReportLog).Delete();
@@ -81,9 +81,9 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     CStdioFile report;
     // A report log that cannot be written is said once; the transactions are still counted and listed.
     bool writing = OpenReportLog(report, m_csXactReportLog);
-    if (g_bWaitForUpdate)
+    if (m_request.startsSeries)
         m_nXactCount = 0;
-    if (g_bWaitForUpdate && writing) {
+    if (m_request.startsSeries && writing) {
         try {
             report.WriteString(FormatString(kDetailFormat, "Filename", "StartRow", "EndRow", "Date",
                                             "StartTime", "EndTime", "ElapsedTime", "TransactionName",

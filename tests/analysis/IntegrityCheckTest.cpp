@@ -16,11 +16,14 @@ const char kNoSqlNote[] = "\r\nNo SQL data found, suspect QServer logging level 
 class IntegrityCheck : public QServerLogFixture {
 protected:
     int32_t Single(const char* name) { return view_.PerformTICAnalysis(name, "ROOTITEM", "ANALYZETIC"); }
-    int32_t Batch(const char* name) { return view_.PerformTICAnalysisAll(name, "SUBITEM", "ANALYZETICALL"); }
+    // One request of a run over several logs, received as the dispatcher receives it.
+    int32_t Batch(const char* name) {
+        view_.ReceiveRequest();
+        return view_.PerformTICAnalysisAll(name, "SUBITEM", "ANALYZETICALL");
+    }
     void StartWholeTreeBatch() {
         _csDocToOpen = "TICAnalysisAllTreeview";
         _csListKey = "SQL_ANALYSIS_ALL_TIC";
-        view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
         g_bWaitForUpdate = 1;
         g_nBatchRecordCount = 0;
     }

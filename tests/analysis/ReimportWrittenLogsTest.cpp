@@ -71,10 +71,11 @@ TEST_F(ReimportWritten, TimeAnalysisOfAllLogs) {
     Copy("qserver_ta2.log");
     _csDocToOpen = "SQLTimeAnalysisAllTreeview";
     _csListKey = "SQL_ANALYSIS_ALL_TA";
-    view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
     g_bWaitForUpdate = 1;
+    view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
     view_.PerformTimeAnalysisAll("qserver_ta.log", "SUBITEM", "ANALYZETAALL");
     g_bWaitForUpdate = 0;
+    view_.ReceiveRequest();
     view_.PerformTimeAnalysisAll("qserver_ta2.log", "SUBITEM", "ANALYZETAALL");
     const Rows written = host_.Rows();
     const Rows read = Reimport(&CVeltrinAnalysis::ImportTaAllLog, "SQLTimeAnalysisAllTreeview_TA.log",
@@ -106,10 +107,11 @@ TEST_F(ReimportWritten, TimeAnalysisOfAllLogsWithABlankBeforeTheMilliseconds) {
         Write(name, std::regex_replace(ReadBytes(FixturePath(name)), millis, "$1 $2"));
     _csDocToOpen = "SQLTimeAnalysisAllTreeview";
     _csListKey = "SQL_ANALYSIS_ALL_TA";
-    view_.ReceiveRequest();
     g_bWaitForUpdate = 1;
+    view_.ReceiveRequest();
     view_.PerformTimeAnalysisAll("qserver_ta.log", "SUBITEM", "ANALYZETAALL");
     g_bWaitForUpdate = 0;
+    view_.ReceiveRequest();
     view_.PerformTimeAnalysisAll("qserver_ta2.log", "SUBITEM", "ANALYZETAALL");
     const Rows written = host_.Rows();
     const Rows read = Reimport(&CVeltrinAnalysis::ImportTaAllLog, "SQLTimeAnalysisAllTreeview_TA.log",
@@ -140,10 +142,11 @@ TEST_F(ReimportWritten, IntegrityChecks) {
     host_.ClearRecords();
     _csDocToOpen = "TICAnalysisAllTreeview";
     _csListKey = "SQL_ANALYSIS_ALL_TIC";
-    view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
     g_bWaitForUpdate = 1;
+    view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
     view_.PerformTICAnalysisAll("qserver_tic.log", "SUBITEM", "ANALYZETICALL");
     g_bWaitForUpdate = 0;
+    view_.ReceiveRequest();
     view_.PerformTICAnalysisAll("qserver_tic2.log", "SUBITEM", "ANALYZETICALL");
     Rows written = host_.Rows();
     // The list shows the later log's row first; the report log keeps the order of the requests.

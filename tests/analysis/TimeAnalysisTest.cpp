@@ -15,11 +15,14 @@ const char kNoSqlNote[] = "\r\nNo SQL data found, suspect QServer logging level 
 class TimeAnalysis : public QServerLogFixture {
 protected:
     int32_t Single(const char* name) { return view_.PerformTimeAnalysis(name, "ROOTITEM", "ANALYZETA"); }
-    int32_t Batch(const char* name) { return view_.PerformTimeAnalysisAll(name, "SUBITEM", "ANALYZETAALL"); }
+    // One request of a run over several logs, received as the dispatcher receives it.
+    int32_t Batch(const char* name) {
+        view_.ReceiveRequest();
+        return view_.PerformTimeAnalysisAll(name, "SUBITEM", "ANALYZETAALL");
+    }
     void StartWholeTreeBatch() {
         _csDocToOpen = "SQLTimeAnalysisAllTreeview";
         _csListKey = "SQL_ANALYSIS_ALL_TA";
-        view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
         g_bWaitForUpdate = 1;
         g_nBatchRecordCount = 0;
     }
