@@ -18,6 +18,7 @@
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -262,7 +263,7 @@ TEST_F(ReportRowCommandsTest, SavedColumnWidthsComeBackAfterARestart) {
     }
     // The frame's save-layout command, for the active view, also when no action word is pending (the
     // layout is saved under the view's own layout name).
-    _csAction.Empty();
+    PublishTestRequest([&](ReportRequest& req) { req.action.Empty(); });
     frame->SendMessage(WM_COMMAND, ID_SAVE_COLUMN_LAYOUT, 0);
     Close();
 

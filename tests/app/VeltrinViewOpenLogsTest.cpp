@@ -11,6 +11,7 @@
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/Clock.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/user/Clipboard.h"
@@ -60,10 +61,12 @@ protected:
                        const char* exe = "") {
         if (view && view->m_hWnd)
             view->DestroyWindow();
-        _csListKey = listKey;
-        _csReportName = reportName;
-        _csReportType = reportType;
-        _csBaseFolder = folder.c_str();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.listKey = listKey;
+            req.reportName = reportName;
+            req.reportType = reportType;
+            req.baseFolder = folder.c_str();
+        });
         view = new CVeltrinView;
         RECT rc{0, 0, 600, 400};
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &frame, 0xE900))
@@ -302,8 +305,10 @@ TEST_F(VeltrinViewOpenLogsTest, AClickOnAnyCellOfARowReadBackShowsThePadWithItsL
         dir.Write(log, lines);
         ASSERT_TRUE(Make("20230502QServer7003_TA", "20230502QServer7003_TA", "ANALYZETA"));
         view->ShowOutputBarOnce();  // an earlier row of this view showed the pad
-        _csReportName = (folder + "/20230502QServer7003_TA.log").c_str();
-        _csDocToOpen = _csListKey = "20230502QServer7003_TA";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = (folder + "/20230502QServer7003_TA.log").c_str();
+            req.docToOpen = req.listKey = "20230502QServer7003_TA";
+        });
         const size_t read = link.calls.size();
         view->ImportAnalyzedLog(0, 0);
         Pump();
@@ -373,8 +378,8 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
     view->OnGotoLog();
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_GOTOLINEREQUEST});
     EXPECT_EQ(_csGotoLogLine, CString("2"));
-    EXPECT_EQ(_csReportName, CString("20230502QServer7003.log"));
-    EXPECT_EQ(_csCommand, CString("NAME=20230502QServer7003.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH="));
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer7003.log"));
+    EXPECT_EQ(PublishedRequest().command, CString("NAME=20230502QServer7003.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH="));
 
     // A line the broker did not send anywhere: nothing opens, the pad says why.
     launched.clear();
