@@ -89,7 +89,7 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         ContinueTestSeries();
-        records = message == WM_COMPILETOP20XACT ? view.m_nXactCount : view.m_nSqlCount;
+        records = message == WM_COMPILETOP20XACT ? view.m_series.xactCount : view.m_series.sqlCount;
         state.ResumeTiming();
     }
     if (lines == 0)

@@ -158,7 +158,7 @@ TEST_F(IntegrityCheck, BatchOverTwoLogs) {
     EXPECT_EQ(list.GetRowColor(0), gxListModel::kNoColor);
     EXPECT_EQ(ReadBytes(InDir("TICAnalysisAllTreeview_TIC.log")), Expected("TICAnalysisAllTreeview_TIC.log"));
     EXPECT_EQ(host_.LastPadText(), kErrorsFound);
-    EXPECT_EQ(view_.m_csPadText, kErrorsFound);  // each log's text replaces the path it began with
+    EXPECT_EQ(view_.m_series.padText, kErrorsFound);  // each log's text replaces the path it began with
     EXPECT_EQ(SeriesRecordCount(), 4);
 
     EXPECT_EQ(host_.PadActivations(), 2);

@@ -98,7 +98,8 @@ TEST_F(Reimport, TimeAnalysisOfAllLogs) {
     // The reader named by the request differs only in its status text.
     CRecordingHost host;
     CVeltrinAnalysis view(&host);
-    PublishTestRequest([&](ReportRequest& req) { req.reportName = (dir_ / "SQLTimeAnalysisAllTreeview_TA.log").c_str(); });
+    PublishTestRequest(
+        [&](ReportRequest& req) { req.reportName = (dir_ / "SQLTimeAnalysisAllTreeview_TA.log").c_str(); });
     EXPECT_EQ(view.ImportTaLog(0, 0), 3);
     EXPECT_EQ(host.Rows(), kTaAllRows);
     EXPECT_EQ(host.StatusTexts().front(),

@@ -33,7 +33,8 @@ protected:
         WriteFile(InDir("XACT_TR1.log"), log);
     }
     LRESULT Run(const char* type) {
-        PublishTestRequest([&](ReportRequest& req) { req.command = MakeRequestLine("XACT_TR1.log", type, "SELECT 1"); });
+        PublishTestRequest(
+            [&](ReportRequest& req) { req.command = MakeRequestLine("XACT_TR1.log", type, "SELECT 1"); });
         return view_.OnRunSqlHistogramReport(0, 0);
     }
     std::vector<std::string> StartRows() const {
@@ -123,7 +124,9 @@ TEST_F(SqlHistogram, NothingFound) {
 
     // A missing report log: the data set is emptied and nothing is posted.
     host_.ClearRecords();
-    PublishTestRequest([&](ReportRequest& req) { req.command = MakeRequestLine((dir_ + "/gone.log").c_str(), "1:3", "SELECT 1"); });
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = MakeRequestLine((dir_ + "/gone.log").c_str(), "1:3", "SELECT 1");
+    });
     EXPECT_EQ(view_.OnRunSqlHistogramReport(0, 0), 0);
     EXPECT_TRUE(Traced("CVeltrinView::OnRunSqlHistogramReport: GetFileAttributes failed"));
     EXPECT_TRUE(host_.PostedLog().empty());
@@ -159,7 +162,7 @@ TEST_F(SqlHistogram, PopulateEdges) {
     view_.AddSqlDetail("4", 4, 4, 4, "d", "s", "e", "9", "", "C");
     view_.AddSqlDetail("5", 5, 5, 5, "d", "s", "e", "9", "", "D");
     PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=q.log|TYPE=SUBITEM|EXE="; });
-    view_.m_csSqlReportFile = "XACT_IMZ_TR1.log";
+    view_.m_series.sqlReportFile = "XACT_IMZ_TR1.log";
     EXPECT_EQ(view_.OnPopulateXactImzSqlReport(0, 0), 3);  // keys 1 to the count, 4
     Rows rows = host_.Rows();
     ASSERT_EQ(rows.size(), 4u);
@@ -179,7 +182,7 @@ TEST_F(SqlHistogram, PopulateEdges) {
         s.m_nCount = sums[k - 1][1];
         view_.m_aSqlSum.Add(std::to_string(k).c_str(), s);
     }
-    view_.m_csSqlReportLog = InDir("SQLSUMMARY.log").c_str();
+    view_.m_series.sqlReportLog = InDir("SQLSUMMARY.log").c_str();
     EXPECT_EQ(view_.OnPopulateT20SqlSumReport(0, 0), 6);
     std::vector<std::string> averages;
     for (const auto& r : host_.Rows())
@@ -188,7 +191,7 @@ TEST_F(SqlHistogram, PopulateEdges) {
 
     // Its report log cannot be opened: the columns are there, no row, and no end.
     host_.ClearRecords();
-    view_.m_csSqlReportLog = InDir("no folder/SQLSUMMARY.log").c_str();
+    view_.m_series.sqlReportLog = InDir("no folder/SQLSUMMARY.log").c_str();
     EXPECT_EQ(view_.OnPopulateT20SqlSumReport(0, 0), 0);
     EXPECT_EQ(host_.Boxes().size(), 1u);
     EXPECT_EQ(host_.GetList().GetColumnCount(), 7);
@@ -251,7 +254,10 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
     bool sawSpacedMs = false;
     for (const auto& row : counted) {
         const std::string& statement = row[6];
-        PublishTestRequest([&](ReportRequest& req) { req.command = MakeRequestLine((dir + "/TOP20_SQL_ALL.log").c_str(), "1:100000", statement.c_str()); });
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command =
+                MakeRequestLine((dir + "/TOP20_SQL_ALL.log").c_str(), "1:100000", statement.c_str());
+        });
         histogram.OnRunSqlHistogramReport(0, 0);
         EXPECT_EQ(histogram.m_aSqlDetail.GetCount(), std::atoi(row[1].c_str())) << statement;
         executions += histogram.m_aSqlDetail.GetCount();

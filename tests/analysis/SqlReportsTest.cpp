@@ -25,7 +25,7 @@ protected:
 TEST_F(SqlReports, Top20SqlSeriesAndItsList) {
     CompileTop20Sql();
     EXPECT_TRUE(PostedToView().empty());  // the sender asks for the list itself
-    EXPECT_EQ(view_.m_nSqlCount, 8);
+    EXPECT_EQ(view_.m_series.sqlCount, 8);
     // The malformed START and END lines of the second log are passed over and traced.
     EXPECT_TRUE(Traced("CVeltrinView::OnCompileTop20SQL: START line 13 skipped: too few fields"));
     EXPECT_TRUE(Traced("CVeltrinView::OnCompileTop20SQL: END line 16 skipped: too few fields"));
@@ -265,7 +265,7 @@ TEST_F(SqlReports, NoSqlDataAndAppendingRequests) {
     const std::string log = ReadFile(InDir("T20.log"));
     EXPECT_EQ(log.rfind(header, 0), 0u);
     EXPECT_EQ(log.find("Filename", 1), std::string::npos);
-    EXPECT_EQ(view_.m_nSqlCount, 6);
+    EXPECT_EQ(view_.m_series.sqlCount, 6);
 
     // An END line after a START but too short to read: "No Data", without the logging-level note.
     host_.ClearRecords();
@@ -314,7 +314,7 @@ TEST_F(SqlReports, TabBeforeATagCountsWhereItExpandsToOneBlank) {
               "--\tSTART: 0x2 2023/05/01 08:00:01.000 Cursor 2\r\nSELECT 2\r\n"
               "--\tEND: 0x2 2023/05/01 08:00:01.007 **** SQL Milliseconds: 7\r\n");
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "tabs.log", "TOP20SQL", true), 6);
-    EXPECT_EQ(view_.m_nSqlCount, 1);
+    EXPECT_EQ(view_.m_series.sqlCount, 1);
     const std::string log = ReadFile(InDir("T20TAB.log"));
     EXPECT_NE(log.find("SELECT 1\r\n"), std::string::npos);
     EXPECT_EQ(log.find("SELECT 2"), std::string::npos);
@@ -351,7 +351,7 @@ TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
     view_.m_csListKey = "T20";
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20"; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "seconds.log", "TOP20SQL", true), 11);
-    EXPECT_EQ(view_.m_nSqlCount, 3);
+    EXPECT_EQ(view_.m_series.sqlCount, 3);
     EXPECT_EQ(host_.LastPadText(), "");
     const std::string log = ReadFile(InDir("T20.log"));
     EXPECT_NE(log.find("08:00:23.815   00:00:19 (19815 msec) SELECT 2 FROM DUAL"), std::string::npos) << log;

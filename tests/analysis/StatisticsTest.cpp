@@ -35,7 +35,8 @@ protected:
         AddLog(kLog2, "QBROKER", 1, "20090201QServer1>20090201090000|");
         for (const char* t : {"LOGIN", "PAYMENT", "LOGIN_QUILLAN", "ON CLIENT UNREGISTER"})
             g_mapStatsTransactions.Add(t, TObj());
-        PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT"; });
+        PublishTestRequest(
+            [&](ReportRequest& req) { req.command = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT"; });
         host_.SetProfile("Settings", "EnableETCalculationsInStats", "1");
     }
     void TearDown() override { ClearMaps(); }

@@ -44,7 +44,7 @@ TEST_F(TimeAnalysis, SinglePassListsReportsAndSummarisesTheLog) {
 
     EXPECT_EQ(ReadBytes(InDir("qserver_ta_TA.log")), Expected("qserver_ta_TA.log"));
     EXPECT_EQ(host_.LastPadText(), Expected("qserver_ta.pad"));
-    EXPECT_EQ(view_.m_csPadText, Expected("qserver_ta.pad"));
+    EXPECT_EQ(view_.m_series.padText, Expected("qserver_ta.pad"));
 
     EXPECT_EQ(host_.Traces().front(), "Start CVeltrinView::PerformTimeAnalysis (TA)");
     EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::PerformTimeAnalysis (TA)");
@@ -304,7 +304,7 @@ TEST_F(TimeAnalysis, BatchReportLogKeepsItsHeaderWhateverLogHasTheRows) {
 
 TEST_F(TimeAnalysis, BatchLogNotAvailableOrMissing) {
     StartWholeTreeBatch();
-    view_.m_csPadText = "earlier\r\n";
+    view_.m_series.padText = "earlier\r\n";
     EXPECT_EQ(Batch("qserver9 - N/A"), 0);
     const std::string notFound = "Not found when its QBroker log was loaded, not read: " + dir_ + "/qserver9\r\n\r\n";
     EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + notFound);

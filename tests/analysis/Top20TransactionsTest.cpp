@@ -27,7 +27,7 @@ protected:
 TEST_F(Top20Transactions, SeriesOverTwoLogs) {
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
-    EXPECT_EQ(view_.m_nXactCount, 7);
+    EXPECT_EQ(view_.m_series.xactCount, 7);
     EXPECT_EQ(Send(WM_POPULATETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 7);
 
     ExpectGolden(ReadFile(InDir("20230501QServer1_T20Xact.log")), "top20xact_series.golden");
@@ -125,7 +125,7 @@ TEST_F(Top20Transactions, CancelKeepsWhatWasRead) {
     WriteFile(InDir("big.log"), big);
     host_.CancelAtProgress(1);  // at line 1,000
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "big.log", "TOP20XACT", true), 1000);
-    EXPECT_EQ(view_.m_nXactCount, 500);
+    EXPECT_EQ(view_.m_series.xactCount, 500);
     EXPECT_TRUE(Traced("End CVeltrinView::OnCompileTop20Transx"));
     ASSERT_FALSE(host_.ProgressCalls().empty());
     EXPECT_EQ(host_.ProgressCalls()[0].text, "big.log...\n1000 lines processed");
@@ -142,7 +142,7 @@ TEST_F(Top20Transactions, ShortStartLinesAndClientFields) {
               "2023/05/01 08:00:01.000 | Start C QClient:://M9//1 Port 1\r\n"
               "2023/05/01 08:00:01.020 | End C TRANSACTION TIME (msec): 20\r\n");
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "short.log", "TOP20XACT", true), 6);
-    EXPECT_EQ(view_.m_nXactCount, 3);
+    EXPECT_EQ(view_.m_series.xactCount, 3);
     EXPECT_EQ(Send(WM_POPULATETOP20XACT, "short.log", "TOP20XACT"), 3);
     std::vector<std::vector<std::string>> cells;
     for (const auto& r : host_.Rows())

@@ -586,7 +586,9 @@ TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
         req.baseFolder = (dir / "A").c_str();
     });
     _csGotoLogLine = "2";
-    PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH="; });
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+    });
     frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
     Pump();
     ASSERT_EQ(boxes.Calls().size(), 1u);
@@ -713,7 +715,9 @@ TEST_F(MainFrmTest, AReportOpenedByGotoLogOrFindInListHasItsOwnKey) {
                  req.itemKind = "SUBITEM";
              });
              _csGotoLogLine = "2";
-             PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH="; });
+             PublishTestRequest([&](ReportRequest& req) {
+                 req.command = "NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+             });
              frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
          }},
         {"20230502QServer2.log",

@@ -215,7 +215,8 @@ TEST_F(ReportRowCommandsTest, RowsOfTopTwentyAndTimeAnalysisReportsRunTheirTrans
         CVeltrinView* report = View(key);
         ASSERT_NE(report, nullptr) << key.GetString();
         EXPECT_EQ(frame->GetActiveLogView(), report);
-        ASSERT_GT(report->m_List.GetItemCount(), 1) << key.GetString() << report->m_csPadText.GetString();
+        ASSERT_GT(report->m_List.GetItemCount(), 1)
+            << key.GetString() << report->m_series.padText.GetString();
         if (*c.marker) {
             EXPECT_EQ(report->m_List.GetItemText(LastRow(report), 0), key + c.marker);
         }

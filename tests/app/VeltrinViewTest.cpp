@@ -175,7 +175,8 @@ TEST_F(VeltrinViewTest, RowCommandsPostTheFollowUpReport) {
         EXPECT_EQ(PublishedRequest().listKey, PublishedRequest().reportName);
         EXPECT_EQ(PublishedRequest().docToOpen, PublishedRequest().reportName);
         // The new report's layout is its prefix; the list it came from keeps its own.
-        EXPECT_EQ(PublishedRequest().reportType, CString(c.reportName).Left(CString(c.reportName).GetLength() - 1));
+        EXPECT_EQ(PublishedRequest().reportType,
+                  CString(c.reportName).Left(CString(c.reportName).GetLength() - 1));
         EXPECT_EQ(view->m_csLayout, layout);
         EXPECT_EQ(main.TakePosted(), std::vector<UINT>{c.posted});
     }

@@ -95,7 +95,8 @@ TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
     EXPECT_EQ(PublishedRequest().itemKind, CString("SUBITEM"));
     EXPECT_EQ(PublishedRequest().logType, CString("QSERVER"));
     EXPECT_EQ(PublishedRequest().baseFolder, CString("/other"));
-    EXPECT_EQ(PublishedRequest().command, CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE"));
+    EXPECT_EQ(PublishedRequest().command,
+              CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE"));
 
     ReportRequest broker = ReportRequest::Itemize("20230502QBroker.log", "QBROKER", "ROOTITEM", "/logs");
     EXPECT_EQ(broker.action, CString("ITEMIZE"));
