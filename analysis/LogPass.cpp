@@ -206,9 +206,9 @@ BOOL CLogPass::FinishLog(int32_t rows, BOOL noData) {
     Progress(m_reader.GetLineNumber(), rows);
     m_reader.Close();
     if (noData) {
-        m_view.m_csPadText = m_noDataFormat;
-        m_view.m_csPadText.Replace("%s", m_path);
-        m_view.ShowPadText(m_view.m_csPadText);
+        m_view.m_series.padText = m_noDataFormat;
+        m_view.m_series.padText.Replace("%s", m_path);
+        m_view.ShowPadText(m_view.m_series.padText);
     }
     EndWaitCursor();
     Complete(rows);
@@ -346,12 +346,12 @@ LRESULT CVeltrinAnalysis::OnListLogState(WPARAM state, LPARAM) {
 
 void CVeltrinAnalysis::SkipUnreadableLog(CLogPass& pass) {
     const CString note = "Skipped, the log cannot be read: " + pass.SkippedText();
-    m_csSkippedLogs += note + "\r\n";
+    m_series.skippedLogs += note + "\r\n";
     // The pad ends with the log's path, written before it was opened: the note takes its place.
-    if (m_csPadText.Right(pass.Path().GetLength()) == pass.Path())
-        m_csPadText = m_csPadText.Left(m_csPadText.GetLength() - pass.Path().GetLength());
-    m_csPadText += note + "\r\n\r\n";
-    ShowPadText(m_csPadText);
+    if (m_series.padText.Right(pass.Path().GetLength()) == pass.Path())
+        m_series.padText = m_series.padText.Left(m_series.padText.GetLength() - pass.Path().GetLength());
+    m_series.padText += note + "\r\n\r\n";
+    ShowPadText(m_series.padText);
     ActivatePadTab();
     pass.TraceAbort();
 }
@@ -386,25 +386,25 @@ CString CVeltrinAnalysis::MissingLogText(const CString& name) const {
 
 void CVeltrinAnalysis::PassOverMissingLog(const CString& name) {
     const CString note = "Not found when its QBroker log was loaded, not read: " + MissingLogText(name);
-    m_csSkippedLogs += note + "\r\n";
-    m_csPadText += note + "\r\n\r\n";
-    ShowPadText(m_csPadText);
+    m_series.skippedLogs += note + "\r\n";
+    m_series.padText += note + "\r\n\r\n";
+    ShowPadText(m_series.padText);
     ActivatePadTab();
     TraceF("%s", (LPCTSTR)note);
 }
 
 void CVeltrinAnalysis::NoteRunCancelled(const CLogPass& pass, CReportLog& report) {
-    m_bRunCancelled = true;
+    m_series.runCancelled = true;
     g_bRunCancelled = 1;
     report.Delete();
-    m_csPadText += pass.CancelNote(!report.OpenFailed());
+    m_series.padText += pass.CancelNote(!report.OpenFailed());
 }
 
 int32_t CVeltrinAnalysis::FinishRunPass(CLogPass& pass, CReportLog& report, int32_t rows) {
     const int32_t result = pass.FinishOwn(rows, 0);
     if (pass.CancelledAfterLastLine()) {
         NoteRunCancelled(pass, report);
-        ShowPadText(m_csPadText);
+        ShowPadText(m_series.padText);
         ShowStatusText(CLogPass::kCancelledStatus);
     }
     return result;
@@ -413,19 +413,19 @@ int32_t CVeltrinAnalysis::FinishRunPass(CLogPass& pass, CReportLog& report, int3
 void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
     if (reportLog && *reportLog)
         CReportLog(reportLog).Delete();
-    m_bCompileCancelled = true;
+    m_series.compileCancelled = true;
     g_bRunCancelled = 1;
-    m_csCompileCancelNote = pass.CancelNote(reportLog && *reportLog);
+    m_series.compileCancelNote = pass.CancelNote(reportLog && *reportLog);
 }
 
 bool CVeltrinAnalysis::TakeCompileCancel() {
-    const bool cancelled = m_bCompileCancelled;
-    m_bCompileCancelled = false;
+    const bool cancelled = m_series.compileCancelled;
+    m_series.compileCancelled = false;
     return cancelled;
 }
 
 void CVeltrinAnalysis::EndCancelledPopulate() {
-    m_csPadText = m_csCompileCancelNote;
-    ShowPadText(m_csPadText);
+    m_series.padText = m_series.compileCancelNote;
+    ShowPadText(m_series.padText);
     ShowStatusText(CLogPass::kCancelledStatus);
 }

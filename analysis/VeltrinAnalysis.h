@@ -10,6 +10,7 @@
 #include "analysis/AnalysisHost.h"
 #include "analysis/ElapsedTimeLookup.h"
 #include "analysis/ReportKind.h"
+#include "analysis/ReportSeries.h"
 #include "core/RequestStrings.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
@@ -151,8 +152,9 @@ public:
     CString m_csCurListKey;
     CString m_csCurItemKind;  // TYPE of the last request
     CString m_csCurAction;    // EXE of the last request
-    // Text of the view's pad page, built by the passes.
-    CString m_csPadText;
+    // What the series at work keeps from one request to the next: its pad text, cancel flags, skipped logs
+    // and a compile's report logs.
+    ReportSeries m_series;
     bool m_bOutputBarShown = false;
     // The log name the SQL summary pass remembers for the histogram follow-up.
     CString m_csSqlSummaryLogName;
@@ -278,7 +280,7 @@ public:
     void ReorderTop20SqlList();
     void ReorderHistogramDataset();
     void ReorderSqlSummary();
-    // Sections 1-4 into m_csXactReportLog, 5-6 into m_csSqlReportLog.
+    // Sections 1-4 into the series' transaction report log, 5-6 into its SQL report log.
     void WriteTransactionCountSummary();
     void WriteMachineCountSummary();
     void WriteTransactionSummary();
@@ -306,14 +308,6 @@ public:
     // with the header line when the file is empty and a header is given. FALSE, after
     // NoteReportLogNotWritten, when it cannot be: its appends then do nothing.
     BOOL StartReportLog(CReportLog& report, bool fresh, LPCTSTR header = nullptr);
-    // Set when the user cancels a pass of a run over several logs: the run's later logs are not read.
-    // A run's first log clears it.
-    bool m_bRunCancelled = false;
-    // Set when the user cancels a top-20 or SQL compile: its report log is gone, and the populate step
-    // that follows lists the rows read so far, writes no report log, and says so (TakeCompileCancel,
-    // EndCancelledPopulate). A top-20 run's later logs are not read; its first log clears it.
-    bool m_bCompileCancelled = false;
-    CString m_csCompileCancelNote;  // the pad's note, from the cancelled pass
     // A run over several logs cancelled in this log (while reading it or after its last line): the later
     // logs are not read, the report log goes, and the pad gets the note.
     void NoteRunCancelled(const CLogPass& pass, CReportLog& report);
@@ -325,12 +319,8 @@ public:
     bool TakeCompileCancel();
     // The end of such a populate step: the note on the pad, the cancelled status.
     void EndCancelledPopulate();
-    // The logs a top-20 run could not read ("\r\n<path> (<why>)" each); its first log clears it, and its
-    // list step says them (SaySkippedLogs): once for both halves of the run, in one message.
-    CString m_csSkippedCompiled;
+    // The skipped and missing logs of a top-20 run (m_series), once for both halves, in one message.
     void SaySkippedLogs();
-    // The logs a run over several could not read, one line each; its first log clears it.
-    CString m_csSkippedLogs;
     // A log of such a run cannot be read: the run goes on; the pad names it and the pass's trace ends.
     void SkipUnreadableLog(CLogPass& pass);
     // The path of a log that a run over several logs reads: in the folder its request names (a tree
@@ -341,9 +331,6 @@ public:
     // (by its folder and bare name), without reading anything.
     CString MissingLogText(const CString& name) const;
     void PassOverMissingLog(const CString& name);
-    // The logs marked not found that a top-20 run passed over ("\r\n<path>" each); said with the
-    // skipped ones.
-    CString m_csMissingCompiled;
     // Closes it; FALSE after the file-error message when what was buffered cannot be written.
     BOOL CloseReportLog(CStdioFile& file);
     // The framework's standard message for a file exception.
@@ -357,16 +344,10 @@ public:
     CMapStrToObjSqlDetail m_aTop20Sql;
     CMapStrToObjSqlDetail m_aSqlDetail;
     CMapStrToObjSqlSum m_aSqlSum;
-    CString m_csXactReportLog;  // full path of the transaction report log
-    CString m_csSqlReportLog;   // full path of the SQL report log
-    // The report logs' file names as the marker rows show them, kept when the path is set.
-    CString m_csXactReportFile;
-    CString m_csSqlReportFile;
 
     // ---- Top-20 transaction report ----
     LRESULT OnCompileTop20Transx(WPARAM wParam, LPARAM lParam);
     LRESULT OnPopulateTop20TransxSummary(WPARAM wParam, LPARAM lParam);
-    int32_t m_nXactCount = 0;  // complete transactions of the series
 
     // ---- SQL report compilers ----
     LRESULT OnCompileTop20SQL(WPARAM wParam, LPARAM lParam);
@@ -374,7 +355,6 @@ public:
     LRESULT OnRunXactImzSqlReport(WPARAM wParam, LPARAM lParam);
     LRESULT OnRunXactSqlSumReport(WPARAM wParam, LPARAM lParam);
     LRESULT OnRunT20SqlSumReport(WPARAM wParam, LPARAM lParam);
-    int32_t m_nSqlCount = 0;  // SQL statements recorded
 
     // ---- Report population ----
     LRESULT OnPopulateXactImzSqlReport(WPARAM wParam, LPARAM lParam);

@@ -366,8 +366,8 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
                     "cells are empty (a click on such a row looks its time up). QServer logs not read to the "
                     "end:%s\r\n",
                     missing, rows, (LPCTSTR)logs);
-        m_csPadText += note;
-        ShowPadText(m_csPadText);
+        m_series.padText += note;
+        ShowPadText(m_series.padText);
         ShowStatusText(kElapsedCancelledStatus);
     } else {
         ShowStatusText("Ready");

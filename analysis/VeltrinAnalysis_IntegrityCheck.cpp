@@ -150,30 +150,28 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
         const bool cancelled = pass.Cancelled();
         if (errors == 0 || cancelled)
             report.Delete();
-        m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts);
+        m_series.padText = PadSummary(list.GetItemCount(), checker.sqlStarts);
         if (cancelled)
-            m_csPadText += pass.CancelNote(!report.OpenFailed());
-        ShowPadText(m_csPadText);
+            m_series.padText += pass.CancelNote(!report.OpenFailed());
+        ShowPadText(m_series.padText);
         Host().PostToMainWindow(WM_HIGHLIGHTROW, 0, 0);
         return pass.FinishOwn(errors, errors);
     });
 }
 
 int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
-    if (g_bWaitForUpdate)
-        m_bRunCancelled = false;
-    else if (m_bRunCancelled)
+    if (m_request.startsSeries)
+        m_series.StartRun();
+    else if (m_series.runCancelled)
         return 0;  // the user cancelled this run at an earlier log
     CLogPass pass(*this, "CVeltrinView::PerformTICAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
-    const bool fresh = g_bWaitForUpdate != 0;
+    const bool fresh = m_request.startsSeries;
     if (fresh)
         pass.SetUpList(exe, ReportKind::BrokerIntegrityCheck);
     else
         RestoreColumnWidths(m_csReportType);
 
-    if (fresh)
-        m_csSkippedLogs.Empty();
     if (MarksMissingServer(name)) {
         PassOverMissingLog(name);
         return 0;
@@ -181,7 +179,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
     // Each log lies beside its own QBroker log; the rows name one outside the view's folder by its path.
     CString shownName;
     const CString path = RunLogPath(name, shownName);
-    m_csPadText += path;
+    m_series.padText += path;
     pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("TIC Analysis...\n%ld lines processed");
@@ -220,12 +218,12 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
         report.CloseDeletingHeaderOnly(header);
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
-        m_csPadText = PadSummary(list.GetItemCount(), checker.sqlStarts) + m_csSkippedLogs;
+        m_series.padText = PadSummary(list.GetItemCount(), checker.sqlStarts) + m_series.skippedLogs;
         if (pass.Cancelled())
             NoteRunCancelled(pass, report);
-        ShowPadText(m_csPadText);
+        ShowPadText(m_series.padText);
         ActivatePadTab();
-        g_nBatchRecordCount += errors;
+        AddSeriesRecords(errors);
         ShowLogNamePane("");
         return FinishRunPass(pass, report, errors);
     });

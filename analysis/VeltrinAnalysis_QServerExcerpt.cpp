@@ -137,8 +137,8 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
     ClearPadText();
     Host().Pause(100);
     if (!logName || !*logName) {
-        m_csPadText = kNotAvailable;
-        ShowPadText(m_csPadText);
+        m_series.padText = kNotAvailable;
+        ShowPadText(m_series.padText);
         return;
     }
     const long start = std::atol(lineNumber ? lineNumber : "");
@@ -156,9 +156,9 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
             try {
                 if (!ExcerptFromSource(*list.GetLogSource(), offset, excerpt)) {
                     list.CheckLog();
-                    m_csPadText = LogChangedPadText(path);
+                    m_series.padText = LogChangedPadText(path);
                     ShowOutputBarOnce();
-                    ShowPadText(m_csPadText);
+                    ShowPadText(m_series.padText);
                     return;
                 }
             } catch (CException* e) {  // an excerpt too large for memory: show none
@@ -167,27 +167,28 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
             } catch (const std::bad_alloc&) {
                 excerpt.Empty();
             }
-            m_csPadText = excerpt.IsEmpty() ? CString(kNotAvailable) : excerpt;
+            m_series.padText = excerpt.IsEmpty() ? CString(kNotAvailable) : excerpt;
             ShowOutputBarOnce();
-            ShowPadText(m_csPadText);
+            ShowPadText(m_series.padText);
             return;
         }
         if (state == CLogSource::kChanged || state == CLogSource::kReplaced) {
             if (state == CLogSource::kChanged)
-                m_csPadText = LogChangedPadText(path);
+                m_series.padText = LogChangedPadText(path);
             else
-                m_csPadText.Format("The log was replaced after this list was made:\r\n%s", (LPCTSTR)path);
+                m_series.padText.Format("The log was replaced after this list was made:\r\n%s",
+                                        (LPCTSTR)path);
             ShowOutputBarOnce();
-            ShowPadText(m_csPadText);
+            ShowPadText(m_series.padText);
             return;
         }
     }
 
     LogLineReader reader;
     if (!reader.Open(path)) {  // gone or unreadable since it was loaded: the pad says so
-        m_csPadText.Format("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)path, reader.OpenFailure());
+        m_series.padText.Format("The log cannot be read:\r\n%s\r\n%s", (LPCTSTR)path, reader.OpenFailure());
         ShowOutputBarOnce();
-        ShowPadText(m_csPadText);
+        ShowPadText(m_series.padText);
         return;
     }
     CString excerpt;
@@ -224,14 +225,14 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
         excerpt.Empty();
     }
     if (!claimHolds) {
-        m_csPadText = LogChangedPadText(path);
+        m_series.padText = LogChangedPadText(path);
         ShowOutputBarOnce();
-        ShowPadText(m_csPadText);
+        ShowPadText(m_series.padText);
         reader.Close();
         return;
     }
-    m_csPadText = excerpt.IsEmpty() ? CString(kNotAvailable) : excerpt;
+    m_series.padText = excerpt.IsEmpty() ? CString(kNotAvailable) : excerpt;
     ShowOutputBarOnce();
-    ShowPadText(m_csPadText);
+    ShowPadText(m_series.padText);
     reader.Close();
 }

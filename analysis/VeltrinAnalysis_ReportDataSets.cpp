@@ -422,8 +422,8 @@ void CVeltrinAnalysis::SaySkippedLogs() {
         list.Empty();
         return text;
     };
-    const CString missing = untold(m_csMissingCompiled, "missing");
-    const CString skipped = untold(m_csSkippedCompiled, "skipped");
+    const CString missing = untold(m_series.missingCompiled, "missing");
+    const CString skipped = untold(m_series.skippedCompiled, "skipped");
     CString text;
     if (!missing.IsEmpty())
         text = "These logs were not found when their QBroker log was loaded and were passed over:" + missing;
@@ -503,7 +503,7 @@ const char kFormatSqlCount[] = "%-10s  %-10s  %-10s  %-10s  %s\n";
 
 void CVeltrinAnalysis::WriteTransactionCountSummary() {
     WriteSection(
-        *this, m_csXactReportLog, "\n\nTransaction Count Summary:\n",
+        *this, m_series.xactReportLog, "\n\nTransaction Count Summary:\n",
         FormatString(kFormatXactCount, "Transaction", "Count", "MinElapsed", "MaxElapsed"),
         [&](CStdioFile& file) {
             m_aXact.ForEach([&](const CString&, const CTransaction& r) {
@@ -518,7 +518,7 @@ void CVeltrinAnalysis::WriteTransactionCountSummary() {
 
 void CVeltrinAnalysis::WriteMachineCountSummary() {
     WriteSection(
-        *this, m_csXactReportLog, "\n\nTransaction Count by Machine Summary:\n",
+        *this, m_series.xactReportLog, "\n\nTransaction Count by Machine Summary:\n",
         FormatString(kFormatMachine, "Machine", "Type", "Count", "MinElapsed", "MaxElapsed"),
         [&](CStdioFile& file) {
             m_aClient.ForEach([&](const CString&, const CClient& r) {
@@ -533,7 +533,7 @@ void CVeltrinAnalysis::WriteMachineCountSummary() {
 
 void CVeltrinAnalysis::WriteTransactionSummary() {
     WriteSection(
-        *this, m_csXactReportLog, "\n\nTransaction Summary:\n",
+        *this, m_series.xactReportLog, "\n\nTransaction Summary:\n",
         FormatString(kFormatXactSummary, "Machine", "Type", "Count", "MinElapsed", "MaxElapsed",
                      "Transaction"),
         [&](CStdioFile& file) {
@@ -549,7 +549,7 @@ void CVeltrinAnalysis::WriteTransactionSummary() {
 
 void CVeltrinAnalysis::WriteTop20TransactionList() {
     WriteSection(
-        *this, m_csXactReportLog, "\n\nTop 20 Transactions:\n", kTop20XactLayout.HeaderLine(),
+        *this, m_series.xactReportLog, "\n\nTop 20 Transactions:\n", kTop20XactLayout.HeaderLine(),
         [&](CStdioFile& file) {
             const int32_t n = m_aTop20Xact.GetCount();
             Top20XactCells cells;
@@ -566,7 +566,7 @@ void CVeltrinAnalysis::WriteTop20TransactionList() {
 
 void CVeltrinAnalysis::WriteSqlCountSummary() {
     WriteSection(
-        *this, m_csSqlReportLog, "SQL Statement Count Summary:\n",
+        *this, m_series.sqlReportLog, "SQL Statement Count Summary:\n",
         FormatString(kFormatSqlCount, "Count", "TotalMillis", "MinMillis", "MaxMillis", "Statement"),
         [&](CStdioFile& file) {
             m_aSqlXact.ForEach([&](const CString&, const CSqlXact& r) {
@@ -582,7 +582,7 @@ void CVeltrinAnalysis::WriteSqlCountSummary() {
 
 void CVeltrinAnalysis::WriteTop20SqlList() {
     WriteSection(
-        *this, m_csSqlReportLog, "\n\nTop 20 SQL Statements:\n", kTop20SqlLayout.HeaderLine(),
+        *this, m_series.sqlReportLog, "\n\nTop 20 SQL Statements:\n", kTop20SqlLayout.HeaderLine(),
         [&](CStdioFile& file) {
             const int32_t n = m_aTop20Sql.GetCount();
             SqlDetailCells cells;

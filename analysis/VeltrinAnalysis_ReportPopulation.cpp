@@ -166,16 +166,16 @@ void CVeltrinAnalysis::SetUpReportList(LPCTSTR title, ReportKind kind, int hidde
 // count summary and top-20 sections.
 BOOL CVeltrinAnalysis::FinishSqlReportLog() {
     // A report log that cannot be written was said to be so: the list is filled all the same.
-    if (CStdioFile report; OpenReportLog(report, m_csSqlReportLog)) {
+    if (CStdioFile report; OpenReportLog(report, m_series.sqlReportLog)) {
         try {
-            report.WriteString(FormatString("There were %d SQL statements.\n\n", m_nSqlCount).c_str());
+            report.WriteString(FormatString("There were %d SQL statements.\n\n", m_series.sqlCount).c_str());
             report.WriteString(" \n");
             report.Close();
         } catch (CFileException* e) {
             e->Delete();
             report.Abort();
             Host().MessageBox(
-                FormatString("Unable to write to the file: \n %s", (LPCTSTR)m_csSqlReportLog).c_str(),
+                FormatString("Unable to write to the file: \n %s", (LPCTSTR)m_series.sqlReportLog).c_str(),
                 MB_OK | MB_ICONEXCLAMATION);
         }
     }
@@ -212,7 +212,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactImzSqlReport(WPARAM, LPARAM) {
     }
     wait.Update(name + "...\n", row);
     if (row > 0 && !cancelled) {
-        AddMarkerRow(ReportKind::XactItemize, list, row, m_csListKey, m_csSqlReportFile);
+        AddMarkerRow(ReportKind::XactItemize, list, row, m_csListKey, m_series.sqlReportFile);
     }
     wait.Close();
     if (cancelled)
@@ -231,7 +231,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
     SetUpReportList(exe, ReportKind::XactSqlSum, -1);
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log
 
-    SummaryLog log(*this, m_csSqlReportLog, !cancelled);
+    SummaryLog log(*this, m_series.sqlReportLog, !cancelled);
     if (!log.Open())
         return 0;
     gxListModel& list = List();
@@ -239,7 +239,7 @@ LRESULT CVeltrinAnalysis::OnPopulateXactSqlSumReport(WPARAM, LPARAM) {
     const int row = FillSqlSumRows(m_aSqlSum, list, log, wait, false);
     wait.Update(name + "...\n", row);
     if (row > 0 && !cancelled) {
-        AddMarkerRow(ReportKind::XactSqlSum, list, row, m_csListKey, m_csSqlReportFile);
+        AddMarkerRow(ReportKind::XactSqlSum, list, row, m_csListKey, m_series.sqlReportFile);
     }
     log.Close();
     wait.Close();
@@ -259,7 +259,7 @@ LRESULT CVeltrinAnalysis::OnPopulateT20SqlSumReport(WPARAM, LPARAM) {
     SetUpReportList(exe, ReportKind::SqlSummary, 0);
     const bool cancelled = TakeCompileCancel();  // then the rows so far, and no report log
 
-    SummaryLog log(*this, m_csSqlReportLog, !cancelled);
+    SummaryLog log(*this, m_series.sqlReportLog, !cancelled);
     if (!log.Open())
         return 0;
     gxListModel& list = List();
@@ -322,14 +322,14 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
     if (cancelled) {
         EndCancelledPopulate();
     } else if (row > 0) {
-        AddMarkerRow(spec.kind, list, row, m_csListKey, m_csSqlReportFile);
+        AddMarkerRow(spec.kind, list, row, m_csListKey, m_series.sqlReportFile);
         // The SQL statement count summary of the whole log's report can follow by itself.
         if (which == Top20SqlList::Top20Summary &&
             Host().GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1)
             OnRunSubitemItemize(row);
     } else if (spec.noSqlPad) {
-        m_csPadText = spec.noSqlPad;
-        ShowPadText(m_csPadText);
+        m_series.padText = spec.noSqlPad;
+        ShowPadText(m_series.padText);
     }
     ShowRecordCount(list.GetItemCount());
     if (!cancelled)

@@ -304,24 +304,22 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         return FALSE;
     };
     // A top-20 run over several logs that the user cancelled reads none of its later logs.
-    if (oneTransaction || g_bWaitForUpdate) {
-        m_bCompileCancelled = false;
-        m_csSkippedCompiled.Empty();
-        m_csMissingCompiled.Empty();
-    } else if (m_bCompileCancelled) {
+    if (oneTransaction || m_request.startsSeries) {
+        m_series.StartCompile();
+    } else if (m_series.compileCancelled) {
         TraceF("%s: %s not read, the run was cancelled", spec.method, (LPCTSTR)name);
         return 0;
     }
     if (kind == SqlCompile::XactSqlSum) {
         m_aSqlSum.DeleteAll();
         // The summary's report log is named now; its populate request writes it.
-        m_csSqlReportFile = m_request.docToOpen + ".log";
-        m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
+        m_series.sqlReportFile = m_request.docToOpen + ".log";
+        m_series.sqlReportLog = JoinPath(m_csBaseFolder, m_series.sqlReportFile);
     } else {
-        if (g_bWaitForUpdate) {
-            m_csSqlReportFile = m_request.docToOpen + ".log";
-            m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
-            CReportLog(m_csSqlReportLog).Delete();
+        if (m_request.startsSeries) {
+            m_series.sqlReportFile = m_request.docToOpen + ".log";
+            m_series.sqlReportLog = JoinPath(m_csBaseFolder, m_series.sqlReportFile);
+            CReportLog(m_series.sqlReportLog).Delete();
             if (kind == SqlCompile::XactImz) {
                 m_aSqlDetail.DeleteAll();
             } else {
@@ -330,11 +328,11 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             }
         }
         // A report log that cannot be written is said once; the statements are still compiled.
-        if (OpenReportLog(report, m_csSqlReportLog))
+        if (OpenReportLog(report, m_series.sqlReportLog))
             writer = std::make_unique<CFileWriterThread>(report);
-        if (g_bWaitForUpdate)
-            m_nSqlCount = 0;
-        if (g_bWaitForUpdate && writer) {
+        if (m_request.startsSeries)
+            m_series.sqlCount = 0;
+        if (m_request.startsSeries && writer) {
             const CString header = logLayout.HeaderLine();
             if (!writer->Add(header.str())) {
                 closeReport();
@@ -342,11 +340,11 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             }
         }
     }
-    m_nXactCount = 0;
+    m_series.xactCount = 0;
     if (!oneTransaction && MarksMissingServer(name)) {  // the tree found no such log: the list step names it
         if (writesLog)
             closeReport();
-        m_csMissingCompiled += "\r\n" + MissingLogText(name);
+        m_series.missingCompiled += "\r\n" + MissingLogText(name);
         TraceF("%s: %s not found, passed over", spec.method, (LPCTSTR)name);
         return 0;
     }
@@ -360,7 +358,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             if (writesLog)
                 closeReport();
             if (!oneTransaction) {
-                m_csSkippedCompiled += "\r\n" + pass.SkippedText();
+                m_series.skippedCompiled += "\r\n" + pass.SkippedText();
                 pass.TraceAbort();
             }
             return 0;
@@ -377,7 +375,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
             if (step == SqlStep::TransactionEnd)
                 break;
             if (step == SqlStep::Statement) {
-                ++m_nSqlCount;
+                ++m_series.sqlCount;
                 RecordSqlStatement(kind, st, shownName, texts);
                 if (!texts.line.empty())  // the line ends in CR LF already
                     write(texts.line, false);
@@ -395,7 +393,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         }
         const bool cancelled = pass.Cancelled();
         if (kind == SqlCompile::XactImz && !cancelled) {
-            write(FormatString("\nThere were %d SQL statements.\n\n", m_nSqlCount), true);
+            write(FormatString("\nThere were %d SQL statements.\n\n", m_series.sqlCount), true);
             write(" \n", true);
         }
         if (writesLog)
@@ -403,12 +401,12 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         // A cancelled report is no report: its log goes (the summary's is written by its populate
         // step, which then writes none), so that "Use Existing" never offers it.
         if (cancelled)
-            NoteCompileCancelled(pass, m_csSqlReportLog);
+            NoteCompileCancelled(pass, m_series.sqlReportLog);
         pass.SetNoDataText(st.endsMet == 0 ? kNoSqlData : kNoData);
         const int32_t lines = (int32_t)pass.LineNumber();
         pass.Finish(lines, recorded == 0);
         if (!oneTransaction && pass.CancelledAfterLastLine()) {  // while the full bar stood: no later log
-            NoteCompileCancelled(pass, m_csSqlReportLog);
+            NoteCompileCancelled(pass, m_series.sqlReportLog);
             ShowStatusText(CLogPass::kCancelledStatus);
         }
         static const UINT kPopulate[] = {0, WM_POPULATEXACTREPORT, WM_POPULATEXACTIMZSQLREPORT,
@@ -477,8 +475,8 @@ LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {
     m_csSqlSummaryLogName = path;  // the histogram reads the same report log
     m_aSqlSum.DeleteAll();
     // The summary's report log is named now; its populate request writes it.
-    m_csSqlReportFile = m_request.docToOpen + ".log";
-    m_csSqlReportLog = JoinPath(m_csBaseFolder, m_csSqlReportFile);
+    m_series.sqlReportFile = m_request.docToOpen + ".log";
+    m_series.sqlReportLog = JoinPath(m_csBaseFolder, m_series.sqlReportFile);
 
     TraceF("%s: Popup Wait modaless", method);
     CLogPass pass(*this, method, "Compiling SQL Summary Report...", name + "...", FALSE);
@@ -525,7 +523,7 @@ LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {
         }
         const int32_t lines = (int32_t)pass.LineNumber();
         if (pass.Cancelled())  // its populate step then writes no summary log
-            NoteCompileCancelled(pass, m_csSqlReportLog);
+            NoteCompileCancelled(pass, m_series.sqlReportLog);
         pass.Finish(lines, added == 0);
         ReorderSqlSummary();
         Host().PostToView(WM_POPULATET20SQLSUMREPORT, 0, 0);

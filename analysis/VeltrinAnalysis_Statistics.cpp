@@ -359,8 +359,8 @@ int32_t CVeltrinAnalysis::RunStatsReport(bool serverMode) {
             if (pass.Cancelled()) {
                 // The run stops here: the list holds the rows read so far, and no elapsed times are
                 // looked up for them.
-                m_csPadText = pass.CancelNote(false);
-                ShowPadText(m_csPadText);
+                m_series.padText = pass.CancelNote(false);
+                ShowPadText(m_series.padText);
                 pass.TraceEnd();
                 return rows;
             }

@@ -268,7 +268,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         StartReportLog(report, true);
         report.Append(kServerTaLayout.HeaderLine());
 
-        m_csPadText = name;
+        m_series.padText = name;
         TimeState st;
         st.minDigits = minDigits;
         if (!pass.Open(path))
@@ -325,11 +325,10 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 } else if ((holds & kSql) && (p = line.find(kSqlMarker)) != std::string_view::npos) {
                     if (st.SqlTime(line, p)) {
                         int32_t ms = st.TimeMs(st.timeText);
-                        m_csPadText.AppendFormat(st.seconds
-                                                     ? "\r\nLine  %-12s  **** SQL Seconds:  %-10s %s"
-                                                     : "\r\nLine  %-12s  **** SQL Milliseconds:  %-10s %s",
-                                                 lineText.c_str(), st.timeText.c_str(),
-                                                 (LPCTSTR)FormatElapsedMs(ms));
+                        m_series.padText.AppendFormat(
+                            st.seconds ? "\r\nLine  %-12s  **** SQL Seconds:  %-10s %s"
+                                       : "\r\nLine  %-12s  **** SQL Milliseconds:  %-10s %s",
+                            lineText.c_str(), st.timeText.c_str(), (LPCTSTR)FormatElapsedMs(ms));
                     }
                     setText(line);
                     addRow(kTaPlain, 0);
@@ -339,9 +338,9 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                            bar != std::string_view::npos ? StampBefore(line, bar) : std::string_view());
                     st.XactTime(line);
                     if (st.ElapsedIsLong())
-                        m_csPadText.AppendFormat("\r\nLine  %-12s          TRANSACTION TIME:  %-10s %s",
-                                                 lineText.c_str(), st.timeText.c_str(),
-                                                 st.xactElapsed.c_str());
+                        m_series.padText.AppendFormat("\r\nLine  %-12s          TRANSACTION TIME:  %-10s %s",
+                                                      lineText.c_str(), st.timeText.c_str(),
+                                                      st.xactElapsed.c_str());
                     st.UpdateLongestXact();
                     setText(line);
                     addRow(st.xactElapsed == kMissingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
@@ -357,32 +356,30 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         const bool cancelled = pass.Cancelled();
         if (rows == 0 || cancelled)
             report.Delete();
-        AppendSummary(m_csPadText, st, false);
+        AppendSummary(m_series.padText, st, false);
         if (cancelled)
-            m_csPadText += pass.CancelNote(!report.OpenFailed());
-        ShowPadText(m_csPadText);
+            m_series.padText += pass.CancelNote(!report.OpenFailed());
+        ShowPadText(m_series.padText);
         Host().PostToMainWindow(WM_HIGHLIGHTROW, 0, 0);
         return pass.FinishOwn(rows, rows);
     });
 }
 
 int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
-    if (g_bWaitForUpdate)
-        m_bRunCancelled = false;
-    else if (m_bRunCancelled)
+    if (m_request.startsSeries)
+        m_series.StartRun();
+    else if (m_series.runCancelled)
         return 0;  // the user cancelled this run at an earlier log
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);
-    const bool fresh = g_bWaitForUpdate != 0;
+    const bool fresh = m_request.startsSeries;
     if (fresh) {
         pass.SetUpList(exe, ReportKind::BrokerTimeAnalysis);
         List().SetColumnWidth(0, 0);
     }
     RestoreColumnWidths(m_csReportType);
 
-    if (fresh)
-        m_csSkippedLogs.Empty();
     if (MarksMissingServer(name)) {
         PassOverMissingLog(name);
         return 0;
@@ -390,7 +387,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
     // Each log lies beside its own QBroker log; the rows name one outside the view's folder by its path.
     CString shownName;
     const CString path = RunLogPath(name, shownName);
-    m_csPadText += path;
+    m_series.padText += path;
     pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("Time Analysis...\n%ld lines processed");
@@ -449,20 +446,20 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
                     if (st.SqlTime(line, s)) {
                         int32_t ms = st.TimeMs(st.timeText);
                         if (st.seconds)
-                            m_csPadText.AppendFormat("\r\nLine  %-12s  **** SQL Seconds:  %s",
-                                                     lineText.c_str(), (LPCTSTR)FormatElapsedMs(ms));
+                            m_series.padText.AppendFormat("\r\nLine  %-12s  **** SQL Seconds:  %s",
+                                                          lineText.c_str(), (LPCTSTR)FormatElapsedMs(ms));
                         else
-                            m_csPadText.AppendFormat("\r\nLine  %-12s  **** SQL Milliseconds:  %-10s %s",
-                                                     lineText.c_str(), st.timeText.c_str(),
-                                                     (LPCTSTR)FormatElapsedMs(ms));
+                            m_series.padText.AppendFormat("\r\nLine  %-12s  **** SQL Milliseconds:  %-10s %s",
+                                                          lineText.c_str(), st.timeText.c_str(),
+                                                          (LPCTSTR)FormatElapsedMs(ms));
                     }
                 } else if (Holds(line, "| End")) {
                     st.End(true, StampBefore(line, line.find('|')));
                     st.XactTime(line);
                     if (st.ElapsedIsLong())
-                        m_csPadText.AppendFormat("\r\nLine  %-12s            TRANSACTION TIME:  %-10s CT: %s",
-                                                 lineText.c_str(), st.timeText.c_str(),
-                                                 st.xactElapsed.c_str());
+                        m_series.padText.AppendFormat(
+                            "\r\nLine  %-12s            TRANSACTION TIME:  %-10s CT: %s", lineText.c_str(),
+                            st.timeText.c_str(), st.xactElapsed.c_str());
                     if (!st.timeText.empty()) {
                         st.UpdateLongestXact();
                         recordsText.Set((long)counter + 1);
@@ -485,13 +482,13 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
         report.CloseDeletingHeaderOnly(header);
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
-        AppendSummary(m_csPadText, st, true);
+        AppendSummary(m_series.padText, st, true);
         if (pass.Cancelled())
             NoteRunCancelled(pass, report);
-        ShowPadText(m_csPadText);
+        ShowPadText(m_series.padText);
         ActivatePadTab();
         // The records pane shows the list's rows: a transaction without a time has none.
-        g_nBatchRecordCount += rows;
+        AddSeriesRecords(rows);
         ShowLogNamePane("");
         return FinishRunPass(pass, report, counter);
     });

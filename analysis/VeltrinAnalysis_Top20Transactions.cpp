@@ -61,27 +61,25 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     CString shownName;
     const CString path = RunLogPath(name, shownName);
 
-    if (g_bWaitForUpdate) {
-        m_csXactReportFile = m_request.docToOpen + ".log";
-        m_csXactReportLog = JoinPath(m_csBaseFolder, m_csXactReportFile);
-        CReportLog(m_csXactReportLog).Delete();
+    if (m_request.startsSeries) {
+        m_series.xactReportFile = m_request.docToOpen + ".log";
+        m_series.xactReportLog = JoinPath(m_csBaseFolder, m_series.xactReportFile);
+        CReportLog(m_series.xactReportLog).Delete();
         m_aXact.DeleteAll();
         m_aClient.DeleteAll();
         m_aCltXact.DeleteAll();
         m_aTop20Xact.DeleteAll();
-        m_bCompileCancelled = false;
-        m_csSkippedCompiled.Empty();
-        m_csMissingCompiled.Empty();
-    } else if (m_bCompileCancelled) {
+        m_series.StartCompile();
+    } else if (m_series.compileCancelled) {
         TraceF("CVeltrinView::OnCompileTop20Transx: %s not read, the run was cancelled", (LPCTSTR)name);
         return 0;  // the user cancelled this run at an earlier log
     }
     CStdioFile report;
     // A report log that cannot be written is said once; the transactions are still counted and listed.
-    bool writing = OpenReportLog(report, m_csXactReportLog);
-    if (g_bWaitForUpdate)
-        m_nXactCount = 0;
-    if (g_bWaitForUpdate && writing) {
+    bool writing = OpenReportLog(report, m_series.xactReportLog);
+    if (m_request.startsSeries)
+        m_series.xactCount = 0;
+    if (m_request.startsSeries && writing) {
         try {
             report.WriteString(kTop20XactLogLayout.HeaderLine());
         } catch (CFileException* e) {
@@ -98,7 +96,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     };
     if (MarksMissingServer(name)) {  // the tree found no such log: nothing to read, the list step names it
         closeReport();
-        m_csMissingCompiled += "\r\n" + MissingLogText(name);
+        m_series.missingCompiled += "\r\n" + MissingLogText(name);
         TraceF("CVeltrinView::OnCompileTop20Transx: %s not found, passed over", (LPCTSTR)name);
         return 0;
     }
@@ -113,7 +111,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             closeReport();
-            m_csSkippedCompiled += "\r\n" + pass.SkippedText();
+            m_series.skippedCompiled += "\r\n" + pass.SkippedText();
             pass.TraceAbort();
             return 0;
         }
@@ -156,7 +154,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                     date = lastDate;
             } else if (kind == XactLine::End && !startTime.IsEmpty() && tokens.Split(line, " |", 8) > 6) {
                 // An End line too short to hold its own end time closes nothing.
-                ++m_nXactCount;
+                ++m_series.xactCount;
                 endTime = tokens.Text(1);
                 if (tokens[2] != "End")
                     endTime += ' ' + tokens.Text(2);
@@ -183,17 +181,17 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                 machine.Empty();
                 ++found;
             }
-            pass.Step(m_nXactCount);
+            pass.Step(m_series.xactCount);
         }
         closeReport();
         const long lines = pass.LineNumber();
         // A cancelled report is no report: its log goes, so that "Use Existing" never offers it.
         if (pass.Cancelled())
-            NoteCompileCancelled(pass, m_csXactReportLog);
-        if (pass.Finish(m_nXactCount, found == 0) == 0 && pass.ReadFailed())
+            NoteCompileCancelled(pass, m_series.xactReportLog);
+        if (pass.Finish(m_series.xactCount, found == 0) == 0 && pass.ReadFailed())
             return 0;
         if (pass.CancelledAfterLastLine()) {  // while the full bar stood: no later log, no SQL half
-            NoteCompileCancelled(pass, m_csXactReportLog);
+            NoteCompileCancelled(pass, m_series.xactReportLog);
             ShowStatusText(CLogPass::kCancelledStatus);
         }
         return (int32_t)lines;
@@ -206,15 +204,15 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
     const CString exe = TakeCurrentRequest();
     const bool cancelled = TakeCompileCancel();  // then the rows so far are listed, and no log written
 
-    if (CStdioFile report; !cancelled && OpenReportLog(report, m_csXactReportLog)) {
+    if (CStdioFile report; !cancelled && OpenReportLog(report, m_series.xactReportLog)) {
         try {
-            report.WriteString(FormatString("There were %d transactions.\n\n", m_nXactCount).c_str());
+            report.WriteString(FormatString("There were %d transactions.\n\n", m_series.xactCount).c_str());
             report.Close();
         } catch (CFileException* e) {
             e->Delete();
             report.Abort();
             Host().MessageBox(
-                FormatString("Unable to write to the file: \n %s", (LPCTSTR)m_csXactReportLog).c_str(),
+                FormatString("Unable to write to the file: \n %s", (LPCTSTR)m_series.xactReportLog).c_str(),
                 MB_OK | MB_ICONEXCLAMATION);
         }
     }
@@ -241,7 +239,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
         ++row;
     }
     if (row > 0 && !cancelled) {
-        AddMarkerRow(ReportKind::Top20Transactions, list, row, m_csListKey, m_csXactReportFile);
+        AddMarkerRow(ReportKind::Top20Transactions, list, row, m_csListKey, m_series.xactReportFile);
     }
     ShowRecordCount(list.GetItemCount());
     if (cancelled)

@@ -794,8 +794,10 @@ LRESULT CMainFrame::RelayToActiveView(UINT message) {
 LRESULT CMainFrame::RelayWaitForUpdate(UINT message) {
     // The view opened takes the request as waiting for an update; the message then hands it the request.
     const ReportRequest request = PublishedRequest();
-    ChangePublishedRequest([](ReportRequest& waiting) { waiting.command = WAIT_FOR_UPDATE; });
-    g_bWaitForUpdate = 1;
+    ChangePublishedRequest([](ReportRequest& waiting) {
+        waiting.command = WAIT_FOR_UPDATE;
+        waiting.startsSeries = true;
+    });
     AfxGetApp()->OpenDocumentFile(request.reportName);
     if (CVeltrinApp* app = GetTheApp())
         app->PruneRecentFileList();
@@ -805,7 +807,7 @@ LRESULT CMainFrame::RelayWaitForUpdate(UINT message) {
     const CString action = PublishedRequest().action;
     if (!action.IsEmpty() && view)
         result = view->SendMessage(message, (WPARAM)action.GetString(), 0);
-    g_bWaitForUpdate = 0;
+    ChangePublishedRequest([](ReportRequest& done) { done.startsSeries = false; });
     return result;
 }
 

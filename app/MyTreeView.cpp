@@ -505,9 +505,12 @@ BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, L
     return TRUE;
 }
 
-void CMyTreeCtrl::SendCurrentRequest(HTREEITEM item, const ReportRequest& batch, UINT message) {
+void CMyTreeCtrl::SendCurrentRequest(HTREEITEM item, ReportRequest& batch, UINT message) {
     Select(item, TVGN_CARET);
-    const ReportRequest log = RequestFromItem(item);
+    SendLogRequest(RequestFromItem(item), batch, message);
+}
+
+void CMyTreeCtrl::SendLogRequest(const ReportRequest& log, ReportRequest& batch, UINT message) {
     ReportRequest request = batch;
     request.reportName = log.reportName;
     request.baseFolder = log.baseFolder;
@@ -516,12 +519,14 @@ void CMyTreeCtrl::SendCurrentRequest(HTREEITEM item, const ReportRequest& batch,
     request.command = request.RequestLine();
     PublishRequest(request);
     SendToMain(message);
-    g_bWaitForUpdate = 0;
+    // The series has started: its later logs add to it.
+    batch.startsSeries = false;
+    ChangePublishedRequest([](ReportRequest& inForce) { inForce.startsSeries = false; });
 }
 
 void CMyTreeCtrl::ShowRecordsAndClearLogName() {
     CReportFrameLink& link = CReportFrameLink::Get();
-    _csRecordsText.Format(" Records: %d", g_nBatchRecordCount);
+    _csRecordsText.Format(" Records: %d", SeriesRecordCount());
     link.UpdateStatusPane3201();
     _csLogNameText = "";
     link.UpdateStatusPane3200();
@@ -598,9 +603,8 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
     const char* action = KindInfo(kind.broker).action;
     batch.action = action;
     batch.reportType = action;
-    g_nBatchRecordCount = 0;
     batch.command = WAIT_FOR_UPDATE;
-    g_bWaitForUpdate = 1;
+    batch.startsSeries = true;
     // The engine names the batch's report log after the list key only while the document is empty.
     batch.docToOpen = "";
     const CString listKey = ListKeyOf(kind.broker, batch.reportName);
@@ -636,7 +640,7 @@ void CMyTreeCtrl::OnRunTICBroker() {
     RunBrokerAnalysis(kIntegrityCheck);
 }
 
-int CMyTreeCtrl::SendEveryLog(const ReportRequest& batch, UINT message, bool showRecords) {
+int CMyTreeCtrl::SendEveryLog(ReportRequest batch, UINT message, bool showRecords) {
     int sent = 0;
     for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
         if (ItemHasChildren(root)) {
@@ -646,19 +650,11 @@ int CMyTreeCtrl::SendEveryLog(const ReportRequest& batch, UINT message, bool sho
             const ReportRequest log = RequestFromItem(root);
             if (log.logType == "QSERVER")
                 Select(root, TVGN_CARET);
-            ReportRequest request = batch;
-            request.reportName = log.reportName;
-            request.baseFolder = log.baseFolder;
-            request.logType = log.logType;
-            request.itemKind = log.itemKind;
-            request.command = request.RequestLine();
-            PublishRequest(request);
-            SendToMain(message);
-            g_bWaitForUpdate = 0;
+            SendLogRequest(log, batch, message);
             ++sent;
         }
         if (showRecords) {
-            _csRecordsText.Format(" Records: %d", g_nBatchRecordCount);
+            _csRecordsText.Format(" Records: %d", SeriesRecordCount());
             CReportFrameLink::Get().UpdateStatusPane3201();
         }
     }
@@ -666,7 +662,6 @@ int CMyTreeCtrl::SendEveryLog(const ReportRequest& batch, UINT message, bool sho
 }
 
 void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
-    g_nBatchRecordCount = 0;
     HTREEITEM first = GetRootItem();
     if (!first)
         return;
@@ -676,7 +671,7 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     const char* action = KindInfo(kind.tree).action;
     batch.reportName = treeKey;
     batch.command = WAIT_FOR_UPDATE;
-    g_bWaitForUpdate = 1;
+    batch.startsSeries = true;
     batch.docToOpen = DocumentOf(kind.tree);
     batch.action = action;
     batch.reportType = action;
@@ -733,9 +728,8 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         ReportRequest batch = log;
         batch.action = info.action;
         batch.reportType = info.action;
-        g_nBatchRecordCount = 0;
         batch.command = WAIT_FOR_UPDATE;
-        g_bWaitForUpdate = 1;
+        batch.startsSeries = true;
         batch.listKey = ListKeyOf(half.one, name);
         batch.docToOpen = DocumentOf(half.one, name);
         PublishRequest(batch);
@@ -793,7 +787,7 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         batch.reportName = ListKeyOf(half.tree);
         batch.baseFolder = folder;
         batch.command = WAIT_FOR_UPDATE;
-        g_bWaitForUpdate = 1;
+        batch.startsSeries = true;
         batch.docToOpen = DocumentOf(half.tree);
         batch.action = info.action;
         batch.reportType = info.action;

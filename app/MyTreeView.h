@@ -97,12 +97,14 @@ private:
     // settings ask for it, the SQL summary report logs each into its view. An empty title names the
     // whole-tree reports. FALSE when a view did not come.
     BOOL UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, LPCTSTR title);
-    // Selects the item, publishes the batch's request for the item's log, sends the message and clears
-    // g_bWaitForUpdate.
-    void SendCurrentRequest(HTREEITEM item, const ReportRequest& batch, UINT message);
+    // Selects the item and sends the batch's request for the item's log (SendLogRequest).
+    void SendCurrentRequest(HTREEITEM item, ReportRequest& batch, UINT message);
+    // Publishes the batch's request for a log and sends the message; the series has then started, so the
+    // batch's later requests (and the request in force) no longer start it.
+    void SendLogRequest(const ReportRequest& log, ReportRequest& batch, UINT message);
     // Sends every log of the tree (children of QBroker roots, other roots themselves) the batch's request;
     // returns how many.
-    int SendEveryLog(const ReportRequest& batch, UINT message, bool showRecords);
+    int SendEveryLog(ReportRequest batch, UINT message, bool showRecords);
     void ShowRecordsAndClearLogName();
     void RunServerAnalysis(const TreeAnalysisKind& kind);
     void RunBrokerAnalysis(const TreeAnalysisKind& kind);

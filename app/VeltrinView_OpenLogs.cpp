@@ -124,8 +124,8 @@ BOOL CVeltrinView::BrokerLineTarget(int row, CString& serverLog, CString& client
 void CVeltrinView::ShowNotAvailable(LPCTSTR text) {
     ClearPadText();
     Host().Pause(500);
-    m_csPadText = text;
-    ShowPadText(m_csPadText);
+    m_series.padText = text;
+    ShowPadText(m_series.padText);
 }
 
 CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
@@ -234,9 +234,9 @@ BOOL CVeltrinView::RowLineStillThere(int row, LPCTSTR folder, LPCTSTR file) {
     }
     if (said.IsEmpty())
         return TRUE;
-    m_csPadText = said;
+    m_series.padText = said;
     ShowOutputBarOnce();
-    ShowPadText(m_csPadText);
+    ShowPadText(m_series.padText);
     return FALSE;
 }
 
@@ -375,9 +375,9 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
     claim.texts = {"On Request - " + RowCell(kind, m_List, row, ColumnRole::Time)};
     const CString path = JoinPath(m_csBaseFolder, file);
     if (claim.line > 0 && CheckRowLine(path, claim) == LineCheck::Changed) {
-        m_csPadText = LogChangedPadText(path);
+        m_series.padText = LogChangedPadText(path);
         ShowOutputBarOnce();
-        ShowPadText(m_csPadText);
+        ShowPadText(m_series.padText);
         return;
     }
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", line);
@@ -439,8 +439,8 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
             CString sql = cell(ColumnRole::Statement);
             NormalizeSql(sql);
             ShowOutputBarOnce();
-            m_csPadText = sql;
-            ShowPadText(m_csPadText);
+            m_series.padText = sql;
+            ShowPadText(m_series.padText);
         }
     } else if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
         CString server, type, machine, time;
@@ -472,8 +472,8 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
     const CString file(logName ? logName : "");
     if (MarksMissingServer(file)) {
         Trace("Abort CVeltrinView::GetLineNumber");
-        m_csPadText.Format("This file is not available!\r\n%s", file.GetString());
-        ShowPadText(m_csPadText);
+        m_series.padText.Format("This file is not available!\r\n%s", file.GetString());
+        ShowPadText(m_series.padText);
         return 0;
     }
     CString first(key1 ? key1 : "");
@@ -482,8 +482,8 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
     const CString when(time ? time : "");
     if (first.IsEmpty() || when.IsEmpty()) {
         // Nothing to look for: an empty key would match the first timed line.
-        m_csPadText = kNoServerInfo;
-        ShowPadText(m_csPadText);
+        m_series.padText = kNoServerInfo;
+        ShowPadText(m_series.padText);
         Trace("End CVeltrinView::GetLineNumber");
         return 0;
     }
@@ -502,8 +502,8 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
             std::string_view text = ExpandedTabs(line, buffer);
             if (!text.empty() && Contains(text, when) && Contains(text, first) && Contains(text, second)) {
                 std::string shown;  // the pad shows the log's own letters
-                m_csPadText = CString(ShownTabs(line, shown)) + "\r\n";
-                ShowPadText(m_csPadText);
+                m_series.padText = CString(ShownTabs(line, shown)) + "\r\n";
+                ShowPadText(m_series.padText);
                 _csLastGotoLine.Format("%ld", number);
                 CString message;
                 message.Format("Searching ...\r\nfound at line %ld", number);
@@ -521,8 +521,8 @@ int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2,
     }
     wait->Close();
     if (_csLastGotoLine.IsEmpty()) {
-        m_csPadText = kNoServerInfo;
-        ShowPadText(m_csPadText);
+        m_series.padText = kNoServerInfo;
+        ShowPadText(m_series.padText);
     }
     ShowStatusText("Ready");
     Trace("End CVeltrinView::GetLineNumber");
@@ -540,14 +540,14 @@ void CVeltrinView::SearchLogToPad(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, L
     const CString second(key2 ? key2 : "");
     const CString when(time ? time : "");
     if (file.IsEmpty() || first.IsEmpty() || second.IsEmpty() || when.IsEmpty()) {
-        m_csPadText = kNoServerInfo;
-        ShowPadText(m_csPadText);
+        m_series.padText = kNoServerInfo;
+        ShowPadText(m_series.padText);
         return;
     }
     LineCountAhead count(path);  // a long log is counted beside the search
     if (count.Total() <= 0) {
-        m_csPadText = "QServer Log file not available";
-        ShowPadText(m_csPadText);
+        m_series.padText = "QServer Log file not available";
+        ShowPadText(m_series.padText);
         return;
     }
     // A count "(n)" on the first key: the n-th opening line that matches, else the first.
@@ -600,8 +600,8 @@ void CVeltrinView::SearchLogToPad(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, L
         }
     }
     wait->Close();
-    m_csPadText = inside ? pad : CString(kNoServerInfo);
-    ShowPadText(m_csPadText);
+    m_series.padText = inside ? pad : CString(kNoServerInfo);
+    ShowPadText(m_series.padText);
     ShowStatusText("Ready");
 }
 

@@ -33,6 +33,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 
 namespace {
 using namespace benchsupport;
@@ -123,8 +124,10 @@ struct StatsRun {
             return TRUE;
         });
         ChooseTree(dir);
-        _csCommand = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT";
-        _csReportName = "STATS_CM1";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT";
+            req.reportName = "STATS_CM1";
+        });
         view.m_csListKey = "STATS_CM1";
         view.m_csReportType = "STATS_CM";
         view.m_csBaseFolder = dir.c_str();

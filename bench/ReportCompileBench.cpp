@@ -19,6 +19,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 
 extern char** environ;
 
@@ -75,9 +76,11 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
         CVeltrinAnalysis view(&host);
         view.m_csBaseFolder = folder.c_str();
         view.m_csListKey = docName;
-        _csDocToOpen = docName;
-        _csCommand = MakeRequestLine(name.c_str(), "SUBITEM", "TOP20");
-        g_bWaitForUpdate = 1;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = docName;
+            req.command = MakeRequestLine(name.c_str(), "SUBITEM", "TOP20");
+            req.startsSeries = true;
+        });
         bool handled = false;
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
@@ -85,8 +88,8 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
         compileMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        g_bWaitForUpdate = 0;
-        records = message == WM_COMPILETOP20XACT ? view.m_nXactCount : view.m_nSqlCount;
+        ContinueTestSeries();
+        records = message == WM_COMPILETOP20XACT ? view.m_series.xactCount : view.m_series.sqlCount;
         state.ResumeTiming();
     }
     if (lines == 0)

@@ -91,6 +91,9 @@ void WriteRequestStrings(const ReportRequest& request) {
     _csLogType = request.logType;
     _csBaseFolder = request.baseFolder;
     _csCommand = request.command;
+    g_bWaitForUpdate = request.startsSeries ? 1 : 0;
+    if (request.startsSeries)
+        g_nBatchRecordCount = 0;
 }
 }  // namespace
 
@@ -114,6 +117,7 @@ ReportRequest PublishedRequest() {
     request.logType = _csLogType;
     request.baseFolder = _csBaseFolder;
     request.command = _csCommand;
+    request.startsSeries = g_bWaitForUpdate != 0;
     return request;
 }
 
@@ -132,4 +136,12 @@ void PublishSelectedLog(const ReportRequest& selected) {
         if (!selected.listKey.IsEmpty())
             request.listKey = selected.listKey;
     });
+}
+
+int SeriesRecordCount() {
+    return g_nBatchRecordCount;
+}
+
+void AddSeriesRecords(int rows) {
+    g_nBatchRecordCount += rows;
 }

@@ -27,6 +27,8 @@ extern CString _csImportDelimiter;
 extern CString _csLastQServerLine;
 extern CString _csAction2;  // the second action word
 
+// The request's "starts a series" field (ReportRequest::startsSeries), and the rows the series' passes
+// have listed (SeriesRecordCount): written and read here only, as the request strings are.
 extern int g_bWaitForUpdate;
 extern int g_nImportCount;
 extern int g_nBatchRecordCount;
@@ -53,6 +55,10 @@ struct ReportRequest {
     CString logType;     // _csLogType: "QBROKER", "QSERVER"
     CString baseFolder;  // _csBaseFolder
     CString command;     // _csCommand; empty: the request line of name, item kind and action
+    // g_bWaitForUpdate: the first request of a series (a run over several logs, a compile's first log):
+    // its pass starts the list, the report log and the series' state afresh, and the series' record count
+    // starts at 0. The series' later requests leave it false.
+    bool startsSeries = false;
 
     // The itemize of a log: its list is named after it.
     static ReportRequest Itemize(LPCTSTR logName, LPCTSTR logType, LPCTSTR itemKind, LPCTSTR baseFolder);
@@ -73,6 +79,11 @@ void ChangePublishedRequest(const std::function<void(ReportRequest&)>& change);
 // when it names one, for the commands that act on the selected log. The rest of the last report's
 // request stays: the frame's commands on the active report read its action.
 void PublishSelectedLog(const ReportRequest& request);
+
+// The rows the passes of the series in force have listed: 0 when a request that starts a series is
+// published, raised by each pass of the series, shown by the tree when the series is done.
+int SeriesRecordCount();
+void AddSeriesRecords(int rows);
 
 // Request line keys.
 #define REQ_NAME "NAME="

@@ -10,6 +10,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "tests/analysis/ImportTestSupport.h"
 
@@ -24,7 +25,7 @@ class Csv : public ::testing::Test {
 protected:
     void SetUp() override {
         g_mapImportedLists.RemoveAll();
-        _csReportName = "Import_1";
+        PublishTestRequest([&](ReportRequest& req) { req.reportName = "Import_1"; });
     }
     void TearDown() override { g_mapImportedLists.RemoveAll(); }
 
@@ -195,11 +196,11 @@ TEST_F(Csv, ImportBookkeepingAndQuotedValues) {
     EXPECT_EQ(host_.Rows(), (Rows{{"1", "alpha", "a, \"quoted\" value"}, {"2", "beta", "two\r\nlines"}}));
     EXPECT_EQ(host_.GetList().GetCaption(), "ImportCsvToListView_quoted.csv");
 
-    EXPECT_EQ(_csAction, "ImportCsvToListView_quoted.csv");
+    EXPECT_EQ(PublishedRequest().action, "ImportCsvToListView_quoted.csv");
     EXPECT_EQ(view_.m_csCurAction, "ImportCsvToListView_quoted.csv");
-    EXPECT_EQ(_csReportName, "quoted.csv");
+    EXPECT_EQ(PublishedRequest().reportName, "quoted.csv");
     EXPECT_EQ(_csLogNameText, "quoted.csv");
-    EXPECT_EQ(_csBaseFolder, dir_.Path().c_str());
+    EXPECT_EQ(PublishedRequest().baseFolder, dir_.Path().c_str());
     EXPECT_EQ(_csFileOpenName, (dir_ / "quoted.csv").c_str());
     EXPECT_EQ(view_.m_csImportFolder, dir_.Path().c_str());
     EXPECT_EQ(host_.GetProfileString("Settings", "ImportDirectory", ""), dir_.Path().c_str());

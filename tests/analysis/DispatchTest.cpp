@@ -4,6 +4,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 
 namespace {
 // Fills the host's list with one row per given set of cells, 12 columns wide.
@@ -33,11 +34,11 @@ TEST(Dispatch, WaitForUpdateAndUnknownRequestsRunNothing) {
     CRecordingHost host;
     CVeltrinAnalysis view(&host);
     view.m_csLogType = "QSERVER";
-    _csCommand = WAIT_FOR_UPDATE;
+    PublishTestRequest([&](ReportRequest& req) { req.command = WAIT_FOR_UPDATE; });
     EXPECT_EQ(view.OnViewData(0, 0), 0);
     EXPECT_EQ(host.Traces(), (std::vector<CString>{"CVeltrinView::OnViewData: _csCommand=WAIT_FOR_UPDATE"}));
     EXPECT_EQ(view.m_csCurAction, "");
-    _csCommand = "NAME=x.log|TYPE=SUBITEM|EXE=ITEMIZE";
+    PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=x.log|TYPE=SUBITEM|EXE=ITEMIZE"; });
     EXPECT_EQ(view.OnViewData(0, 0), 0);
     EXPECT_EQ(view.m_csCurItemKind, "SUBITEM");
     EXPECT_EQ(view.m_csCurAction, "ITEMIZE");
@@ -92,23 +93,25 @@ TEST(Dispatch, FollowUpReportsFromListRows) {
         CVeltrinAnalysis view(&host);
         view.m_csListKey = c.listKey;
         view.m_csSqlSummaryLogName = "summary.log";
-        _csItemKind = "SUBITEM";
-        _csCommand = "unchanged";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.itemKind = "SUBITEM";
+            req.command = "unchanged";
+        });
         FillRows(host, {c.row});
         view.OnRunSubitemItemize(0);
         EXPECT_EQ(host.Traces().front(), "Start CVeltrinView::OnRunSubitemItemize");
         EXPECT_EQ(host.Traces().back(), "End CVeltrinView::OnRunSubitemItemize");
         if (!c.message) {
             EXPECT_TRUE(host.PostedLog().empty());
-            EXPECT_EQ(_csCommand, "unchanged");
+            EXPECT_EQ(PublishedRequest().command, "unchanged");
             continue;
         }
-        EXPECT_EQ(_csCommand, c.command);
-        EXPECT_EQ(_csReportName, c.reportName);
-        EXPECT_EQ(_csDocToOpen, c.reportName);
-        EXPECT_EQ(_csListKey, c.reportName);
-        EXPECT_EQ(_csReportType, c.reportType);
-        EXPECT_EQ(_csAction, c.action);
+        EXPECT_EQ(PublishedRequest().command, c.command);
+        EXPECT_EQ(PublishedRequest().reportName, c.reportName);
+        EXPECT_EQ(PublishedRequest().docToOpen, c.reportName);
+        EXPECT_EQ(PublishedRequest().listKey, c.reportName);
+        EXPECT_EQ(PublishedRequest().reportType, c.reportType);
+        EXPECT_EQ(PublishedRequest().action, c.action);
         ASSERT_EQ(host.PostedLog().size(), 1u);
         EXPECT_TRUE(host.PostedLog()[0].toMainWindow);
         EXPECT_EQ(host.PostedLog()[0].message, c.message);
@@ -119,11 +122,11 @@ TEST(Dispatch, StatisticsRowAsksForTheLineNumberWhenItsCellIsEmpty) {
     CRecordingHost host;
     LineLookupView view(&host);
     view.m_csListKey = "STATS_CM2";
-    _csItemKind = "SUBITEM";
+    PublishTestRequest([&](ReportRequest& req) { req.itemKind = "SUBITEM"; });
     FillRows(host, {{"MACH01", "c1", "Payment", "c3", "10:00:01", "c5", "c6", "q7.log", "", "2023/05/01"}});
     view.OnRunSubitemItemize(0);
     EXPECT_EQ(view.asked, "q7.log,Payment,2023/05/01,10:00:01");
     EXPECT_EQ(host.GetList().GetItemText(0, 8), "4711");
-    EXPECT_EQ(_csCommand, "NAME=q7.log|TYPE=SUBITEM|EXE=4711");
-    EXPECT_EQ(_csReportName, "XACT_IMZ_CM2_MACH01");
+    EXPECT_EQ(PublishedRequest().command, "NAME=q7.log|TYPE=SUBITEM|EXE=4711");
+    EXPECT_EQ(PublishedRequest().reportName, "XACT_IMZ_CM2_MACH01");
 }

@@ -16,13 +16,17 @@ const char kNoSqlNote[] = "\r\nNo SQL data found, suspect QServer logging level 
 class IntegrityCheck : public QServerLogFixture {
 protected:
     int32_t Single(const char* name) { return view_.PerformTICAnalysis(name, "ROOTITEM", "ANALYZETIC"); }
-    int32_t Batch(const char* name) { return view_.PerformTICAnalysisAll(name, "SUBITEM", "ANALYZETICALL"); }
+    // One request of a run over several logs, received as the dispatcher receives it.
+    int32_t Batch(const char* name) {
+        view_.ReceiveRequest();
+        return view_.PerformTICAnalysisAll(name, "SUBITEM", "ANALYZETICALL");
+    }
     void StartWholeTreeBatch() {
-        _csDocToOpen = "TICAnalysisAllTreeview";
-        _csListKey = "SQL_ANALYSIS_ALL_TIC";
-        view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
-        g_bWaitForUpdate = 1;
-        g_nBatchRecordCount = 0;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = "TICAnalysisAllTreeview";
+            req.listKey = "SQL_ANALYSIS_ALL_TIC";
+            req.startsSeries = true;
+        });
     }
 };
 }  // namespace
@@ -144,7 +148,7 @@ TEST_F(IntegrityCheck, BatchOverTwoLogs) {
     Write("TICAnalysisAllTreeview_TIC.log", "left from an earlier report\r\n");
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_tic.log"), 3);
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_tic2.log"), 1);
 
     EXPECT_EQ(host_.Rows(), ExpectedRows("batch_tic.rows"));  // the later log's rows first
@@ -154,8 +158,8 @@ TEST_F(IntegrityCheck, BatchOverTwoLogs) {
     EXPECT_EQ(list.GetRowColor(0), gxListModel::kNoColor);
     EXPECT_EQ(ReadBytes(InDir("TICAnalysisAllTreeview_TIC.log")), Expected("TICAnalysisAllTreeview_TIC.log"));
     EXPECT_EQ(host_.LastPadText(), kErrorsFound);
-    EXPECT_EQ(view_.m_csPadText, kErrorsFound);  // each log's text replaces the path it began with
-    EXPECT_EQ(g_nBatchRecordCount, 4);
+    EXPECT_EQ(view_.m_series.padText, kErrorsFound);  // each log's text replaces the path it began with
+    EXPECT_EQ(SeriesRecordCount(), 4);
 
     EXPECT_EQ(host_.PadActivations(), 2);
     EXPECT_EQ(host_.StatusTexts().front(), "Processing Time Analysis Report...");
@@ -173,7 +177,7 @@ TEST_F(IntegrityCheck, BatchReportLogKeepsItsHeaderWhateverLogHasTheErrors) {
     EXPECT_EQ(Batch("qserver_ta2.log"), 0);
     EXPECT_EQ(host_.LastPadText(), kNoErrors);
     EXPECT_FALSE(Exists(InDir("TICAnalysisAllTreeview_TIC.log")));
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_nosql.log"), 1);
     EXPECT_EQ(host_.LastPadText(), std::string(kErrorsFound) + kNoSqlNote);
     const char* format = "%-10s  %-10s  %-48s  %-24s  %s\r\n";
@@ -191,7 +195,7 @@ TEST_F(IntegrityCheck, BatchLogNotAvailableOrMissing) {
     EXPECT_TRUE(host_.Boxes().empty());
     EXPECT_EQ(host_.WaitDialogsOpened(), 0);
 
-    g_bWaitForUpdate = 0;  // the batch's later logs
+    ContinueTestSeries();  // the batch's later logs
     EXPECT_EQ(Batch("missing.log"), 0);
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_FALSE(Exists(InDir("TICAnalysisAllTreeview_TIC.log")));
@@ -210,7 +214,7 @@ TEST_F(IntegrityCheck, BatchLogNotAvailableOrMissing) {
     const std::string other = dir_ + "/other";
     ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
     ASSERT_EQ(rename(InDir("qserver_tic.log").c_str(), (other + "/qserver_tic.log").c_str()), 0);
-    _csBaseFolder = other.c_str();
+    PublishTestRequest([&](ReportRequest& req) { req.baseFolder = other.c_str(); });
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_tic.log"), 3);
     ASSERT_EQ(host_.GetList().GetItemCount(), 3);
@@ -227,7 +231,7 @@ TEST_F(IntegrityCheck, BatchKeepsAUsersShortReportLog) {
         SCOPED_TRACE(log);
         Write("TICAnalysisAllTreeview_TIC.log", mine);
         StartWholeTreeBatch();
-        g_bWaitForUpdate = 0;  // a later request of the batch: the file is not started afresh
+        ContinueTestSeries();  // a later request of the batch: the file is not started afresh
         EXPECT_EQ(Batch(log), 0);
         EXPECT_EQ(ReadBytes(InDir("TICAnalysisAllTreeview_TIC.log")), mine);
     }

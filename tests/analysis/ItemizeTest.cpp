@@ -12,6 +12,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "controls/model/gxListModel.h"
 #include "tests/support/TempFolder.h"
 
@@ -396,15 +397,19 @@ TEST_F(Itemize, NoDataAvailable) {
 TEST_F(Itemize, DispatchHandsOnTheSearchText) {
     CopyFixture("qserver.log");
     view_.m_csLogType = "QSERVER";
-    _csCommand = "NAME=qserver.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=DeadLock";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = "NAME=qserver.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=DeadLock";
+    });
     EXPECT_EQ(view_.OnViewData(0, 0), 33);
     EXPECT_EQ(host_.GetList().GetCaption(), "QSVRITEMIZE");
     EXPECT_EQ(host_.GetList().GetRowColor(18), kRed);
 
     CopyFixture("qbroker.log");
     view_.m_csLogType = "QBROKER";
-    _csCommand = "NAME=qbroker.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=timeout";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = "NAME=qbroker.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=timeout";
+    });
     EXPECT_EQ(view_.OnViewData(0, 0), 13);
     EXPECT_EQ(FormatRows(host_.GetList()), ReadExpectedRows("qbroker.filter_search.rows"));
-    _csCommand.Empty();
+    PublishTestRequest([&](ReportRequest& req) { req.command.Empty(); });
 }

@@ -110,7 +110,7 @@ protected:
         pass();
         const ListShown before = Shown(textColumns, "before.csv");
         const std::string reportBefore = reportLog.empty() ? "" : ReadBytes(reportLog);
-        const std::string padBefore = view_.m_csPadText.str();
+        const std::string padBefore = view_.m_series.padText.str();
         unsetenv("VELTRIN_LOG_ROWS");
         pass();
         const ListShown after = Shown(textColumns, "after.csv");
@@ -127,7 +127,7 @@ protected:
             EXPECT_TRUE(reportBefore == ReadBytes(reportLog)) << "the report logs differ";
             EXPECT_GT(reportBefore.size(), 10000u);
         }
-        EXPECT_EQ(padBefore, view_.m_csPadText.str());
+        EXPECT_EQ(padBefore, view_.m_series.padText.str());
         // Where the list knows a cell's length and kind without making its text, they are the text's.
         const gxListModel& list = host_.GetList();
         int known = 0;
@@ -199,7 +199,7 @@ TEST_F(PointingRows, ARewrittenLogShowsTheMarkerAndKeepsThePassNumbers) {
     EXPECT_EQ(list.GetItemText(2, 4), elapsed.c_str());
     // The pad, which reads the row's transaction from the log's path, shows no other text either.
     view_.LoadQServerExcerpt("qs.log", line.c_str());
-    EXPECT_EQ(view_.m_csPadText.str(), "The log has changed since this list was made:\r\n" + log);
+    EXPECT_EQ(view_.m_series.padText.str(), "The log has changed since this list was made:\r\n" + log);
     // The status bar says it.
     view_.OnListLogState(CLogSource::kChanged, 0);
     EXPECT_EQ(host_.StatusTexts().back(),
@@ -263,7 +263,7 @@ TEST_F(PointingRows, ThePadShowsARowsLinesAsTheyWereAfterTheLogWasReplacedOrDele
     ASSERT_LT(row, list.GetItemCount());
     const CString line = list.GetItemText(row, 1);
     view_.LoadQServerExcerpt("qs.log", line, nullptr, row);
-    const std::string shown = view_.m_csPadText.str();
+    const std::string shown = view_.m_series.padText.str();
     ASSERT_NE(shown.find("\r\n"), std::string::npos) << shown;
     ASSERT_EQ(shown.rfind(list.GetItemText(row, 3).str(), 0), 0u) << shown;
 
@@ -271,12 +271,12 @@ TEST_F(PointingRows, ThePadShowsARowsLinesAsTheyWereAfterTheLogWasReplacedOrDele
     ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
     EXPECT_EQ(list.CheckLog(), CLogSource::kReplaced);
     view_.LoadQServerExcerpt("qs.log", line, nullptr, row);
-    EXPECT_EQ(view_.m_csPadText.str(), shown);
+    EXPECT_EQ(view_.m_series.padText.str(), shown);
 
     ASSERT_EQ(std::remove(path.c_str()), 0);
     EXPECT_EQ(list.CheckLog(), CLogSource::kDeleted);
     view_.LoadQServerExcerpt("qs.log", line, nullptr, row);
-    EXPECT_EQ(view_.m_csPadText.str(), shown);
+    EXPECT_EQ(view_.m_series.padText.str(), shown);
 }
 
 // A log cut short after an itemize: every row says the log changed in its content column by one rule,

@@ -14,6 +14,7 @@
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "tests/support/TempFolder.h"
 
 class QServerLogFixture : public ::testing::Test {
@@ -24,17 +25,19 @@ protected:
         dir_ = tmp_.Path();
         view_.m_csBaseFolder = dir_.c_str();
         view_.m_csReportType = "TESTLAYOUT";
-        g_bWaitForUpdate = 0;
-        g_nBatchRecordCount = 0;
-        _csDocToOpen = "";
-        _csListKey = "";
-        _csBaseFolder = "";  // a request names no folder of its own unless a test gives one
+        ResetTestSeries();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = "";
+            req.listKey = "";
+            req.baseFolder = "";  // a request names no folder of its own unless a test gives one
+        });
     }
     void TearDown() override {
-        g_bWaitForUpdate = 0;
-        g_nBatchRecordCount = 0;
-        _csDocToOpen = "";
-        _csListKey = "";
+        ResetTestSeries();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = "";
+            req.listKey = "";
+        });
     }
 
     static std::string FixturePath(const std::string& name) {

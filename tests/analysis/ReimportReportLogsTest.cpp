@@ -36,18 +36,22 @@ class ReimportReportLogs : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        savedFolder_ = _csBaseFolder;
+        savedFolder_ = PublishedRequest().baseFolder;
     }
     void TearDown() override {
         g_mapImportedLists.RemoveAll();
-        _csBaseFolder = savedFolder_;  // a re-import moves it to the folder of the log read
+        PublishTestRequest([&](ReportRequest& req) {
+            req.baseFolder = savedFolder_;  // a re-import moves it to the folder of the log read
+        });
         ReportTest::TearDown();
     }
     // Reads a report log of the folder back into a fresh view, as the main frame asks for it.
     Rows Reimport(Handler handler, const std::string& file, const char* doc, LRESULT expected) {
         readerHost_.ClearRecords();
-        _csReportName = InDir(file).c_str();
-        _csDocToOpen = doc;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = InDir(file).c_str();
+            req.docToOpen = doc;
+        });
         EXPECT_EQ((reader_.*handler)(0, 0), expected) << file;
         EXPECT_TRUE(readerHost_.Boxes().empty());
         return readerHost_.Rows();
@@ -60,14 +64,14 @@ protected:
     void PopulateTop20Xact(const std::vector<std::string>& logs) {
         view_.m_csListKey = "20230501QServer1_T20Xact";
         view_.m_csReportType = "TOP20XACT";
-        _csDocToOpen = "20230501QServer1_T20Xact";
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "20230501QServer1_T20Xact"; });
         for (size_t i = 0; i < logs.size(); ++i)
             Send(WM_COMPILETOP20XACT, logs[i], "TOP20XACT", i == 0);
         Send(WM_POPULATETOP20XACT, logs.back(), "TOP20XACT");
     }
     void PopulateTop20Sql(const std::vector<std::string>& logs) {
         view_.m_csListKey = "TOP20_SQL_ALL";
-        _csDocToOpen = "TOP20_SQL_ALL";
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "TOP20_SQL_ALL"; });
         for (size_t i = 0; i < logs.size(); ++i)
             Send(WM_COMPILETOP20SQL, logs[i], "TOP20SQL", i == 0);
         Send(WM_POPULATETOP20SQL, logs.back(), "TOP20_SQL_ALL");
@@ -84,8 +88,10 @@ protected:
             if (!p.toMainWindow)
                 summary.HandleViewMessage(p.message, p.wParam, p.lParam, handled);
         });
-        _csDocToOpen = "SQLSUMMARY_ALL";
-        _csCommand = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = "SQLSUMMARY_ALL";
+            req.command = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+        });
         EXPECT_GT(summary.OnRunT20SqlSumReport(0, 0), 0);
         EXPECT_EQ(host_.DeliverAll(), 1);
         return host_.Rows();
@@ -196,7 +202,7 @@ TEST_F(ReimportReportLogs, SqlSummary) {
     // A row's histogram request, in the view it opens, reads that log beside the one re-imported.
     WriteFile(InDir("Top20SqlStatements.log"), ReadFile(InDir("TOP20_SQL_ALL.log")));
     reader_.m_csListKey = "SQLSUMMARY_ALL";
-    _csItemKind = "SUBITEM";
+    PublishTestRequest([&](ReportRequest& req) { req.itemKind = "SUBITEM"; });
     readerHost_.ClearRecords();
     reader_.OnRunSubitemItemize(0);
     ASSERT_FALSE(readerHost_.PostedLog().empty());

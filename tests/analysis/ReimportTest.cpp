@@ -8,6 +8,7 @@
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "tests/analysis/ImportTestSupport.h"
 
 using importtest::Fixture;
@@ -28,9 +29,11 @@ protected:
     int32_t Run(Handler handler, const std::string& file, const std::string& doc,
                 const std::string* bytes = nullptr) {
         WriteFile(dir_ / file, bytes ? *bytes : Fixture("stats/reportlogs/" + file));
-        _csReportName = (dir_ / file).c_str();
-        _csDocToOpen = doc.c_str();
-        _csListKey = doc.c_str();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = (dir_ / file).c_str();
+            req.docToOpen = doc.c_str();
+            req.listKey = doc.c_str();
+        });
         return (int32_t)(view_.*handler)(0, 0);
     }
     std::vector<std::string> Captions() {
@@ -82,11 +85,11 @@ TEST_F(Reimport, TimeAnalysisOfAllLogs) {
     EXPECT_EQ(host_.StatusTexts().front(), "Processing Import TAAnalysisAllTreeview_TA.log...");
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
     EXPECT_EQ(host_.RecordsTexts().back(), " Records: 3");
-    EXPECT_EQ(_csAction, "ImportCsvToListView_SQLTimeAnalysisAllTreeview_TA.log");
+    EXPECT_EQ(PublishedRequest().action, "ImportCsvToListView_SQLTimeAnalysisAllTreeview_TA.log");
     EXPECT_EQ(host_.GetList().GetCaption(), "ImportCsvToListView_SQLTimeAnalysisAllTreeview_TA.log");
-    EXPECT_EQ(_csReportName, "SQLTimeAnalysisAllTreeview_TA.log");
+    EXPECT_EQ(PublishedRequest().reportName, "SQLTimeAnalysisAllTreeview_TA.log");
     EXPECT_EQ(_csLogNameText, "SQLTimeAnalysisAllTreeview_TA.log");
-    EXPECT_EQ(_csBaseFolder, dir_.Path().c_str());
+    EXPECT_EQ(PublishedRequest().baseFolder, dir_.Path().c_str());
     EXPECT_EQ(view_.m_csImportFolder, dir_.Path().c_str());
     IMPObj rec = Record("SQLTimeAnalysisAllTreeview");
     EXPECT_EQ(rec.m_csFile, "SQLTimeAnalysisAllTreeview_TA.log");
@@ -95,7 +98,8 @@ TEST_F(Reimport, TimeAnalysisOfAllLogs) {
     // The reader named by the request differs only in its status text.
     CRecordingHost host;
     CVeltrinAnalysis view(&host);
-    _csReportName = (dir_ / "SQLTimeAnalysisAllTreeview_TA.log").c_str();
+    PublishTestRequest(
+        [&](ReportRequest& req) { req.reportName = (dir_ / "SQLTimeAnalysisAllTreeview_TA.log").c_str(); });
     EXPECT_EQ(view.ImportTaLog(0, 0), 3);
     EXPECT_EQ(host.Rows(), kTaAllRows);
     EXPECT_EQ(host.StatusTexts().front(),
@@ -179,7 +183,7 @@ TEST_F(Reimport, TimeAnalysisOfOneLog) {
                      "00:00:02 (2250 msec) ", ""},
                     {"5", "7", "", "-- orphan line ", "", ""}}));
     EXPECT_EQ(host_.StatusTexts().front(), "Processing Import 20090131QServer1_TA.log...");
-    EXPECT_EQ(_csAction, "ImportCsvToListView_20090131QServer1_TA");
+    EXPECT_EQ(PublishedRequest().action, "ImportCsvToListView_20090131QServer1_TA");
     EXPECT_EQ(_csLogNameText, "20090131QServer1_TA");
     // The per-log record names the file that was read.
     IMPObj rec = Record("20090131QServer1_TA");
@@ -209,8 +213,10 @@ TEST_F(Reimport, IntegrityChecks) {
         CVeltrinAnalysis view(&host);
         WriteFile(dir_ / "TICAnalysisAllTreeview_TIC.log",
                   Fixture("stats/reportlogs/TICAnalysisAllTreeview_TIC.log"));
-        _csReportName = (dir_ / "TICAnalysisAllTreeview_TIC.log").c_str();
-        _csDocToOpen = "TICAnalysisAllTreeview";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = (dir_ / "TICAnalysisAllTreeview_TIC.log").c_str();
+            req.docToOpen = "TICAnalysisAllTreeview";
+        });
         EXPECT_EQ((view.*handler)(0, 0), 3);
         EXPECT_EQ(host.Rows(), all);
         EXPECT_EQ(host.GetList().GetColumnCount(), 5);
@@ -293,7 +299,7 @@ TEST_F(Reimport, UnreadableFiles) {
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
 
     host_.ClearRecords();
-    _csReportName = (dir_ / "gone_TIC.log").c_str();
+    PublishTestRequest([&](ReportRequest& req) { req.reportName = (dir_ / "gone_TIC.log").c_str(); });
     EXPECT_EQ(view_.ImportTicAllLog(0, 0), 0);
     ASSERT_EQ(host_.Boxes().size(), 1u);
     EXPECT_NE(host_.Boxes()[0].text.Find("not found"), -1);

@@ -30,9 +30,11 @@ protected:
     }
     // Reads a report log of the log folder back into a fresh view.
     Rows Reimport(Handler handler, const std::string& file, const char* listKey) {
-        _csReportName = InDir(file).c_str();
-        _csDocToOpen = listKey;
-        _csListKey = listKey;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = InDir(file).c_str();
+            req.docToOpen = listKey;
+            req.listKey = listKey;
+        });
         EXPECT_GT((reader_.*handler)(0, 0), 0);
         EXPECT_TRUE(readerHost_.Boxes().empty());
         return readerHost_.Rows();
@@ -69,12 +71,15 @@ TEST_F(ReimportWritten, TimeAnalysisOfOneLog) {
 TEST_F(ReimportWritten, TimeAnalysisOfAllLogs) {
     Copy("qserver_ta.log");
     Copy("qserver_ta2.log");
-    _csDocToOpen = "SQLTimeAnalysisAllTreeview";
-    _csListKey = "SQL_ANALYSIS_ALL_TA";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "SQLTimeAnalysisAllTreeview";
+        req.listKey = "SQL_ANALYSIS_ALL_TA";
+        req.startsSeries = true;
+    });
     view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
-    g_bWaitForUpdate = 1;
     view_.PerformTimeAnalysisAll("qserver_ta.log", "SUBITEM", "ANALYZETAALL");
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
+    view_.ReceiveRequest();
     view_.PerformTimeAnalysisAll("qserver_ta2.log", "SUBITEM", "ANALYZETAALL");
     const Rows written = host_.Rows();
     const Rows read = Reimport(&CVeltrinAnalysis::ImportTaAllLog, "SQLTimeAnalysisAllTreeview_TA.log",
@@ -104,12 +109,15 @@ TEST_F(ReimportWritten, TimeAnalysisOfAllLogsWithABlankBeforeTheMilliseconds) {
     const std::regex millis("(\\d\\d:\\d\\d:\\d\\d)\\.(\\d\\d\\d)");
     for (const char* name : {"qserver_ta.log", "qserver_ta2.log"})
         Write(name, std::regex_replace(ReadBytes(FixturePath(name)), millis, "$1 $2"));
-    _csDocToOpen = "SQLTimeAnalysisAllTreeview";
-    _csListKey = "SQL_ANALYSIS_ALL_TA";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "SQLTimeAnalysisAllTreeview";
+        req.listKey = "SQL_ANALYSIS_ALL_TA";
+        req.startsSeries = true;
+    });
     view_.ReceiveRequest();
-    g_bWaitForUpdate = 1;
     view_.PerformTimeAnalysisAll("qserver_ta.log", "SUBITEM", "ANALYZETAALL");
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
+    view_.ReceiveRequest();
     view_.PerformTimeAnalysisAll("qserver_ta2.log", "SUBITEM", "ANALYZETAALL");
     const Rows written = host_.Rows();
     const Rows read = Reimport(&CVeltrinAnalysis::ImportTaAllLog, "SQLTimeAnalysisAllTreeview_TA.log",
@@ -138,12 +146,15 @@ TEST_F(ReimportWritten, IntegrityChecks) {
 
     Copy("qserver_tic2.log");
     host_.ClearRecords();
-    _csDocToOpen = "TICAnalysisAllTreeview";
-    _csListKey = "SQL_ANALYSIS_ALL_TIC";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "TICAnalysisAllTreeview";
+        req.listKey = "SQL_ANALYSIS_ALL_TIC";
+        req.startsSeries = true;
+    });
     view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
-    g_bWaitForUpdate = 1;
     view_.PerformTICAnalysisAll("qserver_tic.log", "SUBITEM", "ANALYZETICALL");
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
+    view_.ReceiveRequest();
     view_.PerformTICAnalysisAll("qserver_tic2.log", "SUBITEM", "ANALYZETICALL");
     Rows written = host_.Rows();
     // The list shows the later log's row first; the report log keeps the order of the requests.
@@ -153,8 +164,10 @@ TEST_F(ReimportWritten, IntegrityChecks) {
         row.back() += " ";
     CRecordingHost host;
     CVeltrinAnalysis reader(&host);
-    _csReportName = InDir("TICAnalysisAllTreeview_TIC.log").c_str();
-    _csDocToOpen = "TICAnalysisAllTreeview";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.reportName = InDir("TICAnalysisAllTreeview_TIC.log").c_str();
+        req.docToOpen = "TICAnalysisAllTreeview";
+    });
     EXPECT_EQ(reader.ImportTicAllLog(0, 0), 4);
     EXPECT_EQ(host.Rows(), inLogOrder);
 }

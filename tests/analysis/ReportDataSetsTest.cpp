@@ -189,8 +189,8 @@ TEST_F(ReportDataSets, RankingsKeepTiesInOrder) {
 // All six sections from hand-built sets: empty sets, long names pushing columns, top-20 sections
 // before and after ranking.
 TEST_F(ReportDataSets, SectionLayouts) {
-    view_.m_csXactReportLog = InDir("x.log").c_str();
-    view_.m_csSqlReportLog = InDir("s.log").c_str();
+    view_.m_series.xactReportLog = InDir("x.log").c_str();
+    view_.m_series.sqlReportLog = InDir("s.log").c_str();
     // Empty sets: headings and captions only; top-20 sections before ranking have no lines.
     view_.WriteTransactionCountSummary();
     view_.WriteMachineCountSummary();
@@ -225,8 +225,8 @@ TEST_F(ReportDataSets, SectionLayouts) {
 }
 
 TEST_F(ReportDataSets, AWriterThatCannotOpenItsFileSaysSoAndTheReportGoesOn) {
-    view_.m_csXactReportLog = InDir("missing folder/x.log").c_str();
-    view_.m_csSqlReportLog = InDir("s.log").c_str();
+    view_.m_series.xactReportLog = InDir("missing folder/x.log").c_str();
+    view_.m_series.sqlReportLog = InDir("s.log").c_str();
     view_.AddTransaction("X", "00:00:00 (1 msec)");
     view_.WriteTransactionCountSummary();
     view_.WriteSqlCountSummary();

@@ -16,6 +16,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "tests/support/TempFolder.h"
 
 namespace reports {
@@ -61,26 +62,32 @@ protected:
             bool handled = false;
             view_.HandleViewMessage(p.message, p.wParam, p.lParam, handled);
         });
-        _csCommand.Empty();
-        _csDocToOpen.Empty();
-        _csItemKind = "SUBITEM";
-        _csBaseFolder.Empty();  // a request names no folder of its own unless a test gives one
-        g_bWaitForUpdate = 0;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command.Empty();
+            req.docToOpen.Empty();
+            req.itemKind = "SUBITEM";
+            req.baseFolder.Empty();  // a request names no folder of its own unless a test gives one
+            req.startsSeries = false;
+        });
         g_bRunCancelled = 0;
     }
     void TearDown() override {
-        g_bWaitForUpdate = 0;
+        ContinueTestSeries();
         g_bRunCancelled = 0;
-        _csCommand.Empty();
-        _csBaseFolder.Empty();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command.Empty();
+            req.baseFolder.Empty();
+        });
     }
     // Sends one request as the tree or the main frame does.
     LRESULT Send(UINT message, const std::string& name, const std::string& exe, bool newReport = false) {
-        _csCommand = MakeRequestLine(name.c_str(), "SUBITEM", exe.c_str());
-        g_bWaitForUpdate = newReport ? 1 : 0;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command = MakeRequestLine(name.c_str(), "SUBITEM", exe.c_str());
+            req.startsSeries = newReport;
+        });
         bool handled = false;
         LRESULT r = view_.HandleViewMessage(message, 0, 0, handled);
-        g_bWaitForUpdate = 0;
+        ContinueTestSeries();
         EXPECT_TRUE(handled);
         return r;
     }

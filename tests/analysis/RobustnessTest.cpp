@@ -17,6 +17,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -179,16 +180,18 @@ TEST_P(Robustness, PassesAndCompilesNeverCrashOnDamagedLogs) {
         {"STATS_CM1", "QBROKER", "NAME=20230501QBroker.log|TYPE=SUBITEM|EXE=RUNSTATSREPORT",
          WM_RUNSTATSREPORT},
     };
-    g_bWaitForUpdate = 1;
+    PublishTestRequest([&](ReportRequest& req) { req.startsSeries = true; });
     for (const Request& r : requests) {
         SCOPED_TRACE(r.command);
         CRecordingHost host;
         host.SetProfile("Settings", "EnableETCalculationsInStats", "1");
         CVeltrinAnalysis view(&host);
         Prepare(view, r.listKey, r.logType);
-        _csCommand = r.command;
-        _csDocToOpen = r.listKey;
-        _csReportName = r.listKey;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command = r.command;
+            req.docToOpen = r.listKey;
+            req.reportName = r.listKey;
+        });
         if (r.message == 0) {
             view.OnViewData(0, 0);
         } else {
@@ -209,7 +212,7 @@ TEST_P(Robustness, PassesAndCompilesNeverCrashOnDamagedLogs) {
         }
         EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
     }
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
 }
 
 TEST_P(Robustness, ReimportsNeverCrashOnDamagedReportLogs) {
@@ -221,8 +224,10 @@ TEST_P(Robustness, ReimportsNeverCrashOnDamagedReportLogs) {
         CRecordingHost host;
         CVeltrinAnalysis view(&host);
         Prepare(view, "report", "QSERVER");
-        _csReportName = (dir_ / "report.log").c_str();
-        _csListKey = "report";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = (dir_ / "report.log").c_str();
+            req.listKey = "report";
+        });
         bool handled = false;
         view.HandleViewMessage(message, 0, 0, handled);
         EXPECT_EQ(host.WaitDialogsOpen(), 0);

@@ -33,7 +33,8 @@ protected:
         WriteFile(InDir("XACT_TR1.log"), log);
     }
     LRESULT Run(const char* type) {
-        _csCommand = MakeRequestLine("XACT_TR1.log", type, "SELECT 1");
+        PublishTestRequest(
+            [&](ReportRequest& req) { req.command = MakeRequestLine("XACT_TR1.log", type, "SELECT 1"); });
         return view_.OnRunSqlHistogramReport(0, 0);
     }
     std::vector<std::string> StartRows() const {
@@ -123,7 +124,9 @@ TEST_F(SqlHistogram, NothingFound) {
 
     // A missing report log: the data set is emptied and nothing is posted.
     host_.ClearRecords();
-    _csCommand = MakeRequestLine((dir_ + "/gone.log").c_str(), "1:3", "SELECT 1");
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = MakeRequestLine((dir_ + "/gone.log").c_str(), "1:3", "SELECT 1");
+    });
     EXPECT_EQ(view_.OnRunSqlHistogramReport(0, 0), 0);
     EXPECT_TRUE(Traced("CVeltrinView::OnRunSqlHistogramReport: GetFileAttributes failed"));
     EXPECT_TRUE(host_.PostedLog().empty());
@@ -136,7 +139,7 @@ TEST_F(SqlHistogram, PopulateProgressStepFollowsTheSetSize) {
         for (int k = 1; k <= n; ++k)
             view_.AddHistogramSql(std::to_string(k).c_str(), k, k, k, "d", "s", "e", "1", "f", "S");
         host_.ClearRecords();
-        _csCommand = "NAME=some/folder/r.log|TYPE=1|EXE=S";
+        PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=some/folder/r.log|TYPE=1|EXE=S"; });
         EXPECT_EQ(view_.OnPopulateSqlHistogramReport(0, 0), n);
         std::vector<int32_t> done;
         for (const auto& c : host_.ProgressCalls())
@@ -158,8 +161,8 @@ TEST_F(SqlHistogram, PopulateEdges) {
     view_.AddSqlDetail("2", 2, 2, 2, "d", "s", "e", "7", "", "B");
     view_.AddSqlDetail("4", 4, 4, 4, "d", "s", "e", "9", "", "C");
     view_.AddSqlDetail("5", 5, 5, 5, "d", "s", "e", "9", "", "D");
-    _csCommand = "NAME=q.log|TYPE=SUBITEM|EXE=";
-    view_.m_csSqlReportFile = "XACT_IMZ_TR1.log";
+    PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=q.log|TYPE=SUBITEM|EXE="; });
+    view_.m_series.sqlReportFile = "XACT_IMZ_TR1.log";
     EXPECT_EQ(view_.OnPopulateXactImzSqlReport(0, 0), 3);  // keys 1 to the count, 4
     Rows rows = host_.Rows();
     ASSERT_EQ(rows.size(), 4u);
@@ -179,7 +182,7 @@ TEST_F(SqlHistogram, PopulateEdges) {
         s.m_nCount = sums[k - 1][1];
         view_.m_aSqlSum.Add(std::to_string(k).c_str(), s);
     }
-    view_.m_csSqlReportLog = InDir("SQLSUMMARY.log").c_str();
+    view_.m_series.sqlReportLog = InDir("SQLSUMMARY.log").c_str();
     EXPECT_EQ(view_.OnPopulateT20SqlSumReport(0, 0), 6);
     std::vector<std::string> averages;
     for (const auto& r : host_.Rows())
@@ -188,7 +191,7 @@ TEST_F(SqlHistogram, PopulateEdges) {
 
     // Its report log cannot be opened: the columns are there, no row, and no end.
     host_.ClearRecords();
-    view_.m_csSqlReportLog = InDir("no folder/SQLSUMMARY.log").c_str();
+    view_.m_series.sqlReportLog = InDir("no folder/SQLSUMMARY.log").c_str();
     EXPECT_EQ(view_.OnPopulateT20SqlSumReport(0, 0), 0);
     EXPECT_EQ(host_.Boxes().size(), 1u);
     EXPECT_EQ(host_.GetList().GetColumnCount(), 7);
@@ -217,15 +220,17 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
             deliverTo->HandleViewMessage(p.message, p.wParam, p.lParam, handled);
     });
     auto send = [&](CVeltrinAnalysis& view, UINT message, const char* name, const char* exe, bool first) {
-        _csCommand = MakeRequestLine(name, "SUBITEM", exe);
-        g_bWaitForUpdate = first ? 1 : 0;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command = MakeRequestLine(name, "SUBITEM", exe);
+            req.startsSeries = first;
+        });
         bool handled = false;
         view.HandleViewMessage(message, 0, 0, handled);
-        g_bWaitForUpdate = 0;
+        ContinueTestSeries();
     };
 
     top20.m_csListKey = "TOP20_SQL_ALL";
-    _csDocToOpen = "TOP20_SQL_ALL";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "TOP20_SQL_ALL"; });
     for (const char* log : logs)
         send(top20, WM_COMPILETOP20SQL, log, "TOP20SQL", log == logs[0]);
     send(top20, WM_POPULATETOP20SQL, logs[3], "TOP20_SQL_ALL", false);
@@ -234,8 +239,10 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
     summary.m_csReportType = "SQLSUMMARY";
     deliverTo = &summary;
     host.ClearRecords();
-    _csDocToOpen = "SQLSUMMARY_ALL";
-    _csCommand = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "SQLSUMMARY_ALL";
+        req.command = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+    });
     ASSERT_GT(summary.OnRunT20SqlSumReport(0, 0), 0);
     host.DeliverAll();
     const Rows counted = host.Rows();  // number, count, total, minimum, maximum, average, statement
@@ -247,7 +254,10 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
     bool sawSpacedMs = false;
     for (const auto& row : counted) {
         const std::string& statement = row[6];
-        _csCommand = MakeRequestLine((dir + "/TOP20_SQL_ALL.log").c_str(), "1:100000", statement.c_str());
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command =
+                MakeRequestLine((dir + "/TOP20_SQL_ALL.log").c_str(), "1:100000", statement.c_str());
+        });
         histogram.OnRunSqlHistogramReport(0, 0);
         EXPECT_EQ(histogram.m_aSqlDetail.GetCount(), std::atoi(row[1].c_str())) << statement;
         executions += histogram.m_aSqlDetail.GetCount();
@@ -260,8 +270,10 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
     }
     EXPECT_TRUE(sawSpacedMs);
     EXPECT_GT(executions, 100);
-    _csCommand.Empty();
-    _csDocToOpen.Empty();
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command.Empty();
+        req.docToOpen.Empty();
+    });
 }
 
 // A histogram cancelled while it reads is said to be incomplete, even when nothing was found before the

@@ -15,7 +15,7 @@ protected:
     // The top-20 SQL report over both fixture logs, as the tree runs it over every loaded log.
     void CompileTop20Sql() {
         view_.m_csListKey = "TOP20_SQL_ALL";
-        _csDocToOpen = "TOP20_SQL_ALL";
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "TOP20_SQL_ALL"; });
         EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL", true), 31);
         EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer2.log", "TOP20SQL"), 22);
     }
@@ -25,7 +25,7 @@ protected:
 TEST_F(SqlReports, Top20SqlSeriesAndItsList) {
     CompileTop20Sql();
     EXPECT_TRUE(PostedToView().empty());  // the sender asks for the list itself
-    EXPECT_EQ(view_.m_nSqlCount, 8);
+    EXPECT_EQ(view_.m_series.sqlCount, 8);
     // The malformed START and END lines of the second log are passed over and traced.
     EXPECT_TRUE(Traced("CVeltrinView::OnCompileTop20SQL: START line 13 skipped: too few fields"));
     EXPECT_TRUE(Traced("CVeltrinView::OnCompileTop20SQL: END line 16 skipped: too few fields"));
@@ -56,8 +56,8 @@ TEST_F(SqlReports, StartSqlSumRptOnT20StartsTheSummary) {
     ASSERT_EQ(host_.PostedLog().size(), 1u);
     EXPECT_TRUE(host_.PostedLog()[0].toMainWindow);
     EXPECT_EQ(host_.PostedLog()[0].message, (UINT)WM_RUNT20SQLSUMREPORT);
-    EXPECT_EQ(_csCommand, "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL");
-    EXPECT_EQ(_csDocToOpen, "SQLSUMMARY_ALL");
+    EXPECT_EQ(PublishedRequest().command, "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL");
+    EXPECT_EQ(PublishedRequest().docToOpen, "SQLSUMMARY_ALL");
 
     // An empty report does not start it.
     host_.ClearRecords();
@@ -116,12 +116,16 @@ TEST_F(SqlReports, SummaryOfATop20ReportThenItsHistogram) {
         if (!p.toMainWindow)
             summary.HandleViewMessage(p.message, p.wParam, p.lParam, handled);
     });
-    _csDocToOpen = "SQLSUMMARY_ALL";
-    _csCommand = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "SQLSUMMARY_ALL";
+        req.command = "NAME=TOP20_SQL_ALL.log|TYPE=SUBITEM|EXE=TOP20_SQL_ALL";
+    });
     EXPECT_GT(summary.OnRunT20SqlSumReport(0, 0), 0);
     EXPECT_TRUE(Traced("CVeltrinView::OnRunT20SqlSumReport: Found Title - SQL Statement Count Summary"));
     EXPECT_EQ(summary.m_csSqlSummaryLogName, InDir("TOP20_SQL_ALL.log").c_str());
-    _csDocToOpen = "SOMETHING_ELSE";  // the summary writes the log named when it was compiled
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "SOMETHING_ELSE";  // the summary writes the log named when it was compiled
+    });
     EXPECT_EQ(host_.DeliverAll(), 1);
 
     const Rows expected = {
@@ -138,13 +142,13 @@ TEST_F(SqlReports, SummaryOfATop20ReportThenItsHistogram) {
     EXPECT_FALSE(std::ifstream(InDir("SOMETHING_ELSE.log")).good());
 
     // The histogram request a summary row makes, in the new view it opens.
-    _csItemKind = "SUBITEM";
+    PublishTestRequest([&](ReportRequest& req) { req.itemKind = "SUBITEM"; });
     summary.OnRunSubitemItemize(0);
     ASSERT_FALSE(host_.PostedLog().empty());
     EXPECT_EQ(host_.PostedLog().back().message, (UINT)WM_RUNSQLHISTOGRAMREPORT);
     CVeltrinAnalysis histogram(&host_);
     histogram.m_csBaseFolder = "/elsewhere";  // the request names the report log by its full path
-    histogram.m_csListKey = _csListKey;
+    histogram.m_csListKey = PublishedRequest().listKey;
     host_.ClearRecords();
     host_.SetDeliverer([&](const CRecordingHost::Posted& p) {
         bool handled = false;
@@ -172,7 +176,7 @@ TEST_F(SqlReports, SummaryOfATop20ReportThenItsHistogram) {
 // that ends with the "%s_LOG" marker.
 TEST_F(SqlReports, TransactionReport) {
     view_.m_csListKey = "XACT_TR5";
-    _csDocToOpen = "XACT_TR5";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_TR5"; });
     EXPECT_EQ(Send(WM_RUNXACTREPORT, "20230501QServer1.log", "16", true), 25);
     EXPECT_EQ(PostedToView(), (std::vector<UINT>{WM_POPULATEXACTREPORT}));
     EXPECT_EQ(host_.DeliverAll(), 1);
@@ -187,7 +191,7 @@ TEST_F(SqlReports, TransactionReport) {
 
     // A transaction without statements: no row, no marker, the pad says so.
     host_.ClearRecords();
-    _csDocToOpen = "XACT_TR6";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_TR6"; });
     EXPECT_EQ(Send(WM_RUNXACTREPORT, "20230501QServer2.log", "6", true), 7);
     host_.DeliverAll();
     EXPECT_EQ(host_.GetList().GetItemCount(), 0);
@@ -197,7 +201,7 @@ TEST_F(SqlReports, TransactionReport) {
 TEST_F(SqlReports, TransactionItemizeSqlReport) {
     view_.m_csListKey = "XACT_IMZ_TR5";
     view_.m_csReportType = "XACT_IMZ_TR";
-    _csDocToOpen = "XACT_IMZ_TR5";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_IMZ_TR5"; });
     EXPECT_EQ(Send(WM_RUNXACTIMZREPORT, "20230501QServer1.log", "16", true), 25);
     EXPECT_EQ(host_.DeliverAll(), 1);
     ExpectGolden(ReadFile(InDir("XACT_IMZ_TR5.log")), "xactimz.golden");
@@ -222,7 +226,7 @@ TEST_F(SqlReports, TransactionItemizeSqlReport) {
 
 TEST_F(SqlReports, TransactionSqlSummary) {
     view_.m_csListKey = "XACT_SQLSUM_TR1";
-    _csDocToOpen = "XACT_SQLSUM_TR1";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_SQLSUM_TR1"; });
     EXPECT_EQ(Send(WM_RUNXACTSQLSUMREPORT, "20230501QServer1.log", "2", true), 15);
     EXPECT_EQ(host_.DeliverAll(), 1);
     // Statements that differ only in letter case are one.
@@ -244,7 +248,7 @@ TEST_F(SqlReports, TransactionSqlSummary) {
 
 TEST_F(SqlReports, NoSqlDataAndAppendingRequests) {
     view_.m_csListKey = "X";
-    _csDocToOpen = "T20";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20"; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer3.log", "TOP20SQL", true), 2);
     EXPECT_EQ(host_.LastPadText(),
               ("\r\n No Data Available in " + InDir("20230501QServer3.log") +
@@ -261,7 +265,7 @@ TEST_F(SqlReports, NoSqlDataAndAppendingRequests) {
     const std::string log = ReadFile(InDir("T20.log"));
     EXPECT_EQ(log.rfind(header, 0), 0u);
     EXPECT_EQ(log.find("Filename", 1), std::string::npos);
-    EXPECT_EQ(view_.m_nSqlCount, 6);
+    EXPECT_EQ(view_.m_series.sqlCount, 6);
 
     // An END line after a START but too short to read: "No Data", without the logging-level note.
     host_.ClearRecords();
@@ -275,7 +279,7 @@ TEST_F(SqlReports, NoSqlDataAndAppendingRequests) {
 
 TEST_F(SqlReports, MissingInputPostsNothing) {
     view_.m_csListKey = "X";
-    _csDocToOpen = "XACT_TR9";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_TR9"; });
     WriteFile(InDir("XACT_TR9.log"), "an old report\r\n");
     EXPECT_EQ(Send(WM_RUNXACTREPORT, "missing.log", "5", true), 0);
     EXPECT_TRUE(host_.Queue().empty());
@@ -285,12 +289,12 @@ TEST_F(SqlReports, MissingInputPostsNothing) {
               "Milliseconds  Statement\r\n");
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
 
-    _csCommand = "NAME=missing.log|TYPE=SUBITEM|EXE=X";
+    PublishTestRequest([&](ReportRequest& req) { req.command = "NAME=missing.log|TYPE=SUBITEM|EXE=X"; });
     EXPECT_EQ(view_.OnRunT20SqlSumReport(0, 0), 0);
     EXPECT_TRUE(Traced("CVeltrinView::OnRunT20SqlSumReport: GetFileAttributes failed"));
     EXPECT_TRUE(host_.Queue().empty());
 
-    _csCommand = WAIT_FOR_UPDATE;
+    PublishTestRequest([&](ReportRequest& req) { req.command = WAIT_FOR_UPDATE; });
     for (UINT m : {WM_COMPILETOP20SQL, WM_RUNXACTREPORT, WM_RUNXACTIMZREPORT, WM_RUNXACTSQLSUMREPORT,
                    WM_RUNT20SQLSUMREPORT, WM_RUNSQLHISTOGRAMREPORT}) {
         bool handled = false;
@@ -303,14 +307,14 @@ TEST_F(SqlReports, MissingInputPostsNothing) {
 // A tab between "--" and a tag counts only where it expands to a single blank, as the tag's blank.
 TEST_F(SqlReports, TabBeforeATagCountsWhereItExpandsToOneBlank) {
     view_.m_csListKey = "X";
-    _csDocToOpen = "T20TAB";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20TAB"; });
     WriteFile(InDir("tabs.log"),
               "xxxx--\tSTART: 0x1 2023/05/01 08:00:00.000 Cursor 1\r\nSELECT 1\r\n"
               "xxxx--\tEND: 0x1 2023/05/01 08:00:00.005 **** SQL Milliseconds: 5\r\n"
               "--\tSTART: 0x2 2023/05/01 08:00:01.000 Cursor 2\r\nSELECT 2\r\n"
               "--\tEND: 0x2 2023/05/01 08:00:01.007 **** SQL Milliseconds: 7\r\n");
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "tabs.log", "TOP20SQL", true), 6);
-    EXPECT_EQ(view_.m_nSqlCount, 1);
+    EXPECT_EQ(view_.m_series.sqlCount, 1);
     const std::string log = ReadFile(InDir("T20TAB.log"));
     EXPECT_NE(log.find("SELECT 1\r\n"), std::string::npos);
     EXPECT_EQ(log.find("SELECT 2"), std::string::npos);
@@ -331,7 +335,7 @@ TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
               "-- END: 0x00A3 2023/05/02 08:00:24.000 **** SQL Seconds: n/a\r\n"
               "2023/05/02 08:00:24.100 | End PAYMENT /pt_QClient://WS0104/1 TRANSACTION TIME (sec): 20.7\r\n");
     view_.m_csListKey = "XACT_SQLSUM_TR1";
-    _csDocToOpen = "XACT_SQLSUM_TR1";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_SQLSUM_TR1"; });
     EXPECT_EQ(Send(WM_RUNXACTSQLSUMREPORT, "seconds.log", "1", true), 11);
     EXPECT_EQ(host_.DeliverAll(), 1);
     const Rows expected = {
@@ -345,9 +349,9 @@ TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
     // The whole-log compile ranks them by those milliseconds and says nothing of a logging level.
     host_.ClearRecords();
     view_.m_csListKey = "T20";
-    _csDocToOpen = "T20";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20"; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "seconds.log", "TOP20SQL", true), 11);
-    EXPECT_EQ(view_.m_nSqlCount, 3);
+    EXPECT_EQ(view_.m_series.sqlCount, 3);
     EXPECT_EQ(host_.LastPadText(), "");
     const std::string log = ReadFile(InDir("T20.log"));
     EXPECT_NE(log.find("08:00:23.815   00:00:19 (19815 msec) SELECT 2 FROM DUAL"), std::string::npos) << log;
@@ -370,7 +374,7 @@ TEST_F(SqlReports, TransactionItemizeSqlGapInEitherLayout) {
         host_.ClearRecords();
         view_.m_csListKey = "XACT_IMZ_TR1";
         view_.m_csReportType = "XACT_IMZ_TR";
-        _csDocToOpen = "XACT_IMZ_TR1";
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_IMZ_TR1"; });
         Send(WM_RUNXACTIMZREPORT, c.log, c.startLine, true);
         host_.DeliverAll();
         const Rows rows = host_.Rows();

@@ -8,6 +8,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "tests/analysis/ImportTestSupport.h"
 
 using importtest::Fixture;
@@ -34,7 +35,8 @@ protected:
         AddLog(kLog2, "QBROKER", 1, "20090201QServer1>20090201090000|");
         for (const char* t : {"LOGIN", "PAYMENT", "LOGIN_QUILLAN", "ON CLIENT UNREGISTER"})
             g_mapStatsTransactions.Add(t, TObj());
-        _csCommand = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT";
+        PublishTestRequest(
+            [&](ReportRequest& req) { req.command = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT"; });
         host_.SetProfile("Settings", "EnableETCalculationsInStats", "1");
     }
     void TearDown() override { ClearMaps(); }
@@ -54,7 +56,7 @@ protected:
         g_mapLoadedLogs.Add(name, rec);
     }
     int32_t Run(const char* listKind) {
-        _csReportName = listKind;
+        PublishTestRequest([&](ReportRequest& req) { req.reportName = listKind; });
         view_.m_csListKey = listKind;
         view_.m_csReportType = CString(listKind).Left(8);
         return (int32_t)view_.OnRunStatsReport(0, 0);

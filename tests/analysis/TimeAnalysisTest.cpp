@@ -15,13 +15,17 @@ const char kNoSqlNote[] = "\r\nNo SQL data found, suspect QServer logging level 
 class TimeAnalysis : public QServerLogFixture {
 protected:
     int32_t Single(const char* name) { return view_.PerformTimeAnalysis(name, "ROOTITEM", "ANALYZETA"); }
-    int32_t Batch(const char* name) { return view_.PerformTimeAnalysisAll(name, "SUBITEM", "ANALYZETAALL"); }
+    // One request of a run over several logs, received as the dispatcher receives it.
+    int32_t Batch(const char* name) {
+        view_.ReceiveRequest();
+        return view_.PerformTimeAnalysisAll(name, "SUBITEM", "ANALYZETAALL");
+    }
     void StartWholeTreeBatch() {
-        _csDocToOpen = "SQLTimeAnalysisAllTreeview";
-        _csListKey = "SQL_ANALYSIS_ALL_TA";
-        view_.ReceiveRequest();  // as the dispatcher does before it runs the pass
-        g_bWaitForUpdate = 1;
-        g_nBatchRecordCount = 0;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = "SQLTimeAnalysisAllTreeview";
+            req.listKey = "SQL_ANALYSIS_ALL_TA";
+            req.startsSeries = true;
+        });
     }
 };
 }  // namespace
@@ -40,7 +44,7 @@ TEST_F(TimeAnalysis, SinglePassListsReportsAndSummarisesTheLog) {
 
     EXPECT_EQ(ReadBytes(InDir("qserver_ta_TA.log")), Expected("qserver_ta_TA.log"));
     EXPECT_EQ(host_.LastPadText(), Expected("qserver_ta.pad"));
-    EXPECT_EQ(view_.m_csPadText, Expected("qserver_ta.pad"));
+    EXPECT_EQ(view_.m_series.padText, Expected("qserver_ta.pad"));
 
     EXPECT_EQ(host_.Traces().front(), "Start CVeltrinView::PerformTimeAnalysis (TA)");
     EXPECT_EQ(host_.Traces().back(), "End CVeltrinView::PerformTimeAnalysis (TA)");
@@ -146,7 +150,7 @@ TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFarAndNoReportLog) {
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_ta.log"), 6);
     ASSERT_TRUE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     host_.ClearRecords();
     host_.CancelAtProgress(1);
     Batch("long.log");
@@ -180,7 +184,7 @@ TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFarAndNoReportLog) {
               0);
     EXPECT_EQ(g_bRunCancelled, 1);
     host_.CancelAtProgress(0);
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_ta2.log"), 0);
     EXPECT_EQ(host_.GetList().GetItemCount(), 5);
     EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
@@ -232,7 +236,7 @@ TEST_F(TimeAnalysis, ReportLogThatCannotBeWrittenIsSaidOnceAndTheRowsAreListed) 
     host_.ClearRecords();
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_ta.log"), 6);
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_ta2.log"), 2);
     EXPECT_EQ(host_.Rows(), ExpectedRows("batch_ta.rows"));
     ASSERT_EQ(host_.Boxes().size(), 1u);
@@ -245,7 +249,7 @@ TEST_F(TimeAnalysis, BatchOverTwoLogsFillsOneListOneReportLogAndOnePad) {
     Write("SQLTimeAnalysisAllTreeview_TA.log", "left from an earlier report\r\n");
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver_ta.log"), 6);  // five rows; transaction 5 had no time
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_ta2.log"), 2);
 
     EXPECT_EQ(host_.Rows(), ExpectedRows("batch_ta.rows"));  // the later log's rows first
@@ -258,8 +262,8 @@ TEST_F(TimeAnalysis, BatchOverTwoLogsFillsOneListOneReportLogAndOnePad) {
               Expected("SQLTimeAnalysisAllTreeview_TA.log"));
     EXPECT_EQ(host_.LastPadText(), Expected("batch_ta.pad"));
     // The records count is the list's rows, not the transactions ended (transaction 5 has no row).
-    EXPECT_EQ(g_nBatchRecordCount, list.GetItemCount());
-    EXPECT_EQ(g_nBatchRecordCount, 7);
+    EXPECT_EQ(SeriesRecordCount(), list.GetItemCount());
+    EXPECT_EQ(SeriesRecordCount(), 7);
 
     EXPECT_EQ(host_.PadActivations(), 2);
     EXPECT_EQ(host_.RecordsTexts().back(), " Records: 0");
@@ -281,26 +285,26 @@ TEST_F(TimeAnalysis, BatchReportLogKeepsItsHeaderWhateverLogHasTheRows) {
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("notimes.log"), 1);
     EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_ta2.log"), 2);
     std::string expected = Expected("SQLTimeAnalysisAllTreeview_TA.log");
     std::string header = expected.substr(0, expected.find('\n') + 1);
     std::string log2Rows = expected.substr(expected.find("1           1           qserver_ta2.log"));
     EXPECT_EQ(ReadBytes(InDir("SQLTimeAnalysisAllTreeview_TA.log")), header + log2Rows);
-    EXPECT_EQ(g_nBatchRecordCount, 2);  // notimes.log ended a transaction but gave no row
+    EXPECT_EQ(SeriesRecordCount(), 2);  // notimes.log ended a transaction but gave no row
 
     // A batch without any row leaves no report log.
     host_.ClearRecords();
     StartWholeTreeBatch();
     Batch("notimes.log");
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     Batch("notimes.log");
     EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
 }
 
 TEST_F(TimeAnalysis, BatchLogNotAvailableOrMissing) {
     StartWholeTreeBatch();
-    view_.m_csPadText = "earlier\r\n";
+    view_.m_series.padText = "earlier\r\n";
     EXPECT_EQ(Batch("qserver9 - N/A"), 0);
     const std::string notFound = "Not found when its QBroker log was loaded, not read: " + dir_ + "/qserver9\r\n\r\n";
     EXPECT_EQ(host_.LastPadText(), "earlier\r\n" + notFound);
@@ -309,12 +313,12 @@ TEST_F(TimeAnalysis, BatchLogNotAvailableOrMissing) {
     EXPECT_EQ(host_.GetList().GetColumnCount(), 10);
 
     host_.ClearRecords();
-    g_bWaitForUpdate = 0;  // the batch's later logs
+    ContinueTestSeries();  // the batch's later logs
     EXPECT_EQ(Batch("missing.log"), 0);
     EXPECT_EQ(host_.WaitDialogsOpened(), 1);
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
-    EXPECT_EQ(g_nBatchRecordCount, 0);
+    EXPECT_EQ(SeriesRecordCount(), 0);
     // The run goes on without a word box: the pad names the log it skipped, and the log's pass ends.
     const std::string skipped =
         "Skipped, the log cannot be read: " + dir_ + "/missing.log (No such file or directory)\r\n\r\n";
@@ -338,12 +342,16 @@ TEST_F(TimeAnalysis, WholeTreeRunReadsEachLogInItsOwnFolder) {
         out << ReadBytes(FixturePath("qserver_ta.log"));
     }
     Copy("qserver_ta2.log");
-    _csBaseFolder = other.c_str();  // the first logs lie beside a QBroker log of the other folder
+    PublishTestRequest([&](ReportRequest& req) {
+        req.baseFolder = other.c_str();  // the first logs lie beside a QBroker log of the other folder
+    });
     StartWholeTreeBatch();
     EXPECT_EQ(Batch("qserver9 - N/A"), 0);
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_ta.log"), 6);
-    _csBaseFolder = dir_.c_str();  // then one beside the view's own
+    PublishTestRequest([&](ReportRequest& req) {
+        req.baseFolder = dir_.c_str();  // then one beside the view's own
+    });
     view_.ReceiveRequest();
     EXPECT_EQ(Batch("qserver_ta2.log"), 2);
 
@@ -375,7 +383,7 @@ TEST_F(TimeAnalysis, BatchKeepsAUsersShortReportLog) {
         SCOPED_TRACE(log);
         Write("SQLTimeAnalysisAllTreeview_TA.log", mine);
         StartWholeTreeBatch();
-        g_bWaitForUpdate = 0;  // a later request of the batch: the file is not started afresh
+        ContinueTestSeries();  // a later request of the batch: the file is not started afresh
         EXPECT_EQ(Batch(log), 0);
         EXPECT_EQ(ReadBytes(InDir("SQLTimeAnalysisAllTreeview_TA.log")), mine);
     }
@@ -391,7 +399,7 @@ TEST_F(TimeAnalysis, BatchProgressEveryThousandLines) {
     EXPECT_EQ(host_.RecordsTexts()[1], " Records: 500");
 
     host_.ClearRecords();
-    g_bWaitForUpdate = 0;
+    ContinueTestSeries();
     Batch("short.log");
     EXPECT_EQ(ProgressDone(), std::vector<int32_t>{250});
 }

@@ -17,7 +17,7 @@ protected:
         ReportTest::SetUp();
         view_.m_csListKey = "20230501QServer1_T20Xact";
         view_.m_csReportType = "TOP20XACT";
-        _csDocToOpen = "20230501QServer1_T20Xact";
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "20230501QServer1_T20Xact"; });
     }
 };
 }  // namespace
@@ -27,7 +27,7 @@ protected:
 TEST_F(Top20Transactions, SeriesOverTwoLogs) {
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
-    EXPECT_EQ(view_.m_nXactCount, 7);
+    EXPECT_EQ(view_.m_series.xactCount, 7);
     EXPECT_EQ(Send(WM_POPULATETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 7);
 
     ExpectGolden(ReadFile(InDir("20230501QServer1_T20Xact.log")), "top20xact_series.golden");
@@ -82,8 +82,10 @@ TEST_F(Top20Transactions, ReportWithoutTransactions) {
 
 TEST_F(Top20Transactions, FailuresAndWaitForUpdate) {
     // The main frame is still opening the view: nothing happens.
-    _csCommand = WAIT_FOR_UPDATE;
-    g_bWaitForUpdate = 1;
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = WAIT_FOR_UPDATE;
+        req.startsSeries = true;
+    });
     EXPECT_EQ(view_.OnCompileTop20Transx(0, 0), 0);
     EXPECT_EQ(host_.Traces().size(), 1u);
     EXPECT_EQ(host_.WaitDialogsOpened(), 0);
@@ -123,7 +125,7 @@ TEST_F(Top20Transactions, CancelKeepsWhatWasRead) {
     WriteFile(InDir("big.log"), big);
     host_.CancelAtProgress(1);  // at line 1,000
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "big.log", "TOP20XACT", true), 1000);
-    EXPECT_EQ(view_.m_nXactCount, 500);
+    EXPECT_EQ(view_.m_series.xactCount, 500);
     EXPECT_TRUE(Traced("End CVeltrinView::OnCompileTop20Transx"));
     ASSERT_FALSE(host_.ProgressCalls().empty());
     EXPECT_EQ(host_.ProgressCalls()[0].text, "big.log...\n1000 lines processed");
@@ -140,7 +142,7 @@ TEST_F(Top20Transactions, ShortStartLinesAndClientFields) {
               "2023/05/01 08:00:01.000 | Start C QClient:://M9//1 Port 1\r\n"
               "2023/05/01 08:00:01.020 | End C TRANSACTION TIME (msec): 20\r\n");
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "short.log", "TOP20XACT", true), 6);
-    EXPECT_EQ(view_.m_nXactCount, 3);
+    EXPECT_EQ(view_.m_series.xactCount, 3);
     EXPECT_EQ(Send(WM_POPULATETOP20XACT, "short.log", "TOP20XACT"), 3);
     std::vector<std::vector<std::string>> cells;
     for (const auto& r : host_.Rows())
@@ -173,7 +175,7 @@ TEST_F(Top20Transactions, ACancelledRunKeepsNoReportLog) {
                           Case{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL", "TOP20LOG"}}) {
         SCOPED_TRACE(c.doc);
         host_.ClearRecords();
-        _csDocToOpen = c.doc;
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = c.doc; });
         view_.m_csListKey = c.doc;
         const std::string reportLog = InDir(std::string(c.doc) + ".log");
         host_.CancelAtProgress(1);  // at line 1,000
@@ -216,7 +218,7 @@ TEST_F(Top20Transactions, ARunSkipsALogItCannotReadAndNamesIt) {
     EXPECT_EQ(host_.Boxes()[0].text, said);
 
     // The run's SQL half skips it too, without saying it again.
-    _csDocToOpen = view_.m_csListKey = "TOP20_SQL_ALL";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey = "TOP20_SQL_ALL"; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL", true), 31);
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "gone.log", "TOP20SQL"), 0);
     EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::OnCompileTop20SQL");
@@ -250,10 +252,12 @@ TEST_F(Top20Transactions, ARunReadsEachLogInItsOwnFolderAndPassesOverMissingOnes
     for (const Half& h : {Half{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "TOP20_XACT_ALL", 1},
                           Half{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL", 1}}) {
         SCOPED_TRACE(h.doc);
-        _csDocToOpen = view_.m_csListKey = h.doc;
-        _csBaseFolder = dir_.c_str();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.docToOpen = view_.m_csListKey = h.doc;
+            req.baseFolder = dir_.c_str();
+        });
         EXPECT_EQ(Send(h.compile, "20230501QServer1.log", "TOP20", true), 31);
-        _csBaseFolder = other.c_str();
+        PublishTestRequest([&](ReportRequest& req) { req.baseFolder = other.c_str(); });
         EXPECT_EQ(Send(h.compile, "20230501QServer3 - N/A", "TOP20"), 0);
         EXPECT_EQ(Send(h.compile, "20230501QServer2.log", "TOP20"), 22);
         EXPECT_GT(Send(h.populate, "20230501QServer2.log", "TOP20"), 0);
@@ -280,7 +284,7 @@ TEST_F(Top20Transactions, ACancelWhileTheFullBarStandsStopsTheRun) {
     for (const Case& c : {Case{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "TOP20_XACT_ALL"},
                           Case{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL"}}) {
         SCOPED_TRACE(c.doc);
-        _csDocToOpen = view_.m_csListKey = c.doc;
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey = c.doc; });
         const std::string reportLog = InDir(std::string(c.doc) + ".log");
         host_.ClearRecords();
         EXPECT_GT(Send(c.compile, "20230501QServer1.log", "TOP20", true), 0);

@@ -14,6 +14,7 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
@@ -341,7 +342,7 @@ TEST_F(MainFrmTest, FindInTreeWritesTheListFileAndStartsSifter) {
     HObj other;
     other.m_csName = "abcQBroker.log";
     g_mapLoadedLogs.Add("abcQBroker.log", other);
-    _csBaseFolder = dir.Path().c_str();
+    PublishTestRequest([&](ReportRequest& req) { req.baseFolder = dir.Path().c_str(); });
     std::vector<CString> started;
     auto previous = g_launchSifter;
     g_launchSifter = [&](LPCTSTR line) {
@@ -355,7 +356,7 @@ TEST_F(MainFrmTest, FindInTreeWritesTheListFileAndStartsSifter) {
     EXPECT_EQ(started[0], CString("Sifter BASEPATH=") + dir.Path().c_str() +
                               "|FILEMASK=_FF_.lst|FINDTEXT=select a|b|SUBDIRS=N|EXECNOW=Y|");
     // An unwritable folder: no list, no start.
-    _csBaseFolder = (dir / "missing").c_str();
+    PublishTestRequest([&](ReportRequest& req) { req.baseFolder = (dir / "missing").c_str(); });
     EXPECT_FALSE(frame->SearchWithSifter("x"));
     EXPECT_EQ(started.size(), 1u);
     g_launchSifter = previous;
@@ -364,9 +365,11 @@ TEST_F(MainFrmTest, FindInTreeWritesTheListFileAndStartsSifter) {
 TEST_F(MainFrmTest, EachImportOpensAChildFrameWithAReportViewNamedAfterIt) {
     NewFrame();
     // What the report opened before left in the request.
-    _csReportName = "";
-    _csListKey = "20230502QBroker.log";
-    _csReportType = "QBROKERITEMIZE";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.reportName = "";
+        req.listKey = "20230502QBroker.log";
+        req.reportType = "QBROKERITEMIZE";
+    });
     std::vector<CView*> views;
     std::vector<CString> names;
     for (int i = 0; i < 2; ++i) {
@@ -437,16 +440,18 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     ASSERT_GT(rows, 0);
     // A row's follow-up report: the frame opens its view while the request waits, then hands it the
     // request back with the message.
-    _csReportName = "XACT_TA_T20SQL1";
-    _csListKey = "XACT_TA_T20SQL1";
-    _csAction = "RUNXACTREPORT";
-    _csCommand = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=1";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.reportName = "XACT_TA_T20SQL1";
+        req.listKey = "XACT_TA_T20SQL1";
+        req.action = "RUNXACTREPORT";
+        req.command = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=1";
+    });
     frame->SendMessage(WM_RUNXACTREPORT, 0, 0);
     auto* followUp = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
     ASSERT_NE(followUp, nullptr);
     EXPECT_EQ(followUp->m_csListKey, CString("XACT_TA_T20SQL1"));
-    EXPECT_EQ(_csCommand, CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=1"));
-    EXPECT_EQ(g_bWaitForUpdate, 0);
+    EXPECT_EQ(PublishedRequest().command, CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=1"));
+    EXPECT_FALSE(PublishedRequest().startsSeries);
     frame->FindDocumentView("20230502QServer7001.log_TA");
     ta->GetParentFrame()->DestroyWindow();
     Pump();
@@ -575,11 +580,15 @@ TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
     // refused, naming both files; B's report stays as it was.
     boxes.Clear();
     viewB->m_List.DeselectAll();
-    _csReportName = "20230502QServer7001.log";
-    _csItemKind = "SUBITEM";
-    _csBaseFolder = (dir / "A").c_str();
+    PublishTestRequest([&](ReportRequest& req) {
+        req.reportName = "20230502QServer7001.log";
+        req.itemKind = "SUBITEM";
+        req.baseFolder = (dir / "A").c_str();
+    });
     _csGotoLogLine = "2";
-    _csCommand = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+    PublishTestRequest([&](ReportRequest& req) {
+        req.command = "NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+    });
     frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
     Pump();
     ASSERT_EQ(boxes.Calls().size(), 1u);
@@ -701,16 +710,22 @@ TEST_F(MainFrmTest, AReportOpenedByGotoLogOrFindInListHasItsOwnKey) {
     } cases[] = {
         {"20230502QServer1.log",
          [&] {
-             _csReportName = "20230502QServer1.log";
-             _csItemKind = "SUBITEM";
+             PublishTestRequest([&](ReportRequest& req) {
+                 req.reportName = "20230502QServer1.log";
+                 req.itemKind = "SUBITEM";
+             });
              _csGotoLogLine = "2";
-             _csCommand = "NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+             PublishTestRequest([&](ReportRequest& req) {
+                 req.command = "NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH=";
+             });
              frame->SendMessage(WM_GOTOLINEREQUEST, 0, 0);
          }},
         {"20230502QServer2.log",
          [&] {
-             _csReportName = "20230502QServer2.log";
-             _csLogType = "QSERVER";
+             PublishTestRequest([&](ReportRequest& req) {
+                 req.reportName = "20230502QServer2.log";
+                 req.logType = "QSERVER";
+             });
              ModalSteps steps;
              steps.Start({[](HWND dialog) { SetDlgItemText(dialog, IDC_FIND_TEXT, "PAYMENT"); },
                           ModalSteps::ClickItem(IDOK)});
@@ -718,8 +733,10 @@ TEST_F(MainFrmTest, AReportOpenedByGotoLogOrFindInListHasItsOwnKey) {
          }},
     };
     for (const Case& c : cases) {
-        _csListKey = "20230502QBroker.log";
-        _csReportType = "QBROKERITEMIZE";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.listKey = "20230502QBroker.log";
+            req.reportType = "QBROKERITEMIZE";
+        });
         c.open();
         Pump();
         auto* view = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());

@@ -13,6 +13,7 @@
 #include "app/QueryExistingReportDlg.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
 #include "tests/app/RecordingFrameLink.h"
@@ -104,8 +105,8 @@ TEST_F(MyTreeCtrlCommandsTest, ItemizeOpensTheLogsReportOnce) {
         Tree().OnItemize();
         EXPECT_EQ(main.Sent(), std::vector<UINT>{WM_VIEWDATA}) << c.item;
         EXPECT_EQ(Commands(), std::vector<std::string>{c.command});
-        EXPECT_EQ(_csReportType, CString(c.reportType));
-        EXPECT_EQ(_csBaseFolder, CString(dir.Path().c_str()));
+        EXPECT_EQ(PublishedRequest().reportType, CString(c.reportType));
+        EXPECT_EQ(PublishedRequest().baseFolder, CString(dir.Path().c_str()));
         EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
         std::string name = std::string(c.command).substr(5, std::string(c.command).find('|') - 5);
         EXPECT_EQ(link.calls, (std::vector<std::string>{"OpenReportDocument:" + name, "PruneRecentFileList:"}));
@@ -187,15 +188,15 @@ TEST_F(MyTreeCtrlCommandsTest, TheQuestionNotesALogWrittenAfterItsReportLog) {
 }
 
 TEST_F(MyTreeCtrlCommandsTest, BrokerTimeAnalysisSendsEveryServer) {
-    _csDocToOpen = "stale_report";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "stale_report"; });
     Use("20230502QBroker.log");
     Tree().OnRunTABroker();
     EXPECT_EQ(link.calls[0], "OpenReportDocument:20230502QBroker.log_TA");
-    EXPECT_EQ(_csDocToOpen, CString(""));
+    EXPECT_EQ(PublishedRequest().docToOpen, CString(""));
     EXPECT_EQ(Commands(), (std::vector<std::string>{"NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=ANALYZETAALL",
                                                     "NAME=20230502QServer2.log|TYPE=SUBITEM|EXE=ANALYZETAALL",
                                                     "NAME=20230502QServer3 - N/A.log|TYPE=SUBITEM|EXE=ANALYZETAALL"}));
-    EXPECT_EQ(g_bWaitForUpdate, 0);
+    EXPECT_FALSE(PublishedRequest().startsSeries);
     EXPECT_EQ(Tree().GetSelectedItem(), Tree().FindItemByText("20230502QBroker.log"));
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
     EXPECT_EQ(link.calls.back(), "PruneRecentFileList:");
@@ -284,7 +285,7 @@ TEST_F(MyTreeCtrlCommandsTest, FindInFileOpensTheEditorAtTheText) {
     EXPECT_EQ(launched,
               std::vector<std::string>{"Scrivel \"" + dir.Path() + "/20230502QBroker.log\" SEARCH_ETX=LOGIN_QUILLAN"});
     EXPECT_EQ(_csLastFindText, CString("LOGIN_QUILLAN"));
-    EXPECT_EQ(_csListKey, CString("20230502QBroker.log"));
+    EXPECT_EQ(PublishedRequest().listKey, CString("20230502QBroker.log"));
 
     launched.clear();
     modal.Start({ModalSteps::ClickItem(IDCANCEL)});
@@ -329,7 +330,7 @@ TEST_F(MyTreeCtrlCommandsTest, IntegrityChecksNameTheirReportsAndReuseTheirLogs)
     Tree().OnRunTICServer();
     EXPECT_EQ(link.calls, std::vector<std::string>{"OpenReportDocument:20230502QServer9_TIC"});
     EXPECT_EQ(Commands(), std::vector<std::string>{"NAME=20230502QServer9.log|TYPE=ROOTITEM|EXE=ANALYZETIC"});
-    EXPECT_EQ(_csReportType, CString("ANALYZETIC"));
+    EXPECT_EQ(PublishedRequest().reportType, CString("ANALYZETIC"));
 
     // Without the question, the key keeps the name.
     main.messages.clear();
@@ -343,11 +344,11 @@ TEST_F(MyTreeCtrlCommandsTest, IntegrityChecksNameTheirReportsAndReuseTheirLogs)
     link.calls.clear();
     main.TakePosted();
     std::string brokerLog = dir.Write("20230502QBroker_TIC.log", "rows\n");
-    _csDocToOpen = "stale_report";
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "stale_report"; });
     Use("20230502QBroker.log");
     Answer(IDC_GENERATE_NEW);
     Tree().OnRunTICBroker();
-    EXPECT_EQ(_csDocToOpen, CString(""));
+    EXPECT_EQ(PublishedRequest().docToOpen, CString(""));
     EXPECT_EQ(link.calls[0], "OpenReportDocument:20230502QBroker.log_TIC");
     EXPECT_EQ(Commands().size(), 3u);
     EXPECT_EQ(Commands()[0], "NAME=20230502QServer1.log|TYPE=SUBITEM|EXE=ANALYZETICALL");
@@ -378,7 +379,7 @@ TEST_F(MyTreeCtrlCommandsTest, IntegrityChecksNameTheirReportsAndReuseTheirLogs)
     Tree().RunIntegrityCheckOnEntireTree();
     EXPECT_EQ(link.calls[0], "OpenReportDocument:SQL_ANALYSIS_ALL_TIC");
     EXPECT_EQ(Commands().back(), "NAME=20230502QServer9.log|TYPE=ROOTITEM|EXE=ANALYZETICALL");
-    EXPECT_EQ(_csDocToOpen, CString("TICAnalysisAllTreeview"));
+    EXPECT_EQ(PublishedRequest().docToOpen, CString("TICAnalysisAllTreeview"));
 }
 
 TEST_F(MyTreeCtrlCommandsTest, TopTwentyRunsCompileEveryLogThenPopulate) {
@@ -511,7 +512,7 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyUseExistingLoadsTwoListsOrThreeWithTheSu
     // The whole tree's report logs: a view that does not come ends the steps without a refresh.
     dir.Write("Top20Transactions.log", "rows\n");
     dir.Write("Top20SqlStatements.log", "rows\n");
-    _csBaseFolder = folder.c_str();
+    PublishTestRequest([&](ReportRequest& req) { req.baseFolder = folder.c_str(); });
     link.pages.clear();
     main.messages.clear();
     Answer(IDC_USE_EXISTING);

@@ -110,10 +110,10 @@ TEST_F(MyTreeViewTest, BrokerGetsOneChildPerNamedServer) {
     HTREEITEM child = Tree().FindItemByText("20230502QServer1.log");
     ASSERT_TRUE(child);
     Tree().SetRequestFromItem(child);
-    EXPECT_EQ(_csReportName, CString("20230502QServer1.log"));
-    EXPECT_EQ(_csBaseFolder, CString(dir.Path().c_str()));
-    EXPECT_EQ(_csLogType, CString("QSERVER"));
-    EXPECT_EQ(_csItemKind, CString("SUBITEM"));
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer1.log"));
+    EXPECT_EQ(PublishedRequest().baseFolder, CString(dir.Path().c_str()));
+    EXPECT_EQ(PublishedRequest().logType, CString("QSERVER"));
+    EXPECT_EQ(PublishedRequest().itemKind, CString("SUBITEM"));
 
     // Loaded once per process, whatever the folder.
     TempFolder other;
@@ -193,8 +193,8 @@ TEST_F(MyTreeViewTest, ServerLogAloneIsABoldRootWithItsStamp) {
     EXPECT_EQ(Shape(), (std::vector<std::string>{"20230502QServer7001.log"}));
     EXPECT_EQ(Record("20230502QServer7001.log").m_csTimeStamp, CString("20230502075957"));
     Tree().SetRequestFromItem(Tree().GetRootItem());
-    EXPECT_EQ(_csItemKind, CString("ROOTITEM"));
-    EXPECT_EQ(_csLogType, CString("QSERVER"));
+    EXPECT_EQ(PublishedRequest().itemKind, CString("ROOTITEM"));
+    EXPECT_EQ(PublishedRequest().logType, CString("QSERVER"));
 }
 
 TEST_F(MyTreeViewTest, TimeStampsOfTheMarkersAndShortClocks) {
@@ -273,7 +273,7 @@ TEST_F(MyTreeViewTest, OnlyTheLabelOrIconMakesAnItemCurrent) {
     EXPECT_EQ(Tree().GetCurrentItem(), nullptr);
     EXPECT_EQ(Tree().HitTestItem(POINT{label.left + 2, y}), root);
     EXPECT_EQ(Tree().GetCurrentItem(), root);
-    EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer7001.log"));
 }
 
 // A right click on a log selects it while its menu shows: the user sees which log the commands are for.

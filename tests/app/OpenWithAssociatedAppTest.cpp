@@ -7,6 +7,7 @@
 
 #include "app/VeltrinView.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "tests/app/RecordingFrameLink.h"
@@ -23,10 +24,12 @@ protected:
         main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
         app.m_pMainWnd = &main;
         frame.CreateEx(0, nullptr, "Child", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, main.m_hWnd, nullptr);
-        _csListKey = "Export";
-        _csReportName = "Export";
-        _csReportType = "";
-        _csBaseFolder = dir.Path().c_str();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.listKey = "Export";
+            req.reportName = "Export";
+            req.reportType = "";
+            req.baseFolder = dir.Path().c_str();
+        });
         view = new CVeltrinView;
         RECT rc{0, 0, 600, 400};
         ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &frame, 0xE900));

@@ -75,8 +75,9 @@ public:
     };
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= WM_USER && message < WM_USER + 0x100) {
-            messages.push_back({message, _csCommand.GetString(), _csReportName.GetString(), _csListKey.GetString(),
-                                _csDocToOpen.GetString(),
+            const ReportRequest request = PublishedRequest();
+            messages.push_back({message, request.command.GetString(), request.reportName.GetString(),
+                                request.listKey.GetString(), request.docToOpen.GetString(),
                                 message == WM_GOTOLINE && wParam ? (LPCTSTR)wParam : ""});
             if (onMessage)
                 onMessage(message);

@@ -18,6 +18,7 @@
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -214,7 +215,8 @@ TEST_F(ReportRowCommandsTest, RowsOfTopTwentyAndTimeAnalysisReportsRunTheirTrans
         CVeltrinView* report = View(key);
         ASSERT_NE(report, nullptr) << key.GetString();
         EXPECT_EQ(frame->GetActiveLogView(), report);
-        ASSERT_GT(report->m_List.GetItemCount(), 1) << key.GetString() << report->m_csPadText.GetString();
+        ASSERT_GT(report->m_List.GetItemCount(), 1)
+            << key.GetString() << report->m_series.padText.GetString();
         if (*c.marker) {
             EXPECT_EQ(report->m_List.GetItemText(LastRow(report), 0), key + c.marker);
         }
@@ -262,7 +264,7 @@ TEST_F(ReportRowCommandsTest, SavedColumnWidthsComeBackAfterARestart) {
     }
     // The frame's save-layout command, for the active view, also when no action word is pending (the
     // layout is saved under the view's own layout name).
-    _csAction.Empty();
+    PublishTestRequest([&](ReportRequest& req) { req.action.Empty(); });
     frame->SendMessage(WM_COMMAND, ID_SAVE_COLUMN_LAYOUT, 0);
     Close();
 

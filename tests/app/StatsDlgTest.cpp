@@ -9,6 +9,7 @@
 #include "app/StatsDlg.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
 #include "res/veltrin/resource_stats.h"
@@ -106,7 +107,9 @@ std::vector<std::string> TransactionKeys() {
 
 TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     link.pages = {"STATS_CM1", "STATS_CM2"};
-    _csBaseFolder = "/an/import/folder";  // left by the report opened before
+    PublishTestRequest([&](ReportRequest& req) {
+        req.baseFolder = "/an/import/folder";  // left by the report opened before
+    });
     CStatsDlg dlg;
     std::vector<std::string> ids, transactions;
     CString idCount, caption;
@@ -131,11 +134,11 @@ TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     EXPECT_TRUE(okEnabled);
 
     EXPECT_EQ(dlg.GetReportName(), "STATS_CM3");
-    EXPECT_EQ(_csReportName, "STATS_CM3");
-    EXPECT_EQ(_csListKey, "STATS_CM3");
-    EXPECT_EQ(_csReportType, "STATS_CM");
-    EXPECT_EQ(_csAction, "RUNSTATSREPORT");
-    EXPECT_EQ(_csBaseFolder, CString(dir.Path().c_str()));
+    EXPECT_EQ(PublishedRequest().reportName, "STATS_CM3");
+    EXPECT_EQ(PublishedRequest().listKey, "STATS_CM3");
+    EXPECT_EQ(PublishedRequest().reportType, "STATS_CM");
+    EXPECT_EQ(PublishedRequest().action, "RUNSTATSREPORT");
+    EXPECT_EQ(PublishedRequest().baseFolder, CString(dir.Path().c_str()));
     EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "OpenReportDocument:STATS_CM3"), link.calls.end());
     EXPECT_TRUE(Posted(WM_RUNSTATSREPORT));
     HObj rec;
@@ -210,7 +213,7 @@ TEST_F(StatsDlgTest, ServerModeListsServerIdsAndTheSwitchIsWrittenAtOnce) {
     EXPECT_EQ(ids, (std::vector<std::string>{"7002", "7003"}));
     EXPECT_EQ(written, 1);
     EXPECT_EQ(dlg.GetReportName(), "STATS_HS1");
-    EXPECT_EQ(_csReportType, "STATS_HS");
+    EXPECT_EQ(PublishedRequest().reportType, "STATS_HS");
     EXPECT_EQ(g_mapStatsServerIds.GetCount(), 2);
     EXPECT_EQ(app.GetProfileInt("Settings", "SelectQServers", -1), 1);
 }

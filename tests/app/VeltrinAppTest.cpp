@@ -13,6 +13,7 @@
 
 #include "app/VeltrinApp.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "core/TraceLog.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Registry.h"
@@ -64,7 +65,7 @@ protected:
         RestartTraceLogAt((dir / "trace.log").c_str());
         app.SetRegistryKey("VeltrinEx");
         app.LoadStdProfileSettings(8);
-        _csReportName.Empty();
+        PublishTestRequest([&](ReportRequest& req) { req.reportName.Empty(); });
     }
     void TearDown() override {
         if (chdir(m_cwd.c_str()) != 0)
@@ -179,12 +180,12 @@ TEST_F(VeltrinAppTest, OnlyOpenableLogsAreRecentFilesAndAMissingOneIsDropped) {
     app.AddToRecentFileList(other.c_str());
     ASSERT_EQ(Recent().size(), 2u);
     ASSERT_EQ(unlink(other.c_str()), 0);
-    _csReportName.Empty();
+    PublishTestRequest([&](ReportRequest& req) { req.reportName.Empty(); });
     EXPECT_TRUE(app.OnOpenRecentFile(ID_FILE_MRU_FILE1));
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text, CString(("File not Found !!!\n" + other).c_str()));
     EXPECT_EQ(Recent(), std::vector<CString>{CString(broker.c_str())});
-    EXPECT_TRUE(_csReportName.IsEmpty());
+    EXPECT_TRUE(PublishedRequest().reportName.IsEmpty());
 }
 
 TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
@@ -205,11 +206,11 @@ TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
         dir.Write(std::string("q_logs/") + name, "x");
     for (const Case& c : cases) {
         boxes.Clear();
-        _csReportName.Empty();
+        PublishTestRequest([&](ReportRequest& req) { req.reportName.Empty(); });
         EXPECT_EQ(MyShellFileOpen(c.path.c_str()), c.accepted) << c.path;
         if (c.accepted) {
             EXPECT_TRUE(boxes.Calls().empty());
-            EXPECT_EQ(_csReportName, CString(c.path.c_str()));
+            EXPECT_EQ(PublishedRequest().reportName, CString(c.path.c_str()));
         } else {
             ASSERT_EQ(boxes.Calls().size(), 1u) << c.path;
             EXPECT_EQ(boxes.Calls()[0].text, CString("This Studio can only work with QBroker or QServer logs!"));
@@ -219,12 +220,12 @@ TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
         EXPECT_EQ(inRecent, c.recent) << c.path;
     }
     EXPECT_EQ(app.GetProfileString("OpenFileDirectory", "Directory", ""), CString(logs.c_str()));
-    EXPECT_EQ(_csBaseFolder, CString(logs.c_str()));
+    EXPECT_EQ(PublishedRequest().baseFolder, CString(logs.c_str()));
 
     // A relative path is made absolute; its folder becomes the working directory.
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_TRUE(MyShellFileOpen("q_logs/20230502QServer7002.log"));
-    EXPECT_EQ(_csReportName, CString((logs + "/20230502QServer7002.log").c_str()));
+    EXPECT_EQ(PublishedRequest().reportName, CString((logs + "/20230502QServer7002.log").c_str()));
     char cwd[PATH_MAX];
     EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), logs);
 
@@ -243,11 +244,11 @@ TEST_F(VeltrinAppTest, OpeningByPathRefusesOtherFilesAndRemembersBrokerLogs) {
     };
     for (const auto& c : unopenable) {
         boxes.Clear();
-        _csReportName.Empty();
+        PublishTestRequest([&](ReportRequest& req) { req.reportName.Empty(); });
         EXPECT_FALSE(MyShellFileOpen(c.path.c_str())) << c.path;
         ASSERT_EQ(boxes.Calls().size(), 1u) << c.path;
         EXPECT_EQ(boxes.Calls()[0].text, CString(c.text.c_str()));
-        EXPECT_TRUE(_csReportName.IsEmpty());
+        EXPECT_TRUE(PublishedRequest().reportName.IsEmpty());
     }
 }
 

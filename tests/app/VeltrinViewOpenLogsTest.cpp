@@ -11,6 +11,7 @@
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/Clock.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/user/Clipboard.h"
@@ -60,10 +61,12 @@ protected:
                        const char* exe = "") {
         if (view && view->m_hWnd)
             view->DestroyWindow();
-        _csListKey = listKey;
-        _csReportName = reportName;
-        _csReportType = reportType;
-        _csBaseFolder = folder.c_str();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.listKey = listKey;
+            req.reportName = reportName;
+            req.reportType = reportType;
+            req.baseFolder = folder.c_str();
+        });
         view = new CVeltrinView;
         RECT rc{0, 0, 600, 400};
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &frame, 0xE900))
@@ -188,7 +191,7 @@ TEST_F(VeltrinViewOpenLogsTest, EveryReportsRowsReachTheirLogAndLine) {
         boxes.Clear();
         // A click: the transaction from the row's line on the pad.
         view->OnShowListItem(0, TRUE);
-        EXPECT_EQ(view->m_csPadText, excerpt) << c.key;
+        EXPECT_EQ(view->m_series.padText, excerpt) << c.key;
         // Open Log and the double click: the editor at the row's line.
         view->OpenLog(0);
         view->OnOpenInEditor(0);
@@ -248,7 +251,8 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsLineThatMovedIsNotShownButSaidToHaveChanged
         Fill(11, {c.row}, c.layout);
         launched.clear();
         view->OnShowListItem(0, TRUE);
-        EXPECT_EQ(std::string(view->m_csPadText.GetString()).rfind(c.firstShown, 0), 0u) << view->m_csPadText;
+        EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind(c.firstShown, 0), 0u)
+            << view->m_series.padText;
         view->OpenLog(0);
         EXPECT_EQ(launched.size(), 1u);
 
@@ -256,12 +260,12 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsLineThatMovedIsNotShownButSaidToHaveChanged
         dir.Write(log, "2023/05/02 07:59:57 300 QServer | restarted\n-- one\n-- two\n" + lines);
         launched.clear();
         view->OnShowListItem(0, TRUE);
-        EXPECT_EQ(view->m_csPadText.GetString(), changed);
-        view->m_csPadText = "";
+        EXPECT_EQ(view->m_series.padText.GetString(), changed);
+        view->m_series.padText = "";
         view->OpenLog(0);
         view->OnOpenInEditor(0);
         EXPECT_TRUE(launched.empty()) << launched[0];
-        EXPECT_EQ(view->m_csPadText.GetString(), changed);
+        EXPECT_EQ(view->m_series.padText.GetString(), changed);
     }
 
     // A statistics row names its request's QBroker line by number too.
@@ -278,7 +282,8 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsLineThatMovedIsNotShownButSaidToHaveChanged
     launched.clear();
     view->OnOpenQBrokerLogAtLine(0);
     EXPECT_TRUE(launched.empty());
-    EXPECT_EQ(view->m_csPadText.GetString(), "The log has changed since this list was made:\r\n" + folder + "/b.log");
+    EXPECT_EQ(view->m_series.padText.GetString(),
+              "The log has changed since this list was made:\r\n" + folder + "/b.log");
 }
 
 // A time analysis read back from its report log in a view that had shown the pad: the read hides the pad,
@@ -302,8 +307,10 @@ TEST_F(VeltrinViewOpenLogsTest, AClickOnAnyCellOfARowReadBackShowsThePadWithItsL
         dir.Write(log, lines);
         ASSERT_TRUE(Make("20230502QServer7003_TA", "20230502QServer7003_TA", "ANALYZETA"));
         view->ShowOutputBarOnce();  // an earlier row of this view showed the pad
-        _csReportName = (folder + "/20230502QServer7003_TA.log").c_str();
-        _csDocToOpen = _csListKey = "20230502QServer7003_TA";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = (folder + "/20230502QServer7003_TA.log").c_str();
+            req.docToOpen = req.listKey = "20230502QServer7003_TA";
+        });
         const size_t read = link.calls.size();
         view->ImportAnalyzedLog(0, 0);
         Pump();
@@ -321,21 +328,23 @@ TEST_F(VeltrinViewOpenLogsTest, AClickOnAnyCellOfARowReadBackShowsThePadWithItsL
             Pump();
         };
         size_t from = link.calls.size();
-        view->m_csPadText = "";
+        view->m_series.padText = "";
         click();
         EXPECT_EQ(showBarsSince(from), 1);
-        EXPECT_EQ(std::string(view->m_csPadText.GetString()).rfind("2023/05/02 08:00:00 100 | Start LOGIN", 0), 0u)
-            << view->m_csPadText;
+        EXPECT_EQ(
+            std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 100 | Start LOGIN", 0),
+            0u)
+            << view->m_series.padText;
 
         // The log changed since: the click says so, on the pad shown again after another read.
         dir.Write(log, "2023/05/02 07:59:57 300 QServer | restarted\n" + lines);
         view->ImportAnalyzedLog(0, 0);
         Pump();
         from = link.calls.size();
-        view->m_csPadText = "";
+        view->m_series.padText = "";
         click();
         EXPECT_EQ(showBarsSince(from), 1);
-        EXPECT_EQ(view->m_csPadText.GetString(), changed);
+        EXPECT_EQ(view->m_series.padText.GetString(), changed);
     }
 }
 
@@ -359,11 +368,12 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
 
     // A click puts the transaction's lines on the pad.
     view->OnShowListItem(0, TRUE);
-    EXPECT_EQ(view->m_csPadText,
-              CString("2023/05/02 08:00:00 764 | Start LOGIN_QUILLAN /pt_QClient://WS0104/10505\r\n"
-                      "-- CLIENT //WS0104/10505 USER jsmith\r\n"
-                      "2023/05/02 08:00:00 777 | End LOGIN_QUILLAN /pt_QClient://WS0104/10505 TRANSACTION TIME "
-                      "(msec): 13\r\n"));
+    EXPECT_EQ(
+        view->m_series.padText,
+        CString("2023/05/02 08:00:00 764 | Start LOGIN_QUILLAN /pt_QClient://WS0104/10505\r\n"
+                "-- CLIENT //WS0104/10505 USER jsmith\r\n"
+                "2023/05/02 08:00:00 777 | End LOGIN_QUILLAN /pt_QClient://WS0104/10505 TRANSACTION TIME "
+                "(msec): 13\r\n"));
     EXPECT_EQ(_csLastGotoLine, CString("2"));
 
     // Goto Log asks the frame for the server's itemize view at that line.
@@ -373,14 +383,15 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
     view->OnGotoLog();
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_GOTOLINEREQUEST});
     EXPECT_EQ(_csGotoLogLine, CString("2"));
-    EXPECT_EQ(_csReportName, CString("20230502QServer7003.log"));
-    EXPECT_EQ(_csCommand, CString("NAME=20230502QServer7003.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH="));
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer7003.log"));
+    EXPECT_EQ(PublishedRequest().command,
+              CString("NAME=20230502QServer7003.log|TYPE=SUBITEM|EXE=QSVRITEMIZE|SEARCH="));
 
     // A line the broker did not send anywhere: nothing opens, the pad says why.
     launched.clear();
     view->OpenLog(1);
     EXPECT_TRUE(launched.empty());
-    EXPECT_EQ(view->m_csPadText, CString("<N/A> - QServer Log information not available."));
+    EXPECT_EQ(view->m_series.padText, CString("<N/A> - QServer Log information not available."));
 }
 
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickQuotesOnlyPathsWithBlanks) {
@@ -423,7 +434,7 @@ TEST_F(VeltrinViewOpenLogsTest, LineNumberSearchNeedsKeyAndTimeInOneLine) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(view->GetLineNumber(c.file, c.key1, c.key2, c.time), c.line) << c.key1;
-        EXPECT_EQ(view->m_csPadText, CString(c.pad)) << c.key1;
+        EXPECT_EQ(view->m_series.padText, CString(c.pad)) << c.key1;
     }
 }
 
@@ -493,7 +504,7 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsRequestCountPicksItsTransactionAmongThoseOf
         view->OnShowListItem(c.row, TRUE);
         EXPECT_EQ(view->m_List.GetItemText(c.row, 5), CString(c.elapsed)) << c.row;
         EXPECT_EQ(view->m_List.GetItemText(c.row, 8), CString(c.line)) << c.row;
-        const std::string pad = view->m_csPadText.GetString();
+        const std::string pad = view->m_series.padText.GetString();
         EXPECT_EQ(pad.rfind(c.padStart, 0), 0u) << pad;
         EXPECT_EQ(pad.substr(pad.size() - std::min(pad.size(), std::strlen(c.padEnd))), c.padEnd) << pad;
     }
@@ -523,7 +534,7 @@ TEST_F(VeltrinViewOpenLogsTest, LoginRowOfStatisticsFindsItsTransactionInTheSamp
     view->OnShowListItem(0, TRUE);
     EXPECT_EQ(view->m_List.GetItemText(0, 5), CString("00:00:00 (203 msec)"));
     EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("5"));
-    const std::string pad = view->m_csPadText.GetString();
+    const std::string pad = view->m_series.padText.GetString();
     EXPECT_EQ(pad.rfind("2023/05/02 08:00:06.195 | Start LOGIN_QUILLAN /pt_QClient://WS0109/53817\r\n", 0), 0u)
         << pad;
     const std::string end =
@@ -541,11 +552,13 @@ TEST_F(VeltrinViewOpenLogsTest, TheLogsOwnLettersReachThePad) {
               "2023/05/02 08:00:06 | End LOGIN Caf\xe9 TRANSACTION TIME (msec): 8\n");
     ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
     EXPECT_EQ(view->GetLineNumber("s.log", "LOGIN", "//Y", "08:00:05"), 1);
-    EXPECT_EQ(view->m_csPadText, CString("2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\r\n"));
+    EXPECT_EQ(view->m_series.padText,
+              CString("2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\r\n"));
     view->SearchLogToPad("s.log", "LOGIN", "//Y", "08:00:05");
-    EXPECT_EQ(view->m_csPadText, CString("2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\r\n"
-                                         "       na\xefve\r\n"
-                                         "2023/05/02 08:00:06 | End LOGIN Caf\xe9 TRANSACTION TIME (msec): 8\r\n"));
+    EXPECT_EQ(view->m_series.padText,
+              CString("2023/05/02 08:00:05 | Start LOGIN Caf\xe9 /pt_QClient://Y\r\n"
+                      "       na\xefve\r\n"
+                      "2023/05/02 08:00:06 | End LOGIN Caf\xe9 TRANSACTION TIME (msec): 8\r\n"));
 }
 
 TEST_F(VeltrinViewOpenLogsTest, TransactionOnThePadStopsAfterTwoThousandLines) {
@@ -555,15 +568,15 @@ TEST_F(VeltrinViewOpenLogsTest, TransactionOnThePadStopsAfterTwoThousandLines) {
     dir.Write("s.log", log);
     ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
     view->SearchLogToPad("s.log", "LOGIN", "//Y", "08:00:05");
-    std::string pad = view->m_csPadText.GetString();
+    std::string pad = view->m_series.padText.GetString();
     EXPECT_EQ(pad.rfind("08:00:05 | Start LOGIN", 0), 0u);
     EXPECT_EQ(pad.size(), std::string("08:00:05 | Start LOGIN /pt_QClient://Y\r\n").size() + 1999 * 9 +
                               std::string("\r\n    :\r\n    :\r\n    :\r\n").size());
     view->SearchLogToPad("s.log", "LOGIN", "", "08:00:05");
-    EXPECT_EQ(view->m_csPadText,
+    EXPECT_EQ(view->m_series.padText,
               CString("<N/A> - No associated QServer Log file information found for the selected list item"));
     view->SearchLogToPad("missing.log", "LOGIN", "//Y", "08:00:05");
-    EXPECT_EQ(view->m_csPadText, CString("QServer Log file not available"));
+    EXPECT_EQ(view->m_series.padText, CString("QServer Log file not available"));
 }
 
 // A click on a transaction's SQL sums row lays its statement out on the pad (not its elapsed time, the
@@ -573,15 +586,15 @@ TEST_F(VeltrinViewOpenLogsTest, ASqlSumsRowShowsItsStatement) {
         ASSERT_TRUE(Make(key, key, key));
         Fill(6, {{"1", "2", "00:00:01 (1000 msec)", "400", "600", "SELECT NAME FROM ORDERS WHERE ID = 1"},
                  {"XACTSQLSUM", "XACT_SUM7.log"}});
-        view->m_csPadText = "before";
+        view->m_series.padText = "before";
         view->OnShowListItem(0, TRUE);
-        const std::string pad = view->m_csPadText.GetString();
+        const std::string pad = view->m_series.padText.GetString();
         EXPECT_NE(pad.find("SELECT NAME"), std::string::npos) << key << ": " << pad;
         EXPECT_NE(pad.find("ORDERS"), std::string::npos) << key << ": " << pad;
         EXPECT_EQ(pad.find("msec"), std::string::npos) << key << ": " << pad;
-        view->m_csPadText = "before";
+        view->m_series.padText = "before";
         view->OnShowListItem(1, TRUE);
-        EXPECT_EQ(view->m_csPadText, CString("before")) << key;
+        EXPECT_EQ(view->m_series.padText, CString("before")) << key;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/Clock.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "tests/app/RecordingFrameLink.h"
@@ -22,9 +23,7 @@ protected:
         main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
         app.m_pMainWnd = &main;
         frame.CreateEx(0, nullptr, "Child", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, main.m_hWnd, nullptr);
-        for (CString* s : {&_csListKey, &_csReportName, &_csItemKind, &_csLogType, &_csReportType, &_csBaseFolder,
-                           &_csCommand, &_csAction, &_csDocToOpen})
-            *s = "";
+        ClearTestRequest();
     }
     void TearDown() override {
         if (view && view->m_hWnd)
@@ -38,9 +37,11 @@ protected:
     }
     // A view made as the document template makes it; null when its creation failed.
     CVeltrinView* Make(const char* listKey, const char* reportName, const char* reportType = "") {
-        _csListKey = listKey;
-        _csReportName = reportName;
-        _csReportType = reportType;
+        PublishTestRequest([&](ReportRequest& req) {
+            req.listKey = listKey;
+            req.reportName = reportName;
+            req.reportType = reportType;
+        });
         view = new CVeltrinView;
         RECT rc{0, 0, 600, 400};
         // A view whose window was made deletes itself when its creation fails.
@@ -161,27 +162,30 @@ TEST_F(VeltrinViewTest, RowCommandsPostTheFollowUpReport) {
     const CString layout = view->m_csLayout;
     for (const Case& c : cases) {
         view->m_csListKey = c.key;
-        _csItemKind = "SUBITEM";
-        _csCommand = "";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.itemKind = "SUBITEM";
+            req.command = "";
+        });
         if (c.sqlSum)
             view->OnRunSubitemSQLSum(0);
         else
             view->OnRunSubitemT20(0);
-        EXPECT_EQ(_csCommand, CString(c.command)) << c.key;
-        EXPECT_EQ(_csReportName, CString(c.reportName));
-        EXPECT_EQ(_csListKey, _csReportName);
-        EXPECT_EQ(_csDocToOpen, _csReportName);
+        EXPECT_EQ(PublishedRequest().command, CString(c.command)) << c.key;
+        EXPECT_EQ(PublishedRequest().reportName, CString(c.reportName));
+        EXPECT_EQ(PublishedRequest().listKey, PublishedRequest().reportName);
+        EXPECT_EQ(PublishedRequest().docToOpen, PublishedRequest().reportName);
         // The new report's layout is its prefix; the list it came from keeps its own.
-        EXPECT_EQ(_csReportType, CString(c.reportName).Left(CString(c.reportName).GetLength() - 1));
+        EXPECT_EQ(PublishedRequest().reportType,
+                  CString(c.reportName).Left(CString(c.reportName).GetLength() - 1));
         EXPECT_EQ(view->m_csLayout, layout);
         EXPECT_EQ(main.TakePosted(), std::vector<UINT>{c.posted});
     }
     // The marker row of a top-20 list and lists of other kinds start nothing.
     for (const char* key : {"TOP20_XACT_ALL", "Import_1"}) {
         view->m_csListKey = key;
-        _csCommand = "unchanged";
+        PublishTestRequest([&](ReportRequest& req) { req.command = "unchanged"; });
         view->OnRunSubitemT20(key == std::string("Import_1") ? 0 : 1);
-        EXPECT_EQ(_csCommand, CString("unchanged"));
+        EXPECT_EQ(PublishedRequest().command, CString("unchanged"));
         EXPECT_TRUE(main.TakePosted().empty());
     }
 }
@@ -230,7 +234,7 @@ TEST_F(VeltrinViewTest, AStatisticsRunEndsWithItsWorkersAndTheViewThenCloses) {
     for (int i = 2; i <= 120000; ++i)
         big += "2009/01/31 10:00:02.000 | SQL\r\n";
     dir.Write("big.log", big);
-    _csBaseFolder = dir.Path().c_str();
+    PublishTestRequest([&](ReportRequest& req) { req.baseFolder = dir.Path().c_str(); });
     ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1"));
     gxListModel& list = view->GetList();
     list.ResetList();

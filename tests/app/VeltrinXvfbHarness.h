@@ -23,6 +23,7 @@
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/SharedObjects.h"
 #include "platform/user/Resources.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -131,14 +132,16 @@ inline Reference RecordReference(const std::string& logs, const std::string& scr
     Reference ref;
     g_nFilterQTrace = 1;
     {
-        _csReportName = kBroker;
-        _csListKey = kBroker;
-        _csBaseFolder = logs.c_str();
-        _csLogType = "QBROKER";
-        _csItemKind = "ROOTITEM";
-        _csAction = "ITEMIZE";
-        _csReportType = "QBROKERITEMIZE";
-        _csCommand = MakeRequestLine(kBroker, "ROOTITEM", "ITEMIZE");
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = kBroker;
+            req.listKey = kBroker;
+            req.baseFolder = logs.c_str();
+            req.logType = "QBROKER";
+            req.itemKind = "ROOTITEM";
+            req.action = "ITEMIZE";
+            req.reportType = "QBROKERITEMIZE";
+            req.command = MakeRequestLine(kBroker, "ROOTITEM", "ITEMIZE");
+        });
         CRecordingHost host;
         CVeltrinAnalysis view(&host);
         view.CopyRequestStrings();
@@ -150,14 +153,16 @@ inline Reference RecordReference(const std::string& logs, const std::string& scr
     }
     {
         CString name = CString(kServers[0]) + ".log";
-        _csReportName = name;
-        _csListKey = name;
-        _csBaseFolder = logs.c_str();
-        _csLogType = "QSERVER";
-        _csItemKind = "SUBITEM";
-        _csAction = "QSVRITEMIZE";
-        _csReportType = "QSVRITEMIZE";
-        _csCommand = MakeRequestLine(name, "SUBITEM", "QSVRITEMIZE");
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = name;
+            req.listKey = name;
+            req.baseFolder = logs.c_str();
+            req.logType = "QSERVER";
+            req.itemKind = "SUBITEM";
+            req.action = "QSVRITEMIZE";
+            req.reportType = "QSVRITEMIZE";
+            req.command = MakeRequestLine(name, "SUBITEM", "QSVRITEMIZE");
+        });
         CRecordingHost host;
         CVeltrinAnalysis view(&host);
         view.CopyRequestStrings();
@@ -168,32 +173,36 @@ inline Reference RecordReference(const std::string& logs, const std::string& scr
         ref.serverItemizeCsv = ReadBytes(csv);
     }
     {
-        g_nBatchRecordCount = 0;
-        g_bWaitForUpdate = 1;
-        _csCommand = WAIT_FOR_UPDATE;
-        _csDocToOpen = "SQLTimeAnalysisAllTreeview";
-        _csAction = "ANALYZETAALL";
-        _csReportType = "ANALYZETAALL";
-        _csListKey = "SQL_ANALYSIS_ALL_TA";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.startsSeries = true;
+            req.command = WAIT_FOR_UPDATE;
+            req.docToOpen = "SQLTimeAnalysisAllTreeview";
+            req.action = "ANALYZETAALL";
+            req.reportType = "ANALYZETAALL";
+            req.listKey = "SQL_ANALYSIS_ALL_TA";
+        });
         CRecordingHost host;
         CVeltrinAnalysis view(&host);
         view.CopyRequestStrings();
         for (const char* server : kServers) {
             CString name = CString(server) + ".log";
-            _csReportName = name;
-            _csBaseFolder = logs.c_str();
-            _csLogType = "QSERVER";
-            _csItemKind = "SUBITEM";
-            _csCommand = MakeRequestLine(name, "SUBITEM", "ANALYZETAALL");
+            PublishTestRequest([&](ReportRequest& req) {
+                req.reportName = name;
+                req.baseFolder = logs.c_str();
+                req.logType = "QSERVER";
+                req.itemKind = "SUBITEM";
+                req.command = MakeRequestLine(name, "SUBITEM", "ANALYZETAALL");
+            });
             view.OnViewData(0, 0);
-            g_bWaitForUpdate = 0;
+            ContinueTestSeries();
         }
         ref.taReportLog = ReadBytes(logs + "/" + kTaReportLog);
     }
-    _csDocToOpen = "";
-    _csListKey = "";
-    g_bWaitForUpdate = 0;
-    g_nBatchRecordCount = 0;
+    ResetTestSeries();
+    PublishTestRequest([&](ReportRequest& req) {
+        req.docToOpen = "";
+        req.listKey = "";
+    });
     for (const auto& e : std::filesystem::directory_iterator(logs))
         if (!before.count(e.path().filename().string()))
             std::filesystem::remove(e.path());

@@ -75,8 +75,8 @@ TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
     before.baseFolder = "/logs";
     before.command = WAIT_FOR_UPDATE;
     PublishRequest(before);
-    EXPECT_EQ(_csListKey, CString("SQL_ANALYSIS_ALL_TA"));
-    EXPECT_EQ(_csCommand, CString(WAIT_FOR_UPDATE));
+    EXPECT_EQ(PublishedRequest().listKey, CString("SQL_ANALYSIS_ALL_TA"));
+    EXPECT_EQ(PublishedRequest().command, CString(WAIT_FOR_UPDATE));
     // Read back whole, as a relay reads the request it passes on.
     const ReportRequest read = PublishedRequest();
     for (auto field : {&ReportRequest::reportName, &ReportRequest::listKey, &ReportRequest::docToOpen,
@@ -87,15 +87,16 @@ TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
     // A log's itemize names only the log: its key is the log's name, its line is made from its fields, and
     // what it leaves empty is empty.
     PublishRequest(ReportRequest::Itemize("20230502QServer7001.log", "QSERVER", "SUBITEM", "/other"));
-    EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
-    EXPECT_EQ(_csListKey, CString("20230502QServer7001.log"));
-    EXPECT_EQ(_csDocToOpen, CString(""));
-    EXPECT_EQ(_csReportType, CString("QSVRITEMIZE"));
-    EXPECT_EQ(_csAction, CString("QSVRITEMIZE"));
-    EXPECT_EQ(_csItemKind, CString("SUBITEM"));
-    EXPECT_EQ(_csLogType, CString("QSERVER"));
-    EXPECT_EQ(_csBaseFolder, CString("/other"));
-    EXPECT_EQ(_csCommand, CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE"));
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer7001.log"));
+    EXPECT_EQ(PublishedRequest().listKey, CString("20230502QServer7001.log"));
+    EXPECT_EQ(PublishedRequest().docToOpen, CString(""));
+    EXPECT_EQ(PublishedRequest().reportType, CString("QSVRITEMIZE"));
+    EXPECT_EQ(PublishedRequest().action, CString("QSVRITEMIZE"));
+    EXPECT_EQ(PublishedRequest().itemKind, CString("SUBITEM"));
+    EXPECT_EQ(PublishedRequest().logType, CString("QSERVER"));
+    EXPECT_EQ(PublishedRequest().baseFolder, CString("/other"));
+    EXPECT_EQ(PublishedRequest().command,
+              CString("NAME=20230502QServer7001.log|TYPE=SUBITEM|EXE=QSVRITEMIZE"));
 
     ReportRequest broker = ReportRequest::Itemize("20230502QBroker.log", "QBROKER", "ROOTITEM", "/logs");
     EXPECT_EQ(broker.action, CString("ITEMIZE"));
@@ -104,11 +105,11 @@ TEST(ReportRequest, IsPublishedWholeWithNothingKeptFromTheRequestBefore) {
     broker.command = "NAME=20230502QBroker.log|TYPE=ROOTITEM|EXE=ITEMIZE|SEARCH=a|b";
     broker.listKey = "";
     PublishRequest(broker);
-    EXPECT_EQ(_csCommand, broker.command);
-    EXPECT_EQ(_csListKey, CString("20230502QBroker.log"));
+    EXPECT_EQ(PublishedRequest().command, broker.command);
+    EXPECT_EQ(PublishedRequest().listKey, CString("20230502QBroker.log"));
     PublishRequest(ReportRequest());
-    EXPECT_EQ(_csReportName, CString(""));
-    EXPECT_EQ(_csCommand, CString("NAME=|TYPE=|EXE="));
+    EXPECT_EQ(PublishedRequest().reportName, CString(""));
+    EXPECT_EQ(PublishedRequest().command, CString("NAME=|TYPE=|EXE="));
 }
 
 TEST(RequestStringsTest, ASelectedLogLeavesTheLastReportsRequest) {
@@ -122,7 +123,7 @@ TEST(RequestStringsTest, ASelectedLogLeavesTheLastReportsRequest) {
     report.logType = "QBROKER";
     report.baseFolder = "/logs";
     PublishRequest(report);
-    const CString command = _csCommand;
+    const CString command = PublishedRequest().command;
 
     // A selection names the log only: a field it leaves empty is published empty, the report's own
     // strings (its key, action, type, document and request line) stay.
@@ -131,18 +132,33 @@ TEST(RequestStringsTest, ASelectedLogLeavesTheLastReportsRequest) {
     selected.logType = "QSERVER";
     selected.baseFolder = "/other";
     PublishSelectedLog(selected);
-    EXPECT_EQ(_csReportName, CString("20230502QServer7001.log"));
-    EXPECT_EQ(_csLogType, CString("QSERVER"));
-    EXPECT_EQ(_csBaseFolder, CString("/other"));
-    EXPECT_EQ(_csItemKind, CString(""));
-    EXPECT_EQ(_csListKey, CString("20230502QBroker.log_TA"));
-    EXPECT_EQ(_csAction, CString("ANALYZETAALL"));
-    EXPECT_EQ(_csReportType, CString("ANALYZETAALL"));
-    EXPECT_EQ(_csDocToOpen, CString("doc"));
-    EXPECT_EQ(_csCommand, command);
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer7001.log"));
+    EXPECT_EQ(PublishedRequest().logType, CString("QSERVER"));
+    EXPECT_EQ(PublishedRequest().baseFolder, CString("/other"));
+    EXPECT_EQ(PublishedRequest().itemKind, CString(""));
+    EXPECT_EQ(PublishedRequest().listKey, CString("20230502QBroker.log_TA"));
+    EXPECT_EQ(PublishedRequest().action, CString("ANALYZETAALL"));
+    EXPECT_EQ(PublishedRequest().reportType, CString("ANALYZETAALL"));
+    EXPECT_EQ(PublishedRequest().docToOpen, CString("doc"));
+    EXPECT_EQ(PublishedRequest().command, command);
 
     // A selection that names a list key publishes it too.
     selected.listKey = selected.reportName;
     PublishSelectedLog(selected);
-    EXPECT_EQ(_csListKey, CString("20230502QServer7001.log"));
+    EXPECT_EQ(PublishedRequest().listKey, CString("20230502QServer7001.log"));
+}
+
+TEST(ReportRequest, ASeriesStartSetsItsRecordCountToZeroAndItsLaterRequestsAddToIt) {
+    AddSeriesRecords(5);  // left by an earlier series
+    ReportRequest first;
+    first.startsSeries = true;
+    PublishRequest(first);
+    EXPECT_TRUE(PublishedRequest().startsSeries);
+    EXPECT_EQ(SeriesRecordCount(), 0);
+    AddSeriesRecords(3);
+    PublishRequest(ReportRequest());  // the series' next log
+    EXPECT_FALSE(PublishedRequest().startsSeries);
+    AddSeriesRecords(2);
+    ChangePublishedRequest([](ReportRequest& r) { r.baseFolder = "/logs"; });  // a fact published meanwhile
+    EXPECT_EQ(SeriesRecordCount(), 5);
 }

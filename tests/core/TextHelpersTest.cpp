@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "core/TextHelpers.h"
 
 TEST(ExpandTabs, TabsAndControlBytesBecomeBlanks) {
@@ -67,11 +68,11 @@ TEST(FileHelpers, SizeByNameAndLogType) {
     EXPECT_EQ(GetFileSizeByName("/tmp"), 0u);
     unlink(name);
 
-    _csLogType = "keep";
+    PublishTestRequest([&](ReportRequest& req) { req.logType = "keep"; });
     SetLogTypeFromName("/logs/20230501xyz.log");
-    EXPECT_EQ(_csLogType, "keep");
+    EXPECT_EQ(PublishedRequest().logType, "keep");
     SetLogTypeFromName("/logs/20230501QServer1.log");
-    EXPECT_EQ(_csLogType, "QSERVER");
+    EXPECT_EQ(PublishedRequest().logType, "QSERVER");
     SetLogTypeFromName("/logs/qbroker_and_qserver.log");
-    EXPECT_EQ(_csLogType, "QBROKER");
+    EXPECT_EQ(PublishedRequest().logType, "QBROKER");
 }

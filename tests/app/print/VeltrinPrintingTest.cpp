@@ -17,6 +17,7 @@
 #include "app/print/PrintEngineImpl.h"
 #include "app/print/TopsReport.h"
 #include "core/RequestStrings.h"
+#include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/window/AfxRes.h"
@@ -50,8 +51,10 @@ protected:
         ASSERT_TRUE(frame->LoadFrame(IDR_VELTRINTYPE, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         app.m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOW);
-        _csReportName = "Top20_Print";
-        _csListKey = "Top20_Print";
+        PublishTestRequest([&](ReportRequest& req) {
+            req.reportName = "Top20_Print";
+            req.listKey = "Top20_Print";
+        });
         app.OpenDocumentFile("Top20_Print");
         Pump();
         view = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
@@ -81,7 +84,7 @@ protected:
         Pump();
         for (const ResourceModule* m : kModules)
             RemoveResourceModule(m);
-        _csReportName = _csListKey = "";
+        PublishTestRequest([](ReportRequest& req) { req.reportName = req.listKey = ""; });
     }
     HWND Bar() const { return ::GetDlgItem(frame->m_hWnd, AFX_IDW_PREVIEW_BAR); }
     ModalSteps::Step ClickBar(int id) {

@@ -1,0 +1,49 @@
+// What a report view keeps from one request of a series to the next: a run over several logs (a time
+// analysis or integrity check of a QBroker log's servers or of the whole tree), or a top-20 or SQL compile
+// and the populate step that lists it. The view holds one; the request that starts a series starts it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/String.h"
+
+struct ReportSeries {
+    // The text of the view's pad page, built by the passes.
+    CString padText;
+
+    // Set when the user cancels a pass of a run over several logs: the run's later logs are not read.
+    bool runCancelled = false;
+    // The logs a run over several could not read, one line each.
+    CString skippedLogs;
+    // A run's first log starts it.
+    void StartRun() {
+        runCancelled = false;
+        skippedLogs.Empty();
+    }
+
+    // Set when the user cancels a top-20 or SQL compile: its report log is gone, and the populate step
+    // that follows lists the rows read so far, writes no report log, and says so. A top-20 run's later
+    // logs are not read.
+    bool compileCancelled = false;
+    CString compileCancelNote;  // the pad's note, from the cancelled pass
+    // The logs a top-20 run could not read ("\r\n<path> (<why>)" each), said by its list step once for
+    // both halves of the run, in one message.
+    CString skippedCompiled;
+    // The logs marked not found that a top-20 run passed over ("\r\n<path>" each); said with the
+    // skipped ones.
+    CString missingCompiled;
+    // A compile's first log (every log of a one-transaction compile) starts it.
+    void StartCompile() {
+        compileCancelled = false;
+        skippedCompiled.Empty();
+        missingCompiled.Empty();
+    }
+
+    // A compile's report logs: full paths, and the file names as the marker rows show them.
+    CString xactReportLog;
+    CString sqlReportLog;
+    CString xactReportFile;
+    CString sqlReportFile;
+    int32_t xactCount = 0;  // complete transactions of the series
+    int32_t sqlCount = 0;   // SQL statements recorded
+};
