@@ -17,8 +17,11 @@
 // at the end, on the user's clock after the pass).
 //
 // BM_ItemizeSortByContent and BM_ItemizeSortByLine sort the itemize's rows by Content and by Line,
-// ascending and descending in turn (progress_calls: how often the sort told of its progress).
-//   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort keeps for keys cut from the log at once
+// BM_ItemizeSortByLineFromContent by Line from the order of a sort by Content,
+// ascending and descending in turn (progress_calls: how often the sort told of its progress; cpu_*_ms:
+// the CPU time of the sorting thread, steadier than the wall time on a loaded machine; cpu_all: of
+// every thread of the process, the sort's helper included).
+//   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort of keys cut from the log sorts at once
 //
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
@@ -44,6 +47,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -359,7 +363,9 @@ public:
 
 // The itemize's rows sorted by one column (whose caption holds `caption`), ascending and descending in
 // turn, as clicks on its header do; the pass itself is not timed.
-void SortItemizeBy(benchmark::State& state, const char* caption) {
+// from: the caption of a column the rows are sorted by (untimed) before each timed sort, so that each
+// starts from that order rather than from the order the sort before it left.
+void SortItemizeBy(benchmark::State& state, const char* caption, const char* from = nullptr) {
     const BenchLog& log = Log();
     if (!log.ok) {
         state.SkipWithError("no QServer log to analyse");
@@ -372,11 +378,15 @@ void SortItemizeBy(benchmark::State& state, const char* caption) {
     view.m_csLogType = "QSERVER";
     view.PopulateGridQServerItemizeEx(log.name.c_str(), "ROOTITEM", "ITEMIZE", "");
     gxListModel& list = host.GetList();
-    int column = -1;
-    for (int c = 0; c < list.GetColumnCount() && column < 0; ++c)
-        if (list.GetColumnName(c).Find(caption) >= 0)
-            column = c;
-    if (column < 0) {
+    auto columnOf = [&](const char* name) {
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            if (list.GetColumnName(c).Find(name) >= 0)
+                return c;
+        return -1;
+    };
+    const int column = columnOf(caption);
+    const int fromColumn = from ? columnOf(from) : -1;
+    if (column < 0 || (from && fromColumn < 0)) {
         state.SkipWithError("no such column");
         return;
     }
@@ -387,11 +397,26 @@ void SortItemizeBy(benchmark::State& state, const char* caption) {
     malloc_trim(0);
     double peak = 0;
     bool ascending = true;
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
+    auto cpuMs = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return (double)t.tv_sec * 1000 + (double)t.tv_nsec / 1e6;
+    };
+    auto threadCpuMs = [&] { return cpuMs(CLOCK_THREAD_CPUTIME_ID); };
+    std::vector<double> allCpu;
     for (auto _ : state) {
+        if (fromColumn >= 0) {
+            state.PauseTiming();
+            list.SortTextItems(fromColumn, !ascending);
+            state.ResumeTiming();
+        }
         ResetPeakRss();
         double base = CurrentMb();
+        const double cpuBefore = threadCpuMs(), allBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         double seconds = Seconds([&] { list.SortTextItems(column, ascending); });
+        cpu.push_back(threadCpuMs() - cpuBefore);
+        allCpu.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - allBefore);
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000);
         peak = std::max(peak, PeakMb() - base);
@@ -402,6 +427,11 @@ void SortItemizeBy(benchmark::State& state, const char* caption) {
     state.counters["min_ms"] = ms.front();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_min_ms"] = cpu.front();
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+    std::sort(allCpu.begin(), allCpu.end());
+    state.counters["cpu_all_median_ms"] = allCpu[allCpu.size() / 2];
     state.counters["rows"] = list.GetItemCount();
     state.counters["peak_rise_MB"] = peak;
     state.counters["progress_calls"] = progress.calls;
@@ -414,6 +444,12 @@ void BM_ItemizeSortByContent(benchmark::State& state) {
 
 void BM_ItemizeSortByLine(benchmark::State& state) {
     SortItemizeBy(state, " Line ");
+}
+
+// By Line from the order of the Content column: the rows' numbers in no order at all (a sort by Line
+// from the log's order, or the reverse of its own, only keeps or turns the rows round).
+void BM_ItemizeSortByLineFromContent(benchmark::State& state) {
+    SortItemizeBy(state, " Line ", "Content");
 }
 
 void BM_TICAnalysis(benchmark::State& state) {
@@ -471,4 +507,5 @@ BENCHMARK(BM_QServerItemizeWidened)
     ->Iterations(1);
 BENCHMARK(BM_ItemizeSortByContent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ItemizeSortByLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ItemizeSortByLineFromContent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();

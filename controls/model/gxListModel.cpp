@@ -1,6 +1,10 @@
 #include "controls/model/gxListModel.h"
 
+#include "controls/model/HelperThread.h"
+
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -8,6 +12,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -1177,25 +1183,59 @@ bool SortByKeys(std::vector<SortEntry>& entries, bool ascending, Progress& progr
     return true;
 }
 
-// Orders entries that hold a 32-bit key above each row's slot: two stable passes of sixteen bits over
-// the key, so rows with equal keys stay in their order.
-void SortByNumberKeys(uint64_t* entries, size_t n) {
-    std::unique_ptr<uint64_t[]> spread(new uint64_t[n]);
-    std::vector<size_t> count(size_t(1) << 16);
+// An array of plain values in memory of its own, not cleared: a large one takes whole huge pages where
+// the kernel gives them, so its first writes cost a fault each 2 MiB instead of each 4 KiB page (on this
+// kind of virtual machine, seconds for the tables of a sort of millions of rows).
+template <class T>
+class LargeArray {
+public:
+    static_assert(std::is_trivially_copyable_v<T>, "the array's bytes are not constructed");
+    LargeArray() = default;
+    explicit LargeArray(size_t n) { Reset(n); }
+    void Reset(size_t n) {
+        m_block = CLargeBlock();
+        size_t bytes = std::max<size_t>(n, 1) * sizeof(T);
+        if (bytes >= CChunkPool::kHugePage)
+            bytes = (bytes + CChunkPool::kHugePage - 1) & ~(CChunkPool::kHugePage - 1);
+        m_block = CLargeBlock(bytes, HugePagesByDefault());
+        m_n = n;
+    }
+    void Free() {
+        m_block = CLargeBlock();
+        m_n = 0;
+    }
+    T* data() const { return reinterpret_cast<T*>(m_block.data()); }
+    T& operator[](size_t i) const { return data()[i]; }
+    size_t size() const { return m_n; }
+
+private:
+    CLargeBlock m_block;
+    size_t m_n = 0;
+};
+
+// Orders entries that hold a key of `bits` bits above each row's slot (in the low 32 bits): stable
+// passes of at most twelve bits from the lowest up, so rows with equal keys stay in their order. The
+// result is in entries or in spread; returns where.
+uint64_t* SortByNumberKeys(uint64_t* entries, uint64_t* spread, size_t n, unsigned bits) {
+    const unsigned passes = std::max(1u, (bits + 11) / 12);
+    const unsigned width = (bits + passes - 1) / passes;
+    std::vector<size_t> count(size_t(1) << width);
+    const uint64_t mask = (uint64_t(1) << width) - 1;
     uint64_t* from = entries;
-    uint64_t* to = spread.get();
-    for (unsigned shift : {32u, 48u}) {
+    uint64_t* to = spread;
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        const unsigned shift = 32 + pass * width;
         std::fill(count.begin(), count.end(), 0);
         for (size_t i = 0; i < n; ++i)
-            ++count[(from[i] >> shift) & 0xFFFF];
+            ++count[(from[i] >> shift) & mask];
         size_t at = 0;
         for (size_t& c : count)
             at += std::exchange(c, at);
         for (size_t i = 0; i < n; ++i)
-            to[count[(from[i] >> shift) & 0xFFFF]++] = from[i];
+            to[count[(from[i] >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
-    // Two passes: the entries are back where they started.
+    return from;
 }
 
 // Keys copied into one reused buffer: each a 4-byte length and its bytes, starting at a multiple of four.
@@ -1209,13 +1249,19 @@ public:
     void Reserve(size_t n) {
         if (n > m_capacity) {
             if (!m_size)
-                m_bytes.reset();  // never two buffers at once when nothing is to be kept
-            std::unique_ptr<char[]> bytes(new char[n]);
+                m_bytes.Free();  // never two buffers at once when nothing is to be kept
+            LargeArray<char> bytes(n);
             if (m_size)
-                std::memcpy(bytes.get(), m_bytes.get(), m_size);
+                std::memcpy(bytes.data(), m_bytes.data(), m_size);
             m_bytes = std::move(bytes);
             m_capacity = n;
         }
+    }
+    // Whether a key of len bytes goes in without the buffer growing.
+    bool Fits(size_t len) const { return m_size + sizeof(uint32_t) + ((len + kAlign - 1) & ~(kAlign - 1)) <= m_capacity; }
+    void Free() {
+        m_bytes.Free();
+        m_size = m_capacity = 0;
     }
     // Where the key starts, in units of kAlign.
     uint32_t Add(std::string_view key) {
@@ -1223,7 +1269,7 @@ public:
         const size_t need = sizeof len + ((key.size() + kAlign - 1) & ~(kAlign - 1));
         if (m_size + need > m_capacity)
             Reserve(std::max(m_size + need, m_capacity + m_capacity / 2 + 4096));
-        char* p = m_bytes.get() + m_size;
+        char* p = m_bytes.data() + m_size;
         std::memcpy(p, &len, sizeof len);
         if (len)
             std::memcpy(p + sizeof len, key.data(), len);
@@ -1231,10 +1277,10 @@ public:
         m_size += need;
         return at;
     }
-    const char* Data() const { return m_bytes.get(); }
+    const char* Data() const { return m_bytes.data(); }
 
 private:
-    std::unique_ptr<char[]> m_bytes;
+    LargeArray<char> m_bytes;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };
@@ -1294,8 +1340,11 @@ public:
             const uint32_t depth = r.depth;
             const uint32_t k = depth % 7;
             if (depth > 0 && k == 0)
-                for (BufferedKey* it = r.first; it != r.last; ++it)
+                for (BufferedKey* it = r.first; it != r.last; ++it) {
+                    if (r.last - it > kAhead)
+                        Prefetch(it[kAhead], depth);
                     it->chunk = Chunk(*it, depth);
+                }
             if (size <= kInsertion) {
                 for (BufferedKey* it = r.first + 1; it < r.last; ++it) {
                     BufferedKey x = *it;
@@ -1401,6 +1450,13 @@ public:
         return true;
     }
 
+    // Asks for the cache line of a key's bytes at depth, a few entries before they are read: the entries
+    // of a range point all over the buffer.
+    static constexpr std::ptrdiff_t kAhead = 8;
+    void Prefetch(const BufferedKey& e, uint32_t depth) const {
+        __builtin_prefetch(m_bytes + (size_t)e.at * KeyBuffer::kAlign + depth);
+    }
+
 private:
     uint32_t Len(const BufferedKey& e) const {
         uint32_t len;
@@ -1432,9 +1488,10 @@ private:
     }
     // Rows with equal keys, in their order before the sort.
     bool ByPosition(BufferedKey* first, BufferedKey* last) {
-        std::sort(first, last, [this](const BufferedKey& a, const BufferedKey& b) {
-            return m_pos[a.slot] < m_pos[b.slot];
-        });
+        // Often in that order already: the rows were read in the log's order, which the first sort's is.
+        auto byPos = [this](const BufferedKey& a, const BufferedKey& b) { return m_pos[a.slot] < m_pos[b.slot]; };
+        if (!std::is_sorted(first, last, byPos))
+            std::sort(first, last, byPos);
         return m_progress.Step((uint64_t)(last - first));
     }
 
@@ -1503,6 +1560,147 @@ private:
     std::vector<uint64_t> m_heads;
     std::vector<KeyAt> m_cuts;
 };
+
+// Sorted runs of keys, kept in little room. A run is the keys of consecutive rows in the log's order,
+// sorted in the buffer and then written out compactly: of each distinct key only as many bytes as tell
+// it from its neighbours in the run (kRunMargin bytes past the longer of its common beginnings with
+// them), the whole key when that is no longer or when the key repeats in the run (a line that repeats
+// in one run likely repeats in others, where only its whole key tells equal from not); and of those
+// bytes only what the key before does not share. The rows of a key follow it as their slots. Merging
+// the runs compares these beginnings; only rows that they cannot tell apart have their keys made again.
+constexpr size_t kRunMargin = 2;
+constexpr size_t kHelpedRun = size_t(64) << 10;
+constexpr size_t kWholeRepeat = 64;
+
+std::string_view BufferKey(const char* bytes, const BufferedKey& e) {
+    uint32_t len;
+    const char* p = bytes + (size_t)e.at * KeyBuffer::kAlign;
+    std::memcpy(&len, p, sizeof len);
+    return {p + sizeof len, len};
+}
+
+size_t CommonBeginning(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return i + (size_t)(std::countr_zero(x ^ y) / 8);
+        i += 8;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+struct RunPlace {
+    size_t begin, end;  // in the store
+    uint32_t base;      // the first slot of the run; rows keep theirs less this
+    uint8_t slotBytes;
+};
+
+// Writes the sorted entries as a run at the end of the store; false when it has no room for them.
+bool WriteRun(const char* keys, const BufferedKey* e, size_t n, uint32_t base, uint32_t last, char* store,
+              size_t capacity, size_t& used, std::vector<RunPlace>& runs) {
+    const uint32_t span = last - base;
+    const uint8_t slotBytes = span < (1u << 8) ? 1 : span < (1u << 16) ? 2 : span < (1u << 24) ? 3 : 4;
+    const size_t begin = used;
+    size_t kept = 0;      // bytes kept of the key before
+    size_t withPrev = 0;  // this key's common beginning with the one before
+    for (size_t j = 0; j < n;) {
+        const std::string_view key = BufferKey(keys, e[j]);
+        size_t k = j + 1, withNext = 0;
+        for (; k < n; ++k) {
+            if (k + 8 < n)
+                __builtin_prefetch(keys + (size_t)e[k + 8].at * KeyBuffer::kAlign);
+            const std::string_view next = BufferKey(keys, e[k]);
+            withNext = CommonBeginning(key, next);
+            if (withNext != key.size() || next.size() != key.size())
+                break;
+        }
+        if (k == n)
+            withNext = 0;
+        const size_t rows = k - j;
+        size_t keep = std::min(key.size(), std::max(withPrev, withNext) + 1 + kRunMargin);
+        const size_t shared = std::min({withPrev, kept, keep});
+        if (rows > 1 && key.size() - shared <= kWholeRepeat)
+            keep = key.size();
+        const size_t need = 15 + (keep - shared) + rows * slotBytes;
+        if (need > capacity - used)
+            return false;
+        used += PutVarint(store + used, (uint32_t)((keep - shared) << 1 | (keep == key.size() ? 1 : 0)));
+        used += PutVarint(store + used, (uint32_t)shared);
+        used += PutVarint(store + used, (uint32_t)(rows - 1));
+        std::memcpy(store + used, key.data() + shared, keep - shared);
+        used += keep - shared;
+        for (size_t m = j; m < k; ++m) {
+            const uint32_t d = e[m].slot - base;
+            std::memcpy(store + used, &d, slotBytes);  // little-endian
+            used += slotBytes;
+        }
+        kept = keep;
+        withPrev = withNext;
+        j = k;
+    }
+    runs.push_back(RunPlace{begin, used, base, slotBytes});
+    return true;
+}
+
+// Reads a run back row by row: the beginning kept of the row's key, whether that is the whole key, and
+// the row's slot. The whole key, once made again for a comparison, is kept while the rows share it.
+class RunCursor {
+public:
+    RunCursor(const char* store, const RunPlace& place)
+        : m_p(store + place.begin), m_end(store + place.end), m_base(place.base), m_slotBytes(place.slotBytes) {}
+    // Moves to the next row; false past the last.
+    bool Next() {
+        if (m_left == 0) {
+            if (m_p == m_end)
+                return false;
+            const uint32_t head = GetVarint(m_p);
+            const uint32_t shared = GetVarint(m_p);
+            m_left = GetVarint(m_p) + 1;
+            m_kept.resize(shared);
+            m_kept.append(m_p, head >> 1);
+            m_p += head >> 1;
+            m_whole = head & 1;
+            m_haveKey = false;
+        }
+        --m_left;
+        uint32_t d = 0;
+        std::memcpy(&d, m_p, m_slotBytes);
+        m_p += m_slotBytes;
+        slot = m_base + d;
+        return true;
+    }
+    std::string_view Kept() const { return m_kept; }
+    bool Whole() const { return m_whole; }
+    // The whole key, made by make(slot) the first time it is asked for.
+    template <class Make>
+    std::string_view Key(Make&& make) {
+        if (m_whole)
+            return m_kept;
+        if (!m_haveKey) {
+            m_key.assign(make(slot));
+            m_haveKey = true;
+        }
+        return m_key;
+    }
+    uint32_t slot = 0;
+    uint32_t pos = 0;  // the row's position before the sort, kept by the merge
+
+private:
+    const char* m_p;
+    const char* m_end;
+    uint32_t m_base;
+    uint8_t m_slotBytes;
+    uint32_t m_left = 0;  // rows of the current key still to come
+    std::string m_kept, m_key;
+    bool m_whole = false;
+    bool m_haveKey = false;
+};
 }  // namespace
 
 std::string_view gxListModel::SortKeyAt(uint32_t slot, int nCol, KeyRule rule, char* buf) const {
@@ -1515,8 +1713,9 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
     // A number of at most kKeyWidth digits zero-fills to a key that orders as its value does (an empty
     // cell as 0); one other key anywhere and the rows are sorted by their key texts instead (the entries
     // are not cleared first: a text column stops at its first row).
-    std::unique_ptr<uint64_t[]> entries(new uint64_t[count]);
+    LargeArray<uint64_t> entries(count);
     bool numbers = true;
+    uint64_t most = 0;
     auto keyAt = [&](size_t i) {
         if (!numbers || progress.Stopped())
             return;
@@ -1530,9 +1729,8 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
         uint64_t value = 0;
         for (char c : text)
             value = value * 10 + (uint64_t)(c - '0');
-        if (!bAscending)
-            value = 0xFFFFFFFFu - value;
-        // The slot rides below the key: the passes are stable, so equal keys stay in position order.
+        most = std::max(most, value);
+        // The slot rides below the value: the passes are stable, so equal values stay in position order.
         entries[i] = value << 32 | (uint64_t)order[i];
         progress.Step();
     };
@@ -1546,11 +1744,32 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
         return Sorted::kNotNumbers;
     if (progress.Stopped())
         return Sorted::kCancelled;
-    SortByNumberKeys(entries.get(), count);
+    // Rows already in the order asked keep it; rows in the strict reverse of it (a second click on the
+    // header) only turn round. Otherwise the values are sorted, going down as their distance from the
+    // largest going up.
+    bool inOrder = true, reversed = true;
+    for (size_t i = 1; i < count && (inOrder || reversed); ++i) {
+        const uint64_t a = entries[i - 1] >> 32, b = entries[i] >> 32;
+        inOrder = inOrder && (bAscending ? a <= b : a >= b);
+        reversed = reversed && (bAscending ? a > b : a < b);
+    }
+    if (inOrder)
+        return progress.Step(count) ? Sorted::kDone : Sorted::kCancelled;
+    if (reversed) {
+        if (!progress.Step(count))
+            return Sorted::kCancelled;
+        std::reverse(order, order + count);
+        return Sorted::kDone;
+    }
+    if (!bAscending)
+        for (size_t i = 0; i < count; ++i)
+            entries[i] = (most - (entries[i] >> 32)) << 32 | (entries[i] & 0xFFFFFFFFu);
+    LargeArray<uint64_t> spread(count);
+    const uint64_t* sorted = SortByNumberKeys(entries.data(), spread.data(), count, (unsigned)std::bit_width(most));
     if (!progress.Step(count))
         return Sorted::kCancelled;
     for (size_t i = 0; i < count; ++i)
-        order[i] = (uint32_t)entries[i];
+        order[i] = (uint32_t)sorted[i];
     return Sorted::kDone;
 }
 
@@ -1639,10 +1858,11 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
     // batch reads the log once more: a sixth of the keys at a time, in at least kMinSortBuffer, and
     // within what keeps the whole sort under kSortMemory.
     const size_t fixed = (sizeof(uint32_t) + sizeof(uint8_t)) * slots;
+    const size_t memory = m_nSortMemoryBytes ? m_nSortMemoryBytes : kSortMemory;
     const size_t budget =
         m_nSortBufferBytes ? m_nSortBufferBytes
                            : std::max(kMinSortBuffer, std::min((size_t)(estimate / kSortBatches),
-                                                                kSortMemory > fixed ? kSortMemory - fixed : 0));
+                                                                memory > fixed ? memory - fixed : 0));
     Splitters splitters(bAscending);
     if (estimate > (double)budget && samples.size() > 1) {
         std::sort(samples.begin(), samples.end(), [&](const KeyAt& a, const KeyAt& b) {
@@ -1754,6 +1974,212 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
     return Sorted::kDone;
 }
 
+gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t* order, size_t count,
+                                               bool bAscending, SortProgress& progress) {
+    const size_t slots = m_rows.size();
+    LargeArray<uint32_t> posOfSlot(slots);
+    std::fill_n(posOfSlot.data(), slots, UINT32_MAX);
+    for (size_t i = 0; i < count; ++i)
+        posOfSlot[order[i]] = (uint32_t)i;
+    const size_t memory = m_nSortMemoryBytes ? m_nSortMemoryBytes : kSortMemory;
+    const size_t bufferBytes = m_nSortBufferBytes ? m_nSortBufferBytes : kRunBuffer;
+    const size_t fixed = sizeof(uint32_t) * slots + bufferBytes;
+    const size_t storeBytes = memory > fixed ? memory - fixed : 0;
+
+    // Two buffers, each a quarter for the entries and the rest for the keys: while a helper thread sorts
+    // one and writes its run, this thread reads the next rows' keys into the other.
+    struct RunBuffer {
+        KeyBuffer keys;
+        LargeArray<BufferedKey> entries;
+        size_t n = 0;
+        uint32_t base = 0, last = 0;
+    };
+    RunBuffer buffers[2];
+    for (RunBuffer& b : buffers) {
+        b.keys.Reserve(bufferBytes - bufferBytes / 4);
+        b.entries.Reset(std::max<size_t>(1, bufferBytes / 4 / sizeof(BufferedKey)));
+    }
+    LargeArray<char> store;
+    size_t used = 0;
+    std::vector<RunPlace> runs;
+    bool noRoom = false;
+    progress.AddTotal(2 * (uint64_t)count);
+    // Sorts a buffer's rows; writes them as a run unless it is the only one.
+    auto sortRun = [&](RunBuffer& b, auto& steps, bool write) {
+        BatchSort<std::remove_reference_t<decltype(steps)>> sorter(b.keys.Data(), posOfSlot.data(), bAscending,
+                                                                   steps);
+        for (size_t i = 0; i < b.n; ++i)
+            b.entries[i].chunk = sorter.Chunk(b.entries[i], 0);  // in the order read: the keys' order
+        if (!sorter.Run(b.entries.data(), b.entries.data() + b.n))
+            return false;
+        if (!write)
+            return true;
+        if (!store.size())
+            store.Reset(storeBytes);
+        if (!WriteRun(b.keys.Data(), b.entries.data(), b.n, b.base, b.last, store.data(), store.size(), used, runs))
+            noRoom = true;
+        b.n = 0;
+        b.keys.Clear();
+        return true;
+    };
+    // A small run is sorted sooner than a thread is started.
+    static const bool helperWanted = HelperWanted("VELTRIN_SORT_HELPER");
+    const bool helped = helperWanted && bufferBytes >= kHelpedRun;
+    std::atomic<bool> stopHelper{false};
+    std::thread helper;
+    size_t helperRows = 0;
+    struct HelperSteps {
+        const std::atomic<bool>& stop;
+        bool Step(uint64_t = 1) { return !stop.load(std::memory_order_relaxed); }
+    };
+    // Waits for the run in the helper's hands; false when the sort stops (the observer's word, or no room).
+    auto awaitHelper = [&] {
+        if (helper.joinable()) {
+            helper.join();
+            if (!progress.Step(std::exchange(helperRows, 0)))
+                return false;
+        }
+        return !noRoom;
+    };
+    struct Joiner {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Joiner() {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{stopHelper, helper};
+    auto stopped = [&] { return noRoom ? Sorted::kNoRoom : Sorted::kCancelled; };
+
+    // One read of the rows in the log's order makes the runs.
+    char made[kMaxMadeKey];
+    std::string held;
+    RunBuffer* filling = &buffers[0];
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        if (posOfSlot[slot] == UINT32_MAX)
+            continue;
+        std::string_view key = SortKeyAt(slot, nCol, rule, made);
+        if (filling->n > 0 && (filling->n == filling->entries.size() || !filling->keys.Fits(key.size()))) {
+            held.assign(key);  // the observer may have cells made meanwhile
+            key = held;
+            if (!awaitHelper())
+                return stopped();
+            bool handed = false;
+            if (helped) {
+                try {
+                    helper = std::thread([&, b = filling] {
+                        SetHelperThreadPolicy();
+                        HelperSteps steps{stopHelper};
+                        sortRun(*b, steps, true);
+                    });
+                    helperRows = filling->n;
+                    filling = filling == &buffers[0] ? &buffers[1] : &buffers[0];
+                    handed = true;
+                } catch (const std::system_error&) {
+                    // No thread to be had: this one sorts the run.
+                }
+            }
+            if (!handed && (!sortRun(*filling, progress, true) || noRoom))
+                return stopped();
+        }
+        if (filling->n == 0)
+            filling->base = slot;
+        filling->last = slot;
+        filling->entries[filling->n++] = BufferedKey{0, filling->keys.Add(key), slot};
+        if (!progress.Step())
+            return stopped();
+    }
+    if (!awaitHelper())
+        return stopped();
+    const bool one = runs.empty();
+    if (!sortRun(*filling, progress, !one) || noRoom)
+        return stopped();
+    if (one) {
+        // Every key in one run: its order is the order.
+        for (size_t i = 0; i < filling->n; ++i)
+            order[i] = filling->entries[i].slot;
+        return Sorted::kDone;
+    }
+    for (RunBuffer& b : buffers) {
+        b.keys.Free();
+        b.entries.Free();
+    }
+
+    // The merge: a tournament of the runs' current rows, whose winner is the next row of the order.
+    std::vector<RunCursor> cursors;
+    cursors.reserve(runs.size());
+    for (const RunPlace& place : runs) {
+        cursors.emplace_back(store.data(), place);
+        cursors.back().Next();
+        cursors.back().pos = posOfSlot[cursors.back().slot];
+    }
+    auto makeKey = [&](uint32_t slot) { return SortKeyAt(slot, nCol, rule, made); };
+    auto before = [&](RunCursor& a, RunCursor& b) {
+        const std::string_view ka = a.Kept(), kb = b.Kept();
+        const size_t common = std::min(ka.size(), kb.size());
+        int c = common ? std::memcmp(ka.data(), kb.data(), common) : 0;
+        if (c == 0) {
+            if (ka.size() != kb.size() ? (ka.size() < kb.size() ? a.Whole() : b.Whole())
+                                       : (a.Whole() || b.Whole())) {
+                // A whole key that the other's beginning goes on from (or goes on as far as, the other
+                // being longer) comes first; two whole keys alike are equal.
+                if (ka.size() != kb.size())
+                    c = ka.size() < kb.size() ? -1 : 1;
+                else
+                    c = a.Whole() == b.Whole() ? 0 : a.Whole() ? -1 : 1;
+            } else {
+                c = a.Key(makeKey).compare(b.Key(makeKey));
+            }
+        }
+        if (c != 0)
+            return bAscending ? c < 0 : c > 0;
+        return a.pos < b.pos;
+    };
+    const size_t r = cursors.size();
+    std::vector<uint8_t> spent(r, 0);
+    auto wins = [&](size_t a, size_t b) {
+        if (spent[a] || spent[b])
+            return !spent[a];
+        return before(cursors[a], cursors[b]);
+    };
+    std::vector<size_t> loser(r), winner(2 * r);
+    for (size_t i = 0; i < r; ++i)
+        winner[r + i] = i;
+    for (size_t node = r - 1; node >= 1; --node) {
+        const size_t a = winner[2 * node], b = winner[2 * node + 1];
+        const bool aWins = wins(a, b);
+        winner[node] = aWins ? a : b;
+        loser[node] = aWins ? b : a;
+    }
+    size_t top = winner[1];
+    progress.AddTotal(count);
+    for (size_t out = 0; out < count; ++out) {
+        order[out] = cursors[top].slot;
+        if (!progress.Step()) {
+            // Put back the order the rows had, or when rows came or went meanwhile, each row once.
+            if (!progress.RowsChanged()) {
+                for (uint32_t slot = 0; slot < slots; ++slot)
+                    if (posOfSlot[slot] != UINT32_MAX)
+                        order[posOfSlot[slot]] = slot;
+            } else {
+                RepairOrder();
+            }
+            return Sorted::kCancelled;
+        }
+        if (cursors[top].Next())
+            cursors[top].pos = posOfSlot[cursors[top].slot];
+        else
+            spent[top] = 1;
+        size_t w = top;
+        for (size_t node = (top + r) / 2; node >= 1; node /= 2)
+            if (wins(loser[node], w))
+                std::swap(loser[node], w);
+        top = w;
+    }
+    return Sorted::kDone;
+}
+
 void gxListModel::RepairOrder() {
     // Each row once: a position that repeats a row shown above it takes a row shown nowhere.
     uint32_t* order = m_order.Contiguous();
@@ -1801,7 +2227,9 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
         sorted = SortByNumbers(nCol, order, count, bAscending, progress);
     if (sorted == Sorted::kNotNumbers)
         sorted = m_nLogRows == 0 ? SortByStoredKeys(nCol, rule, order, count, bAscending, progress)
-                                 : SortByKeyBatches(nCol, rule, order, count, bAscending, progress);
+                                 : SortByKeyRuns(nCol, rule, order, count, bAscending, progress);
+    if (sorted == Sorted::kNoRoom)  // keys that keep too much of themselves in their runs
+        sorted = SortByKeyBatches(nCol, rule, order, count, bAscending, progress);
     m_bSorting = false;
     m_bSortCancelled = sorted == Sorted::kCancelled;
     if (m_pObserver) {

@@ -277,9 +277,12 @@ public:
     bool WasSortCancelled() const { return m_bSortCancelled; }
     // How long a sort runs before the observer hears of its progress, in milliseconds.
     void SetSortProgressDelay(int nMilliseconds) { m_nSortProgressDelay = nMilliseconds; }
-    // The bytes a sort of keys cut from the log keeps at once for them (0: a sixth of the keys, at least
-    // kMinSortBuffer, and within kSortMemory with the sort's tables); a small buffer sorts in many batches.
+    // The bytes a sort of keys cut from the log sorts at once (0: kRunBuffer), in each of its two
+    // buffers; a small buffer makes many runs to merge.
     void SetSortBufferBytes(size_t nBytes) { m_nSortBufferBytes = nBytes; }
+    // The most such a sort keeps besides the order table (0: kSortMemory). Keys whose runs need more
+    // room than that are sorted in batches that read the log again for each.
+    void SetSortMemoryBytes(size_t nBytes) { m_nSortMemoryBytes = nBytes; }
     static constexpr size_t kSortMemory = size_t(150) << 20;
     int GetSortColumn() const { return m_nSortColumn; }
     bool IsSortAscending() const { return m_bSortAscending; }
@@ -413,13 +416,19 @@ private:
     int InsertLastRow(int nItem);
     static KeyRule RuleFor(const CString& csCaptionUpper);
     class SortProgress;
-    enum class Sorted { kDone, kNotNumbers, kCancelled };
+    enum class Sorted { kDone, kNotNumbers, kCancelled, kNoRoom };
     // Sorts rows order[0..count) by their cells as numbers when every cell is a number of at most the key
     // width's digits (the order their zero-filled keys give); kNotNumbers, with nothing moved, otherwise.
     Sorted SortByNumbers(int nCol, uint32_t* order, size_t count, bool bAscending, SortProgress& progress);
     // Sorts by keys that point at the text rows' stored cells (only made keys are kept).
     Sorted SortByStoredKeys(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
                             SortProgress& progress);
+    // Sorts by keys made from the rows (cut from the log) in one read of them in the log's order: runs
+    // of rows are sorted in one reused buffer and kept in little room (the beginnings of their keys that
+    // tell them apart), then merged; rows whose beginnings tie have their keys made again. kNoRoom, with
+    // nothing moved, when the runs need more than the sort's memory.
+    Sorted SortByKeyRuns(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
+                         SortProgress& progress);
     // Sorts by keys made again from the rows (cut from the log) in batches that fit one reused buffer:
     // the rows are cut into ranges at sampled rows; one read of the log gives each row its range and
     // fills the first batch of ranges, and each further batch is read in the log's order into the same
@@ -427,6 +436,8 @@ private:
     Sorted SortByKeyBatches(int nCol, KeyRule rule, uint32_t* order, size_t count, bool bAscending,
                             SortProgress& progress);
     static constexpr size_t kMinSortBuffer = size_t(32) << 20;
+    // A run's buffer: small enough that its keys stay in the processor's cache while they are sorted.
+    static constexpr size_t kRunBuffer = size_t(8) << 20;
     static constexpr double kSortBatches = 6;
     static constexpr size_t kSortSamples = 8192;
     static constexpr size_t kMaxSortRanges = 255;
@@ -458,6 +469,7 @@ private:
     uint32_t m_nRowChanges = 0;  // rows added, all deleted or their cells moved, as a running sort looks for
     int m_nSortProgressDelay = 1000;
     size_t m_nSortBufferBytes = 0;
+    size_t m_nSortMemoryBytes = 0;
     COLORREF m_crEvenRow = kEvenRowColor;
     COLORREF m_crOddRow = kOddRowColor;
     bool m_bStripe = true;

@@ -288,6 +288,45 @@ TEST_F(LogRows, SortsInBatchesGiveTheOrderOfTheKeys) {
     }
 }
 
+// The sort keeps of each key in its runs only the beginning that tells it from its neighbours there:
+// keys that begin alike for longer than that in other runs, lines that come once in each run, keys that
+// end where another's kept beginning does, and empty ones are ordered by their whole keys; keys that
+// take too much room in their runs are sorted in batches instead, in the same order.
+TEST_F(LogRows, RunsOrderKeysTheirKeptBeginningsCannotTellApart) {
+    std::vector<std::string> lines;
+    const std::string shared(100, 'p');
+    for (int i = 0; i < 2500; ++i) {
+        const int r = (i * 7919) % 2503;
+        if (r % 11 == 0)
+            lines.push_back(r % 2 ? "" : shared);
+        else if (r % 3 == 0)
+            lines.push_back(shared + std::to_string(r % 37));  // once or twice in a run of about 20 rows
+        else if (r % 3 == 1)
+            lines.push_back(shared + std::to_string(r % 37) + std::string(r % 5, 'q'));
+        else
+            lines.push_back(std::string(r % 40, 'p') + (r % 4 ? "p" : "o"));
+    }
+    MakeRows(lines);
+    struct Case {
+        size_t buffer;
+        size_t memory;  // 0: the default
+        bool up;
+    } cases[] = {{2048, 0, true}, {2048, 0, false}, {300, 0, true}, {65536, 0, false}, {2048, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("buffer " + std::to_string(c.buffer) + " memory " + std::to_string(c.memory) +
+                     (c.up ? " up" : " down"));
+        list_.SetSortBufferBytes(c.buffer);
+        list_.SetSortMemoryBytes(c.memory);
+        ASSERT_TRUE(list_.SortTextItems(1, FALSE));
+        std::vector<std::string> keys;
+        for (int r = 0; r < list_.GetItemCount(); ++r)
+            keys.push_back(list_.GetSortKey(r, 2).str());
+        const std::vector<std::string> want = StableOrder(Column(0), keys, c.up);
+        ASSERT_TRUE(list_.SortTextItems(2, c.up));
+        EXPECT_EQ(Column(0), want);
+    }
+}
+
 // A sort the observer stops at any point leaves the rows in the order they had, and SortByColumn then
 // remembers nothing; one it lets run sorts.
 TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
