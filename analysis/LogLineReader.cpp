@@ -239,8 +239,9 @@ BOOL LogLineReader::Open(LPCTSTR path) {
 void LogLineReader::StartReadAhead() {
     m_ahead = std::make_unique<ReadAhead>();
     ReadAhead& ra = *m_ahead;
-    // One region for the blocks' bytes: with huge pages a few faults map it all in, and the region an
-    // earlier reader gave back none (its bytes are that reading's, past every block's end as well).
+    // One region for the blocks' bytes: with huge pages a few faults map it all in; a region an earlier
+    // reading gave back takes none (its bytes are that reading's until read over, past each block's end
+    // too, where the scans look but never match).
     const size_t bytes = ReadAhead::kBlocksAhead * ReadAhead::kStride;
     const size_t huge = CChunkPool::kHugePage;
     ra.region = LargeBlockCache::Take((bytes + huge - 1) / huge * huge, HugePagesByDefault());

@@ -176,7 +176,10 @@ void CLogPass::Progress(long lineNumber, int32_t rows) {
     // times a second on a large log.
     std::string& text = m_progressText.str();
     if (m_progressFormat.IsEmpty())
-        text.assign(m_waitText.str()).append(1, '\n').append(CDecimalText(lineNumber).View()).append(" lines processed");
+        text.assign(m_waitText.str())
+            .append(1, '\n')
+            .append(CDecimalText(lineNumber).View())
+            .append(" lines processed");
     else
         text = FormatString(m_progressFormat, m_countInText ? (long)rows : lineNumber);
     ShowProgress(m_progressText, lineNumber, rows);

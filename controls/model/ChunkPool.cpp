@@ -183,7 +183,7 @@ void CChunkPool::NewSlab(size_t nBytes) {
         if (m_spare.data())
             m_slabs.push_back(std::move(m_spare));
         else
-            m_slabs.push_back(LargeBlockCache::Take(nBytes, m_huge));  // the thread found no memory: this one says so
+            m_slabs.push_back(LargeBlockCache::Take(nBytes, m_huge));  // the thread found no memory: this says so
         m_spareTicket = m_prefaulter->Post([this, huge = m_huge] {
             try {
                 // A slab a closed list gave back has its pages in place: mapping them in costs little.
