@@ -11,7 +11,7 @@
 
 // The conversion buffer is the caller's allocation, made here: the thread itself allocates nothing.
 CFileWriterThread::CFileWriterThread(CStdioFile& file)
-    : m_file(file), m_converted(LargeBlockCache::Take(2 * kBufferSize, HugePagesByDefault())),
+    : m_file(file), m_converted(2 * kBufferSize, HugePagesByDefault()),
       m_releaseCache(HelperWanted("VELTRIN_REPORT_CACHE")) {
     static const bool threaded = HelperWanted("VELTRIN_REPORT_WRITER");
     if (threaded)
@@ -20,26 +20,14 @@ CFileWriterThread::CFileWriterThread(CStdioFile& file)
 
 CFileWriterThread::~CFileWriterThread() {
     Hand();
-    if (!m_thread.joinable()) {
-        KeepBuffers();
+    if (!m_thread.joinable())
         return;
-    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     m_changed.notify_all();
     m_thread.join();
-    KeepBuffers();
-}
-
-void CFileWriterThread::KeepBuffers() {
-    // For the next report log: their pages are in place.
-    if (m_pending.capacity == kBufferSize)
-        LargeBlockCache::Give(std::move(m_pending.block));
-    for (Buffer& b : m_spare)
-        LargeBlockCache::Give(std::move(b.block));
-    LargeBlockCache::Give(std::move(m_converted));
 }
 
 char* CFileWriterThread::Copy(char* to, std::string_view from) {
@@ -53,7 +41,7 @@ char* CFileWriterThread::Claim(size_t size, bool text) {
         Hand();
     if (m_pending.capacity < size) {  // the first buffer, or one of its own for a text larger than that
         m_pending.capacity = std::max(size, kBufferSize);
-        m_pending.block = LargeBlockCache::Take(m_pending.capacity, HugePagesByDefault());
+        m_pending.block = CLargeBlock(m_pending.capacity, HugePagesByDefault());
     }
     m_pending.text = text;
     return m_pending.bytes() + m_pending.size;
@@ -102,7 +90,7 @@ void CFileWriterThread::Hand() {
     }
     m_changed.notify_all();
     if (next.capacity < kBufferSize) {
-        next.block = LargeBlockCache::Take(kBufferSize, HugePagesByDefault());
+        next.block = CLargeBlock(kBufferSize, HugePagesByDefault());
         next.capacity = kBufferSize;
     }
     next.size = 0;

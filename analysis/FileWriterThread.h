@@ -66,8 +66,6 @@ private:
     };
     static char* Copy(char* to, std::string_view from);
     void Hand();
-    // Gives the buffers to LargeBlockCache once the thread has ended.
-    void KeepBuffers();
     void Run();
     void Write(const Buffer& buffer);
     // Sends the stretch just filled to the disk and drops the one before it from the page cache.
