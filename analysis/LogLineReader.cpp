@@ -239,10 +239,12 @@ BOOL LogLineReader::Open(LPCTSTR path) {
 void LogLineReader::StartReadAhead() {
     m_ahead = std::make_unique<ReadAhead>();
     ReadAhead& ra = *m_ahead;
-    // One region for the blocks' bytes: with huge pages a few faults map it all in.
+    // One region for the blocks' bytes: with huge pages a few faults map it all in; a region an earlier
+    // reading gave back takes none (its bytes are that reading's until read over, past each block's end
+    // too, where the scans look but never match).
     const size_t bytes = ReadAhead::kBlocksAhead * ReadAhead::kStride;
     const size_t huge = CChunkPool::kHugePage;
-    ra.region = CLargeBlock((bytes + huge - 1) / huge * huge, HugePagesByDefault());
+    ra.region = LargeBlockCache::Take((bytes + huge - 1) / huge * huge, HugePagesByDefault());
     if (!ra.region.Mapped())
         std::memset(ra.region.data(), 0, ra.region.size());  // as a block's own bytes start
     for (size_t i = 0; i < ReadAhead::kBlocksAhead; ++i) {
@@ -316,6 +318,7 @@ void LogLineReader::StopReadAhead() {
         m_ahead->scanner.join();
     if (m_cur)
         m_cur->data.Own();  // its bytes stay readable once the region is gone
+    LargeBlockCache::Give(std::move(m_ahead->region));
     m_ahead.reset();
 }
 
@@ -658,16 +661,14 @@ size_t LogLineReader::NextHitIndex() {
     return hit == std::string_view::npos ? b.ends.size() : LineEndAfter(b, m_endIdx, hit);
 }
 
-BOOL LogLineReader::NextHitLine(std::string_view& line, long stopAt) {
+BOOL LogLineReader::NextHitLineSlow(std::string_view& line) {
+    const BOOL got = NextLineSlow(line);
+    m_hitLine = line;
+    return got;
+}
+
+BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
     m_lineMarkersKnown = false;
-    if (m_markers.empty()) {
-        // Through a local: reading back the two words just stored in `line` as one stalls.
-        std::string_view next;
-        const BOOL got = NextLine(next);
-        line = next;
-        m_hitLine = next;
-        return got;
-    }
     for (;;) {
         const Block& b = *m_cur;
         if (m_endIdx < b.ends.size() && m_status == Reading && !Halted()) {

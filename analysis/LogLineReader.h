@@ -80,7 +80,26 @@ public:
     // progress step still meets that line); the lines in between are counted, not delivered. Lines
     // wholly inside a block are found by one scan of the block for all markers at once; a line that
     // spans blocks is tested on its own. Status, line ends and numbers are exactly NextLine's.
-    BOOL NextHitLine(std::string_view& line, long stopAt = 0);
+    BOOL NextHitLine(std::string_view& line, long stopAt = 0) {
+        if (!m_markers.empty())
+            return NextMarkedLine(line, stopAt);
+        // Every line is a hit: NextLine's common case, inline, as most passes take it for every line of
+        // a log. The view is made in registers and stored word by word: a view kept in memory (its
+        // address given to the slow path) is copied as one wide word, which waits for the two narrow
+        // stores just made to it.
+        m_lineMarkersKnown = false;
+        Block& b = *m_cur;
+        if (m_endIdx < b.ends.size() && m_status == Reading && (!m_continue || *m_continue)) {
+            const size_t lf = b.ends[m_endIdx++];
+            const std::string_view next = LineIn(b.data.data(), m_pos, lf);
+            m_pos = lf + 1;
+            ++m_lineNumber;
+            line = next;
+            m_hitLine = next;
+            return TRUE;
+        }
+        return NextHitLineSlow(line);
+    }
     // TRUE when the text holds any of the markers.
     BOOL HoldsMarker(std::string_view text) const;
     // Counts the lines left without delivering them (same line ends); the reader is then at the
@@ -175,6 +194,10 @@ private:
     std::string_view CarriedLine(bool whole);
     // The lines from index `fromLine` on, the first starting at `fromPos`, that hold a marker.
     void ComputeHits(Block& b, size_t fromLine, size_t fromPos) const;
+    // NextHitLine without markers when the line starts or ends in another block, or the reading has ended.
+    BOOL NextHitLineSlow(std::string_view& line);
+    // NextHitLine with markers set.
+    BOOL NextMarkedLine(std::string_view& line, long stopAt);
     // LineMarkers when the scan ahead has not found them.
     uint32_t FindLineMarkers();
     // The markers a text holds, as LineMarkers gives them.

@@ -160,10 +160,6 @@ BOOL CLogPass::KeepLogForRows(std::unique_ptr<gxLogRowCells> cells) {
     return TRUE;
 }
 
-BOOL CLogPass::NextLine(std::string_view& line) {
-    return m_reader.NextHitLine(line, m_nextStep);
-}
-
 void CLogPass::StepReached(int32_t rows) {
     // Every line whose number is a multiple of the step, without a division per line.
     long line = m_reader.GetLineNumber();
@@ -176,12 +172,17 @@ void CLogPass::StepReached(int32_t rows) {
 }
 
 void CLogPass::Progress(long lineNumber, int32_t rows) {
-    CString text;
+    // "<wait text>\n%ld lines processed", made in a text that keeps its buffer: a step is thousands of
+    // times a second on a large log.
+    std::string& text = m_progressText.str();
     if (m_progressFormat.IsEmpty())
-        text.Format("%s\n%ld lines processed", (LPCTSTR)m_waitText, lineNumber);
+        text.assign(m_waitText.str())
+            .append(1, '\n')
+            .append(CDecimalText(lineNumber).View())
+            .append(" lines processed");
     else
         text = FormatString(m_progressFormat, m_countInText ? (long)rows : lineNumber);
-    ShowProgress(text, lineNumber, rows);
+    ShowProgress(m_progressText, lineNumber, rows);
 }
 
 void CLogPass::ShowProgress(LPCTSTR text, long lineNumber, int32_t rows) {

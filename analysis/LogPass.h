@@ -63,7 +63,7 @@ public:
     BOOL OpenLog();
     // The next line; FALSE at the end, on Cancel, or on a read failure. With markers set, only the lines
     // that hold one, and the lines at which Step reports progress.
-    BOOL NextLine(std::string_view& line);
+    BOOL NextLine(std::string_view& line) { return m_reader.NextHitLine(line, m_nextStep); }
     // The texts without which a line does nothing in the pass (set before Open): NextLine passes the
     // other lines over, found by one scan per read block. Step must then be called after every line.
     // With `classify`, LineMarkers gives the markers each delivered line holds (bit i: the i-th).
@@ -170,6 +170,7 @@ private:
     long m_fixedStep = 0;
     long m_shortStep = 100;
     CString m_progressFormat;
+    CString m_progressText;  // the last step's message
     bool m_countInText = false;
     long m_nextStep = 1000;  // the next line number that is a multiple of the step
     std::unique_ptr<IAnalysisWait> m_wait;

@@ -1,5 +1,7 @@
 #include "analysis/VeltrinAnalysis.h"
 
+#include "analysis/DecimalText.h"
+
 #include <cstdarg>
 
 #include "core/RequestStrings.h"
@@ -33,7 +35,7 @@ ReportRequest CVeltrinAnalysis::RowRequest() {
 }
 
 void CVeltrinAnalysis::ShowRecordCount(int32_t count) {
-    _csRecordsText.Format(" Records: %d", count);
+    _csRecordsText.str().assign(" Records: ").append(CDecimalText(count).View());
     m_pHost->SetRecordsPane(_csRecordsText);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,13 @@ DashTags FindDashTags(std::string_view line) {
     return tags;
 }
 
+// Whether the `size` bytes at p begin with the tag: a compare of a known length, done in place (a
+// string_view's starts_with is a call per tag on nearly every line of a log).
+template <size_t N>
+inline bool BeginsWith(const char* p, size_t size, const char (&tag)[N]) {
+    return size >= N - 1 && std::memcmp(p, tag, N - 1) == 0;
+}
+
 // What the "--" of a raw line say, as they would on its expanded line: "--" survives the expansion
 // unchanged, and a printable byte is the same byte once expanded, so a "--", a blank and a tag word on the
 // raw line are that tag on the expanded line, and a "--" followed by another printable byte is none. Only
@@ -83,10 +91,11 @@ RawDashes ReadDashes(std::string_view raw, CExpandedLine& expander) {
             return false;
         const unsigned char after = (unsigned char)bytes[at + 2];
         if (after == ' ') {
-            const std::string_view tail(bytes + at + 3, size - at - 3);
-            bind = bind || tail.starts_with("Bind");
-            start = start || tail.starts_with("START:");
-            end = end || tail.starts_with("END:");
+            const char* const tail = bytes + at + 3;
+            const size_t left = size - at - 3;
+            bind = bind || BeginsWith(tail, left, "Bind");
+            start = start || BeginsWith(tail, left, "START:");
+            end = end || BeginsWith(tail, left, "END:");
         } else if (after < 32 || after > 126) {
             expand = true;
             return false;

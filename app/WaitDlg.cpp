@@ -42,8 +42,22 @@ BOOL CWaitDlg::OnInitDialog() {
 }
 
 void CWaitDlg::SetMessageText(LPCTSTR text) {
-    if (m_hWnd)
-        SetDlgItemText(IDC_WAIT_MESSAGE, text);
+    if (!m_hWnd)
+        return;
+    m_pendingText = text;
+    m_textPending = true;
+    // A text after a while goes in at once; one of a run of steps waits for the next frame's paint.
+    if (!m_textShown || ::GetTickCount64() - m_lastText >= kPaintInterval)
+        ShowPendingText();
+}
+
+void CWaitDlg::ShowPendingText() {
+    if (!m_textPending || !m_hWnd)
+        return;
+    m_textPending = false;
+    m_textShown = true;
+    m_lastText = ::GetTickCount64();
+    SetDlgItemText(IDC_WAIT_MESSAGE, m_pendingText);
 }
 
 BOOL CWaitDlg::SetProgress(int nDone) {
@@ -133,6 +147,7 @@ void CWaitDlg::Close() {
 }
 
 void CWaitDlg::PumpPaintMessages() {
+    ShowPendingText();
     MSG msg;
     while (::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
         ::DispatchMessage(&msg);

@@ -51,12 +51,20 @@ private:
     static constexpr ULONGLONG kPaintInterval = 16;  // milliseconds: one frame
     static constexpr ULONGLONG kPauseSlice = 10;     // milliseconds the pause sleeps between looks at input
     void PaintIfDue();
+    // Puts a message text that waited for the next frame into its control.
+    void ShowPendingText();
 
     BOOL* m_pbContinue;
     int m_nTotal;
     HWND m_hWndFocus = nullptr;
     int m_nLastPercent = 0;
     ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
+    // A pass sets its message at every progress step, thousands of times a second: the text goes into
+    // the control at most once a frame (the latest one waits here), as only one a frame is ever painted.
+    CString m_pendingText;
+    bool m_textPending = false;
+    ULONGLONG m_lastText = 0;  // when a text last went into the control
+    bool m_textShown = false;  // one has
     CProgressCtrl m_progress;
     std::function<void(ULONGLONG until)> m_pauseWork;
     BOOL m_bMoving = FALSE;

@@ -23,6 +23,9 @@
 // every thread of the process, the sort's helper included).
 //   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort of keys cut from the log sorts at once
 //
+// cpu_all_ms and faults: the CPU time of all the process's threads and its minor page faults during the
+// pass; kept_MB: the blocks earlier passes left for reuse (LargeBlockCache), VELTRIN_BLOCK_CACHE=0 keeps none.
+//
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
 // process's peak resident size during the pass, from getrusage after the peak was reset), log_rows
@@ -56,6 +59,7 @@
 
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
+#include "controls/model/ChunkPool.h"
 #include "controls/model/ListContentScan.h"
 #include "platform/base/File.h"
 
@@ -159,6 +163,17 @@ double PeakMb() {
     getrusage(RUSAGE_SELF, &ru);
     return (double)ru.ru_maxrss / 1024.0;
 }
+// CPU time of all the process's threads (user and system) and its minor page faults so far.
+struct ProcessUse {
+    double cpuMs = 0;
+    long faults = 0;
+    static ProcessUse Now() {
+        struct rusage ru {};
+        getrusage(RUSAGE_SELF, &ru);
+        auto ms = [](const timeval& t) { return (double)t.tv_sec * 1000.0 + (double)t.tv_usec / 1000.0; };
+        return {ms(ru.ru_utime) + ms(ru.ru_stime), ru.ru_minflt};
+    }
+};
 double CurrentMb() {
     std::ifstream in("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -220,7 +235,8 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
     }
     double wc = WcMs(), grep = GrepMs();
     int32_t rows = 0;
-    double peak = 0, base = 0, ms = 0, arenaMb = 0;
+    double peak = 0, base = 0, ms = 0, arenaMb = 0, cpuMs = 0, keptMb = 0;
+    long faults = 0;
     int logRows = 0;
     for (auto _ : state) {
         double seconds;
@@ -232,8 +248,13 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
             view.m_csLogType = "QSERVER";
             malloc_trim(0);
             base = CurrentMb();
+            keptMb = (double)LargeBlockCache::Bytes() / (1024.0 * 1024.0);
             ResetPeakRss();
+            const ProcessUse before = ProcessUse::Now();
             seconds = Seconds([&] { rows = pass(view, log.name.c_str()); });
+            const ProcessUse after = ProcessUse::Now();
+            cpuMs = after.cpuMs - before.cpuMs;
+            faults = after.faults - before.faults;
             peak = PeakMb();
             logRows = host.GetList().GetLogRowCount();
             arenaMb = (double)host.GetList().GetArenaBytes() / (1024.0 * 1024.0);
@@ -252,6 +273,11 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
     state.counters["x_wc"] = wc > 0 ? ms / wc : 0;
     state.counters["x_grep"] = grep > 0 ? ms / grep : 0;
     state.counters["base_MB"] = base;
+    // All threads' CPU and the minor page faults of the pass; the blocks earlier passes left for reuse
+    // (in base_MB: with them, B_per_row counts only what the pass took beyond them).
+    state.counters["cpu_all_ms"] = cpuMs;
+    state.counters["faults"] = (double)faults;
+    state.counters["kept_MB"] = keptMb;
     state.counters["peak_MB"] = peak;
     // Rows that point into the log, the text rows' cell arena, and the bytes kept per row.
     state.counters["log_rows"] = logRows;

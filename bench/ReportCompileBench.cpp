@@ -1,6 +1,6 @@
 // The top-20 transaction compile and the top-20 SQL compile over a generated 1 GiB QServer log, each
 // with the time of `wc -l` on the same file beside it (counters wc_ms and x_wc), so the ratio is read
-// from one run.
+// from one run. cpu_all_ms and faults: all threads' CPU time and the minor page faults of a compile.
 //   VELTRIN_BENCH_LOG=<path> to use another file; VELTRIN_BENCH_MB to change the generated size.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
     const std::string folder = path.substr(0, path.rfind('/'));
     const std::string name = path.substr(path.rfind('/') + 1);
     double wcMs = 0;
-    double compileMs = 0;
+    double compileMs = 0, cpuMs = 0, faults = 0;
     LRESULT lines = 0;
     int32_t records = 0;
     for (auto _ : state) {
@@ -83,10 +84,16 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
         });
         bool handled = false;
         state.ResumeTiming();
+        struct rusage before {}, after{};
+        getrusage(RUSAGE_SELF, &before);
         auto start = std::chrono::steady_clock::now();
         lines = view.HandleViewMessage(message, 0, 0, handled);
         compileMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        getrusage(RUSAGE_SELF, &after);
+        auto ms = [](const timeval& t) { return (double)t.tv_sec * 1000.0 + (double)t.tv_usec / 1000.0; };
+        cpuMs += ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        faults += (double)(after.ru_minflt - before.ru_minflt);
         state.PauseTiming();
         ContinueTestSeries();
         records = message == WM_COMPILETOP20XACT ? view.m_series.xactCount : view.m_series.sqlCount;
@@ -99,6 +106,9 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
     state.counters["found"] = (double)records;
     state.counters["wc_ms"] = wcMs / n;
     state.counters["x_wc"] = (compileMs / n) / (wcMs / n);
+    // All threads' CPU time and the minor page faults of a compile.
+    state.counters["cpu_all_ms"] = cpuMs / n;
+    state.counters["faults"] = faults / n;
     struct stat st {};
     stat(path.c_str(), &st);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)st.st_size);

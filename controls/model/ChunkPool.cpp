@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ CLargeBlock::CLargeBlock(size_t nBytes, bool hugePages) : m_nBytes(nBytes) {
                 ::madvise((void*)aligned, nBytes, MADV_HUGEPAGE);  // refused: plain pages, still sound
                 m_p = (char*)aligned;
                 m_mapped = true;
+                m_huge = true;
                 return;
             }
         }
@@ -63,6 +65,7 @@ CLargeBlock& CLargeBlock::operator=(CLargeBlock&& other) noexcept {
         m_p = std::exchange(other.m_p, nullptr);
         m_nBytes = std::exchange(other.m_nBytes, 0);
         m_mapped = std::exchange(other.m_mapped, false);
+        m_huge = std::exchange(other.m_huge, false);
     }
     return *this;
 }
@@ -77,6 +80,74 @@ void CLargeBlock::Free() {
     m_p = nullptr;
     m_nBytes = 0;
     m_mapped = false;
+    m_huge = false;
+}
+
+namespace {
+struct KeptBlocks {
+    std::mutex mutex;
+    std::vector<CLargeBlock> blocks;
+    size_t bytes = 0;
+};
+KeptBlocks& Kept() {
+    static KeptBlocks* kept = new KeptBlocks;  // never destroyed: blocks may be given back at exit
+    return *kept;
+}
+bool CacheWanted() {
+    static const bool on = HelperWanted("VELTRIN_BLOCK_CACHE");
+    return on;
+}
+}  // namespace
+
+CLargeBlock LargeBlockCache::Take(size_t nBytes, bool hugePages) {
+    if (CacheWanted()) {
+        KeptBlocks& kept = Kept();
+        std::lock_guard lock(kept.mutex);
+        // The block given back last first: its pages are the likeliest to be in place still.
+        for (size_t i = kept.blocks.size(); i-- > 0;) {
+            CLargeBlock& b = kept.blocks[i];
+            if (b.size() == nBytes && b.HugePages() == hugePages) {
+                CLargeBlock taken = std::move(b);
+                kept.blocks.erase(kept.blocks.begin() + (long)i);
+                kept.bytes -= nBytes;
+                return taken;
+            }
+        }
+    }
+    return CLargeBlock(nBytes, hugePages);
+}
+
+void LargeBlockCache::Give(CLargeBlock&& block) {
+    if (!CacheWanted() || !block.Mapped())
+        return;
+    KeptBlocks& kept = Kept();
+    {
+        std::lock_guard lock(kept.mutex);
+        if (kept.bytes + block.size() > kMaxBytes)
+            return;
+        kept.bytes += block.size();
+    }
+#ifdef MADV_FREE
+    ::madvise(block.data(), block.size(), MADV_FREE);  // refused: the pages stay until the block is taken
+#endif
+    std::lock_guard lock(kept.mutex);
+    kept.blocks.push_back(std::move(block));
+}
+
+void LargeBlockCache::Clear() {
+    std::vector<CLargeBlock> blocks;
+    KeptBlocks& kept = Kept();
+    {
+        std::lock_guard lock(kept.mutex);
+        blocks.swap(kept.blocks);
+        kept.bytes = 0;
+    }
+}
+
+size_t LargeBlockCache::Bytes() {
+    KeptBlocks& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    return kept.bytes;
 }
 
 char* CChunkPool::Take(size_t nBytes) {
@@ -84,7 +155,7 @@ char* CChunkPool::Take(size_t nBytes) {
     if (nBytes > kSlabBytes / 2) {
         // A slab of its own, whole huge pages; the current slab stays the one to fill.
         const size_t size = (nBytes + kHugePage - 1) & ~(kHugePage - 1);
-        m_slabs.emplace_back(size, m_huge);
+        m_slabs.push_back(LargeBlockCache::Take(size, m_huge));
         m_nSlabBytes += size;
         return m_slabs.back().data();
     }
@@ -100,7 +171,7 @@ void CChunkPool::NewSlab(size_t nBytes) {
     if (m_slabs.empty()) {
         m_slabs.emplace_back(nBytes, false);
     } else if (!ahead) {
-        m_slabs.emplace_back(nBytes, m_huge);  // made here, its pages faulted in as they are filled
+        m_slabs.push_back(LargeBlockCache::Take(nBytes, m_huge));  // its pages faulted in as they are filled
     } else {
         // A pool that has filled a slab fills the next one too: the thread makes it and maps its pages
         // in meanwhile, so the faults (with huge pages, the kernel's clearing and compacting) are not on
@@ -112,10 +183,11 @@ void CChunkPool::NewSlab(size_t nBytes) {
         if (m_spare.data())
             m_slabs.push_back(std::move(m_spare));
         else
-            m_slabs.emplace_back(nBytes, m_huge);  // the thread found no memory: this one says so
+            m_slabs.push_back(LargeBlockCache::Take(nBytes, m_huge));  // the thread found no memory: this says so
         m_spareTicket = m_prefaulter->Post([this, huge = m_huge] {
             try {
-                CLargeBlock block(kSlabBytes, huge);
+                // A slab a closed list gave back has its pages in place: mapping them in costs little.
+                CLargeBlock block = LargeBlockCache::Take(kSlabBytes, huge);
                 // A huge page at a time, so the address space is held for one page's making only.
                 const size_t step = huge ? kHugePage : kSlabBytes;
                 for (size_t at = 0; at < kSlabBytes; at += step)
@@ -133,7 +205,11 @@ void CChunkPool::NewSlab(size_t nBytes) {
 void CChunkPool::Clear() {
     m_prefaulter->WaitAll();  // before the slab it may be making goes
     m_spareTicket = 0;
+    // The slabs are kept for the next list or pass to fill (the first, plain one is freed).
+    for (CLargeBlock& slab : m_slabs)
+        LargeBlockCache::Give(std::move(slab));
     std::vector<CLargeBlock>().swap(m_slabs);
+    LargeBlockCache::Give(std::move(m_spare));
     m_spare = CLargeBlock();
     m_pTail = m_pEnd = nullptr;
     m_nSlabBytes = 0;

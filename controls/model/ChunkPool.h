@@ -36,15 +36,35 @@ public:
 
     char* data() const { return m_p; }
     size_t size() const { return m_nBytes; }
-    // A mapping of its own: its bytes started cleared.
+    // A mapping of its own (its bytes started cleared, unless it came from LargeBlockCache).
     bool Mapped() const { return m_mapped; }
+    bool HugePages() const { return m_huge; }
 
 private:
     void Free();
     char* m_p = nullptr;
     size_t m_nBytes = 0;
     bool m_mapped = false;
+    bool m_huge = false;  // asked for huge pages
 };
+
+// Mapped blocks given back by the passes and lists that used them (row slabs, read-ahead regions, report
+// writers' buffers), kept for the next pass to take instead of fresh memory: their pages are mapped in
+// already, so a pass after another makes the kernel clear and map no new pages for them. At most kMaxBytes
+// are kept; a kept block's pages are the kernel's to take back under memory pressure (MADV_FREE), after
+// which they come back as fresh cleared pages when written. A block taken from here is not cleared.
+// VELTRIN_BLOCK_CACHE=0 keeps nothing (to measure both).
+namespace LargeBlockCache {
+constexpr size_t kMaxBytes = size_t(512) << 20;
+// A kept block of exactly nBytes and the same page kind, else a new one (CLargeBlock(nBytes, hugePages)).
+CLargeBlock Take(size_t nBytes, bool hugePages);
+// Keeps a mapped block when the bound allows (the block is then empty); else it stays the caller's.
+void Give(CLargeBlock&& block);
+// Gives every kept block back to the system.
+void Clear();
+// The bytes kept.
+size_t Bytes();
+}  // namespace LargeBlockCache
 
 class CChunkPool {
 public:

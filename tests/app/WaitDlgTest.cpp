@@ -46,6 +46,28 @@ TEST_F(WaitDlgTest, DisablesTheMainWindowWhileOpenAndClosesTwiceSafely) {
     EXPECT_TRUE(go);
 }
 
+// A pass sets its message at every step: a text after a while goes in at once, one within a frame of
+// the last waits, and the latest one waiting is in the control by the next paint.
+TEST_F(WaitDlgTest, MessagesWithinAFrameWaitForItsPaintAndTheLatestIsShown) {
+    BOOL go = TRUE;
+    CWaitDlg dlg(&go, 100, &main);
+    HWND msg = GetDlgItem(dlg.m_hWnd, IDC_WAIT_MESSAGE);
+    dlg.SetMessageText("1000 lines processed");
+    EXPECT_EQ(GetWindowTextString(msg), CString("1000 lines processed"));
+    dlg.SetMessageText("2000 lines processed");
+    dlg.SetMessageText("3000 lines processed");
+    EXPECT_EQ(GetWindowTextString(msg), CString("1000 lines processed"));
+    dlg.PumpPaintMessages();
+    EXPECT_EQ(GetWindowTextString(msg), CString("3000 lines processed"));
+    dlg.SetMessageText("4000 lines processed");
+    clock.Advance(20);
+    dlg.SetProgress(40);  // a frame later the step's pump paints it
+    EXPECT_EQ(GetWindowTextString(msg), CString("4000 lines processed"));
+    clock.Advance(20);
+    dlg.SetMessageText("5000 lines processed");
+    EXPECT_EQ(GetWindowTextString(msg), CString("5000 lines processed"));
+}
+
 TEST_F(WaitDlgTest, BarMovesForwardOnlyAndPausesOnceAtFull) {
     BOOL go = TRUE;
     CWaitDlg dlg(&go, 100, &main);

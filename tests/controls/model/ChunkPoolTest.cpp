@@ -74,3 +74,58 @@ TEST(ChunkPool, AListLargerThanItsFirstSlabsKeepsEveryRowInOrder) {
         }
     }
 }
+
+// Blocks given back are taken again by the next user of the same size and page kind, within the bound;
+// a pool's slabs, given back when it is cleared, serve the next pool; memory from the heap is never kept.
+TEST(ChunkPool, BlocksGivenBackServeTheNextOfTheirSizeWithinTheBound) {
+    LargeBlockCache::Clear();
+    const size_t slab = CChunkPool::kSlabBytes;
+    CLargeBlock first = LargeBlockCache::Take(slab, true);
+    ASSERT_TRUE(first.Mapped());
+    char* const kept = first.data();
+    std::memset(kept, 'k', slab);
+    LargeBlockCache::Give(std::move(first));
+    EXPECT_EQ(first.data(), nullptr);
+    EXPECT_EQ(LargeBlockCache::Bytes(), slab);
+
+    CLargeBlock otherSize = LargeBlockCache::Take(slab / 2, true);
+    CLargeBlock otherKind = LargeBlockCache::Take(slab, false);
+    EXPECT_NE(otherSize.data(), kept);
+    EXPECT_NE(otherKind.data(), kept);
+    CLargeBlock again = LargeBlockCache::Take(slab, true);
+    EXPECT_EQ(again.data(), kept);
+    EXPECT_EQ(LargeBlockCache::Bytes(), 0u);
+    again.data()[0] = 'x';  // writable as any block
+    EXPECT_EQ(again.data()[0], 'x');
+
+    CLargeBlock heap(100, true);
+    LargeBlockCache::Give(std::move(heap));
+    EXPECT_NE(heap.data(), nullptr);
+    EXPECT_EQ(LargeBlockCache::Bytes(), 0u);
+
+    // Past the bound a block stays the caller's.
+    std::vector<CLargeBlock> given;
+    for (size_t bytes = 0; bytes + slab <= LargeBlockCache::kMaxBytes; bytes += slab) {
+        given.push_back(CLargeBlock(slab, true));
+        LargeBlockCache::Give(std::move(given.back()));
+    }
+    EXPECT_EQ(LargeBlockCache::Bytes(), LargeBlockCache::kMaxBytes / slab * slab);
+    LargeBlockCache::Give(std::move(again));
+    EXPECT_NE(again.data(), nullptr);
+    LargeBlockCache::Clear();
+    EXPECT_EQ(LargeBlockCache::Bytes(), 0u);
+
+    {
+        CChunkPool pool(true);
+        for (int i = 0; i < 4; ++i)
+            pool.Take(slab / 2 + 1);  // a slab of its own each
+    }
+    EXPECT_GE(LargeBlockCache::Bytes(), 4 * slab);
+    {
+        CChunkPool pool(true);
+        for (int i = 0; i < 4; ++i)
+            pool.Take(slab / 2 + 1);
+        EXPECT_EQ(LargeBlockCache::Bytes(), 0u);
+    }
+    LargeBlockCache::Clear();
+}
