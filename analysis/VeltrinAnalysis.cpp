@@ -1,5 +1,7 @@
 #include "analysis/VeltrinAnalysis.h"
 
+#include "analysis/ReportKind.h"
+
 #include "analysis/DecimalText.h"
 
 #include <cstdarg>
@@ -17,12 +19,17 @@ void CVeltrinAnalysis::ReceiveRequest() {
 
 void CVeltrinAnalysis::CopyRequestStrings() {
     ReceiveRequest();
-    m_csListKey = m_request.listKey;
+    SetListKey(m_request.listKey);
     m_csReportName = m_request.reportName;
     m_csItemKind = m_request.itemKind;
     m_csLogType = m_request.logType;
     m_csReportType = m_request.reportType.IsEmpty() ? m_request.listKey : m_request.reportType;
     m_csBaseFolder = m_request.baseFolder;
+}
+
+void CVeltrinAnalysis::SetListKey(const CString& key) {
+    m_csListKey = key;
+    m_listKind = KindOfList(key);
 }
 
 ReportRequest CVeltrinAnalysis::RowRequest() {

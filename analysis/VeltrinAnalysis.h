@@ -48,6 +48,8 @@ public:
     // The receiving end of the request strings: takes the request in force into m_request (its line parsed
     // once), and at the view's creation also the strings the view keeps for its life.
     void CopyRequestStrings();
+    // Sets the list's key and, from it, its kind.
+    void SetListKey(const CString& key);
     // Takes the request in force into m_request; every handler that acts on a request does so first, and
     // reads the request from m_request only.
     void ReceiveRequest();
@@ -143,6 +145,8 @@ public:
     ReceivedRequest m_request;
     // Copies of the request strings taken when the view was created.
     CString m_csListKey;
+    // The kind of the list the view shows, taken from its key once, when the key is set.
+    ReportKind m_listKind = ReportKind::Unknown;
     CString m_csReportName;
     CString m_csItemKind;
     CString m_csLogType;

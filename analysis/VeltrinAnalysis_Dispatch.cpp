@@ -45,7 +45,7 @@ int32_t CVeltrinAnalysis::OnRunSubitemItemize(int row) {
     ReceiveRequest();
     gxListModel& list = List();
     const CString& key = m_csListKey;
-    const ReportKind kind = KindOfList(key);
+    const ReportKind kind = m_listKind;
     auto cell = [&](ColumnRole role) { return RowCell(kind, list, row, role); };
     CString name, type, exe, reportName, reportType, action;
     UINT message = 0;

@@ -193,7 +193,7 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
     WaitForAllWorkerSlots();
     m_nRunningCount = 0;
 
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     const bool cm = kind == ReportKind::StatsClientMachines;
     const bool hs = kind == ReportKind::StatsHostServers;
     // Columns: QServer log, elapsed, records, transaction, date, time, TID.
@@ -399,7 +399,7 @@ UINT CVeltrinAnalysis::ElapsedTimeThreadProc(LPVOID param) {
 }
 
 int CVeltrinAnalysis::ApplyElapsedAnswers(const ElapsedTimeRequest& request) {
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     const bool cm = kind == ReportKind::StatsClientMachines;
     if (!cm && kind != ReportKind::StatsHostServers)
         return 0;
@@ -470,7 +470,7 @@ LRESULT CVeltrinAnalysis::OnThreadElapsedResult(WPARAM wParam, LPARAM lParam) {
             line = elapsed.Mid(bar + 1);
             elapsed = elapsed.Left(bar);
         }
-        const ReportKind kind = KindOfList(m_csListKey);
+        const ReportKind kind = m_listKind;
         const bool cm = kind == ReportKind::StatsClientMachines;
         const bool hs = kind == ReportKind::StatsHostServers;
         if (number >= 0 && (cm || hs)) {

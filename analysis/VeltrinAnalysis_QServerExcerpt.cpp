@@ -94,7 +94,7 @@ BOOL CVeltrinAnalysis::RowLineClaimOf(int row, RowLineClaim& claim) const {
     const gxListModel& list = const_cast<CVeltrinAnalysis*>(this)->List();
     if (row < 0 || row >= list.GetItemCount() || list.IsLogRow(row))
         return FALSE;
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     if (IsMarkerRow(kind, list, row))
         return FALSE;
     // The line's number (where a statement's row names its bind line, the line it starts at), and what

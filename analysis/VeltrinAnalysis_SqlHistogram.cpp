@@ -196,7 +196,7 @@ LRESULT CVeltrinAnalysis::OnRunSqlHistogramReport(WPARAM, LPARAM) {
 
 LRESULT CVeltrinAnalysis::OnReorderHistogram(WPARAM, LPARAM) {
     Host().BeginWaitCursor();
-    if (KindOfList(m_csListKey) == ReportKind::SqlHistogram) {
+    if (m_listKind == ReportKind::SqlHistogram) {
         ReorderHistogramDataset();
         Host().PostToView(WM_POPULATESQLHISTOGRAMREPORT, 0, 0);
     }

@@ -130,7 +130,7 @@ BOOL CVeltrinView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, co
         return FALSE;
     }
     if (m_csListKey.IsEmpty())
-        m_csListKey = m_csReportName;
+        SetListKey(m_csReportName);
     if (m_csLayout.IsEmpty())
         m_csLayout = m_csListKey;
     if (CWnd* frame = GetParent()) {
@@ -361,7 +361,7 @@ const ContextMenuRow kContextMenus[] = {
 
 UINT CVeltrinView::ChooseContextMenu(int row, std::vector<UINT>& enabled) const {
     enabled.clear();
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     const bool selected = m_List.GetNextSelected(-1) >= 0;
     const bool marker = IsMarkerRow(kind, m_List, row);
     for (const ContextMenuRow& choice : kContextMenus) {
@@ -420,7 +420,7 @@ void CVeltrinView::OnContextMenu(CWnd*, POINT point) {
 
 namespace {
 void RunSubitemReport(CVeltrinView& view, int row, bool sqlSum) {
-    const ReportKind kind = KindOfList(view.m_csListKey);
+    const ReportKind kind = view.m_listKind;
     const CString record = RowCell(kind, view.m_List, row, ColumnRole::Record);
     ReportRequest request = view.RowRequest();
     ReportKind report;

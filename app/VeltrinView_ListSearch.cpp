@@ -94,7 +94,7 @@ BOOL CVeltrinView::GotoLine(LPCTSTR textIn) {
     int exact = -1, before = -1, after = -1;
     long long beforeLine = -1, afterLine = -1;
     const int rows = m_List.GetItemCount();
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     for (int row = 0; row < rows && exact < 0; ++row) {
         const CString cell = RowCell(kind, m_List, row, ColumnRole::Line);
         const long long line = wanted < 0 ? -1 : LineNumberOf(cell);

@@ -109,7 +109,7 @@ BOOL CVeltrinView::FindLogFile(CString& name) {
 BOOL CVeltrinView::BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                                     CString& time) {
     const std::optional<BrokerRequestSent> sent =
-        ScanBrokerRequestSent(RowCell(KindOfList(m_csListKey), m_List, row, ColumnRole::Statement));
+        ScanBrokerRequestSent(RowCell(m_listKind, m_List, row, ColumnRole::Statement));
     if (!sent)
         return FALSE;
     serverLog.Format("%sQServer%s", m_csReportName.Left(8).GetString(), sent->serverId.GetString());
@@ -132,7 +132,7 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
     RowTarget t;
     t.folder = m_csBaseFolder;
     const CString key = m_csListKey;
-    const ReportKind kind = KindOfList(key);
+    const ReportKind kind = m_listKind;
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
     // A marker row opens its report log whole; other rows the log the row names at its line.
     auto rowOrMarker = [&]() {
@@ -264,7 +264,7 @@ void CVeltrinView::OpenLog(int row) {
 }
 
 BOOL CVeltrinView::OpenStatsServerLine(int row) {
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     if (!IsStats(kind))
         return FALSE;
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
@@ -294,7 +294,7 @@ void CVeltrinView::OnGotoLog() {
     int row = -1;
     if (!GetFocusedItem(row))
         return;
-    const ReportKind listKind = KindOfList(m_csListKey);
+    const ReportKind listKind = m_listKind;
     auto cell = [&](ColumnRole role) { return RowCell(listKind, m_List, row, role); };
     if (m_csExe == "ITEMIZE") {
         CString server, type, machine, time;
@@ -314,7 +314,7 @@ void CVeltrinView::OnGotoLog() {
         return;
     }
     if (m_csExe == "ANALYZETAALL" || m_csExe == "ANALYZETICALL") {
-        const ReportKind kind = KindOfList(m_csListKey);
+        const ReportKind kind = m_listKind;
         const ReportKind broker = m_csExe == "ANALYZETAALL" ? ReportKind::BrokerTimeAnalysis
                                                             : ReportKind::BrokerIntegrityCheck;
         const CString file = cell(ColumnRole::File);
@@ -347,7 +347,7 @@ void CVeltrinView::OnGotoLog() {
 }
 
 int32_t CVeltrinView::FindStatsTransactionLine(int row) {
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
     const StatsKeys keys = StatsRowKeys(cell(ColumnRole::Transaction), cell(ColumnRole::ClientId));
     if (keys.nth <= 1)
@@ -358,7 +358,7 @@ int32_t CVeltrinView::FindStatsTransactionLine(int row) {
 }
 
 void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
     // "file: line"
@@ -384,7 +384,7 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
 }
 
 void CVeltrinView::OpenServerLog(int row) {
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
     CString file = RowCell(kind, m_List, row, ColumnRole::File);
@@ -414,7 +414,7 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
-    const ReportKind kind = KindOfList(m_csListKey);
+    const ReportKind kind = m_listKind;
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
     m_csLastLine = cell(ColumnRole::Line);
     if (IsStats(kind)) {

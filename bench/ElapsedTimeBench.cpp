@@ -128,7 +128,7 @@ struct StatsRun {
             req.command = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT";
             req.reportName = "STATS_CM1";
         });
-        view.m_csListKey = "STATS_CM1";
+        view.SetListKey("STATS_CM1");
         view.m_csReportType = "STATS_CM";
         view.m_csBaseFolder = dir.c_str();
         ok = view.OnRunStatsReport(0, 0) > 0;

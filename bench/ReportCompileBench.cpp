@@ -76,7 +76,7 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
         CRecordingHost host;
         CVeltrinAnalysis view(&host);
         view.m_csBaseFolder = folder.c_str();
-        view.m_csListKey = docName;
+        view.SetListKey(docName);
         PublishTestRequest([&](ReportRequest& req) {
             req.docToOpen = docName;
             req.command = MakeRequestLine(name.c_str(), "SUBITEM", "TOP20");

@@ -91,7 +91,7 @@ TEST(Dispatch, FollowUpReportsFromListRows) {
         SCOPED_TRACE(c.listKey);
         CRecordingHost host;
         CVeltrinAnalysis view(&host);
-        view.m_csListKey = c.listKey;
+        view.SetListKey(c.listKey);
         view.m_csSqlSummaryLogName = "summary.log";
         PublishTestRequest([&](ReportRequest& req) {
             req.itemKind = "SUBITEM";
@@ -121,7 +121,7 @@ TEST(Dispatch, FollowUpReportsFromListRows) {
 TEST(Dispatch, StatisticsRowAsksForTheLineNumberWhenItsCellIsEmpty) {
     CRecordingHost host;
     LineLookupView view(&host);
-    view.m_csListKey = "STATS_CM2";
+    view.SetListKey("STATS_CM2");
     PublishTestRequest([&](ReportRequest& req) { req.itemKind = "SUBITEM"; });
     FillRows(host, {{"MACH01", "c1", "Payment", "c3", "10:00:01", "c5", "c6", "q7.log", "", "2023/05/01"}});
     view.OnRunSubitemItemize(0);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         WriteFile(dir_ / kServerLog, Fixture(std::string("stats/") + kServerLog));
         view_.m_csBaseFolder = dir_.Path().c_str();
-        view_.m_csListKey = "STATS_CM1";
+        view_.SetListKey("STATS_CM1");
         host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
             if (p.message != WM_ELAPSEDTIMERESULT)
                 return;
@@ -313,7 +313,7 @@ TEST_F(ElapsedTime, ResultHandling) {
     EXPECT_EQ(CVeltrinAnalysis::LiveResultBuffers(), 0);
 
     // The server-id list: every row with that number.
-    view_.m_csListKey = "STATS_HS1";
+    view_.SetListKey("STATS_HS1");
     importtest::FillList(host_.GetList(), {"R", "S", "T", "C", "D", "Ti", "E", "B", "F", "L", "I"},
                          {{"3"}, {"3"}, {"4"}});
     deliver("3", "N/A|12");

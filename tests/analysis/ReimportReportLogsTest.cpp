@@ -62,7 +62,7 @@ protected:
         return rows;
     }
     void PopulateTop20Xact(const std::vector<std::string>& logs) {
-        view_.m_csListKey = "20230501QServer1_T20Xact";
+        view_.SetListKey("20230501QServer1_T20Xact");
         view_.m_csReportType = "TOP20XACT";
         PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "20230501QServer1_T20Xact"; });
         for (size_t i = 0; i < logs.size(); ++i)
@@ -70,7 +70,7 @@ protected:
         Send(WM_POPULATETOP20XACT, logs.back(), "TOP20XACT");
     }
     void PopulateTop20Sql(const std::vector<std::string>& logs) {
-        view_.m_csListKey = "TOP20_SQL_ALL";
+        view_.SetListKey("TOP20_SQL_ALL");
         PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "TOP20_SQL_ALL"; });
         for (size_t i = 0; i < logs.size(); ++i)
             Send(WM_COMPILETOP20SQL, logs[i], "TOP20SQL", i == 0);
@@ -80,7 +80,7 @@ protected:
     Rows RunSqlSummary() {
         CVeltrinAnalysis summary(&host_);
         summary.m_csBaseFolder = dir_.c_str();
-        summary.m_csListKey = "SQLSUMMARY_ALL";
+        summary.SetListKey("SQLSUMMARY_ALL");
         summary.m_csReportType = "SQLSUMMARY";
         host_.ClearRecords();
         host_.SetDeliverer([&](const CRecordingHost::Posted& p) {
@@ -201,7 +201,7 @@ TEST_F(ReimportReportLogs, SqlSummary) {
 
     // A row's histogram request, in the view it opens, reads that log beside the one re-imported.
     WriteFile(InDir("Top20SqlStatements.log"), ReadFile(InDir("TOP20_SQL_ALL.log")));
-    reader_.m_csListKey = "SQLSUMMARY_ALL";
+    reader_.SetListKey("SQLSUMMARY_ALL");
     PublishTestRequest([&](ReportRequest& req) { req.itemKind = "SUBITEM"; });
     readerHost_.ClearRecords();
     reader_.OnRunSubitemItemize(0);

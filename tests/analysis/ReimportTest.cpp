@@ -138,7 +138,7 @@ TEST_F(Reimport, EveryImportShowsTheZeroRecordCountOnce) {
     host_.ClearRecords();
     WriteFile(dir_ / "list.csv", "A,B\r\n1,2\r\n");
     host_.ScriptFileDialog(TRUE, (dir_ / "list.csv").c_str());
-    view_.m_csListKey = "Import_1";
+    view_.SetListKey("Import_1");
     EXPECT_GT(view_.ImportCsvToListView(0, 0), 0);
     EXPECT_EQ(zeros(), 1);
 }

@@ -263,7 +263,7 @@ TEST_F(ReportDataSets, MessageTable) {
         view_.HandleViewMessage(message, 0, 0, handled);
         EXPECT_TRUE(handled) << message;
     }
-    view_.m_csListKey = "SQLHISTOGRAM_1:3";
+    view_.SetListKey("SQLHISTOGRAM_1:3");
     view_.HandleViewMessage(WM_REORDERHISTOGRAM, 0, 0, handled);
     EXPECT_TRUE(handled);
     EXPECT_EQ(PostedToView(), (std::vector<UINT>{WM_POPULATESQLHISTOGRAMREPORT}));

@@ -135,7 +135,7 @@ protected:
     // A new view over the temporary folder, as the main frame would open it.
     void Prepare(CVeltrinAnalysis& view, const char* listKey, const char* logType) {
         view.m_csBaseFolder = dir_.c_str();
-        view.m_csListKey = listKey;
+        view.SetListKey(listKey);
         view.m_csLogType = logType;
         view.m_csReportName = listKey;
     }

@@ -13,7 +13,7 @@ class SqlHistogram : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        view_.m_csListKey = "SQLHISTOGRAM_1:3";
+        view_.SetListKey("SQLHISTOGRAM_1:3");
         view_.m_csReportType = "SQLHISTOGRAM";
         // A transaction report log: the eighth field is the milliseconds.
         std::string log = FormatString(kLayout, "Filename", "StartRow", "EndRow", "BindRow", "Date",
@@ -72,7 +72,7 @@ TEST_F(SqlHistogram, FindsEveryExecutionOfTheStatement) {
     EXPECT_EQ(view_.OnReorderHistogram(0, 0), 0);
     host_.DeliverAll();
     EXPECT_EQ(StartRows(), (std::vector<std::string>{"2", "1"}));
-    view_.m_csListKey = "SQLSUMMARY_ALL";
+    view_.SetListKey("SQLSUMMARY_ALL");
     host_.ClearRecords();
     view_.OnReorderHistogram(0, 0);
     EXPECT_TRUE(host_.PostedLog().empty());
@@ -229,13 +229,13 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
         ContinueTestSeries();
     };
 
-    top20.m_csListKey = "TOP20_SQL_ALL";
+    top20.SetListKey("TOP20_SQL_ALL");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "TOP20_SQL_ALL"; });
     for (const char* log : logs)
         send(top20, WM_COMPILETOP20SQL, log, "TOP20SQL", log == logs[0]);
     send(top20, WM_POPULATETOP20SQL, logs[3], "TOP20_SQL_ALL", false);
 
-    summary.m_csListKey = "SQLSUMMARY_ALL";
+    summary.SetListKey("SQLSUMMARY_ALL");
     summary.m_csReportType = "SQLSUMMARY";
     deliverTo = &summary;
     host.ClearRecords();
@@ -249,7 +249,7 @@ TEST(SqlHistogramOfTheSamples, FindsEveryExecutionTheSummaryCounted) {
     ASSERT_FALSE(counted.empty());
 
     deliverTo = &histogram;
-    histogram.m_csListKey = "SQLHISTOGRAM";
+    histogram.SetListKey("SQLHISTOGRAM");
     int executions = 0;
     bool sawSpacedMs = false;
     for (const auto& row : counted) {

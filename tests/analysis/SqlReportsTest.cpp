@@ -14,7 +14,7 @@ class SqlReports : public ReportTest {
 protected:
     // The top-20 SQL report over both fixture logs, as the tree runs it over every loaded log.
     void CompileTop20Sql() {
-        view_.m_csListKey = "TOP20_SQL_ALL";
+        view_.SetListKey("TOP20_SQL_ALL");
         PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "TOP20_SQL_ALL"; });
         EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL", true), 31);
         EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer2.log", "TOP20SQL"), 22);
@@ -108,7 +108,7 @@ TEST_F(SqlReports, SummaryOfATop20ReportThenItsHistogram) {
 
     CVeltrinAnalysis summary(&host_);
     summary.m_csBaseFolder = dir_.c_str();
-    summary.m_csListKey = "SQLSUMMARY_ALL";
+    summary.SetListKey("SQLSUMMARY_ALL");
     summary.m_csReportType = "SQLSUMMARY";
     host_.ClearRecords();
     host_.SetDeliverer([&](const CRecordingHost::Posted& p) {
@@ -148,7 +148,7 @@ TEST_F(SqlReports, SummaryOfATop20ReportThenItsHistogram) {
     EXPECT_EQ(host_.PostedLog().back().message, (UINT)WM_RUNSQLHISTOGRAMREPORT);
     CVeltrinAnalysis histogram(&host_);
     histogram.m_csBaseFolder = "/elsewhere";  // the request names the report log by its full path
-    histogram.m_csListKey = PublishedRequest().listKey;
+    histogram.SetListKey(PublishedRequest().listKey);
     host_.ClearRecords();
     host_.SetDeliverer([&](const CRecordingHost::Posted& p) {
         bool handled = false;
@@ -175,7 +175,7 @@ TEST_F(SqlReports, SummaryOfATop20ReportThenItsHistogram) {
 // A transaction's SQL report: from its start line to its End line, into the report log and a list
 // that ends with the "%s_LOG" marker.
 TEST_F(SqlReports, TransactionReport) {
-    view_.m_csListKey = "XACT_TR5";
+    view_.SetListKey("XACT_TR5");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_TR5"; });
     EXPECT_EQ(Send(WM_RUNXACTREPORT, "20230501QServer1.log", "16", true), 25);
     EXPECT_EQ(PostedToView(), (std::vector<UINT>{WM_POPULATEXACTREPORT}));
@@ -199,7 +199,7 @@ TEST_F(SqlReports, TransactionReport) {
 }
 
 TEST_F(SqlReports, TransactionItemizeSqlReport) {
-    view_.m_csListKey = "XACT_IMZ_TR5";
+    view_.SetListKey("XACT_IMZ_TR5");
     view_.m_csReportType = "XACT_IMZ_TR";
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_IMZ_TR5"; });
     EXPECT_EQ(Send(WM_RUNXACTIMZREPORT, "20230501QServer1.log", "16", true), 25);
@@ -225,7 +225,7 @@ TEST_F(SqlReports, TransactionItemizeSqlReport) {
 }
 
 TEST_F(SqlReports, TransactionSqlSummary) {
-    view_.m_csListKey = "XACT_SQLSUM_TR1";
+    view_.SetListKey("XACT_SQLSUM_TR1");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_SQLSUM_TR1"; });
     EXPECT_EQ(Send(WM_RUNXACTSQLSUMREPORT, "20230501QServer1.log", "2", true), 15);
     EXPECT_EQ(host_.DeliverAll(), 1);
@@ -247,7 +247,7 @@ TEST_F(SqlReports, TransactionSqlSummary) {
 }
 
 TEST_F(SqlReports, NoSqlDataAndAppendingRequests) {
-    view_.m_csListKey = "X";
+    view_.SetListKey("X");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20"; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer3.log", "TOP20SQL", true), 2);
     EXPECT_EQ(host_.LastPadText(),
@@ -278,7 +278,7 @@ TEST_F(SqlReports, NoSqlDataAndAppendingRequests) {
 }
 
 TEST_F(SqlReports, MissingInputPostsNothing) {
-    view_.m_csListKey = "X";
+    view_.SetListKey("X");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_TR9"; });
     WriteFile(InDir("XACT_TR9.log"), "an old report\r\n");
     EXPECT_EQ(Send(WM_RUNXACTREPORT, "missing.log", "5", true), 0);
@@ -306,7 +306,7 @@ TEST_F(SqlReports, MissingInputPostsNothing) {
 
 // A tab between "--" and a tag counts only where it expands to a single blank, as the tag's blank.
 TEST_F(SqlReports, TabBeforeATagCountsWhereItExpandsToOneBlank) {
-    view_.m_csListKey = "X";
+    view_.SetListKey("X");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20TAB"; });
     WriteFile(InDir("tabs.log"),
               "xxxx--\tSTART: 0x1 2023/05/01 08:00:00.000 Cursor 1\r\nSELECT 1\r\n"
@@ -334,7 +334,7 @@ TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
               "SELECT 3 FROM DUAL\r\n"
               "-- END: 0x00A3 2023/05/02 08:00:24.000 **** SQL Seconds: n/a\r\n"
               "2023/05/02 08:00:24.100 | End PAYMENT /pt_QClient://WS0104/1 TRANSACTION TIME (sec): 20.7\r\n");
-    view_.m_csListKey = "XACT_SQLSUM_TR1";
+    view_.SetListKey("XACT_SQLSUM_TR1");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_SQLSUM_TR1"; });
     EXPECT_EQ(Send(WM_RUNXACTSQLSUMREPORT, "seconds.log", "1", true), 11);
     EXPECT_EQ(host_.DeliverAll(), 1);
@@ -348,7 +348,7 @@ TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
 
     // The whole-log compile ranks them by those milliseconds and says nothing of a logging level.
     host_.ClearRecords();
-    view_.m_csListKey = "T20";
+    view_.SetListKey("T20");
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20"; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "seconds.log", "TOP20SQL", true), 11);
     EXPECT_EQ(view_.m_series.sqlCount, 3);
@@ -372,7 +372,7 @@ TEST_F(SqlReports, TransactionItemizeSqlGapInEitherLayout) {
         SCOPED_TRACE(c.log);
         WriteFile(InDir(c.log), ReadFile(std::string(VELTRIN_SAMPLES) + "/" + c.log));
         host_.ClearRecords();
-        view_.m_csListKey = "XACT_IMZ_TR1";
+        view_.SetListKey("XACT_IMZ_TR1");
         view_.m_csReportType = "XACT_IMZ_TR";
         PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "XACT_IMZ_TR1"; });
         Send(WM_RUNXACTIMZREPORT, c.log, c.startLine, true);

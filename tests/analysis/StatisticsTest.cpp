@@ -57,7 +57,7 @@ protected:
     }
     int32_t Run(const char* listKind) {
         PublishTestRequest([&](ReportRequest& req) { req.reportName = listKind; });
-        view_.m_csListKey = listKind;
+        view_.SetListKey(listKind);
         view_.m_csReportType = CString(listKind).Left(8);
         return (int32_t)view_.OnRunStatsReport(0, 0);
     }

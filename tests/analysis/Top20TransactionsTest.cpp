@@ -15,7 +15,7 @@ class Top20Transactions : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        view_.m_csListKey = "20230501QServer1_T20Xact";
+        view_.SetListKey("20230501QServer1_T20Xact");
         view_.m_csReportType = "TOP20XACT";
         PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "20230501QServer1_T20Xact"; });
     }
@@ -176,7 +176,7 @@ TEST_F(Top20Transactions, ACancelledRunKeepsNoReportLog) {
         SCOPED_TRACE(c.doc);
         host_.ClearRecords();
         PublishTestRequest([&](ReportRequest& req) { req.docToOpen = c.doc; });
-        view_.m_csListKey = c.doc;
+        view_.SetListKey(c.doc);
         const std::string reportLog = InDir(std::string(c.doc) + ".log");
         host_.CancelAtProgress(1);  // at line 1,000
         EXPECT_EQ(Send(c.compile, "big.log", "TOP20", true), 1000);
@@ -218,7 +218,8 @@ TEST_F(Top20Transactions, ARunSkipsALogItCannotReadAndNamesIt) {
     EXPECT_EQ(host_.Boxes()[0].text, said);
 
     // The run's SQL half skips it too, without saying it again.
-    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey = "TOP20_SQL_ALL"; });
+    view_.SetListKey("TOP20_SQL_ALL");
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey; });
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL", true), 31);
     EXPECT_EQ(Send(WM_COMPILETOP20SQL, "gone.log", "TOP20SQL"), 0);
     EXPECT_EQ(host_.Traces().back(), "Abort CVeltrinView::OnCompileTop20SQL");
@@ -253,7 +254,8 @@ TEST_F(Top20Transactions, ARunReadsEachLogInItsOwnFolderAndPassesOverMissingOnes
                           Half{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL", 1}}) {
         SCOPED_TRACE(h.doc);
         PublishTestRequest([&](ReportRequest& req) {
-            req.docToOpen = view_.m_csListKey = h.doc;
+            view_.SetListKey(h.doc);
+            req.docToOpen = view_.m_csListKey;
             req.baseFolder = dir_.c_str();
         });
         EXPECT_EQ(Send(h.compile, "20230501QServer1.log", "TOP20", true), 31);
@@ -284,7 +286,8 @@ TEST_F(Top20Transactions, ACancelWhileTheFullBarStandsStopsTheRun) {
     for (const Case& c : {Case{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "TOP20_XACT_ALL"},
                           Case{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL"}}) {
         SCOPED_TRACE(c.doc);
-        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey = c.doc; });
+        view_.SetListKey(c.doc);
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey; });
         const std::string reportLog = InDir(std::string(c.doc) + ".log");
         host_.ClearRecords();
         EXPECT_GT(Send(c.compile, "20230501QServer1.log", "TOP20", true), 0);

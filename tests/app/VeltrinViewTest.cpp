@@ -130,7 +130,7 @@ TEST_F(VeltrinViewTest, ContextMenuByListKeyAndRow) {
     };
     ASSERT_TRUE(Make("start", "start.log"));
     for (const Case& c : cases) {
-        view->m_csListKey = c.key;
+        view->SetListKey(c.key);
         view->m_csExe = c.exe;
         if (c.column0) {
             Fill({{c.column0, "f.log", "10"}});
@@ -161,7 +161,7 @@ TEST_F(VeltrinViewTest, RowCommandsPostTheFollowUpReport) {
     Fill({{"7", "f.log", "10"}, {"TOP20LOG", "g.log", "1"}});
     const CString layout = view->m_csLayout;
     for (const Case& c : cases) {
-        view->m_csListKey = c.key;
+        view->SetListKey(c.key);
         PublishTestRequest([&](ReportRequest& req) {
             req.itemKind = "SUBITEM";
             req.command = "";
@@ -182,7 +182,7 @@ TEST_F(VeltrinViewTest, RowCommandsPostTheFollowUpReport) {
     }
     // The marker row of a top-20 list and lists of other kinds start nothing.
     for (const char* key : {"TOP20_XACT_ALL", "Import_1"}) {
-        view->m_csListKey = key;
+        view->SetListKey(key);
         PublishTestRequest([&](ReportRequest& req) { req.command = "unchanged"; });
         view->OnRunSubitemT20(key == std::string("Import_1") ? 0 : 1);
         EXPECT_EQ(PublishedRequest().command, CString("unchanged"));

@@ -201,7 +201,7 @@ TEST_F(VeltrinPrintingTest, PrintCommandsPrintTheListsReport) {
 // A printout is titled by what the report is and its log, not by the request's action word that the
 // list keeps as its caption; the print dialog offers the report's own pages.
 TEST_F(VeltrinPrintingTest, ThePrintoutIsTitledForAReaderAndTheDialogOffersItsPages) {
-    view->m_csListKey = "20230502QServer7003.log_TIC";
+    view->SetListKey("20230502QServer7003.log_TIC");
     FillList("ANALYZETIC");
     std::string out = tmp / "titled.pdf";
     UINT from = 0, to = 0;
@@ -224,7 +224,7 @@ TEST_F(VeltrinPrintingTest, ThePrintoutIsTitledForAReaderAndTheDialogOffersItsPa
 // whole where the page holds the widest texts (landscape), else whole or wrapped into two lines
 // (portrait's ten points). The pages are vector text and lines (no picture); a tab prints as blanks.
 TEST_F(VeltrinPrintingTest, AStatisticsListPrintsEveryCellWholeOrWrappedAsVectorText) {
-    view->m_csListKey = "STATS_HS1";
+    view->SetListKey("STATS_HS1");
     gxListModel& list = view->GetList();
     list.ResetList();
     list.m_csNames = " Records  |  QServer ID  |   Transaction            |  ClientMachine  |   Date   |   Time   |"
