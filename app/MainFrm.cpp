@@ -542,10 +542,18 @@ void CMainFrame::UpdateStatusPane3201() {
 void CMainFrame::UpdateTitle() {
     CString title;
     title.Format("%s V%s", VELTRIN_PROGRAM_NAME, VELTRIN_VERSION);
+    // The program's name and version are the frame's own title, so a title built for the active report
+    // ("Veltrin V4.21b - Report") keeps them and is not replaced here.
+    if (GetTitle() != title)
+        SetTitle(title);
     CString now;
     GetWindowText(now);
-    if (now != title && now.Find(" V") < 0)
-        SetWindowText(title);
+    if (now != title && now.Find(" V") < 0) {
+        if (GetStyle() & FWS_ADDTOTITLE)
+            OnUpdateFrameTitle(TRUE);
+        else
+            SetWindowText(title);
+    }
 }
 
 void CMainFrame::OnPaint() {

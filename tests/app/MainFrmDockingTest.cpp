@@ -16,6 +16,7 @@
 #include "core/RequestStrings.h"
 #include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXSizeDockBar.h"
+#include "platform/framework/bars/DockContext.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -871,4 +872,83 @@ TEST_F(MainFrmDockingTest, AToolBarDroppedUnderTheDockedTreeKeepsTheWidthOfItsBu
     }
     EXPECT_EQ(shown, buttons);
     ExpectRoom("the tool bar under the tree");
+}
+
+// A double click on the docked tree's caption floats it at its last floating place; a place a drag only
+// passed through, off the screen, is brought back so that the frame's corner and a caption's worth stay
+// on it, and the tree comes back there after a restart.
+TEST_F(MainFrmDockingTest, TheTreeFloatedByADoubleClickStaysOnTheScreen) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    struct Case {
+        const char* name;
+        POINT remembered;
+        bool kept;  // lands exactly there
+    } const cases[] = {{"on the screen", {300, 200}, true},
+                       {"off the left edge", {-543, 440}, false},
+                       {"beyond the bottom right", {screenW + 50, screenH + 50}, false},
+                       {"above the top", {200, -300}, false}};
+    using main_frame_docking::Rect;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        CMyTreeView* tree = frame->GetTreeView();
+        ASSERT_FALSE(tree->IsFloating());
+        tree->m_pDockContext->m_ptMRUFloatPos = c.remembered;
+        tree->m_pDockContext->m_dwMRUFloatStyle = CBRS_ALIGN_TOP;
+        POINT at = Caption(tree);
+        ScreenToClient(tree->m_hWnd, &at);
+        tree->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        Pump();
+        ASSERT_TRUE(tree->IsFloating());
+        const RECT floated = Rect(tree->GetParentFrame());
+        if (c.kept) {
+            EXPECT_EQ(floated.left, c.remembered.x);
+            EXPECT_EQ(floated.top, c.remembered.y);
+        }
+        EXPECT_GE(floated.top, 0);
+        EXPECT_GE(floated.left, 0);
+        EXPECT_GE(std::min<LONG>(floated.right, screenW) - std::max<LONG>(floated.left, 0), caption);
+        EXPECT_GE(screenH - floated.top, caption);
+        Close();
+        Start();
+        tree = frame->GetTreeView();
+        ASSERT_TRUE(tree->IsFloating());
+        const RECT back = Rect(tree->GetParentFrame());
+        EXPECT_EQ(back.left, floated.left);
+        EXPECT_EQ(back.top, floated.top);
+        frame->DockControlBar(tree, AFX_IDW_DOCKBAR_LEFT);
+        Close();
+    }
+}
+
+// The frame's title names the active report while its window is restored, and keeps doing so when the
+// frame repaints; a maximised report names itself in its window's place, and with none the program alone.
+TEST_F(MainFrmDockingTest, TheTitleNamesTheActiveRestoredReport) {
+    Start();
+    auto title = [this] {
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        Pump();
+        return std::string(GetWindowTextString(frame->m_hWnd).GetString());
+    };
+    EXPECT_EQ(title(), "Veltrin V4.21b");
+    for (const char* name : {"Report_A", "Report_B"}) {
+        ReportRequest request;
+        request.reportName = request.listKey = name;
+        PublishRequest(request);
+        ASSERT_NE(app.OpenDocumentFile(name), nullptr);
+        Pump();
+    }
+    CMDIChildWnd* active = frame->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    frame->MDIRestore(active);
+    Pump();
+    EXPECT_EQ(title(), "Veltrin V4.21b - Report_B");
+    frame->MDINext();
+    Pump();
+    EXPECT_EQ(title(), "Veltrin V4.21b - Report_A");
+    frame->MDIMaximize(frame->MDIGetActive());
+    Pump();
+    EXPECT_EQ(title().rfind("Veltrin V4.21b", 0), 0u);
+    EXPECT_EQ(title().find(" - Report_A"), std::string::npos) << "named as a document too";
 }

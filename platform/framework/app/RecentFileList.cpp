@@ -1,9 +1,20 @@
 #include "platform/framework/app/RecentFileList.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/window/Menu.h"
+
+namespace {
+// The path with its links and dot segments resolved, as far as it exists; the path itself when it cannot be.
+std::string Resolved(const CString& path) {
+    std::error_code ec;
+    std::filesystem::path r = std::filesystem::weakly_canonical(std::filesystem::path(path.GetString()), ec);
+    return ec ? std::string(path.GetString()) : r.string();
+}
+}  // namespace
 
 CRecentFileList::CRecentFileList(UINT start, LPCTSTR section, LPCTSTR entryFormat, int size,
                                  int maxDisplayLength)
@@ -18,9 +29,12 @@ void CRecentFileList::Add(LPCTSTR path) {
     if (!path || !*path || m_nSize == 0)
         return;
     CString name = path;
-    // The entry that matches (or the last one, which drops out) makes room at the top.
+    // The entry that names the same file, through a link or not, (or the last one, which drops out) makes
+    // room at the top, where the path as given now goes.
+    const std::string resolved = Resolved(name);
     int at = 0;
-    while (at < m_nSize - 1 && m_arrNames[at] != name)
+    while (at < m_nSize - 1 && m_arrNames[at] != name &&
+           (m_arrNames[at].IsEmpty() || Resolved(m_arrNames[at]) != resolved))
         ++at;
     for (; at > 0; --at)
         m_arrNames[at] = m_arrNames[at - 1];

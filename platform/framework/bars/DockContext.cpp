@@ -309,7 +309,28 @@ void CDockContext::ToggleDocking() {
         }
         DWORD style = m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI);
         m_pDockSite->FloatControlBar(m_pBar, at, style);
+        // The remembered place may be one a drag passed through, far off the screen: the floating frame is
+        // brought back onto it, and that place is remembered.
+        CWnd* frame = m_pBar->m_hWnd ? m_pBar->GetParentFrame() : nullptr;
+        if (frame && frame != m_pDockSite) {
+            RECT fr;
+            ::GetWindowRect(frame->m_hWnd, &fr);
+            POINT kept = KeptOnScreen(fr);
+            if (kept.x != fr.left || kept.y != fr.top)
+                m_pDockSite->FloatControlBar(m_pBar, kept, style);
+        }
     }
+}
+
+POINT CDockContext::KeptOnScreen(const RECT& frame) {
+    // The corner stays on the screen with a caption's height beyond it, so the caption can be taken and the
+    // place passes the check a saved floating place meets at the next start.
+    const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    const int caption = std::max(8, ::GetSystemMetrics(SM_CYCAPTION));
+    POINT at{frame.left, frame.top};
+    at.x = std::max<LONG>(0, std::min<LONG>(at.x, screenW - caption));
+    at.y = std::max<LONG>(0, std::min<LONG>(at.y, screenH - caption));
+    return at;
 }
 
 void CDockContext::StartResize(int hitTest, POINT pt) {

@@ -13,6 +13,8 @@ public:
 
     virtual void StartDrag(POINT screen);
     virtual void ToggleDocking();
+    // Where a floating frame at `frame` moves so that its corner and a caption's worth stay on the screen.
+    static POINT KeptOnScreen(const RECT& frame);
     // Resizes a floating dynamic bar from its frame's border `hitTest` (HTLEFT...).
     virtual void StartResize(int hitTest, POINT screen);
 

@@ -1,7 +1,9 @@
 // The recent-file list: opens put paths first, nine opens keep eight, the list survives a restart
 // through the profile, and the File menu shows it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,6 +60,43 @@ TEST(RecentFiles, NineOpensKeepEightNewestFirstAcrossARestart) {
         EXPECT_EQ(std::string(app.GetProfileString("Recent File List", "File1").GetString()), Path(5));
         EXPECT_TRUE(app.GetProfileString("Recent File List", "File8").IsEmpty());
     }
+}
+
+// One file opened through a linked folder and through its real one is listed once, under the path given
+// last; files that only share a name stay apart.
+TEST(RecentFiles, AFileOpenedThroughALinkedFolderIsListedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("recent-links-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "real");
+    fs::create_directories(root / "other");
+    fs::create_directory_symlink(root / "real", root / "link");
+    for (const char* dir : {"real", "other"})
+        std::ofstream(root / dir / "QServer.log") << "x\n";
+    const std::string real = (root / "real" / "QServer.log").string();
+    const std::string linked = (root / "link" / "QServer.log").string();
+    const std::string dotted = (root / "link" / ".." / "real" / "QServer.log").string();
+    const std::string other = (root / "other" / "QServer.log").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> opens;
+        std::vector<std::string> listed;
+    } const cases[] = {
+        {"link, then real", {linked, real}, {real}},
+        {"real, then link", {real, linked}, {linked}},
+        {"through a dot-dot", {real, other, dotted}, {dotted, other}},
+        {"same name, other folder", {real, other}, {other, real}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecentFileList list(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
+        for (const std::string& p : c.opens)
+            list.Add(p.c_str());
+        std::vector<std::string> expected = c.listed;
+        expected.resize(4);
+        EXPECT_EQ(Names(list), expected);
+    }
+    fs::remove_all(root);
 }
 
 TEST(RecentFiles, TheMenuShowsTheListOrTheGreyedPlaceholder) {
