@@ -170,9 +170,21 @@ TEST_F(VeltrinXvfb, AKeyboardUserRunsALogsCommandsStepsTheCustomizePagesAndLeave
     // Print Preview by Alt+F, V; closed by Escape, then again by Alt+C ("&Close").
     const Glyphs closeText(guiFont, "&Close");
     const RECT barArea{0, 0, 1024, 200};  // the preview's bar, wherever the frame is
+    const Glyphs previewEntry(guiFont, "Print Pre&view");
     auto preview = [&] {
-        Activate(mainId);
-        x.Run({"xdotool", "keydown", "alt", "key", "f", "keyup", "alt"});
+        // V is pressed once the File menu shows its entry. Alt+F is given again while the menu does not
+        // show: just after a preview closed, the frame may still be laying its bars out again, and under a
+        // heavy load the keys could reach it before it takes them.
+        bool menu = false;
+        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+            Activate(mainId);
+            x.Run({"xdotool", "keydown", "alt", "key", "f", "keyup", "alt"});
+            menu = Found(WaitForText(previewEntry, RECT{0, 0, 1024, 768}, 10));
+            if (!menu)
+                Keys({"Escape"});  // leaves the menu bar's keyboard mode, if only the Alt arrived
+        }
+        if (!menu)
+            return false;
         Keys({"v"});
         for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
             // The print set-up that may come first is answered with Return.

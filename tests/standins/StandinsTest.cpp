@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "platform/base/MessageBox.h"
 #include "standins/StandinArgs.h"
@@ -91,8 +96,16 @@ TEST_F(StandinsTest, BytescopeDumpsTheFileInTheEditorAndRemovesItWhenTheEditorEn
     char* argv[] = {program.data(), file.data(), search.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    int release = ::open(fifo.c_str(), O_WRONLY);  // returns once the editor has opened its end
+    // The pipe opens once the editor has opened its end; an editor that ends first fails the test instead
+    // of leaving it waiting for a reader that never comes.
+    int release = -1;
+    while ((release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "Bytescope ended before its editor opened the pipe";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_GE(release, 0);
+    ASSERT_EQ(::fcntl(release, F_SETFL, 0), 0);
     auto record = ReadProbe(outPath);  // written before the editor waits
     ASSERT_TRUE(record);
     ASSERT_EQ(record->args.size(), 3u);
