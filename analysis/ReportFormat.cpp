@@ -8,15 +8,7 @@ namespace {
 inline std::string_view FieldText(std::initializer_list<std::string_view> fields, size_t i) {
     if (i >= fields.size())
         return {};
-    const std::string_view text = fields.begin()[i];
-    if (text.size() <= 16) {  // most fields: a call of memchr costs more than their bytes
-        for (size_t k = 0; k < text.size(); ++k)
-            if (text[k] == '\0')
-                return text.substr(0, k);
-        return text;
-    }
-    const void* nul = std::memchr(text.data(), 0, text.size());
-    return nul ? text.substr(0, (size_t)((const char*)nul - text.data())) : text;
+    return UpToNul(fields.begin()[i]);
 }
 
 // "%02d" and "%d" of a number, without printf, written at p; returns the end.

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,6 +13,18 @@
 
 #include "analysis/DecimalText.h"
 #include "platform/base/String.h"
+
+// A text as a C string reads it, and as "%s" takes it: up to its first NUL byte.
+inline std::string_view UpToNul(std::string_view text) {
+    if (text.size() <= 16) {  // most texts: a call of memchr costs more than their bytes
+        for (size_t k = 0; k < text.size(); ++k)
+            if (text[k] == '\0')
+                return text.substr(0, k);
+        return text;
+    }
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    return nul ? text.substr(0, (size_t)((const char*)nul - text.data())) : text;
+}
 
 // A report-line format parsed once: literal runs and fields, so that a line is built by one resize and
 // block copies. Lines come out as printf would write them, except that each "\n" is written as "\r\n",

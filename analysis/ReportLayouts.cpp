@@ -348,32 +348,18 @@ CString RowLayout::HeaderLine() const {
     return LogLine(names.data());
 }
 
-namespace report_layouts {
-// A text as a C string reads it: up to its first NUL byte.
-std::string_view UpToNul(std::string_view text) {
-    if (text.size() <= 16) {  // most cells: a call of memchr costs more than their bytes
-        for (size_t k = 0; k < text.size(); ++k)
-            if (text[k] == '\0')
-                return text.substr(0, k);
-        return text;
-    }
-    const void* nul = std::memchr(text.data(), 0, text.size());
-    return nul ? text.substr(0, (size_t)((const char*)nul - text.data())) : text;
-}
-}  // namespace report_layouts
-
 void BatchTaCells(const BatchTaRecord& r, std::string_view* cells) {
     using C = BatchTaColumn;
-    cells[(int)C::Record] = report_layouts::UpToNul(r.record);
-    cells[(int)C::Line] = report_layouts::UpToNul(r.line);
-    cells[(int)C::File] = report_layouts::UpToNul(r.file);
-    cells[(int)C::Transaction] = report_layouts::UpToNul(r.transaction);
-    cells[(int)C::Client] = report_layouts::UpToNul(r.client);
-    cells[(int)C::Port] = report_layouts::UpToNul(r.port);
-    cells[(int)C::StartDate] = report_layouts::UpToNul(r.startDate);
-    cells[(int)C::EndDate] = report_layouts::UpToNul(r.endDate);
-    cells[(int)C::Elapsed] = report_layouts::UpToNul(r.elapsed);
-    cells[(int)C::Gap] = report_layouts::UpToNul(r.gap);
+    cells[(int)C::Record] = UpToNul(r.record);
+    cells[(int)C::Line] = UpToNul(r.line);
+    cells[(int)C::File] = UpToNul(r.file);
+    cells[(int)C::Transaction] = UpToNul(r.transaction);
+    cells[(int)C::Client] = UpToNul(r.client);
+    cells[(int)C::Port] = UpToNul(r.port);
+    cells[(int)C::StartDate] = UpToNul(r.startDate);
+    cells[(int)C::EndDate] = UpToNul(r.endDate);
+    cells[(int)C::Elapsed] = UpToNul(r.elapsed);
+    cells[(int)C::Gap] = UpToNul(r.gap);
 }
 
 void Top20XactCells::Make(const Top20XactRecord& r) {
@@ -382,7 +368,6 @@ void Top20XactCells::Make(const Top20XactRecord& r) {
         text.Set(value);
         return text.View();
     };
-    using report_layouts::UpToNul;  // a text is taken as a C string reads it
     m_views[(size_t)C::Record] = number(m_record, r.record);
     m_views[(size_t)C::File] = UpToNul(r.file);
     m_views[(size_t)C::StartRow] = number(m_startRow, r.startRow);
@@ -475,7 +460,6 @@ void SqlDetailCells::Make(const SqlStatementRecord& r) {
         text.Set(value);
         return text.View();
     };
-    using report_layouts::UpToNul;  // a text is taken as a C string reads it
     m_cells[(size_t)C::Record] = number(m_record, r.record);
     m_cells[(size_t)C::File] = UpToNul(r.file);
     m_cells[(size_t)C::StartRow] = number(m_startRow, r.startRow);
