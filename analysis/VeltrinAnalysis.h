@@ -405,6 +405,12 @@ private:
     struct Top20Floor {
         uint64_t generation = ~0ull;
         int64_t value = 0;
+        CString smallestKey;  // the first record of that value
+        // The rows of the set's records when each record's key is its file and row: a row not among them
+        // is then the key of none, and needs no lookup.
+        bool rowsKeyed = false;
+        int32_t rows[20] = {};
+        int count = 0;
     };
     Top20Floor m_top20XactFloor;
     Top20Floor m_top20SqlFloor;

@@ -91,33 +91,46 @@ const CString& RowKey(LPCTSTR file, long row) {
 // The top-20 rule: keeps the 20 records with the most elapsed milliseconds. A key already present is
 // replaced where it stands, so a full set stays full. A new record replaces the first record of the
 // smallest value when it is larger; the record is built (by make) only when it is stored, since most
-// observations of a long log are dropped.
-template <class RECORD, class MAP, class FLOOR, class MAKE>
-void AddTop20(MAP& map, FLOOR& floor, const CString& key, LPCTSTR elapsedMs, MAKE make) {
-    if (map.GetCount() < kTop20Limit || map.Contains(key)) {
-        map.Add(key, make());
+// observations of a long log are dropped. The key is "file:row"; rowOf gives a record's row.
+template <class RECORD, class MAP, class FLOOR, class ROW, class MAKE>
+void AddTop20(MAP& map, FLOOR& floor, LPCTSTR file, int32_t row, ROW rowOf, LPCTSTR elapsedMs, MAKE make) {
+    if (map.GetCount() < kTop20Limit) {
+        map.Add(RowKey(file, row), make());
         return;
     }
-    const int64_t value = CVeltrinAnalysis::LeadingNumber(elapsedMs);
-    if (floor.generation == map.GetGeneration() && value <= floor.value)
-        return;  // nothing in the set is smaller
-    int64_t smallest = 0;
-    CString smallestKey;
-    bool first = true;
-    map.ForEach([&](const CString& k, const RECORD& r) {
-        int64_t v = CVeltrinAnalysis::LeadingNumber(r.m_csElapsedMs);
-        if (first || v < smallest) {  // the first of equal smallest values
-            smallest = v;
-            smallestKey = k;
-            first = false;
+    // What the full set holds, worked out again only when it has changed.
+    if (floor.generation != map.GetGeneration()) {
+        bool first = true;
+        floor.rowsKeyed = map.GetCount() <= (int32_t)std::size(floor.rows);
+        floor.count = 0;
+        map.ForEach([&](const CString& k, const RECORD& r) {
+            int64_t v = CVeltrinAnalysis::LeadingNumber(r.m_csElapsedMs);
+            if (first || v < floor.value) {  // the first of equal smallest values
+                floor.value = v;
+                floor.smallestKey = k;
+                first = false;
+            }
+            if (!floor.rowsKeyed)
+                return;
+            floor.rowsKeyed = k == RowKey(r.m_csFile, rowOf(r));
+            floor.rows[floor.count++] = rowOf(r);
+        });
+        floor.generation = map.GetGeneration();
+    }
+    const bool mayHold =
+        !floor.rowsKeyed || std::find(floor.rows, floor.rows + floor.count, row) != floor.rows + floor.count;
+    if (mayHold) {
+        const CString& key = RowKey(file, row);
+        if (map.Contains(key)) {
+            map.Add(key, make());
+            return;
         }
-    });
-    floor.generation = map.GetGeneration();
-    floor.value = smallest;
-    if (smallest >= value)
-        return;
+    }
+    if (floor.value >= CVeltrinAnalysis::LeadingNumber(elapsedMs))
+        return;  // nothing in the set is smaller
+    const CString smallestKey = floor.smallestKey;
     if (map.Remove(smallestKey) && map.GetCount() < kTop20Limit)
-        map.Add(key, make());
+        map.Add(RowKey(file, row), make());
 }
 
 // A ranking: re-keys the set "1".."N" by value, largest first; equal values keep their order.
@@ -220,8 +233,21 @@ void CVeltrinAnalysis::AddTransaction(LPCTSTR transaction, LPCTSTR elapsed) {
                                [&](CTransaction& r) { r.m_csTransaction = transaction; });
 }
 
+namespace {
+// The key "a|b" or "a|b|c" of a client set. It is made for every transaction, so it is built in a text of
+// the thread's own that keeps its buffer; valid until the next call.
+const CString& JoinedKey(LPCTSTR a, LPCTSTR b, LPCTSTR c = nullptr) {
+    thread_local CString key;
+    std::string& k = key.str();
+    k.assign(a ? a : "").append(1, '|').append(b ? b : "");
+    if (c)
+        k.append(1, '|').append(c);
+    return key;
+}
+}  // namespace
+
 void CVeltrinAnalysis::AddClientTransaction(LPCTSTR machine, LPCTSTR clientType, LPCTSTR elapsed) {
-    const CString key = CString(machine) + '|' + clientType;
+    const CString& key = JoinedKey(machine, clientType);
     CountElapsed<CClient>(m_aClient, key, elapsed, [&](CClient& r) {
         r.m_csMachine = machine;
         r.m_csType = clientType;
@@ -230,7 +256,7 @@ void CVeltrinAnalysis::AddClientTransaction(LPCTSTR machine, LPCTSTR clientType,
 
 void CVeltrinAnalysis::AddClientXact(LPCTSTR machine, LPCTSTR clientType, LPCTSTR transaction,
                                      LPCTSTR elapsed) {
-    const CString key = CString(machine) + '|' + clientType + '|' + transaction;
+    const CString& key = JoinedKey(machine, clientType, transaction);
     CountElapsed<CCltXact>(m_aCltXact, key, elapsed, [&](CCltXact& r) {
         r.m_csMachine = machine;
         r.m_csType = clientType;
@@ -261,8 +287,8 @@ void CVeltrinAnalysis::AddTop20Transaction(LPCTSTR file, int32_t startRow, int32
                                            LPCTSTR startTime, LPCTSTR endTime, LPCTSTR elapsed,
                                            LPCTSTR elapsedMs, LPCTSTR transaction, LPCTSTR clientType,
                                            LPCTSTR clientMachine) {
-    const CString& key = RowKey(file, startRow);
-    AddTop20<CXactDetail>(m_aTop20Xact, m_top20XactFloor, key, elapsedMs, [&] {
+    AddTop20<CXactDetail>(m_aTop20Xact, m_top20XactFloor, file, startRow,
+                          [](const CXactDetail& r) { return r.m_nStartRow; }, elapsedMs, [&] {
         CXactDetail rec;
         rec.m_csFile = file;
         rec.m_nStartRow = startRow;
@@ -282,8 +308,8 @@ void CVeltrinAnalysis::AddTop20Transaction(LPCTSTR file, int32_t startRow, int32
 void CVeltrinAnalysis::AddTop20Sql(LPCTSTR file, int32_t startRow, int32_t endRow, int32_t bindRow,
                                    LPCTSTR date, LPCTSTR startTime, LPCTSTR endTime, LPCTSTR elapsedMs,
                                    LPCTSTR statement) {
-    const CString& key = RowKey(file, bindRow);
-    AddTop20<CSqlDetail>(m_aTop20Sql, m_top20SqlFloor, key, elapsedMs, [&] {
+    AddTop20<CSqlDetail>(m_aTop20Sql, m_top20SqlFloor, file, bindRow,
+                         [](const CSqlDetail& r) { return r.m_nStartBindRow; }, elapsedMs, [&] {
         return MakeSqlDetail(file, startRow, endRow, bindRow, date, startTime, endTime, "", elapsedMs,
                              statement);
     });

@@ -1,8 +1,10 @@
 // The top-20 transaction report: one compile request per QServer log of a series, then one populate
 // request that closes the report log and fills the list.
 #include <cstdio>
+#include <memory>
 
 #include "analysis/ExpandedLine.h"
+#include "analysis/FileWriterThread.h"
 #include "analysis/LineTokens.h"
 #include "analysis/LogPass.h"
 #include "analysis/ReportFormat.h"
@@ -89,10 +91,27 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             return 0;
         }
     }
+    // The detail lines go through a thread of their own (declared after the file, so it ends first): the
+    // pass does not wait for the disk, and written stretches leave the page cache.
+    std::unique_ptr<CFileWriterThread> writer;
+    // Everything written, then the file closed; a write that failed gets the file-error message.
     auto closeReport = [&]() {
-        if (writing)
-            CloseReportLog(report);
+        if (!writing)
+            return;
         writing = false;
+        if (!writer) {
+            CloseReportLog(report);
+            return;
+        }
+        const bool written = writer->Drain();
+        const CFileException failure = writer->Failure();
+        writer.reset();
+        if (written) {
+            CloseReportLog(report);
+            return;
+        }
+        ReportFileError(failure);
+        report.Abort();
     };
     if (MarksMissingServer(name)) {  // the tree found no such log: nothing to read, the list step names it
         closeReport();
@@ -115,6 +134,8 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             pass.TraceAbort();
             return 0;
         }
+        if (writing)
+            writer = std::make_unique<CFileWriterThread>(report);
         CExpandedLine expander;
         CLineTokens tokens;
         CString date, startTime, transaction, clientType, machine, endTime, lastDate;
@@ -158,8 +179,9 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                 endTime = tokens.Text(1);
                 if (tokens[2] != "End")
                     endTime += ' ' + tokens.Text(2);
-                startText = date + ' ' + startTime;
-                endText = date + ' ' + endTime;
+                // Built in place: the texts keep their buffers from one transaction to the next.
+                startText.str().assign(date.str()).append(1, ' ').append(startTime.str());
+                endText.str().assign(date.str()).append(1, ' ').append(endTime.str());
                 msText = FormatMsText(ElapsedMs(startText, endText));
                 elapsed = FormatElapsedMs(MsFromText(msText));
                 AddTransaction(transaction, elapsed);
@@ -172,8 +194,10 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                                            endTime.str(), elapsed.str(), transaction.str(), clientType.str(),
                                            machine.str()});
                 kTop20XactLogLayout.AppendLine(detail, cells.Views(), "\r\n");
-                if (writing)
-                    report.Write(detail.data(), (UINT)detail.size());  // the line ends in CR LF already
+                // The line ends in CR LF already. A write that failed ends the pass as a failing write of
+                // the file itself does.
+                if (writer && !writer->AddRaw(detail))
+                    throw new CFileException(writer->Failure());
                 date.Empty();
                 startTime.Empty();
                 transaction.Empty();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "controls/model/gxListModel.h"
+#include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 
 using namespace reports;
@@ -114,6 +115,38 @@ TEST_F(Top20Transactions, FailuresAndWaitForUpdate) {
     EXPECT_EQ(host_.Boxes()[0].text.Find(("The report log cannot be written:\r\n" + reportLog + "\r\n").c_str()), 0);
     EXPECT_EQ(host_.GetList().GetItemCount(), 8);  // seven transactions and the marker row
     EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+}
+
+// The detail lines are written on a thread of their own; a write that fails still gives the message of
+// the file's own error, once, and the transactions are listed.
+TEST_F(Top20Transactions, ReportLogWriteErrorGivesTheFileErrorMessage) {
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
+    const std::string log = InDir("20230501QServer1_T20Xact.log");
+    ASSERT_EQ(::unlink(log.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", log.c_str()), 0);
+    CString expected;  // what a failing write of that file gives when it is closed
+    {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(
+            log.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeText));
+        file.WriteString("x\n");
+        try {
+            file.Close();
+            FAIL() << "a write to /dev/full succeeded";
+        } catch (CFileException* e) {
+            char text[1024];
+            e->GetErrorMessage(text, sizeof text);
+            expected = text;
+            e->Delete();
+        }
+    }
+    host_.ClearRecords();
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, expected);
+    EXPECT_EQ(view_.m_series.xactCount, 7);  // the transactions of both logs are counted all the same
 }
 
 TEST_F(Top20Transactions, CancelKeepsWhatWasRead) {
