@@ -131,6 +131,15 @@ TEST_F(ReportDataSets, Top20Rule) {
     EXPECT_FALSE(view_.m_aTop20Xact.Get("f.log:10", r));
     EXPECT_TRUE(view_.m_aTop20Xact.Get("f.log:31", r));
 
+    // A record kept from outside under a key that is not its own file and row is still found by its key.
+    ASSERT_TRUE(view_.m_aTop20Xact.Remove("f.log:31"));
+    r.m_nStartRow = 41;
+    view_.m_aTop20Xact.Add("f.log:40", r);
+    AddXact(40, "0");
+    ASSERT_TRUE(view_.m_aTop20Xact.Get("f.log:40", r));
+    EXPECT_EQ(r.m_csElapsedMs, "0");
+    EXPECT_EQ(view_.m_aTop20Xact.GetCount(), 20);
+
     // The SQL set keys by file and bind row.
     view_.AddTop20Sql("f.log", 7, 9, 8, "d", "s", "e", "12", "SELECT 1");
     CSqlDetail d;
