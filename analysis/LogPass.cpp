@@ -296,12 +296,18 @@ int32_t CLogPass::FinishOwn(int32_t rows, int32_t records) {
 
 int32_t CLogPass::Run(const std::function<int32_t()>& body) {
     const char* caught = nullptr;  // the exception that ends the pass with the frame's message
+    CString writeFailure;  // the error of a file other than the log, such as a full disk under the report log
     try {
         return body();
     } catch (CMemoryException* e) {
         e->Delete();
         caught = "CMemoryException";
     } catch (CFileException* e) {
+        if (!e->m_strFileName.IsEmpty() && e->m_strFileName != m_path) {
+            char text[1024];
+            e->GetErrorMessage(text, sizeof text);
+            writeFailure = text;
+        }
         e->Delete();
         caught = "CFileException";
     } catch (const std::bad_alloc&) {
@@ -316,6 +322,8 @@ int32_t CLogPass::Run(const std::function<int32_t()>& body) {
         CString text;
         if (!m_memoryFailureText.IsEmpty() && std::string_view(caught) == "CMemoryException")
             text = m_memoryFailureText;
+        else if (!writeFailure.IsEmpty())
+            text = writeFailure;  // not the log that failed: its own message names the file and why
         else
             text.Format("Unable to read the file!\r\n%s", (LPCTSTR)m_path);
         m_view.Host().MessageBox(text, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);

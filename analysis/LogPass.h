@@ -110,7 +110,8 @@ public:
     // the message a memory failure shows instead of "Unable to read the file!".
     void SetMemoryFailureText(LPCTSTR text) { m_memoryFailureText = text; }
     // Runs the guarded part of a pass. A memory or file exception ends it with the wait dialog closed,
-    // the message "Unable to read the file!" and "Ready"; any other failure ends it quietly (traced).
+    // the message "Unable to read the file!" and "Ready" (a file exception of another file, such as the
+    // report log on a full disk, shows that file's own error message); any other failure ends it quietly.
     // Either way the rows already added stay and the result is 0.
     int32_t Run(const std::function<int32_t()>& body);
 

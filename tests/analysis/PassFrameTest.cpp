@@ -31,6 +31,10 @@ public:
             while (pass.NextLine(line)) {
                 if (line == "THROW")
                     AfxThrowMemoryException();
+                if (line == "READFAIL")
+                    throw new CFileException(CFileException::genericException, 5, path);
+                if (line == "WRITEFAIL")
+                    throw new CFileException(CFileException::diskFull, 112, m_csBaseFolder + "/report.log");
                 if (line.find('X') != std::string_view::npos) {
                     CString n;
                     n.Format("%ld", (long)rows + 1);
@@ -138,6 +142,24 @@ TEST_F(PassFrame, FailureTable) {
     EXPECT_EQ(host_.Boxes()[0].text, "Unable to read the file!\r\n" + dir_ + "/throws.log");
     EXPECT_EQ(host_.WaitDialogsOpen(), 0);
     EXPECT_TRUE(unexpected.Calls().empty());
+
+    // A file exception: of the log itself, the frame's message; of another file (the report log on a full
+    // disk), that file's own error message, never one that blames the log.
+    const CFileException full(CFileException::diskFull, 112, (dir_ + "/report.log").c_str());
+    char fullText[1024];
+    full.GetErrorMessage(fullText, sizeof fullText);
+    for (const auto& [line, message] :
+         {std::pair<std::string, std::string>{"READFAIL", "Unable to read the file!\r\n" + dir_ + "/fails.log"},
+          {"WRITEFAIL", fullText}}) {
+        host_.ClearRecords();
+        Write("fails.log", 4, line + "\r\n");
+        EXPECT_EQ(view_.Run("fails.log"), 0) << line;
+        EXPECT_EQ(host_.GetList().GetItemCount(), 2) << line;
+        ASSERT_EQ(host_.Boxes().size(), 1u) << line;
+        EXPECT_EQ(host_.Boxes()[0].text, message) << line;
+        EXPECT_EQ(host_.StatusTexts().back(), "Ready") << line;
+    }
+    EXPECT_NE(std::string(fullText).find(dir_ + "/report.log"), std::string::npos) << fullText;
 
     // Nothing matched: the "No Data Available" pad text.
     host_.ClearRecords();
