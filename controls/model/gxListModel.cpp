@@ -1488,7 +1488,12 @@ private:
     }
     // Rows with equal keys, in their order before the sort.
     bool ByPosition(BufferedKey* first, BufferedKey* last) {
-        // Often in that order already: the rows were read in the log's order, which the first sort's is.
+        // The spreading above does not keep the order the rows were read in; by slot again, rows with
+        // equal keys are nearly always by position as well (the log's order, and every stable sort from
+        // it, keeps them so), which one look over their positions tells. Sorting by slot reads no table.
+        auto bySlot = [](const BufferedKey& a, const BufferedKey& b) { return a.slot < b.slot; };
+        if (!std::is_sorted(first, last, bySlot))
+            std::sort(first, last, bySlot);
         auto byPos = [this](const BufferedKey& a, const BufferedKey& b) { return m_pos[a.slot] < m_pos[b.slot]; };
         if (!std::is_sorted(first, last, byPos))
             std::sort(first, last, byPos);
@@ -1568,6 +1573,8 @@ private:
 // in one run likely repeats in others, where only its whole key tells equal from not); and of those
 // bytes only what the key before does not share. The rows of a key follow it as their slots. Merging
 // the runs compares these beginnings; only rows that they cannot tell apart have their keys made again.
+// Each key also keeps how many bytes it shares with the key before it in the run (all of them, not only
+// of the kept beginnings): the merge compares keys from where they last differed.
 constexpr size_t kRunMargin = 2;
 constexpr size_t kHelpedRun = size_t(64) << 10;
 constexpr size_t kWholeRepeat = 64;
@@ -1627,11 +1634,12 @@ bool WriteRun(const char* keys, const BufferedKey* e, size_t n, uint32_t base, u
         const size_t shared = std::min({withPrev, kept, keep});
         if (rows > 1 && key.size() - shared <= kWholeRepeat)
             keep = key.size();
-        const size_t need = 15 + (keep - shared) + rows * slotBytes;
+        const size_t need = 20 + (keep - shared) + rows * slotBytes;
         if (need > capacity - used)
             return false;
         used += PutVarint(store + used, (uint32_t)((keep - shared) << 1 | (keep == key.size() ? 1 : 0)));
         used += PutVarint(store + used, (uint32_t)shared);
+        used += PutVarint(store + used, (uint32_t)(withPrev - shared));
         used += PutVarint(store + used, (uint32_t)(rows - 1));
         std::memcpy(store + used, key.data() + shared, keep - shared);
         used += keep - shared;
@@ -1648,10 +1656,12 @@ bool WriteRun(const char* keys, const BufferedKey* e, size_t n, uint32_t base, u
     return true;
 }
 
-// Reads a run back row by row: the beginning kept of the row's key, whether that is the whole key, and
-// the row's slot. The whole key, once made again for a comparison, is kept while the rows share it.
+// Reads a run back row by row: the beginning kept of the row's key, whether that is the whole key, how
+// many bytes the key shares with the row's before it (kSameKey: the key is that row's), and the row's
+// slot. The whole key, once made again for a comparison, is kept while the rows share it.
 class RunCursor {
 public:
+    static constexpr uint32_t kSameKey = UINT32_MAX;
     RunCursor(const char* store, const RunPlace& place)
         : m_p(store + place.begin), m_end(store + place.end), m_base(place.base), m_slotBytes(place.slotBytes) {}
     // Moves to the next row; false past the last.
@@ -1661,12 +1671,15 @@ public:
                 return false;
             const uint32_t head = GetVarint(m_p);
             const uint32_t shared = GetVarint(m_p);
+            withPrev = shared + GetVarint(m_p);
             m_left = GetVarint(m_p) + 1;
             m_kept.resize(shared);
             m_kept.append(m_p, head >> 1);
             m_p += head >> 1;
             m_whole = head & 1;
             m_haveKey = false;
+        } else {
+            withPrev = kSameKey;
         }
         --m_left;
         uint32_t d = 0;
@@ -1677,6 +1690,9 @@ public:
     }
     std::string_view Kept() const { return m_kept; }
     bool Whole() const { return m_whole; }
+    // The key as far as it is known: the whole key once made, else the kept beginning.
+    std::string_view Known() const { return m_haveKey ? std::string_view(m_key) : std::string_view(m_kept); }
+    bool Complete() const { return m_whole || m_haveKey; }
     // The whole key, made by make(slot) the first time it is asked for.
     template <class Make>
     std::string_view Key(Make&& make) {
@@ -1689,7 +1705,9 @@ public:
         return m_key;
     }
     uint32_t slot = 0;
-    uint32_t pos = 0;  // the row's position before the sort, kept by the merge
+    uint32_t withPrev = 0;
+    // The bytes the key shares with the row the merge gave out last (kSameKey: the same key).
+    uint32_t shared = 0;
 
 private:
     const char* m_p;
@@ -2106,55 +2124,99 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
         b.entries.Free();
     }
 
-    // The merge: a tournament of the runs' current rows, whose winner is the next row of the order.
+    // The merge: a tournament of the runs' current rows (a tree of the losers of each match), whose
+    // winner is the next row of the order. Each row in the tree knows the bytes its key shares with the
+    // row given out last; of two rows, the one sharing more comes first, whichever the direction, and only
+    // rows sharing as much are compared, from there on. Rows with equal keys go by run (their slots'
+    // order) and, within a run, as its sort left them (by position); where rows of several runs share a
+    // key, their block is put in the order of their positions afterwards.
+    constexpr uint32_t kSameKey = RunCursor::kSameKey;
     std::vector<RunCursor> cursors;
     cursors.reserve(runs.size());
     for (const RunPlace& place : runs) {
         cursors.emplace_back(store.data(), place);
         cursors.back().Next();
-        cursors.back().pos = posOfSlot[cursors.back().slot];
+        cursors.back().shared = 0;
     }
     auto makeKey = [&](uint32_t slot) { return SortKeyAt(slot, nCol, rule, made); };
-    auto before = [&](RunCursor& a, RunCursor& b) {
-        const std::string_view ka = a.Kept(), kb = b.Kept();
-        const size_t common = std::min(ka.size(), kb.size());
-        int c = common ? std::memcmp(ka.data(), kb.data(), common) : 0;
-        if (c == 0) {
-            if (ka.size() != kb.size() ? (ka.size() < kb.size() ? a.Whole() : b.Whole())
-                                       : (a.Whole() || b.Whole())) {
-                // A whole key that the other's beginning goes on from (or goes on as far as, the other
-                // being longer) comes first; two whole keys alike are equal.
-                if (ka.size() != kb.size())
-                    c = ka.size() < kb.size() ? -1 : 1;
-                else
-                    c = a.Whole() == b.Whole() ? 0 : a.Whole() ? -1 : 1;
-            } else {
-                c = a.Key(makeKey).compare(b.Key(makeKey));
+    // Compares two keys that both share `from` bytes with the row given out last: the order of their keys
+    // (0 when equal), and the bytes they share (kSameKey when equal).
+    auto compareFrom = [&](RunCursor& a, RunCursor& b, size_t from, uint32_t& shared) {
+        for (;;) {
+            const std::string_view ka = a.Known(), kb = b.Known();
+            const size_t n = std::min(ka.size(), kb.size());
+            size_t i = from;
+            if (i < n)
+                i += CommonBeginning(ka.substr(i, n - i), kb.substr(i, n - i));
+            if (i < n) {
+                shared = (uint32_t)i;
+                return (unsigned char)ka[i] < (unsigned char)kb[i] ? -1 : 1;
             }
+            // Alike as far as the shorter known part goes (or further, as the row given out says).
+            const bool aNeeds = !a.Complete() && ka.size() <= i, bNeeds = !b.Complete() && kb.size() <= i;
+            if (aNeeds || bNeeds) {
+                if (aNeeds)
+                    a.Key(makeKey);
+                if (bNeeds)
+                    b.Key(makeKey);
+                from = i;
+                continue;
+            }
+            // A known key that ends here comes before one that goes on.
+            const bool aEnds = ka.size() <= i, bEnds = kb.size() <= i;
+            if (aEnds && bEnds) {
+                shared = kSameKey;
+                return 0;
+            }
+            shared = (uint32_t)i;
+            return aEnds ? -1 : 1;
         }
-        if (c != 0)
-            return bAscending ? c < 0 : c > 0;
-        return a.pos < b.pos;
     };
     const size_t r = cursors.size();
     std::vector<uint8_t> spent(r, 0);
+    // Whether run a's row comes before run b's; the one that does not learns what it shares with it.
     auto wins = [&](size_t a, size_t b) {
         if (spent[a] || spent[b])
             return !spent[a];
-        return before(cursors[a], cursors[b]);
+        RunCursor &ca = cursors[a], &cb = cursors[b];
+        if (ca.shared != cb.shared)
+            return ca.shared > cb.shared;
+        if (ca.shared == kSameKey)
+            return a < b;
+        uint32_t shared = 0;
+        const int c = compareFrom(ca, cb, ca.shared, shared);
+        const bool aWins = c == 0 ? a < b : bAscending ? c < 0 : c > 0;
+        (aWins ? cb : ca).shared = shared;
+        return aWins;
     };
     std::vector<size_t> loser(r), winner(2 * r);
     for (size_t i = 0; i < r; ++i)
         winner[r + i] = i;
     for (size_t node = r - 1; node >= 1; --node) {
         const size_t a = winner[2 * node], b = winner[2 * node + 1];
+        // Both share nothing with a row given out yet; the winner goes on as it was.
+        cursors[a].shared = cursors[b].shared = 0;
         const bool aWins = wins(a, b);
         winner[node] = aWins ? a : b;
         loser[node] = aWins ? b : a;
+        cursors[winner[node]].shared = 0;
     }
     size_t top = winner[1];
+    // Blocks of rows with one key from more than one run: [begin, end) in the order.
+    std::vector<std::pair<size_t, size_t>> mixed;
+    size_t blockBegin = 0, lastRun = top;
+    bool blockMixed = false;
     progress.AddTotal(count);
     for (size_t out = 0; out < count; ++out) {
+        if (cursors[top].shared != kSameKey) {
+            if (blockMixed)
+                mixed.emplace_back(blockBegin, out);
+            blockBegin = out;
+            blockMixed = false;
+        } else if (top != lastRun) {
+            blockMixed = true;
+        }
+        lastRun = top;
         order[out] = cursors[top].slot;
         if (!progress.Step()) {
             // Put back the order the rows had, or when rows came or went meanwhile, each row once.
@@ -2168,7 +2230,7 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
             return Sorted::kCancelled;
         }
         if (cursors[top].Next())
-            cursors[top].pos = posOfSlot[cursors[top].slot];
+            cursors[top].shared = cursors[top].withPrev;
         else
             spent[top] = 1;
         size_t w = top;
@@ -2177,6 +2239,13 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
                 std::swap(loser[node], w);
         top = w;
     }
+    if (blockMixed)
+        mixed.emplace_back(blockBegin, count);
+    // Rows with one key from several runs: by run they are by slot, which is nearly always by position too.
+    auto byPos = [&](uint32_t a, uint32_t b) { return posOfSlot[a] < posOfSlot[b]; };
+    for (const auto& [begin, end] : mixed)
+        if (!std::is_sorted(order + begin, order + end, byPos))
+            std::sort(order + begin, order + end, byPos);
     return Sorted::kDone;
 }
 
