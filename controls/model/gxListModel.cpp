@@ -1297,15 +1297,39 @@ size_t KeyBuffer::Cost(size_t len) {
     return sizeof(BufferedKey) + sizeof(uint32_t) + ((len + kAlign - 1) & ~(kAlign - 1));
 }
 
-// Orders the keys of one batch in place, byte by byte, shorter before longer when one begins the other,
-// rows with equal keys by their positions before the sort: the order the stable sort of all rows gives.
-// A radix sort from the first byte on that moves the entries within their range (no second array);
-// small ranges are finished by insertion.
+// The bytes two texts share from their start.
+size_t CommonBeginning(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return i + (size_t)(std::countr_zero(x ^ y) / 8);
+        i += 8;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Orders the keys of one batch, byte by byte, shorter before longer when one begins the other, rows with
+// equal keys by their positions before the sort: the order the stable sort of all rows gives. A radix
+// sort from the first byte on; small ranges are finished by insertion. Given a second array as large as
+// the entries, it spreads each range through it and keeps the order the entries came in among equal
+// bytes (the order read, which is nearly always the positions' among equal keys); without one, it moves
+// the entries within their range. Given an array for them, it also tells for each entry the bytes its key
+// shares with the one before it (kSameKey | the key's length when the keys are equal), as the spreading
+// finds them.
+constexpr uint32_t kSameKeyBit = 0x80000000u;
 template <class Progress>
 class BatchSort {
 public:
-    BatchSort(const char* bytes, const uint32_t* posOfSlot, bool ascending, Progress& progress)
-        : m_bytes(bytes), m_pos(posOfSlot), m_ascending(ascending), m_progress(progress) {}
+    BatchSort(const char* bytes, const uint32_t* posOfSlot, bool ascending, Progress& progress,
+              BufferedKey* scratch = nullptr, uint32_t* shared = nullptr)
+        : m_bytes(bytes), m_pos(posOfSlot), m_ascending(ascending), m_progress(progress), m_scratch(scratch),
+          m_shared(shared) {}
 
     uint64_t Chunk(const BufferedKey& e, uint32_t base) const {
         const uint32_t len = Len(e);
@@ -1326,6 +1350,9 @@ public:
     bool Run(BufferedKey* first, BufferedKey* last) {
         constexpr size_t kInsertion = 24;
         constexpr size_t kChunkSort = 4096;
+        m_first = first;
+        if (m_shared && first != last)
+            m_shared[0] = 0;
         struct Range {
             BufferedKey* first;
             BufferedKey* last;
@@ -1353,6 +1380,15 @@ public:
                         *j = j[-1];
                     *j = x;
                 }
+                if (m_shared)
+                    for (BufferedKey* it = r.first + 1; it < r.last; ++it) {
+                        const uint32_t la = Len(it[-1]), lb = Len(*it);
+                        const uint32_t n = std::min(la, lb);
+                        const auto common =
+                            depth + (uint32_t)CommonBeginning(std::string_view((const char*)Bytes(it[-1]) + depth, n - depth),
+                                                              std::string_view((const char*)Bytes(*it) + depth, n - depth));
+                        Shared(it, common == la && la == lb ? kSameKeyBit | la : common);
+                    }
                 if (!m_progress.Step(size))
                     return false;
                 continue;
@@ -1360,21 +1396,32 @@ public:
             if (size <= kChunkSort) {
                 // Seven bytes at once: ranges in the order of their chunks, and each run of equal chunks
                 // either all ended there alike or goes on from the chunk's end.
+                // Equal chunks keep the order read (by slot).
                 std::sort(r.first, r.last, [this](const BufferedKey& a, const BufferedKey& b) {
-                    return m_ascending ? Order(a.chunk) < Order(b.chunk) : Order(a.chunk) > Order(b.chunk);
+                    const uint64_t oa = Order(a.chunk), ob = Order(b.chunk);
+                    if (oa != ob)
+                        return m_ascending ? oa < ob : oa > ob;
+                    return a.slot < b.slot;
                 });
                 uint64_t finished = 0;
+                const uint32_t base = depth - k;
                 for (BufferedKey* run = r.first; run != r.last;) {
                     BufferedKey* end = run + 1;
                     while (end != r.last && Order(end->chunk) == Order(run->chunk))
                         ++end;
+                    if (run != r.first && m_shared) {
+                        // The bytes the chunks share, as far as both keys go.
+                        const uint64_t d = (run[-1].chunk ^ run->chunk) & ~uint64_t(0xFF);
+                        const uint64_t alike = d ? (uint64_t)std::countl_zero(d) / 8 : 7;
+                        Shared(run, base + (uint32_t)std::min({alike, run[-1].chunk & 0xFF, run->chunk & 0xFF}));
+                    }
                     if (end - run == 1)
                         ++finished;
                     else if ((run->chunk & 0xFF) <= 7) {
-                        if (!ByPosition(run, end))
+                        if (!ByPosition(run, end, base + (uint32_t)(run->chunk & 0xFF)))
                             return false;
                     } else
-                        todo.push_back({run, end, depth - k + 7});
+                        todo.push_back({run, end, base + 7});
                     run = end;
                 }
                 if (!m_progress.Step(finished))
@@ -1389,7 +1436,7 @@ public:
                     alike = Order(it->chunk) == Order(c);
                 if (alike) {
                     if ((c & 0xFF) <= 7) {
-                        if (!ByPosition(r.first, r.last))  // every key ends here: all equal
+                        if (!ByPosition(r.first, r.last, depth + (uint32_t)(c & 0xFF)))  // every key ends here: all equal
                             return false;
                     } else {
                         todo.push_back({r.first, r.last, depth + 7});
@@ -1401,7 +1448,7 @@ public:
             for (BufferedKey* it = r.first; it != r.last; ++it)
                 ++count[ByteAt(it->chunk, k)];
             if (count[0] == size) {
-                if (!ByPosition(r.first, r.last))
+                if (!ByPosition(r.first, r.last, depth))
                     return false;
                 continue;
             }
@@ -1421,25 +1468,36 @@ public:
                 at += count[b];
                 end[b] = at;
             }
-            for (unsigned i = 0; i < 257; ++i) {
-                const unsigned b = m_ascending ? i : 256 - i;
-                while (next[b] < end[b]) {
-                    BufferedKey e = r.first[next[b]];
-                    unsigned t = ByteAt(e.chunk, k);
-                    while (t != b) {
-                        std::swap(e, r.first[next[t]++]);
-                        t = ByteAt(e.chunk, k);
+            if (m_scratch) {
+                BufferedKey* out = m_scratch + (r.first - m_first);
+                for (BufferedKey* it = r.first; it != r.last; ++it)
+                    out[next[ByteAt(it->chunk, k)]++] = *it;
+                std::copy(out, out + size, r.first);
+            } else {
+                for (unsigned i = 0; i < 257; ++i) {
+                    const unsigned b = m_ascending ? i : 256 - i;
+                    while (next[b] < end[b]) {
+                        BufferedKey e = r.first[next[b]];
+                        unsigned t = ByteAt(e.chunk, k);
+                        while (t != b) {
+                            std::swap(e, r.first[next[t]++]);
+                            t = ByteAt(e.chunk, k);
+                        }
+                        r.first[next[b]++] = e;
                     }
-                    r.first[next[b]++] = e;
                 }
             }
             uint64_t finished = 0;
             for (unsigned b = 0; b < 257; ++b) {
+                if (count[b] == 0)
+                    continue;
                 BufferedKey* from = r.first + (end[b] - count[b]);
-                if (count[b] <= 1)
+                if (from != r.first)
+                    Shared(from, depth);  // the first of a byte after another's
+                if (count[b] == 1)
                     finished += count[b];
                 else if (b == 0) {
-                    if (!ByPosition(from, from + count[b]))
+                    if (!ByPosition(from, from + count[b], depth))
                         return false;
                 } else
                     todo.push_back({from, from + count[b], depth + 1});
@@ -1486,8 +1544,14 @@ private:
             return m_ascending ? c < 0 : c > 0;
         return m_pos[a.slot] < m_pos[b.slot];
     }
-    // Rows with equal keys, in their order before the sort.
-    bool ByPosition(BufferedKey* first, BufferedKey* last) {
+    void Shared(const BufferedKey* at, uint32_t n) {
+        if (m_shared)
+            m_shared[at - m_first] = n;
+    }
+    // Rows with equal keys (of len bytes), in their order before the sort.
+    bool ByPosition(BufferedKey* first, BufferedKey* last, uint32_t len) {
+        for (const BufferedKey* it = first + 1; it < last; ++it)
+            Shared(it, kSameKeyBit | len);
         // The spreading above does not keep the order the rows were read in; by slot again, rows with
         // equal keys are nearly always by position as well (the log's order, and every stable sort from
         // it, keeps them so), which one look over their positions tells. Sorting by slot reads no table.
@@ -1504,6 +1568,9 @@ private:
     const uint32_t* m_pos;
     bool m_ascending;
     Progress& m_progress;
+    BufferedKey* m_scratch;
+    uint32_t* m_shared;
+    const BufferedKey* m_first = nullptr;
 };
 
 // The first eight bytes of a key, big-endian, zero past its end: keys whose heads differ are in the
@@ -1586,22 +1653,6 @@ std::string_view BufferKey(const char* bytes, const BufferedKey& e) {
     return {p + sizeof len, len};
 }
 
-size_t CommonBeginning(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    size_t i = 0;
-    while (i + 8 <= n) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return i + (size_t)(std::countr_zero(x ^ y) / 8);
-        i += 8;
-    }
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
 struct RunPlace {
     size_t begin, end;  // in the store
     uint32_t base;      // the first slot of the run; rows keep theirs less this
@@ -1609,26 +1660,22 @@ struct RunPlace {
 };
 
 // Writes the sorted entries as a run at the end of the store; false when it has no room for them.
-bool WriteRun(const char* keys, const BufferedKey* e, size_t n, uint32_t base, uint32_t last, char* store,
-              size_t capacity, size_t& used, std::vector<RunPlace>& runs) {
+// shared: for each entry, the bytes its key shares with the one before (as BatchSort tells them).
+bool WriteRun(const char* keys, const BufferedKey* e, const uint32_t* shared, size_t n, uint32_t base,
+              uint32_t last, char* store, size_t capacity, size_t& used, std::vector<RunPlace>& runs) {
     const uint32_t span = last - base;
     const uint8_t slotBytes = span < (1u << 8) ? 1 : span < (1u << 16) ? 2 : span < (1u << 24) ? 3 : 4;
     const size_t begin = used;
     size_t kept = 0;      // bytes kept of the key before
     size_t withPrev = 0;  // this key's common beginning with the one before
     for (size_t j = 0; j < n;) {
+        if (j + 4 < n)
+            __builtin_prefetch(keys + (size_t)e[j + 4].at * KeyBuffer::kAlign);
         const std::string_view key = BufferKey(keys, e[j]);
-        size_t k = j + 1, withNext = 0;
-        for (; k < n; ++k) {
-            if (k + 8 < n)
-                __builtin_prefetch(keys + (size_t)e[k + 8].at * KeyBuffer::kAlign);
-            const std::string_view next = BufferKey(keys, e[k]);
-            withNext = CommonBeginning(key, next);
-            if (withNext != key.size() || next.size() != key.size())
-                break;
-        }
-        if (k == n)
-            withNext = 0;
+        size_t k = j + 1;
+        while (k < n && (shared[k] & kSameKeyBit))
+            ++k;
+        const size_t withNext = k < n ? shared[k] : 0;
         const size_t rows = k - j;
         size_t keep = std::min(key.size(), std::max(withPrev, withNext) + 1 + kRunMargin);
         const size_t shared = std::min({withPrev, kept, keep});
@@ -1731,6 +1778,13 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
     // A number of at most kKeyWidth digits zero-fills to a key that orders as its value does (an empty
     // cell as 0); one other key anywhere and the rows are sorted by their key texts instead (the entries
     // are not cleared first: a text column stops at its first row).
+    auto isNumber = [](std::string_view text) { return text.size() <= (size_t)kKeyWidth && AllDigits(text); };
+    {
+        // One cell that is no number settles it before any table is made (a text column's first row).
+        const Row& row = m_rows[order[0]];
+        if (!isNumber((row.nFlags & kRowFromLog) ? LogCell(order[0], row, nCol) : CellOf(row, nCol)))
+            return Sorted::kNotNumbers;
+    }
     LargeArray<uint64_t> entries(count);
     bool numbers = true;
     uint64_t most = 0;
@@ -1740,7 +1794,7 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
         const Row& row = m_rows[order[i]];
         const std::string_view text =
             (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : CellOf(row, nCol);
-        if (text.size() > (size_t)kKeyWidth || !AllDigits(text)) {
+        if (!isNumber(text)) {
             numbers = false;
             return;
         }
@@ -2008,7 +2062,8 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     // one and writes its run, this thread reads the next rows' keys into the other.
     struct RunBuffer {
         KeyBuffer keys;
-        LargeArray<BufferedKey> entries;
+        LargeArray<BufferedKey> entries, scratch;
+        LargeArray<uint32_t> shared;
         size_t n = 0;
         uint32_t base = 0, last = 0;
     };
@@ -2016,6 +2071,8 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     for (RunBuffer& b : buffers) {
         b.keys.Reserve(bufferBytes - bufferBytes / 4);
         b.entries.Reset(std::max<size_t>(1, bufferBytes / 4 / sizeof(BufferedKey)));
+        b.scratch.Reset(b.entries.size());
+        b.shared.Reset(b.entries.size());
     }
     LargeArray<char> store;
     size_t used = 0;
@@ -2025,7 +2082,8 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     // Sorts a buffer's rows; writes them as a run unless it is the only one.
     auto sortRun = [&](RunBuffer& b, auto& steps, bool write) {
         BatchSort<std::remove_reference_t<decltype(steps)>> sorter(b.keys.Data(), posOfSlot.data(), bAscending,
-                                                                   steps);
+                                                                   steps, b.scratch.data(),
+                                                                   write ? b.shared.data() : nullptr);
         for (size_t i = 0; i < b.n; ++i)
             b.entries[i].chunk = sorter.Chunk(b.entries[i], 0);  // in the order read: the keys' order
         if (!sorter.Run(b.entries.data(), b.entries.data() + b.n))
@@ -2034,7 +2092,8 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
             return true;
         if (!store.size())
             store.Reset(storeBytes);
-        if (!WriteRun(b.keys.Data(), b.entries.data(), b.n, b.base, b.last, store.data(), store.size(), used, runs))
+        if (!WriteRun(b.keys.Data(), b.entries.data(), b.shared.data(), b.n, b.base, b.last, store.data(),
+                      store.size(), used, runs))
             noRoom = true;
         b.n = 0;
         b.keys.Clear();
@@ -2122,6 +2181,8 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     for (RunBuffer& b : buffers) {
         b.keys.Free();
         b.entries.Free();
+        b.scratch.Free();
+        b.shared.Free();
     }
 
     // The merge: a tournament of the runs' current rows (a tree of the losers of each match), whose
