@@ -1315,7 +1315,8 @@ size_t CommonBeginning(std::string_view a, std::string_view b) {
 }
 
 // Orders the keys of one batch, byte by byte, shorter before longer when one begins the other, rows with
-// equal keys by their positions before the sort: the order the stable sort of all rows gives. A radix
+// equal keys by their positions before the sort (posOfSlot; without it, by slot): the order the stable
+// sort of all rows gives. A radix
 // sort from the first byte on; small ranges are finished by insertion. Given a second array as large as
 // the entries, it spreads each range through it and keeps the order the entries came in among equal
 // bytes (the order read, which is nearly always the positions' among equal keys); without one, it moves
@@ -1542,7 +1543,7 @@ private:
             c = la < lb ? -1 : la > lb ? 1 : 0;
         if (c != 0)
             return m_ascending ? c < 0 : c > 0;
-        return m_pos[a.slot] < m_pos[b.slot];
+        return m_pos ? m_pos[a.slot] < m_pos[b.slot] : a.slot < b.slot;
     }
     void Shared(const BufferedKey* at, uint32_t n) {
         if (m_shared)
@@ -1559,7 +1560,7 @@ private:
         if (!std::is_sorted(first, last, bySlot))
             std::sort(first, last, bySlot);
         auto byPos = [this](const BufferedKey& a, const BufferedKey& b) { return m_pos[a.slot] < m_pos[b.slot]; };
-        if (!std::is_sorted(first, last, byPos))
+        if (m_pos && !std::is_sorted(first, last, byPos))
             std::sort(first, last, byPos);
         return m_progress.Step((uint64_t)(last - first));
     }
@@ -1659,11 +1660,122 @@ struct RunPlace {
     uint8_t slotBytes;
 };
 
-// Writes the sorted entries as a run at the end of the store; false when it has no room for them.
-// shared: for each entry, the bytes its key shares with the one before (as BatchSort tells them).
-bool WriteRun(const char* keys, const BufferedKey* e, const uint32_t* shared, size_t n, uint32_t base,
-              uint32_t last, char* store, size_t capacity, size_t& used, std::vector<RunPlace>& runs) {
-    const uint32_t span = last - base;
+// A hash of a key's bytes, eight at a time.
+uint64_t HashKey(std::string_view key) {
+    uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
+    const char* p = key.data();
+    size_t n = key.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 33);
+}
+
+// The rows of one run as they are read: each key once as far as a small table of the keys seen lately
+// tells (a line that repeats nearby, as most do in a log: return codes, statements, commits), with its
+// bytes and an entry for the sort whose slot is the key's number here, and the rows of each key, in the
+// order read, as a list. A key the table has forgotten gets an entry of its own again: equal entries sort
+// next to each other, and their rows are taken together.
+class RunRows {
+public:
+    // Room for the keys of bufferBytes, an entry for each 64 bytes of them, three rows an entry.
+    void Reset(size_t bufferBytes) {
+        keys.Reserve(bufferBytes - bufferBytes / 4);
+        const size_t distinct = std::max<size_t>(1, bufferBytes / 4 / sizeof(BufferedKey));
+        entries.Reset(distinct);
+        scratch.Reset(distinct);
+        shared.Reset(distinct);
+        m_keyFirst.Reset(distinct);
+        m_keyLast.Reset(distinct);
+        m_keyRows.Reset(distinct);
+        m_rowSlot.Reset(3 * distinct);
+        m_rowNext.Reset(3 * distinct);
+        m_recent.Reset(kRecent);
+        std::fill_n(m_recent.data(), kRecent, 0);
+    }
+    void Free() { *this = RunRows(); }
+    // Whether the row of a key of len bytes may not fit.
+    bool Full(size_t len) const { return rows == m_rowSlot.size() || n == entries.size() || !keys.Fits(len); }
+    void Add(std::string_view key, uint32_t slot) {
+        if (rows == 0)
+            base = slot;
+        last = slot;
+        const uint64_t h = HashKey(key);
+        uint64_t& recent = m_recent[h & (kRecent - 1)];
+        const auto tag = (uint32_t)(h >> 32);
+        const auto seen = (uint32_t)recent;  // its number + 1, 0 for none
+        if (seen && (uint32_t)(recent >> 32) == tag && BufferKey(keys.Data(), entries[seen - 1]) == key) {
+            const uint32_t d = seen - 1;
+            m_rowNext[m_keyLast[d]] = (uint32_t)rows;
+            m_keyLast[d] = (uint32_t)rows;
+            ++m_keyRows[d];
+        } else {
+            const auto d = (uint32_t)n++;
+            entries[d] = BufferedKey{0, keys.Add(key), d};
+            m_keyFirst[d] = m_keyLast[d] = (uint32_t)rows;
+            m_keyRows[d] = 1;
+            recent = (uint64_t)tag << 32 | (d + 1);
+        }
+        m_rowSlot[rows++] = slot;
+    }
+    // The slots of the rows of entries [first, last) (of one key), by their positions before the sort.
+    void RowsOf(const BufferedKey* first, const BufferedKey* last, const uint32_t* posOfSlot,
+                std::vector<uint32_t>& out) const {
+        out.clear();
+        for (const BufferedKey* e = first; e != last; ++e) {
+            uint32_t row = m_keyFirst[e->slot];
+            for (uint32_t m = m_keyRows[e->slot]; m > 0; --m, row = m_rowNext[row])
+                out.push_back(m_rowSlot[row]);
+        }
+        // One entry's rows are in the order read, which is nearly always the positions' too.
+        auto byPos = [posOfSlot](uint32_t a, uint32_t b) { return posOfSlot[a] < posOfSlot[b]; };
+        if (!std::is_sorted(out.begin(), out.end(), byPos))
+            std::sort(out.begin(), out.end(), byPos);
+    }
+    // The end of the entries from `at` on whose keys are at's (entries sorted, shared told).
+    size_t SameKeyEnd(size_t at) const {
+        while (++at < n && (shared[at] & kSameKeyBit)) {
+        }
+        return at;
+    }
+    void Clear() {
+        keys.Clear();
+        std::fill_n(m_recent.data(), kRecent, 0);
+        n = rows = 0;
+    }
+
+    KeyBuffer keys;
+    LargeArray<BufferedKey> entries, scratch;  // an entry a key
+    LargeArray<uint32_t> shared;               // for the sort to tell
+    size_t n = 0;                              // entries
+    size_t rows = 0;
+    uint32_t base = 0, last = 0;  // the first and last slot
+
+private:
+    static constexpr size_t kRecent = 8192;
+    LargeArray<uint32_t> m_keyFirst, m_keyLast, m_keyRows;  // by entry
+    LargeArray<uint32_t> m_rowSlot, m_rowNext;              // by row
+    LargeArray<uint64_t> m_recent;                          // hash's upper half, entry + 1
+};
+
+// Writes a run's sorted keys and their rows at the end of the store; false when it has no room for them.
+bool WriteRun(const RunRows& b, const uint32_t* posOfSlot, char* store, size_t capacity, size_t& used,
+              std::vector<RunPlace>& runs, std::vector<uint32_t>& group) {
+    const char* keys = b.keys.Data();
+    const BufferedKey* e = b.entries.data();
+    const uint32_t* shared = b.shared.data();
+    const size_t n = b.n;
+    const uint32_t span = b.last - b.base;
     const uint8_t slotBytes = span < (1u << 8) ? 1 : span < (1u << 16) ? 2 : span < (1u << 24) ? 3 : 4;
     const size_t begin = used;
     size_t kept = 0;      // bytes kept of the key before
@@ -1672,26 +1784,25 @@ bool WriteRun(const char* keys, const BufferedKey* e, const uint32_t* shared, si
         if (j + 4 < n)
             __builtin_prefetch(keys + (size_t)e[j + 4].at * KeyBuffer::kAlign);
         const std::string_view key = BufferKey(keys, e[j]);
-        size_t k = j + 1;
-        while (k < n && (shared[k] & kSameKeyBit))
-            ++k;
+        const size_t k = b.SameKeyEnd(j);
         const size_t withNext = k < n ? shared[k] : 0;
-        const size_t rows = k - j;
+        b.RowsOf(e + j, e + k, posOfSlot, group);
+        const size_t rows = group.size();
         size_t keep = std::min(key.size(), std::max(withPrev, withNext) + 1 + kRunMargin);
-        const size_t shared = std::min({withPrev, kept, keep});
-        if (rows > 1 && key.size() - shared <= kWholeRepeat)
+        const size_t same = std::min({withPrev, kept, keep});
+        if (rows > 1 && key.size() - same <= kWholeRepeat)
             keep = key.size();
-        const size_t need = 20 + (keep - shared) + rows * slotBytes;
+        const size_t need = 20 + (keep - same) + rows * slotBytes;
         if (need > capacity - used)
             return false;
-        used += PutVarint(store + used, (uint32_t)((keep - shared) << 1 | (keep == key.size() ? 1 : 0)));
-        used += PutVarint(store + used, (uint32_t)shared);
-        used += PutVarint(store + used, (uint32_t)(withPrev - shared));
+        used += PutVarint(store + used, (uint32_t)((keep - same) << 1 | (keep == key.size() ? 1 : 0)));
+        used += PutVarint(store + used, (uint32_t)same);
+        used += PutVarint(store + used, (uint32_t)(withPrev - same));
         used += PutVarint(store + used, (uint32_t)(rows - 1));
-        std::memcpy(store + used, key.data() + shared, keep - shared);
-        used += keep - shared;
-        for (size_t m = j; m < k; ++m) {
-            const uint32_t d = e[m].slot - base;
+        std::memcpy(store + used, key.data() + same, keep - same);
+        used += keep - same;
+        for (uint32_t slot : group) {
+            const uint32_t d = slot - b.base;
             std::memcpy(store + used, &d, slotBytes);  // little-endian
             used += slotBytes;
         }
@@ -1699,7 +1810,7 @@ bool WriteRun(const char* keys, const BufferedKey* e, const uint32_t* shared, si
         withPrev = withNext;
         j = k;
     }
-    runs.push_back(RunPlace{begin, used, base, slotBytes});
+    runs.push_back(RunPlace{begin, used, b.base, slotBytes});
     return true;
 }
 
@@ -2058,32 +2169,21 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     const size_t fixed = sizeof(uint32_t) * slots + bufferBytes;
     const size_t storeBytes = memory > fixed ? memory - fixed : 0;
 
-    // Two buffers, each a quarter for the entries and the rest for the keys: while a helper thread sorts
-    // one and writes its run, this thread reads the next rows' keys into the other.
-    struct RunBuffer {
-        KeyBuffer keys;
-        LargeArray<BufferedKey> entries, scratch;
-        LargeArray<uint32_t> shared;
-        size_t n = 0;
-        uint32_t base = 0, last = 0;
-    };
-    RunBuffer buffers[2];
-    for (RunBuffer& b : buffers) {
-        b.keys.Reserve(bufferBytes - bufferBytes / 4);
-        b.entries.Reset(std::max<size_t>(1, bufferBytes / 4 / sizeof(BufferedKey)));
-        b.scratch.Reset(b.entries.size());
-        b.shared.Reset(b.entries.size());
-    }
+    // Two buffers: while a helper thread sorts one and writes its run, this thread reads the next rows'
+    // keys into the other.
+    RunRows buffers[2];
+    for (RunRows& b : buffers)
+        b.Reset(bufferBytes);
     LargeArray<char> store;
     size_t used = 0;
     std::vector<RunPlace> runs;
     bool noRoom = false;
     progress.AddTotal(2 * (uint64_t)count);
     // Sorts a buffer's rows; writes them as a run unless it is the only one.
-    auto sortRun = [&](RunBuffer& b, auto& steps, bool write) {
-        BatchSort<std::remove_reference_t<decltype(steps)>> sorter(b.keys.Data(), posOfSlot.data(), bAscending,
-                                                                   steps, b.scratch.data(),
-                                                                   write ? b.shared.data() : nullptr);
+    auto sortRun = [&](RunRows& b, auto& steps, bool write, std::vector<uint32_t>& group) {
+        // Equal keys are taken together afterwards: the sort leaves them by entry.
+        BatchSort<std::remove_reference_t<decltype(steps)>> sorter(b.keys.Data(), nullptr, bAscending, steps,
+                                                                   b.scratch.data(), b.shared.data());
         for (size_t i = 0; i < b.n; ++i)
             b.entries[i].chunk = sorter.Chunk(b.entries[i], 0);  // in the order read: the keys' order
         if (!sorter.Run(b.entries.data(), b.entries.data() + b.n))
@@ -2092,11 +2192,9 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
             return true;
         if (!store.size())
             store.Reset(storeBytes);
-        if (!WriteRun(b.keys.Data(), b.entries.data(), b.shared.data(), b.n, b.base, b.last, store.data(),
-                      store.size(), used, runs))
+        if (!WriteRun(b, posOfSlot.data(), store.data(), store.size(), used, runs, group))
             noRoom = true;
-        b.n = 0;
-        b.keys.Clear();
+        b.Clear();
         return true;
     };
     // A small run is sorted sooner than a thread is started.
@@ -2132,12 +2230,13 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     // One read of the rows in the log's order makes the runs.
     char made[kMaxMadeKey];
     std::string held;
-    RunBuffer* filling = &buffers[0];
+    std::vector<uint32_t> group, helperGroup;  // a key's rows
+    RunRows* filling = &buffers[0];
     for (uint32_t slot = 0; slot < slots; ++slot) {
         if (posOfSlot[slot] == UINT32_MAX)
             continue;
         std::string_view key = SortKeyAt(slot, nCol, rule, made);
-        if (filling->n > 0 && (filling->n == filling->entries.size() || !filling->keys.Fits(key.size()))) {
+        if (filling->rows > 0 && filling->Full(key.size())) {
             held.assign(key);  // the observer may have cells made meanwhile
             key = held;
             if (!awaitHelper())
@@ -2148,42 +2247,41 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
                     helper = std::thread([&, b = filling] {
                         SetHelperThreadPolicy();
                         HelperSteps steps{stopHelper};
-                        sortRun(*b, steps, true);
+                        sortRun(*b, steps, true, helperGroup);
                     });
-                    helperRows = filling->n;
+                    helperRows = filling->rows;
                     filling = filling == &buffers[0] ? &buffers[1] : &buffers[0];
                     handed = true;
                 } catch (const std::system_error&) {
                     // No thread to be had: this one sorts the run.
                 }
             }
-            if (!handed && (!sortRun(*filling, progress, true) || noRoom))
+            if (!handed && (!sortRun(*filling, progress, true, group) || noRoom))
                 return stopped();
         }
-        if (filling->n == 0)
-            filling->base = slot;
-        filling->last = slot;
-        filling->entries[filling->n++] = BufferedKey{0, filling->keys.Add(key), slot};
+        filling->Add(key, slot);
         if (!progress.Step())
             return stopped();
     }
     if (!awaitHelper())
         return stopped();
     const bool one = runs.empty();
-    if (!sortRun(*filling, progress, !one) || noRoom)
+    if (!sortRun(*filling, progress, !one, group) || noRoom)
         return stopped();
     if (one) {
         // Every key in one run: its order is the order.
-        for (size_t i = 0; i < filling->n; ++i)
-            order[i] = filling->entries[i].slot;
+        size_t out = 0;
+        for (size_t i = 0; i < filling->n;) {
+            const size_t k = filling->SameKeyEnd(i);
+            filling->RowsOf(&filling->entries[i], &filling->entries[k], posOfSlot.data(), group);
+            for (uint32_t slot : group)
+                order[out++] = slot;
+            i = k;
+        }
         return Sorted::kDone;
     }
-    for (RunBuffer& b : buffers) {
-        b.keys.Free();
-        b.entries.Free();
-        b.scratch.Free();
-        b.shared.Free();
-    }
+    for (RunRows& b : buffers)
+        b.Free();
 
     // The merge: a tournament of the runs' current rows (a tree of the losers of each match), whose
     // winner is the next row of the order. Each row in the tree knows the bytes its key shares with the
