@@ -1660,25 +1660,29 @@ struct RunPlace {
     uint8_t slotBytes;
 };
 
-// A hash of a key's bytes, eight at a time.
+// A hash of a key's bytes, sixteen at a time in two independent lanes.
 uint64_t HashKey(std::string_view key) {
-    uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
+    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    uint64_t a = key.size() * k1, b = ~a;
     const char* p = key.data();
     size_t n = key.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
+    for (; n >= 16; p += 16, n -= 16) {
+        uint64_t x, y;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, p + 8, 8);
+        a = std::rotl((a ^ x) * k1, 29);
+        b = std::rotl((b ^ y) * k2, 31);
     }
     if (n) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, p, std::min<size_t>(n, 8));
+        if (n > 8)
+            std::memcpy(&y, p + 8, n - 8);
+        a = std::rotl((a ^ x) * k1, 29);
+        b = std::rotl((b ^ y) * k2, 31);
     }
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 33);
+    uint64_t h = (a ^ std::rotl(b, 17)) * k2;
+    return h ^ (h >> 32);
 }
 
 // The rows of one run as they are read: each key once as far as a small table of the keys seen lately
