@@ -1316,20 +1316,23 @@ size_t CommonBeginning(std::string_view a, std::string_view b) {
 
 // Orders the keys of one batch, byte by byte, shorter before longer when one begins the other, rows with
 // equal keys by their positions before the sort (posOfSlot; without it, by slot): the order the stable
-// sort of all rows gives. A radix
-// sort from the first byte on; small ranges are finished by insertion. Given a second array as large as
-// the entries, it spreads each range through it and keeps the order the entries came in among equal
-// bytes (the order read, which is nearly always the positions' among equal keys); without one, it moves
-// the entries within their range. Given an array for them, it also tells for each entry the bytes its key
-// shares with the one before it (kSameKey | the key's length when the keys are equal), as the spreading
-// finds them.
+// sort of all rows gives. A radix sort from the first byte on; small ranges are finished by insertion.
+// Given a second array as large as the entries, it spreads each range through it and keeps the order
+// the entries came in among equal bytes (the order read, which is nearly always the positions' among
+// equal keys); without one, it moves the entries within their range. Given an array for them, it also
+// tells for each entry the bytes its key shares with the one before it (kSameKeyBit | the key's length
+// when the keys are equal), as the spreading finds them.
 constexpr uint32_t kSameKeyBit = 0x80000000u;
 template <class Progress>
 class BatchSort {
 public:
     BatchSort(const char* bytes, const uint32_t* posOfSlot, bool ascending, Progress& progress,
               BufferedKey* scratch = nullptr, uint32_t* shared = nullptr)
-        : m_bytes(bytes), m_pos(posOfSlot), m_ascending(ascending), m_progress(progress), m_scratch(scratch),
+        : m_bytes(bytes),
+          m_pos(posOfSlot),
+          m_ascending(ascending),
+          m_progress(progress),
+          m_scratch(scratch),
           m_shared(shared) {}
 
     uint64_t Chunk(const BufferedKey& e, uint32_t base) const {
@@ -1384,10 +1387,11 @@ public:
                 if (m_shared)
                     for (BufferedKey* it = r.first + 1; it < r.last; ++it) {
                         const uint32_t la = Len(it[-1]), lb = Len(*it);
-                        const uint32_t n = std::min(la, lb);
+                        const uint32_t n = std::min(la, lb) - depth;
                         const auto common =
-                            depth + (uint32_t)CommonBeginning(std::string_view((const char*)Bytes(it[-1]) + depth, n - depth),
-                                                              std::string_view((const char*)Bytes(*it) + depth, n - depth));
+                            depth +
+                            (uint32_t)CommonBeginning(std::string_view((const char*)Bytes(it[-1]) + depth, n),
+                                                      std::string_view((const char*)Bytes(*it) + depth, n));
                         Shared(it, common == la && la == lb ? kSameKeyBit | la : common);
                     }
                 if (!m_progress.Step(size))
@@ -1395,9 +1399,9 @@ public:
                 continue;
             }
             if (size <= kChunkSort) {
-                // Seven bytes at once: ranges in the order of their chunks, and each run of equal chunks
-                // either all ended there alike or goes on from the chunk's end.
-                // Equal chunks keep the order read (by slot).
+                // Seven bytes at once: ranges in the order of their chunks (equal chunks in the order read,
+                // by slot), and each run of equal chunks either all ended there alike or goes on from the
+                // chunk's end.
                 std::sort(r.first, r.last, [this](const BufferedKey& a, const BufferedKey& b) {
                     const uint64_t oa = Order(a.chunk), ob = Order(b.chunk);
                     if (oa != ob)
@@ -1414,7 +1418,8 @@ public:
                         // The bytes the chunks share, as far as both keys go.
                         const uint64_t d = (run[-1].chunk ^ run->chunk) & ~uint64_t(0xFF);
                         const uint64_t alike = d ? (uint64_t)std::countl_zero(d) / 8 : 7;
-                        Shared(run, base + (uint32_t)std::min({alike, run[-1].chunk & 0xFF, run->chunk & 0xFF}));
+                        Shared(run,
+                               base + (uint32_t)std::min({alike, run[-1].chunk & 0xFF, run->chunk & 0xFF}));
                     }
                     if (end - run == 1)
                         ++finished;
@@ -1437,7 +1442,8 @@ public:
                     alike = Order(it->chunk) == Order(c);
                 if (alike) {
                     if ((c & 0xFF) <= 7) {
-                        if (!ByPosition(r.first, r.last, depth + (uint32_t)(c & 0xFF)))  // every key ends here: all equal
+                        // Every key ends here: all equal.
+                        if (!ByPosition(r.first, r.last, depth + (uint32_t)(c & 0xFF)))
                             return false;
                     } else {
                         todo.push_back({r.first, r.last, depth + 7});
@@ -1553,7 +1559,7 @@ private:
     bool ByPosition(BufferedKey* first, BufferedKey* last, uint32_t len) {
         for (const BufferedKey* it = first + 1; it < last; ++it)
             Shared(it, kSameKeyBit | len);
-        // The spreading above does not keep the order the rows were read in; by slot again, rows with
+        // Spreading in place does not keep the order the rows were read in; by slot again, rows with
         // equal keys are nearly always by position as well (the log's order, and every stable sort from
         // it, keeps them so), which one look over their positions tells. Sorting by slot reads no table.
         auto bySlot = [](const BufferedKey& a, const BufferedKey& b) { return a.slot < b.slot; };
