@@ -1297,15 +1297,43 @@ size_t KeyBuffer::Cost(size_t len) {
     return sizeof(BufferedKey) + sizeof(uint32_t) + ((len + kAlign - 1) & ~(kAlign - 1));
 }
 
-// Orders the keys of one batch in place, byte by byte, shorter before longer when one begins the other,
-// rows with equal keys by their positions before the sort: the order the stable sort of all rows gives.
-// A radix sort from the first byte on that moves the entries within their range (no second array);
-// small ranges are finished by insertion.
+// The bytes two texts share from their start.
+size_t CommonBeginning(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return i + (size_t)(std::countr_zero(x ^ y) / 8);
+        i += 8;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Orders the keys of one batch, byte by byte, shorter before longer when one begins the other, rows with
+// equal keys by their positions before the sort (posOfSlot; without it, by slot): the order the stable
+// sort of all rows gives. A radix sort from the first byte on; small ranges are finished by insertion.
+// Given a second array as large as the entries, it spreads each range through it and keeps the order
+// the entries came in among equal bytes (the order read, which is nearly always the positions' among
+// equal keys); without one, it moves the entries within their range. Given an array for them, it also
+// tells for each entry the bytes its key shares with the one before it (kSameKeyBit | the key's length
+// when the keys are equal), as the spreading finds them.
+constexpr uint32_t kSameKeyBit = 0x80000000u;
 template <class Progress>
 class BatchSort {
 public:
-    BatchSort(const char* bytes, const uint32_t* posOfSlot, bool ascending, Progress& progress)
-        : m_bytes(bytes), m_pos(posOfSlot), m_ascending(ascending), m_progress(progress) {}
+    BatchSort(const char* bytes, const uint32_t* posOfSlot, bool ascending, Progress& progress,
+              BufferedKey* scratch = nullptr, uint32_t* shared = nullptr)
+        : m_bytes(bytes),
+          m_pos(posOfSlot),
+          m_ascending(ascending),
+          m_progress(progress),
+          m_scratch(scratch),
+          m_shared(shared) {}
 
     uint64_t Chunk(const BufferedKey& e, uint32_t base) const {
         const uint32_t len = Len(e);
@@ -1326,6 +1354,9 @@ public:
     bool Run(BufferedKey* first, BufferedKey* last) {
         constexpr size_t kInsertion = 24;
         constexpr size_t kChunkSort = 4096;
+        m_first = first;
+        if (m_shared && first != last)
+            m_shared[0] = 0;
         struct Range {
             BufferedKey* first;
             BufferedKey* last;
@@ -1353,28 +1384,50 @@ public:
                         *j = j[-1];
                     *j = x;
                 }
+                if (m_shared)
+                    for (BufferedKey* it = r.first + 1; it < r.last; ++it) {
+                        const uint32_t la = Len(it[-1]), lb = Len(*it);
+                        const uint32_t n = std::min(la, lb) - depth;
+                        const auto common =
+                            depth +
+                            (uint32_t)CommonBeginning(std::string_view((const char*)Bytes(it[-1]) + depth, n),
+                                                      std::string_view((const char*)Bytes(*it) + depth, n));
+                        Shared(it, common == la && la == lb ? kSameKeyBit | la : common);
+                    }
                 if (!m_progress.Step(size))
                     return false;
                 continue;
             }
             if (size <= kChunkSort) {
-                // Seven bytes at once: ranges in the order of their chunks, and each run of equal chunks
-                // either all ended there alike or goes on from the chunk's end.
+                // Seven bytes at once: ranges in the order of their chunks (equal chunks in the order read,
+                // by slot), and each run of equal chunks either all ended there alike or goes on from the
+                // chunk's end.
                 std::sort(r.first, r.last, [this](const BufferedKey& a, const BufferedKey& b) {
-                    return m_ascending ? Order(a.chunk) < Order(b.chunk) : Order(a.chunk) > Order(b.chunk);
+                    const uint64_t oa = Order(a.chunk), ob = Order(b.chunk);
+                    if (oa != ob)
+                        return m_ascending ? oa < ob : oa > ob;
+                    return a.slot < b.slot;
                 });
                 uint64_t finished = 0;
+                const uint32_t base = depth - k;
                 for (BufferedKey* run = r.first; run != r.last;) {
                     BufferedKey* end = run + 1;
                     while (end != r.last && Order(end->chunk) == Order(run->chunk))
                         ++end;
+                    if (run != r.first && m_shared) {
+                        // The bytes the chunks share, as far as both keys go.
+                        const uint64_t d = (run[-1].chunk ^ run->chunk) & ~uint64_t(0xFF);
+                        const uint64_t alike = d ? (uint64_t)std::countl_zero(d) / 8 : 7;
+                        Shared(run,
+                               base + (uint32_t)std::min({alike, run[-1].chunk & 0xFF, run->chunk & 0xFF}));
+                    }
                     if (end - run == 1)
                         ++finished;
                     else if ((run->chunk & 0xFF) <= 7) {
-                        if (!ByPosition(run, end))
+                        if (!ByPosition(run, end, base + (uint32_t)(run->chunk & 0xFF)))
                             return false;
                     } else
-                        todo.push_back({run, end, depth - k + 7});
+                        todo.push_back({run, end, base + 7});
                     run = end;
                 }
                 if (!m_progress.Step(finished))
@@ -1389,7 +1442,8 @@ public:
                     alike = Order(it->chunk) == Order(c);
                 if (alike) {
                     if ((c & 0xFF) <= 7) {
-                        if (!ByPosition(r.first, r.last))  // every key ends here: all equal
+                        // Every key ends here: all equal.
+                        if (!ByPosition(r.first, r.last, depth + (uint32_t)(c & 0xFF)))
                             return false;
                     } else {
                         todo.push_back({r.first, r.last, depth + 7});
@@ -1401,7 +1455,7 @@ public:
             for (BufferedKey* it = r.first; it != r.last; ++it)
                 ++count[ByteAt(it->chunk, k)];
             if (count[0] == size) {
-                if (!ByPosition(r.first, r.last))
+                if (!ByPosition(r.first, r.last, depth))
                     return false;
                 continue;
             }
@@ -1421,25 +1475,36 @@ public:
                 at += count[b];
                 end[b] = at;
             }
-            for (unsigned i = 0; i < 257; ++i) {
-                const unsigned b = m_ascending ? i : 256 - i;
-                while (next[b] < end[b]) {
-                    BufferedKey e = r.first[next[b]];
-                    unsigned t = ByteAt(e.chunk, k);
-                    while (t != b) {
-                        std::swap(e, r.first[next[t]++]);
-                        t = ByteAt(e.chunk, k);
+            if (m_scratch) {
+                BufferedKey* out = m_scratch + (r.first - m_first);
+                for (BufferedKey* it = r.first; it != r.last; ++it)
+                    out[next[ByteAt(it->chunk, k)]++] = *it;
+                std::copy(out, out + size, r.first);
+            } else {
+                for (unsigned i = 0; i < 257; ++i) {
+                    const unsigned b = m_ascending ? i : 256 - i;
+                    while (next[b] < end[b]) {
+                        BufferedKey e = r.first[next[b]];
+                        unsigned t = ByteAt(e.chunk, k);
+                        while (t != b) {
+                            std::swap(e, r.first[next[t]++]);
+                            t = ByteAt(e.chunk, k);
+                        }
+                        r.first[next[b]++] = e;
                     }
-                    r.first[next[b]++] = e;
                 }
             }
             uint64_t finished = 0;
             for (unsigned b = 0; b < 257; ++b) {
+                if (count[b] == 0)
+                    continue;
                 BufferedKey* from = r.first + (end[b] - count[b]);
-                if (count[b] <= 1)
+                if (from != r.first)
+                    Shared(from, depth);  // the first of a byte after another's
+                if (count[b] == 1)
                     finished += count[b];
                 else if (b == 0) {
-                    if (!ByPosition(from, from + count[b]))
+                    if (!ByPosition(from, from + count[b], depth))
                         return false;
                 } else
                     todo.push_back({from, from + count[b], depth + 1});
@@ -1484,13 +1549,24 @@ private:
             c = la < lb ? -1 : la > lb ? 1 : 0;
         if (c != 0)
             return m_ascending ? c < 0 : c > 0;
-        return m_pos[a.slot] < m_pos[b.slot];
+        return m_pos ? m_pos[a.slot] < m_pos[b.slot] : a.slot < b.slot;
     }
-    // Rows with equal keys, in their order before the sort.
-    bool ByPosition(BufferedKey* first, BufferedKey* last) {
-        // Often in that order already: the rows were read in the log's order, which the first sort's is.
+    void Shared(const BufferedKey* at, uint32_t n) {
+        if (m_shared)
+            m_shared[at - m_first] = n;
+    }
+    // Rows with equal keys (of len bytes), in their order before the sort.
+    bool ByPosition(BufferedKey* first, BufferedKey* last, uint32_t len) {
+        for (const BufferedKey* it = first + 1; it < last; ++it)
+            Shared(it, kSameKeyBit | len);
+        // Spreading in place does not keep the order the rows were read in; by slot again, rows with
+        // equal keys are nearly always by position as well (the log's order, and every stable sort from
+        // it, keeps them so), which one look over their positions tells. Sorting by slot reads no table.
+        auto bySlot = [](const BufferedKey& a, const BufferedKey& b) { return a.slot < b.slot; };
+        if (!std::is_sorted(first, last, bySlot))
+            std::sort(first, last, bySlot);
         auto byPos = [this](const BufferedKey& a, const BufferedKey& b) { return m_pos[a.slot] < m_pos[b.slot]; };
-        if (!std::is_sorted(first, last, byPos))
+        if (m_pos && !std::is_sorted(first, last, byPos))
             std::sort(first, last, byPos);
         return m_progress.Step((uint64_t)(last - first));
     }
@@ -1499,6 +1575,9 @@ private:
     const uint32_t* m_pos;
     bool m_ascending;
     Progress& m_progress;
+    BufferedKey* m_scratch;
+    uint32_t* m_shared;
+    const BufferedKey* m_first = nullptr;
 };
 
 // The first eight bytes of a key, big-endian, zero past its end: keys whose heads differ are in the
@@ -1568,6 +1647,8 @@ private:
 // in one run likely repeats in others, where only its whole key tells equal from not); and of those
 // bytes only what the key before does not share. The rows of a key follow it as their slots. Merging
 // the runs compares these beginnings; only rows that they cannot tell apart have their keys made again.
+// Each key also keeps how many bytes it shares with the key before it in the run (all of them, not only
+// of the kept beginnings): the merge compares keys from where they last differed.
 constexpr size_t kRunMargin = 2;
 constexpr size_t kHelpedRun = size_t(64) << 10;
 constexpr size_t kWholeRepeat = 64;
@@ -1579,64 +1660,159 @@ std::string_view BufferKey(const char* bytes, const BufferedKey& e) {
     return {p + sizeof len, len};
 }
 
-size_t CommonBeginning(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    size_t i = 0;
-    while (i + 8 <= n) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return i + (size_t)(std::countr_zero(x ^ y) / 8);
-        i += 8;
-    }
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
 struct RunPlace {
     size_t begin, end;  // in the store
     uint32_t base;      // the first slot of the run; rows keep theirs less this
     uint8_t slotBytes;
 };
 
-// Writes the sorted entries as a run at the end of the store; false when it has no room for them.
-bool WriteRun(const char* keys, const BufferedKey* e, size_t n, uint32_t base, uint32_t last, char* store,
-              size_t capacity, size_t& used, std::vector<RunPlace>& runs) {
-    const uint32_t span = last - base;
+// A hash of a key's bytes, sixteen at a time in two independent lanes.
+uint64_t HashKey(std::string_view key) {
+    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    uint64_t a = key.size() * k1, b = ~a;
+    const char* p = key.data();
+    size_t n = key.size();
+    for (; n >= 16; p += 16, n -= 16) {
+        uint64_t x, y;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, p + 8, 8);
+        a = std::rotl((a ^ x) * k1, 29);
+        b = std::rotl((b ^ y) * k2, 31);
+    }
+    if (n) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, p, std::min<size_t>(n, 8));
+        if (n > 8)
+            std::memcpy(&y, p + 8, n - 8);
+        a = std::rotl((a ^ x) * k1, 29);
+        b = std::rotl((b ^ y) * k2, 31);
+    }
+    uint64_t h = (a ^ std::rotl(b, 17)) * k2;
+    return h ^ (h >> 32);
+}
+
+// The rows of one run as they are read: each key once as far as a small table of the keys seen lately
+// tells (a line that repeats nearby, as most do in a log: return codes, statements, commits), with its
+// bytes and an entry for the sort whose slot is the key's number here, and the rows of each key, in the
+// order read, as a list. A key the table has forgotten gets an entry of its own again: equal entries sort
+// next to each other, and their rows are taken together.
+class RunRows {
+public:
+    // Room for the keys of bufferBytes, an entry for each 64 bytes of them, three rows an entry.
+    void Reset(size_t bufferBytes) {
+        keys.Reserve(bufferBytes - bufferBytes / 4);
+        const size_t distinct = std::max<size_t>(1, bufferBytes / 4 / sizeof(BufferedKey));
+        entries.Reset(distinct);
+        scratch.Reset(distinct);
+        shared.Reset(distinct);
+        m_keyFirst.Reset(distinct);
+        m_keyLast.Reset(distinct);
+        m_keyRows.Reset(distinct);
+        m_rowSlot.Reset(3 * distinct);
+        m_rowNext.Reset(3 * distinct);
+        m_recent.Reset(kRecent);
+        std::fill_n(m_recent.data(), kRecent, 0);
+    }
+    void Free() { *this = RunRows(); }
+    // Whether the row of a key of len bytes may not fit.
+    bool Full(size_t len) const { return rows == m_rowSlot.size() || n == entries.size() || !keys.Fits(len); }
+    void Add(std::string_view key, uint32_t slot) {
+        if (rows == 0)
+            base = slot;
+        last = slot;
+        const uint64_t h = HashKey(key);
+        uint64_t& recent = m_recent[h & (kRecent - 1)];
+        const auto tag = (uint32_t)(h >> 32);
+        const auto seen = (uint32_t)recent;  // its number + 1, 0 for none
+        if (seen && (uint32_t)(recent >> 32) == tag && BufferKey(keys.Data(), entries[seen - 1]) == key) {
+            const uint32_t d = seen - 1;
+            m_rowNext[m_keyLast[d]] = (uint32_t)rows;
+            m_keyLast[d] = (uint32_t)rows;
+            ++m_keyRows[d];
+        } else {
+            const auto d = (uint32_t)n++;
+            entries[d] = BufferedKey{0, keys.Add(key), d};
+            m_keyFirst[d] = m_keyLast[d] = (uint32_t)rows;
+            m_keyRows[d] = 1;
+            recent = (uint64_t)tag << 32 | (d + 1);
+        }
+        m_rowSlot[rows++] = slot;
+    }
+    // The slots of the rows of entries [first, last) (of one key), by their positions before the sort.
+    void RowsOf(const BufferedKey* first, const BufferedKey* last, const uint32_t* posOfSlot,
+                std::vector<uint32_t>& out) const {
+        out.clear();
+        for (const BufferedKey* e = first; e != last; ++e) {
+            uint32_t row = m_keyFirst[e->slot];
+            for (uint32_t m = m_keyRows[e->slot]; m > 0; --m, row = m_rowNext[row])
+                out.push_back(m_rowSlot[row]);
+        }
+        // One entry's rows are in the order read, which is nearly always the positions' too.
+        auto byPos = [posOfSlot](uint32_t a, uint32_t b) { return posOfSlot[a] < posOfSlot[b]; };
+        if (!std::is_sorted(out.begin(), out.end(), byPos))
+            std::sort(out.begin(), out.end(), byPos);
+    }
+    // The end of the entries from `at` on whose keys are at's (entries sorted, shared told).
+    size_t SameKeyEnd(size_t at) const {
+        while (++at < n && (shared[at] & kSameKeyBit)) {
+        }
+        return at;
+    }
+    void Clear() {
+        keys.Clear();
+        std::fill_n(m_recent.data(), kRecent, 0);
+        n = rows = 0;
+    }
+
+    KeyBuffer keys;
+    LargeArray<BufferedKey> entries, scratch;  // an entry a key
+    LargeArray<uint32_t> shared;               // for the sort to tell
+    size_t n = 0;                              // entries
+    size_t rows = 0;
+    uint32_t base = 0, last = 0;  // the first and last slot
+
+private:
+    static constexpr size_t kRecent = 8192;
+    LargeArray<uint32_t> m_keyFirst, m_keyLast, m_keyRows;  // by entry
+    LargeArray<uint32_t> m_rowSlot, m_rowNext;              // by row
+    LargeArray<uint64_t> m_recent;                          // hash's upper half, entry + 1
+};
+
+// Writes a run's sorted keys and their rows at the end of the store; false when it has no room for them.
+bool WriteRun(const RunRows& b, const uint32_t* posOfSlot, char* store, size_t capacity, size_t& used,
+              std::vector<RunPlace>& runs, std::vector<uint32_t>& group) {
+    const char* keys = b.keys.Data();
+    const BufferedKey* e = b.entries.data();
+    const uint32_t* shared = b.shared.data();
+    const size_t n = b.n;
+    const uint32_t span = b.last - b.base;
     const uint8_t slotBytes = span < (1u << 8) ? 1 : span < (1u << 16) ? 2 : span < (1u << 24) ? 3 : 4;
     const size_t begin = used;
     size_t kept = 0;      // bytes kept of the key before
     size_t withPrev = 0;  // this key's common beginning with the one before
     for (size_t j = 0; j < n;) {
+        if (j + 4 < n)
+            __builtin_prefetch(keys + (size_t)e[j + 4].at * KeyBuffer::kAlign);
         const std::string_view key = BufferKey(keys, e[j]);
-        size_t k = j + 1, withNext = 0;
-        for (; k < n; ++k) {
-            if (k + 8 < n)
-                __builtin_prefetch(keys + (size_t)e[k + 8].at * KeyBuffer::kAlign);
-            const std::string_view next = BufferKey(keys, e[k]);
-            withNext = CommonBeginning(key, next);
-            if (withNext != key.size() || next.size() != key.size())
-                break;
-        }
-        if (k == n)
-            withNext = 0;
-        const size_t rows = k - j;
+        const size_t k = b.SameKeyEnd(j);
+        const size_t withNext = k < n ? shared[k] : 0;
+        b.RowsOf(e + j, e + k, posOfSlot, group);
+        const size_t rows = group.size();
         size_t keep = std::min(key.size(), std::max(withPrev, withNext) + 1 + kRunMargin);
-        const size_t shared = std::min({withPrev, kept, keep});
-        if (rows > 1 && key.size() - shared <= kWholeRepeat)
+        const size_t same = std::min({withPrev, kept, keep});
+        if (rows > 1 && key.size() - same <= kWholeRepeat)
             keep = key.size();
-        const size_t need = 15 + (keep - shared) + rows * slotBytes;
+        const size_t need = 20 + (keep - same) + rows * slotBytes;
         if (need > capacity - used)
             return false;
-        used += PutVarint(store + used, (uint32_t)((keep - shared) << 1 | (keep == key.size() ? 1 : 0)));
-        used += PutVarint(store + used, (uint32_t)shared);
+        used += PutVarint(store + used, (uint32_t)((keep - same) << 1 | (keep == key.size() ? 1 : 0)));
+        used += PutVarint(store + used, (uint32_t)same);
+        used += PutVarint(store + used, (uint32_t)(withPrev - same));
         used += PutVarint(store + used, (uint32_t)(rows - 1));
-        std::memcpy(store + used, key.data() + shared, keep - shared);
-        used += keep - shared;
-        for (size_t m = j; m < k; ++m) {
-            const uint32_t d = e[m].slot - base;
+        std::memcpy(store + used, key.data() + same, keep - same);
+        used += keep - same;
+        for (uint32_t slot : group) {
+            const uint32_t d = slot - b.base;
             std::memcpy(store + used, &d, slotBytes);  // little-endian
             used += slotBytes;
         }
@@ -1644,14 +1820,16 @@ bool WriteRun(const char* keys, const BufferedKey* e, size_t n, uint32_t base, u
         withPrev = withNext;
         j = k;
     }
-    runs.push_back(RunPlace{begin, used, base, slotBytes});
+    runs.push_back(RunPlace{begin, used, b.base, slotBytes});
     return true;
 }
 
-// Reads a run back row by row: the beginning kept of the row's key, whether that is the whole key, and
-// the row's slot. The whole key, once made again for a comparison, is kept while the rows share it.
+// Reads a run back row by row: the beginning kept of the row's key, whether that is the whole key, how
+// many bytes the key shares with the row's before it (kSameKey: the key is that row's), and the row's
+// slot. The whole key, once made again for a comparison, is kept while the rows share it.
 class RunCursor {
 public:
+    static constexpr uint32_t kSameKey = UINT32_MAX;
     RunCursor(const char* store, const RunPlace& place)
         : m_p(store + place.begin), m_end(store + place.end), m_base(place.base), m_slotBytes(place.slotBytes) {}
     // Moves to the next row; false past the last.
@@ -1661,12 +1839,15 @@ public:
                 return false;
             const uint32_t head = GetVarint(m_p);
             const uint32_t shared = GetVarint(m_p);
+            withPrev = shared + GetVarint(m_p);
             m_left = GetVarint(m_p) + 1;
             m_kept.resize(shared);
             m_kept.append(m_p, head >> 1);
             m_p += head >> 1;
             m_whole = head & 1;
             m_haveKey = false;
+        } else {
+            withPrev = kSameKey;
         }
         --m_left;
         uint32_t d = 0;
@@ -1677,6 +1858,9 @@ public:
     }
     std::string_view Kept() const { return m_kept; }
     bool Whole() const { return m_whole; }
+    // The key as far as it is known: the whole key once made, else the kept beginning.
+    std::string_view Known() const { return m_haveKey ? std::string_view(m_key) : std::string_view(m_kept); }
+    bool Complete() const { return m_whole || m_haveKey; }
     // The whole key, made by make(slot) the first time it is asked for.
     template <class Make>
     std::string_view Key(Make&& make) {
@@ -1689,7 +1873,9 @@ public:
         return m_key;
     }
     uint32_t slot = 0;
-    uint32_t pos = 0;  // the row's position before the sort, kept by the merge
+    uint32_t withPrev = 0;
+    // The bytes the key shares with the row the merge gave out last (kSameKey: the same key).
+    uint32_t shared = 0;
 
 private:
     const char* m_p;
@@ -1713,6 +1899,13 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
     // A number of at most kKeyWidth digits zero-fills to a key that orders as its value does (an empty
     // cell as 0); one other key anywhere and the rows are sorted by their key texts instead (the entries
     // are not cleared first: a text column stops at its first row).
+    auto isNumber = [](std::string_view text) { return text.size() <= (size_t)kKeyWidth && AllDigits(text); };
+    {
+        // One cell that is no number settles it before any table is made (a text column's first row).
+        const Row& row = m_rows[order[0]];
+        if (!isNumber((row.nFlags & kRowFromLog) ? LogCell(order[0], row, nCol) : CellOf(row, nCol)))
+            return Sorted::kNotNumbers;
+    }
     LargeArray<uint64_t> entries(count);
     bool numbers = true;
     uint64_t most = 0;
@@ -1722,7 +1915,7 @@ gxListModel::Sorted gxListModel::SortByNumbers(int nCol, uint32_t* order, size_t
         const Row& row = m_rows[order[i]];
         const std::string_view text =
             (row.nFlags & kRowFromLog) ? LogCell(order[i], row, nCol) : CellOf(row, nCol);
-        if (text.size() > (size_t)kKeyWidth || !AllDigits(text)) {
+        if (!isNumber(text)) {
             numbers = false;
             return;
         }
@@ -1986,28 +2179,21 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     const size_t fixed = sizeof(uint32_t) * slots + bufferBytes;
     const size_t storeBytes = memory > fixed ? memory - fixed : 0;
 
-    // Two buffers, each a quarter for the entries and the rest for the keys: while a helper thread sorts
-    // one and writes its run, this thread reads the next rows' keys into the other.
-    struct RunBuffer {
-        KeyBuffer keys;
-        LargeArray<BufferedKey> entries;
-        size_t n = 0;
-        uint32_t base = 0, last = 0;
-    };
-    RunBuffer buffers[2];
-    for (RunBuffer& b : buffers) {
-        b.keys.Reserve(bufferBytes - bufferBytes / 4);
-        b.entries.Reset(std::max<size_t>(1, bufferBytes / 4 / sizeof(BufferedKey)));
-    }
+    // Two buffers: while a helper thread sorts one and writes its run, this thread reads the next rows'
+    // keys into the other.
+    RunRows buffers[2];
+    for (RunRows& b : buffers)
+        b.Reset(bufferBytes);
     LargeArray<char> store;
     size_t used = 0;
     std::vector<RunPlace> runs;
     bool noRoom = false;
     progress.AddTotal(2 * (uint64_t)count);
     // Sorts a buffer's rows; writes them as a run unless it is the only one.
-    auto sortRun = [&](RunBuffer& b, auto& steps, bool write) {
-        BatchSort<std::remove_reference_t<decltype(steps)>> sorter(b.keys.Data(), posOfSlot.data(), bAscending,
-                                                                   steps);
+    auto sortRun = [&](RunRows& b, auto& steps, bool write, std::vector<uint32_t>& group) {
+        // Equal keys are taken together afterwards: the sort leaves them by entry.
+        BatchSort<std::remove_reference_t<decltype(steps)>> sorter(b.keys.Data(), nullptr, bAscending, steps,
+                                                                   b.scratch.data(), b.shared.data());
         for (size_t i = 0; i < b.n; ++i)
             b.entries[i].chunk = sorter.Chunk(b.entries[i], 0);  // in the order read: the keys' order
         if (!sorter.Run(b.entries.data(), b.entries.data() + b.n))
@@ -2016,10 +2202,9 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
             return true;
         if (!store.size())
             store.Reset(storeBytes);
-        if (!WriteRun(b.keys.Data(), b.entries.data(), b.n, b.base, b.last, store.data(), store.size(), used, runs))
+        if (!WriteRun(b, posOfSlot.data(), store.data(), store.size(), used, runs, group))
             noRoom = true;
-        b.n = 0;
-        b.keys.Clear();
+        b.Clear();
         return true;
     };
     // A small run is sorted sooner than a thread is started.
@@ -2055,12 +2240,13 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     // One read of the rows in the log's order makes the runs.
     char made[kMaxMadeKey];
     std::string held;
-    RunBuffer* filling = &buffers[0];
+    std::vector<uint32_t> group, helperGroup;  // a key's rows
+    RunRows* filling = &buffers[0];
     for (uint32_t slot = 0; slot < slots; ++slot) {
         if (posOfSlot[slot] == UINT32_MAX)
             continue;
         std::string_view key = SortKeyAt(slot, nCol, rule, made);
-        if (filling->n > 0 && (filling->n == filling->entries.size() || !filling->keys.Fits(key.size()))) {
+        if (filling->rows > 0 && filling->Full(key.size())) {
             held.assign(key);  // the observer may have cells made meanwhile
             key = held;
             if (!awaitHelper())
@@ -2071,90 +2257,135 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
                     helper = std::thread([&, b = filling] {
                         SetHelperThreadPolicy();
                         HelperSteps steps{stopHelper};
-                        sortRun(*b, steps, true);
+                        sortRun(*b, steps, true, helperGroup);
                     });
-                    helperRows = filling->n;
+                    helperRows = filling->rows;
                     filling = filling == &buffers[0] ? &buffers[1] : &buffers[0];
                     handed = true;
                 } catch (const std::system_error&) {
                     // No thread to be had: this one sorts the run.
                 }
             }
-            if (!handed && (!sortRun(*filling, progress, true) || noRoom))
+            if (!handed && (!sortRun(*filling, progress, true, group) || noRoom))
                 return stopped();
         }
-        if (filling->n == 0)
-            filling->base = slot;
-        filling->last = slot;
-        filling->entries[filling->n++] = BufferedKey{0, filling->keys.Add(key), slot};
+        filling->Add(key, slot);
         if (!progress.Step())
             return stopped();
     }
     if (!awaitHelper())
         return stopped();
     const bool one = runs.empty();
-    if (!sortRun(*filling, progress, !one) || noRoom)
+    if (!sortRun(*filling, progress, !one, group) || noRoom)
         return stopped();
     if (one) {
         // Every key in one run: its order is the order.
-        for (size_t i = 0; i < filling->n; ++i)
-            order[i] = filling->entries[i].slot;
+        size_t out = 0;
+        for (size_t i = 0; i < filling->n;) {
+            const size_t k = filling->SameKeyEnd(i);
+            filling->RowsOf(&filling->entries[i], &filling->entries[k], posOfSlot.data(), group);
+            for (uint32_t slot : group)
+                order[out++] = slot;
+            i = k;
+        }
         return Sorted::kDone;
     }
-    for (RunBuffer& b : buffers) {
-        b.keys.Free();
-        b.entries.Free();
-    }
+    for (RunRows& b : buffers)
+        b.Free();
 
-    // The merge: a tournament of the runs' current rows, whose winner is the next row of the order.
+    // The merge: a tournament of the runs' current rows (a tree of the losers of each match), whose
+    // winner is the next row of the order. Each row in the tree knows the bytes its key shares with the
+    // row given out last; of two rows, the one sharing more comes first, whichever the direction, and only
+    // rows sharing as much are compared, from there on. Rows with equal keys go by run (their slots'
+    // order) and, within a run, as its sort left them (by position); where rows of several runs share a
+    // key, their block is put in the order of their positions afterwards.
+    constexpr uint32_t kSameKey = RunCursor::kSameKey;
     std::vector<RunCursor> cursors;
     cursors.reserve(runs.size());
     for (const RunPlace& place : runs) {
         cursors.emplace_back(store.data(), place);
         cursors.back().Next();
-        cursors.back().pos = posOfSlot[cursors.back().slot];
+        cursors.back().shared = 0;
     }
     auto makeKey = [&](uint32_t slot) { return SortKeyAt(slot, nCol, rule, made); };
-    auto before = [&](RunCursor& a, RunCursor& b) {
-        const std::string_view ka = a.Kept(), kb = b.Kept();
-        const size_t common = std::min(ka.size(), kb.size());
-        int c = common ? std::memcmp(ka.data(), kb.data(), common) : 0;
-        if (c == 0) {
-            if (ka.size() != kb.size() ? (ka.size() < kb.size() ? a.Whole() : b.Whole())
-                                       : (a.Whole() || b.Whole())) {
-                // A whole key that the other's beginning goes on from (or goes on as far as, the other
-                // being longer) comes first; two whole keys alike are equal.
-                if (ka.size() != kb.size())
-                    c = ka.size() < kb.size() ? -1 : 1;
-                else
-                    c = a.Whole() == b.Whole() ? 0 : a.Whole() ? -1 : 1;
-            } else {
-                c = a.Key(makeKey).compare(b.Key(makeKey));
+    // Compares two keys that both share `from` bytes with the row given out last: the order of their keys
+    // (0 when equal), and the bytes they share (kSameKey when equal).
+    auto compareFrom = [&](RunCursor& a, RunCursor& b, size_t from, uint32_t& shared) {
+        for (;;) {
+            const std::string_view ka = a.Known(), kb = b.Known();
+            const size_t n = std::min(ka.size(), kb.size());
+            size_t i = from;
+            if (i < n)
+                i += CommonBeginning(ka.substr(i, n - i), kb.substr(i, n - i));
+            if (i < n) {
+                shared = (uint32_t)i;
+                return (unsigned char)ka[i] < (unsigned char)kb[i] ? -1 : 1;
             }
+            // Alike as far as the shorter known part goes (or further, as the row given out says).
+            const bool aNeeds = !a.Complete() && ka.size() <= i, bNeeds = !b.Complete() && kb.size() <= i;
+            if (aNeeds || bNeeds) {
+                if (aNeeds)
+                    a.Key(makeKey);
+                if (bNeeds)
+                    b.Key(makeKey);
+                from = i;
+                continue;
+            }
+            // A known key that ends here comes before one that goes on.
+            const bool aEnds = ka.size() <= i, bEnds = kb.size() <= i;
+            if (aEnds && bEnds) {
+                shared = kSameKey;
+                return 0;
+            }
+            shared = (uint32_t)i;
+            return aEnds ? -1 : 1;
         }
-        if (c != 0)
-            return bAscending ? c < 0 : c > 0;
-        return a.pos < b.pos;
     };
     const size_t r = cursors.size();
     std::vector<uint8_t> spent(r, 0);
+    // Whether run a's row comes before run b's; the one that does not learns what it shares with it.
     auto wins = [&](size_t a, size_t b) {
         if (spent[a] || spent[b])
             return !spent[a];
-        return before(cursors[a], cursors[b]);
+        RunCursor &ca = cursors[a], &cb = cursors[b];
+        if (ca.shared != cb.shared)
+            return ca.shared > cb.shared;
+        if (ca.shared == kSameKey)
+            return a < b;
+        uint32_t shared = 0;
+        const int c = compareFrom(ca, cb, ca.shared, shared);
+        const bool aWins = c == 0 ? a < b : bAscending ? c < 0 : c > 0;
+        (aWins ? cb : ca).shared = shared;
+        return aWins;
     };
     std::vector<size_t> loser(r), winner(2 * r);
     for (size_t i = 0; i < r; ++i)
         winner[r + i] = i;
     for (size_t node = r - 1; node >= 1; --node) {
         const size_t a = winner[2 * node], b = winner[2 * node + 1];
+        // Both share nothing with a row given out yet; the winner goes on as it was.
+        cursors[a].shared = cursors[b].shared = 0;
         const bool aWins = wins(a, b);
         winner[node] = aWins ? a : b;
         loser[node] = aWins ? b : a;
+        cursors[winner[node]].shared = 0;
     }
     size_t top = winner[1];
+    // Blocks of rows with one key from more than one run: [begin, end) in the order.
+    std::vector<std::pair<size_t, size_t>> mixed;
+    size_t blockBegin = 0, lastRun = top;
+    bool blockMixed = false;
     progress.AddTotal(count);
     for (size_t out = 0; out < count; ++out) {
+        if (cursors[top].shared != kSameKey) {
+            if (blockMixed)
+                mixed.emplace_back(blockBegin, out);
+            blockBegin = out;
+            blockMixed = false;
+        } else if (top != lastRun) {
+            blockMixed = true;
+        }
+        lastRun = top;
         order[out] = cursors[top].slot;
         if (!progress.Step()) {
             // Put back the order the rows had, or when rows came or went meanwhile, each row once.
@@ -2168,7 +2399,7 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
             return Sorted::kCancelled;
         }
         if (cursors[top].Next())
-            cursors[top].pos = posOfSlot[cursors[top].slot];
+            cursors[top].shared = cursors[top].withPrev;
         else
             spent[top] = 1;
         size_t w = top;
@@ -2177,6 +2408,13 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
                 std::swap(loser[node], w);
         top = w;
     }
+    if (blockMixed)
+        mixed.emplace_back(blockBegin, count);
+    // Rows with one key from several runs: by run they are by slot, which is nearly always by position too.
+    auto byPos = [&](uint32_t a, uint32_t b) { return posOfSlot[a] < posOfSlot[b]; };
+    for (const auto& [begin, end] : mixed)
+        if (!std::is_sorted(order + begin, order + end, byPos))
+            std::sort(order + begin, order + end, byPos);
     return Sorted::kDone;
 }
 
