@@ -709,7 +709,7 @@ LPARAM gxListCtrl::KeyboardMenuPoint() {
     if (!gxListModel::GetItemState(row, kSelected)) {
         CListCtrl::SetItemState(-1, 0, LVIS_SELECTED);
         CListCtrl::SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ::SendMessage(m_hWnd, LVM_SETSELECTIONMARK, 0, row);
+        SetSelectionMark(row);
     } else if (!gxListModel::GetItemState(row, kFocused)) {
         CListCtrl::SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
     }
