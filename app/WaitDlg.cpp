@@ -19,11 +19,15 @@ void EnableMainWindow(BOOL enable) {
 
 CWaitDlg::CWaitDlg(BOOL* pbContinue, int nTotal, CWnd* pParent)
     : CDialog(IDD_WAIT_DIALOG, pParent), m_pbContinue(pbContinue), m_nTotal(nTotal) {
-    EnableMainWindow(FALSE);
-    if (!Create(IDD_WAIT_DIALOG, pParent))
-        return;
-    CenterWindow();
+    // Taken before the main window is disabled, which takes the focus from its windows.
     m_hWndFocus = ::GetFocus();
+    EnableMainWindow(FALSE);
+    if (!Create(IDD_WAIT_DIALOG, pParent)) {
+        EnableMainWindow(TRUE);
+        RestoreFocus();
+        return;
+    }
+    CenterWindow();
     ShowWindow(SW_SHOW);
     PumpPaintMessages();
     m_lastPaint = ::GetTickCount64();
@@ -144,6 +148,20 @@ void CWaitDlg::Close() {
     EnableMainWindow(TRUE);
     DestroyWindow();
     m_progress.Detach();
+    RestoreFocus();
+}
+
+void CWaitDlg::RestoreFocus() {
+    HWND focus = m_hWndFocus;
+    m_hWndFocus = nullptr;
+    // Not to a window that went meanwhile or cannot take keys now, and not into a top-level window
+    // other than the one now active (the user may have gone to another program).
+    if (!focus || !::IsWindow(focus) || !::IsWindowVisible(focus) || !::IsWindowEnabled(focus))
+        return;
+    HWND active = ::GetActiveWindow();
+    if (active && active != ::GetAncestor(focus, GA_ROOT))
+        return;
+    ::SetFocus(focus);
 }
 
 void CWaitDlg::PumpPaintMessages() {

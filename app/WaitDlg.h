@@ -53,10 +53,12 @@ private:
     void PaintIfDue();
     // Puts a message text that waited for the next frame into its control.
     void ShowPendingText();
+    // Gives the focus back to the window that had it when the dialog opened (once).
+    void RestoreFocus();
 
     BOOL* m_pbContinue;
     int m_nTotal;
-    HWND m_hWndFocus = nullptr;
+    HWND m_hWndFocus = nullptr;  // the focus before the dialog opened, given back when it closes
     int m_nLastPercent = 0;
     ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
     // A pass sets its message at every progress step, thousands of times a second: the text goes into

@@ -51,6 +51,8 @@ LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m_nInvalidFrom = INT_MAX;
     if (m_bPendingSync && HasWindow() && message != WM_NCDESTROY && message != WM_DESTROY)
         Sync();
+    if (message == WM_CONTEXTMENU && lParam == -1 && (HWND)wParam == m_hWnd && HasWindow())
+        lParam = KeyboardMenuPoint();
     LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
     m_bRowsKnown = false;
     m_nInvalidFrom = INT_MAX;
@@ -690,6 +692,35 @@ void gxListCtrl::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
             break;
     }
     *pResult = 0;
+}
+
+// Shift+F10 and the Menu key ask for the context menu at (-1, -1). The list answers as a right click on
+// its focused row would: that row (while none has the focus, the first, where the focus cue shows)
+// becomes the only one selected unless it is selected already, comes into view, and the menu is asked
+// for just below it, at a point on the screen. A list without rows leaves the place to its owner.
+LPARAM gxListCtrl::KeyboardMenuPoint() {
+    const int count = gxListModel::GetItemCount();
+    if (count <= 0)
+        return -1;
+    int row = gxListModel::GetFocusedItem();
+    if (row < 0 || row >= count)
+        row = 0;
+    // Through the window, so that the model and the owner hear of it as of a click.
+    if (!gxListModel::GetItemState(row, kSelected)) {
+        CListCtrl::SetItemState(-1, 0, LVIS_SELECTED);
+        CListCtrl::SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SetSelectionMark(row);
+    } else if (!gxListModel::GetItemState(row, kFocused)) {
+        CListCtrl::SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+    CListCtrl::EnsureVisible(row, FALSE);
+    RECT client{}, rc{};
+    ::GetClientRect(m_hWnd, &client);
+    if (!CListCtrl::GetItemRect(row, &rc, LVIR_BOUNDS))
+        return -1;
+    POINT at{client.left + 8, std::clamp(rc.bottom, client.top, client.bottom)};
+    ::ClientToScreen(m_hWnd, &at);
+    return MAKELPARAM(at.x, at.y);
 }
 
 void gxListCtrl::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {

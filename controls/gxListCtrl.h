@@ -114,6 +114,9 @@ private:
     void InvalidateRows(int nItem, bool bBelow);
     void RebuildColumns();
     void FocusFromModel(int nItem);
+    // The screen point (as a WM_CONTEXTMENU's lParam) of the context menu asked for by the keyboard, at
+    // the focused row made ready as a right click would make it; -1 when the list has no rows.
+    LPARAM KeyboardMenuPoint();
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
     // The window paints through the off-screen picture once its parent has a size.
     bool PaintsFromBuffer() const;

@@ -34,6 +34,7 @@
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
 #include "tests/support/Gui.h"
+#include "tests/support/ProgramLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempRegistry.h"
 
@@ -893,6 +894,58 @@ TEST_F(MainFrmWorkspaceTest, AKeyGivenToACommandShowsBesideItsMenuItem) {
     NewFrame();
     frame->LoadWorkspace();
     EXPECT_EQ(itemText(ID_STATS), CString("&Stats...\tShift+Ctrl+F3"));
+}
+
+// The MDI keys typed in a focused report list, through the program's loop, maximised and restored:
+// Ctrl+F6 and Ctrl+Tab step to the other report, Ctrl+Shift+Tab back, Ctrl+F4 closes the active one.
+// The pad's page was clicked first, which made that page the frame's own active view.
+TEST_F(MainFrmWorkspaceTest, TheMdiKeysWorkFromAFocusedReportList) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    CWnd* padPage = frame->GetPadView()->GetContainer()->GetActivePage();
+    ASSERT_NE(padPage, nullptr);
+    ClickCentre(padPage->m_hWnd);
+    Pump();
+    ASSERT_NE(frame->GetActiveView(), nullptr) << "the click on the pad made no view the frame's";
+    auto key = [&](UINT vk, bool shift) {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        if (shift)
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        PostKeyInput(WM_KEYDOWN, vk, 1);
+        PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
+        if (shift)
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    };
+    struct Step {
+        UINT vk;
+        bool shift;
+        int active;  // the view active after the key
+    } steps[] = {{VK_F6, false, 0}, {VK_TAB, false, 1}, {VK_TAB, true, 0}};
+    for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        BOOL isMax = FALSE;
+        CMDIChildWnd* child = frame->MDIGetActive(&isMax);
+        ASSERT_NE(child, nullptr);
+        if (maximised != (isMax != FALSE))
+            maximised ? frame->MDIMaximize(child) : frame->MDIRestore(child);
+        Pump();
+        views[1]->GetParentFrame()->ActivateFrame();
+        views[1]->m_List.SetFocus();
+        Pump();
+        ASSERT_EQ(frame->GetActiveLogView(), views[1]);
+        ASSERT_EQ(::GetFocus(), views[1]->m_List.m_hWnd);
+        for (const Step& s : steps) {
+            key(s.vk, s.shift);
+            EXPECT_EQ(frame->GetActiveLogView(), views[(size_t)s.active]) << "key " << s.vk << (s.shift ? " with Shift" : "");
+            views[(size_t)s.active]->m_List.SetFocus();
+            Pump();
+        }
+    }
+    key(VK_F4, false);
+    Pump();
+    EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 did not close the active report";
 }
 
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.

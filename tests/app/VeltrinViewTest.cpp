@@ -10,7 +10,9 @@
 #include "tests/support/TestRequest.h"
 #include "platform/base/Clock.h"
 #include "res/veltrin/VeltrinResources.h"
+#include "res/veltrin/resource_frame.h"
 #include "tests/app/RecordingFrameLink.h"
+#include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempRegistry.h"
 
@@ -142,6 +144,51 @@ TEST_F(VeltrinViewTest, ContextMenuByListKeyAndRow) {
         EXPECT_EQ(view->ChooseContextMenu(view->GetFocusedItem(), enabled), c.menu) << c.key << " " << (c.column0 ? c.column0 : "");
         EXPECT_EQ(enabled, c.enabled) << c.key;
     }
+}
+
+// Shift+F10 in a focused list whose rows none has the focus yet (a report just made or activated): the
+// list's menu opens for the first row, as a right click there would open it, also in the kinds whose
+// menu needs a row; the row's reports are enabled since the row is selected as a click selects it.
+TEST_F(VeltrinViewTest, ShiftF10OpensTheListsMenuForTheFirstRowWhileNoRowHasTheFocus) {
+    struct Case {
+        const char* key;
+        UINT item;  // an item of the kind's menu, enabled
+    } cases[] = {
+        {"a.log_T20Sql", ID_OPEN_LOG},
+        {"20230502QBroker.log_TA", ID_RUN_SUBITEM_T20},
+        {"20230502QServer1.log_TA", ID_OPEN_LOG},
+    };
+    AddResourceModule(&VeltrinFrameResources());  // the menus
+    ASSERT_TRUE(Make("start", "start.log"));
+    static std::vector<UINT> menus;  // the item's state in each menu opened
+    static UINT item = 0;
+    static WNDPROC viewProc = nullptr;
+    viewProc = (WNDPROC)::SetWindowLongPtr(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_INITMENUPOPUP)
+            menus.push_back(::GetMenuState((HMENU)w, item, MF_BYCOMMAND));
+        return ::CallWindowProc(viewProc, h, m, w, l);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        view->SetListKey(c.key);
+        Fill({{"3", "f.log", "10"}, {"4", "g.log", "20"}});
+        view->m_List.SetFocus();
+        Pump();
+        ASSERT_EQ(view->GetFocusedItem(), -1);
+        menus.clear();
+        item = c.item;
+        PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        PostKeyInput(WM_SYSKEYDOWN, VK_F10, 1);
+        SimulateKey(VK_ESCAPE);  // closes the menu once it shows
+        PostKeyInput(WM_SYSKEYUP, VK_F10, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        Pump();
+        ASSERT_EQ(menus.size(), 1u) << "no menu opened";
+        EXPECT_EQ(menus[0] & (MF_GRAYED | MF_DISABLED), 0u) << "the item is greyed or missing";
+        EXPECT_EQ(view->GetFocusedItem(), 0);
+    }
+    ::SetWindowLongPtr(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)viewProc);
+    RemoveResourceModule(&VeltrinFrameResources());
 }
 
 TEST_F(VeltrinViewTest, RowCommandsPostTheFollowUpReport) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/WaitDlg.h"
+#include "controls/gxListCtrl.h"
 #include "platform/base/Clock.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "res/veltrin/resource.h"
+#include "tests/support/Gui.h"
 
 namespace {
 class WaitDlgTest : public ::testing::Test {
@@ -43,6 +46,21 @@ TEST_F(WaitDlgTest, DisablesTheMainWindowWhileOpenAndClosesTwiceSafely) {
         dlg.Close();
         EXPECT_TRUE(main.IsWindowEnabled());
     }
+    EXPECT_TRUE(go);
+}
+
+// A dialog that cannot be made (its template missing) leaves the main window enabled, with its focus.
+TEST_F(WaitDlgTest, ADialogThatCannotBeMadeLeavesTheMainWindowAsItWas) {
+    main.SetFocus();
+    RemoveResourceModule(&VeltrinResources());
+    BOOL go = TRUE;
+    {
+        CWaitDlg dlg(&go, 100, &main);
+        EXPECT_EQ(dlg.m_hWnd, nullptr);
+        EXPECT_TRUE(main.IsWindowEnabled());
+        EXPECT_EQ(GetFocus(), main.m_hWnd);
+    }
+    AddResourceModule(&VeltrinResources());
     EXPECT_TRUE(go);
 }
 
@@ -255,4 +273,74 @@ TEST_F(WaitDlgTest, ThePassGoesOnWhileTheDialogIsDraggedByItsCaptionAndTheDragEn
     GetWindowRect(dlg.m_hWnd, &end);
     EXPECT_EQ(end.left, start.left + 60);
     EXPECT_TRUE(go);
+}
+
+namespace {
+// The program's wait as the list's sort opens it; `cancel` presses Cancel at the sort's first step.
+class SortWait : public IAnalysisWait {
+public:
+    SortWait(std::unique_ptr<IAnalysisWait> wait, bool cancel) : m_wait(std::move(wait)), m_cancel(cancel) {}
+    void SetMessageText(LPCTSTR text) override { m_wait->SetMessageText(text); }
+    BOOL SetProgress(int32_t done) override {
+        if (m_cancel) {
+            m_cancel = false;
+            HWND dialog = ::GetAncestor(::GetFocus(), GA_ROOT);
+            EXPECT_EQ(GetWindowTextString(dialog), CString("Please Wait..."));
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+        return m_wait->SetProgress(done);
+    }
+    void SetTotal(int32_t total) override { m_wait->SetTotal(total); }
+    void Close() override { m_wait->Close(); }
+
+private:
+    std::unique_ptr<IAnalysisWait> m_wait;
+    bool m_cancel;
+};
+}  // namespace
+
+// A header click on a big list that has the focus sorts it under the wait dialog; when the dialog ends,
+// cancelled or not, the list has the focus again and takes keys (End goes to its last row).
+TEST_F(WaitDlgTest, TheListWhoseSortShowedTheDialogHasTheFocusAgainWhenItEnds) {
+    gxListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, RECT{0, 0, 560, 340}, &main, 1018));
+    list.ResetList();
+    list.m_csNames = "Records|Line|";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(2);
+    const int rows = 3000;
+    for (int r = 0; r < rows; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 1, std::to_string((r * 7919) % 1000 + 1).c_str());
+    }
+    list.SetSortProgressDelay(0);  // every sort is long here
+    bool cancel = false;
+    int opened = 0;
+    list.SetSortWaitOpener([&](BOOL* pbContinue, int32_t nTotal) -> std::unique_ptr<IAnalysisWait> {
+        ++opened;
+        return std::make_unique<SortWait>(OpenAnalysisWait(pbContinue, nTotal, &main), cancel);
+    });
+    HWND header = (HWND)::SendMessage(list.m_hWnd, LVM_GETHEADER, 0, 0);
+    ASSERT_NE(header, nullptr);
+    for (bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "run to its end");
+        cancel = cancelled;
+        list.SetFocus();
+        list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        Pump();
+        ASSERT_EQ(GetFocus(), list.m_hWnd);
+        RECT line;
+        ::SendMessage(header, HDM_GETITEMRECT, 1, (LPARAM)&line);
+        const int before = opened;
+        SimulateClick(header, (line.left + line.right) / 2, (line.top + line.bottom) / 2);
+        Pump();
+        ASSERT_EQ(opened, before + 1) << "the header click showed no wait dialog";
+        EXPECT_EQ(list.WasSortCancelled(), cancelled);
+        EXPECT_TRUE(main.IsWindowEnabled());
+        EXPECT_EQ(GetFocus(), list.m_hWnd);
+        SimulateKey(VK_END);
+        Pump();
+        EXPECT_EQ(list.GetFocusedItem(), rows - 1) << "the list takes no keys";
+    }
+    list.DestroyWindow();
 }

@@ -19,7 +19,7 @@ class Host : public CWnd {
 public:
     std::vector<MSG> posted;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_SHOWLISTITEM || msg == WM_OPENINEDITOR || msg == WM_LISTLOGSTATE ||
+        if (msg == WM_SHOWLISTITEM || msg == WM_OPENINEDITOR || msg == WM_LISTLOGSTATE || msg == WM_CONTEXTMENU ||
             (msg == WM_COMMAND && LOWORD(wParam) == ID_LISTSELCHANGE))
             posted.push_back(MSG{m_hWnd, msg, wParam, lParam, 0, POINT{0, 0}});
         return CWnd::WindowProc(msg, wParam, lParam);
@@ -196,6 +196,75 @@ TEST_F(gxListCtrlWindow, KeysMoveTheSelectionAndTellTheView) {
     SimulateKey(VK_F5);  // other keys say nothing
     Pump();
     EXPECT_EQ(host.Count(WM_COMMAND), 4);
+}
+
+// Shift+F10 and the Menu key ask the view for the list's context menu as a right click on the focused row
+// would: that row (the first, where the focus cue shows, while no row has the focus) is selected as the
+// click selects it and brought into view, and the menu is asked for at a point just below it. A list
+// without rows leaves the place to the view.
+TEST_F(gxListCtrlWindow, TheMenuKeysAskForTheContextMenuAtTheFocusedRowAsARightClickWould) {
+    struct Case {
+        const char* name;
+        int rows;
+        int focused;                // -1: none
+        std::vector<int> selected;  // before the key
+        bool menuKey;               // else Shift+F10
+        int row;                    // the menu's row; -1: none
+        std::vector<int> after;     // selected after the key
+    } cases[] = {
+        {"no row focused", 30, -1, {}, false, 0, {0}},
+        {"no row focused, by the menu key", 30, -1, {}, true, 0, {0}},
+        {"a focused row that is not selected", 30, 5, {2}, false, 5, {5}},
+        {"a focused row among the selection", 30, 4, {3, 4, 5}, true, 4, {3, 4, 5}},
+        {"a focused row scrolled out of view", 300, 250, {250}, false, 250, {250}},
+        {"no rows", 0, -1, {}, false, -1, {}},
+    };
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int r = list.GetNextSelected(-1); r >= 0; r = list.GetNextSelected(r))
+            rows.push_back(r);
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(c.rows);
+        for (int r : c.selected)
+            list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+        if (c.focused >= 0)
+            list.SetItemState(c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        list.EnsureVisible(0, FALSE);
+        list.SetFocus();
+        Pump();
+        host.posted.clear();
+        if (c.menuKey) {
+            SimulateKey(VK_APPS);
+        } else {
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+            PostKeyInput(WM_SYSKEYDOWN, VK_F10, 1);
+            PostKeyInput(WM_SYSKEYUP, VK_F10, (LPARAM)0xC0000001);
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        }
+        Pump();
+        ASSERT_EQ(host.Count(WM_CONTEXTMENU), 1);
+        const MSG& asked = *std::find_if(host.posted.begin(), host.posted.end(),
+                                         [](const MSG& m) { return m.message == WM_CONTEXTMENU; });
+        EXPECT_EQ(selected(), c.after);
+        if (c.row < 0) {
+            EXPECT_EQ(asked.lParam, (LPARAM)-1);
+            continue;
+        }
+        EXPECT_EQ(list.GetFocusedItem(), c.row);
+        POINT at{GET_X_LPARAM(asked.lParam), GET_Y_LPARAM(asked.lParam)};
+        list.ScreenToClient(&at);
+        const RECT row = Row(c.row);
+        RECT client;
+        list.GetClientRect(&client);
+        EXPECT_GE(row.top, client.top) << "the row is not in view";
+        EXPECT_LE(row.bottom, client.bottom) << "the row is not in view";
+        EXPECT_EQ(at.y, row.bottom);
+        EXPECT_GT(at.x, client.left);
+        EXPECT_LT(at.x, client.left + 40);
+    }
 }
 
 // Shift with the keys selects a range, which the window reports at once (one notice for the range):

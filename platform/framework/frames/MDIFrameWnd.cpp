@@ -157,8 +157,13 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
         // The active child's template table came first (in the child); the frame's own table next.
         if (m_hAccelTable && ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg))
             return TRUE;
-        // The MDI keys (Ctrl+F6, Ctrl+F4) last.
-        if (!GetActiveView() && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+        // The MDI keys (Ctrl+F6, Ctrl+F4) last, unless a pane of the frame's own (a print preview)
+        // stands in place of the children. Another view the frame calls active keeps them: one in a
+        // docked bar, which a click makes the frame's and stays so when the focus goes to a child, or
+        // a child's view that a docking frame also calls its own.
+        CView* view = GetActiveView();
+        const bool ownPane = view && view->m_hWnd && ::GetParent(view->m_hWnd) == m_hWnd;
+        if (!ownPane && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
             ::TranslateMDISysAccel(m_hWndMDIClient, msg))
             return TRUE;
     }

@@ -480,6 +480,43 @@ TEST_F(MdiTest, ScreenshotOfTheFrameWithMenuBarAndTwoChildren) {
     EXPECT_EQ(GetWindowPixel(doc2->m_hWnd, mid.x - d2.left, mid.y - d2.top), RGB(255, 255, 255));
 }
 
+// The MDI keys (Ctrl+F6, Ctrl+Tab) reach the children from a focused view also while the frame takes
+// the active child's view for its own (as the docking frame does); a pane of the frame's own in place
+// of the children (a print preview) keeps them from the children.
+TEST_F(MdiTest, TheMdiKeysWorkFromAFocusedChildsViewThatTheFrameAlsoCallsActive) {
+    app.OnFileNew();
+    app.OnFileNew();
+    Pump();
+    auto ctrlKey = [&](UINT vk) {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        SimulateKey(vk);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, 1);
+        Pump();
+    };
+    auto focusActiveView = [&] {
+        CView* view = frame->MDIGetActive()->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        frame->SetActiveView(view, FALSE);
+        view->SetFocus();
+        ASSERT_EQ(GetFocus(), view->m_hWnd);
+    };
+    focusActiveView();
+    ctrlKey(VK_F6);
+    EXPECT_EQ(ActiveTitle(), "Doc1");
+    focusActiveView();
+    ctrlKey(VK_TAB);
+    EXPECT_EQ(ActiveTitle(), "Doc2");
+
+    auto* pane = new CTestView;
+    ASSERT_TRUE(pane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, frame, 1, nullptr));
+    frame->SetActiveView(pane, FALSE);
+    pane->SetFocus();
+    ctrlKey(VK_F6);
+    EXPECT_EQ(ActiveTitle(), "Doc2");
+    frame->SetActiveView(nullptr, FALSE);
+    pane->DestroyWindow();
+}
+
 TEST_F(MdiTest, APressInAnInactiveChildActivatesIt) {
     app.OnFileNew();
     app.OnFileNew();
