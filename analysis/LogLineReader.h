@@ -80,7 +80,7 @@ public:
     // progress step still meets that line); the lines in between are counted, not delivered. Lines
     // wholly inside a block are found by one scan of the block for all markers at once; a line that
     // spans blocks is tested on its own. Status, line ends and numbers are exactly NextLine's.
-    BOOL NextHitLine(std::string_view& line, long stopAt = 0) {
+    [[gnu::always_inline]] BOOL NextHitLine(std::string_view& line, long stopAt = 0) {
         if (!m_markers.empty())
             return NextMarkedLine(line, stopAt);
         // Every line is a hit: NextLine's common case, inline, as most passes take it for every line of
