@@ -200,8 +200,8 @@ private:
     BOOL NextMarkedLine(std::string_view& line, long stopAt);
     // LineMarkers when the scan ahead has not found them.
     uint32_t FindLineMarkers();
-    // The markers a text holds, as LineMarkers gives them.
-    uint32_t MarkersIn(std::string_view text) const;
+    // The markers a text holds, as LineMarkers gives them; none starts before `from`.
+    uint32_t MarkersIn(std::string_view text, size_t from = 0) const;
     // The first position in [from, to) of base where a marker starts and ends before `to`; npos when
     // none.
     size_t FindMarker(const char* base, size_t from, size_t to) const;
