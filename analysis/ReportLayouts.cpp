@@ -571,7 +571,8 @@ bool NumberCell(const LogLineRecord& record, int column, std::string& made, std:
     const size_t at = made.size();
     made.resize(at + 24);
     char* const digits = made.data() + at;
-    char* const end = std::to_chars(digits, digits + 24, (long)(column == 0 ? record.record : record.line)).ptr;
+    const long number = (long)(column == 0 ? record.record : record.line);
+    char* const end = std::to_chars(digits, digits + 24, number).ptr;
     made.resize((size_t)(end - made.data()));
     cell = std::string_view(digits, (size_t)(end - digits));
     return true;
@@ -728,12 +729,17 @@ const LogLineMaker kServerTaMaker{&kServerTaLayout, report_layouts::ServerTaCell
                                   report_layouts::RowOf<report_layouts::ServerTaCell, (int)TaColumn::Count>,
                                   report_layouts::ServerTaCellShape, (int)TaColumn::Content};
 
-const LogLineMaker kBrokerItemizeMaker{&kBrokerItemizeLayout, report_layouts::ItemizeCell,
-                                       report_layouts::RowOf<report_layouts::ItemizeCell, (int)std::size(report_layouts::kBrokerItemizeColumns)>,
-                                       report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
-const LogLineMaker kServerItemizeMaker{&kServerItemizeLayout, report_layouts::ItemizeCell,
-                                       report_layouts::RowOf<report_layouts::ItemizeCell, (int)ItemizeColumn::Count>,
-                                       report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
+namespace report_layouts {
+constexpr int kBrokerItemizeCount = (int)std::size(kBrokerItemizeColumns);
+}  // namespace report_layouts
+const LogLineMaker kBrokerItemizeMaker{
+    &kBrokerItemizeLayout, report_layouts::ItemizeCell,
+    report_layouts::RowOf<report_layouts::ItemizeCell, report_layouts::kBrokerItemizeCount>,
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
+const LogLineMaker kServerItemizeMaker{
+    &kServerItemizeLayout, report_layouts::ItemizeCell,
+    report_layouts::RowOf<report_layouts::ItemizeCell, (int)ItemizeColumn::Count>,
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
 
 LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line) {
     LogLineRecord record;

@@ -284,8 +284,8 @@ BarMarkers FindBarMarkers(std::string_view line) {
         const size_t bar = (size_t)(p - data);
         m.start = m.start || HoldsAt(line, bar, "| Start ");
         m.end = m.end || HoldsAt(line, bar, "| End ");
-        m.serverTrace =
-            m.serverTrace || HoldsBefore(line, bar + 1, "QServer |") || HoldsBefore(line, bar + 1, "PEC_TRACE |");
+        m.serverTrace = m.serverTrace || HoldsBefore(line, bar + 1, "QServer |") ||
+                        HoldsBefore(line, bar + 1, "PEC_TRACE |");
     }
     return m;
 }

@@ -24,7 +24,8 @@
 //   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort of keys cut from the log sorts at once
 //
 // cpu_thread_ms, cpu_all_ms and faults: the CPU time of the pass's own thread and of all the process's
-// threads, and its minor page faults, during the pass; kept_MB: the blocks earlier passes left for reuse (LargeBlockCache), VELTRIN_BLOCK_CACHE=0 keeps none.
+// threads, and its minor page faults, during the pass; kept_MB: the blocks earlier passes left for reuse
+// (LargeBlockCache), VELTRIN_BLOCK_CACHE=0 keeps none.
 //
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
