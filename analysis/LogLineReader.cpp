@@ -524,10 +524,10 @@ void LogLineReader::SetMarkers(std::vector<std::string> markers, bool classify) 
     }
 }
 
-uint32_t LogLineReader::MarkersIn(std::string_view text) const {
+uint32_t LogLineReader::MarkersIn(std::string_view text, size_t from) const {
     uint32_t bits = 0;
     for (size_t i = 0; i < m_markers.size(); ++i)
-        if (text.find(m_markers[i]) != std::string_view::npos)
+        if (text.find(m_markers[i], from) != std::string_view::npos)
             bits |= m_markerBits[i];
     return bits;
 }
@@ -643,7 +643,9 @@ void LogLineReader::ComputeHits(Block& b, size_t fromLine, size_t fromPos) const
         b.hits.push_back((uint32_t)line);
         if (m_classify) {
             const size_t lineStart = line == start ? pos : b.ends[line - 1] + 1;
-            b.hitMarkers.push_back(MarkersIn(std::string_view(base + lineStart, b.ends[line] - lineStart)));
+            // No marker starts before the hit in its line: each is looked for from there.
+            b.hitMarkers.push_back(
+                MarkersIn(std::string_view(base + lineStart, b.ends[line] - lineStart), hit - lineStart));
         }
         pos = b.ends[line] + 1;
         ++line;

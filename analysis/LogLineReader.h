@@ -80,7 +80,7 @@ public:
     // progress step still meets that line); the lines in between are counted, not delivered. Lines
     // wholly inside a block are found by one scan of the block for all markers at once; a line that
     // spans blocks is tested on its own. Status, line ends and numbers are exactly NextLine's.
-    BOOL NextHitLine(std::string_view& line, long stopAt = 0) {
+    [[gnu::always_inline]] BOOL NextHitLine(std::string_view& line, long stopAt = 0) {
         if (!m_markers.empty())
             return NextMarkedLine(line, stopAt);
         // Every line is a hit: NextLine's common case, inline, as most passes take it for every line of
@@ -200,8 +200,8 @@ private:
     BOOL NextMarkedLine(std::string_view& line, long stopAt);
     // LineMarkers when the scan ahead has not found them.
     uint32_t FindLineMarkers();
-    // The markers a text holds, as LineMarkers gives them.
-    uint32_t MarkersIn(std::string_view text) const;
+    // The markers a text holds, as LineMarkers gives them; none starts before `from`.
+    uint32_t MarkersIn(std::string_view text, size_t from = 0) const;
     // The first position in [from, to) of base where a marker starts and ends before `to`; npos when
     // none.
     size_t FindMarker(const char* base, size_t from, size_t to) const;

@@ -127,6 +127,16 @@ void CLogPass::OpenWait(LPCTSTR path) {
 void CLogPass::SetProgressText(LPCTSTR format, bool countInText) {
     m_progressFormat = format;
     m_countInText = countInText;
+    // A format whose one conversion is "%ld" (every pass's) is kept as the texts around it, so that a step
+    // makes its text without printf.
+    const std::string& f = m_progressFormat.str();
+    const size_t at = f.find('%');
+    m_progressSplit = at != std::string::npos && f.compare(at, 3, "%ld") == 0 &&
+                      f.find('%', at + 3) == std::string::npos;
+    if (m_progressSplit) {
+        m_progressHead = f.substr(0, at);
+        m_progressTail = f.substr(at + 3);
+    }
 }
 
 
@@ -180,6 +190,10 @@ void CLogPass::Progress(long lineNumber, int32_t rows) {
             .append(1, '\n')
             .append(CDecimalText(lineNumber).View())
             .append(" lines processed");
+    else if (m_progressSplit)
+        text.assign(m_progressHead)
+            .append(CDecimalText(m_countInText ? (long)rows : lineNumber).View())
+            .append(m_progressTail);
     else
         text = FormatString(m_progressFormat, m_countInText ? (long)rows : lineNumber);
     ShowProgress(m_progressText, lineNumber, rows);

@@ -171,6 +171,8 @@ private:
     long m_fixedStep = 0;
     long m_shortStep = 100;
     CString m_progressFormat;
+    bool m_progressSplit = false;       // the format is m_progressHead, "%ld", m_progressTail
+    std::string m_progressHead, m_progressTail;
     CString m_progressText;  // the last step's message
     bool m_countInText = false;
     long m_nextStep = 1000;  // the next line number that is a multiple of the step

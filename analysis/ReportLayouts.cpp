@@ -1,8 +1,11 @@
 #include "analysis/ReportLayouts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <new>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/DecimalText.h"
@@ -560,10 +563,18 @@ const char kMissingStartText[] = "Unable to Calculate - Missing StartTime";
 
 namespace report_layouts {
 // The record and line numbers of a log-line row, as every such layout has them in columns 0 and 1.
-bool AppendNumberCell(const LogLineRecord& record, int column, std::string& out) {
+bool NumberCell(const LogLineRecord& record, int column, std::string& made, std::string_view& cell) {
     if (column != 0 && column != 1)
         return false;
-    out += CDecimalText((long)(column == 0 ? record.record : record.line)).View();
+    // Written where it stays: a copy from a buffer of its own, right after its digits were stored one by
+    // one, waits for those stores.
+    const size_t at = made.size();
+    made.resize(at + 24);
+    char* const digits = made.data() + at;
+    const long number = (long)(column == 0 ? record.record : record.line);
+    char* const end = std::to_chars(digits, digits + 24, number).ptr;
+    made.resize((size_t)(end - made.data()));
+    cell = std::string_view(digits, (size_t)(end - digits));
     return true;
 }
 bool NumberCellShape(const LogLineRecord& record, int column, size_t& length) {
@@ -572,31 +583,39 @@ bool NumberCellShape(const LogLineRecord& record, int column, size_t& length) {
     length = DecimalDigits((long)(column == 0 ? record.record : record.line));
     return true;
 }
+// A cell made by append(made) at the end of made.
+template <class APPEND>
+std::string_view Made(std::string& made, APPEND append) {
+    const size_t at = made.size();
+    append(made);
+    return std::string_view(made).substr(at);
+}
 
 // A time analysis of one log: the tag of a start or end, the line cut at a NUL byte, the elapsed time of
 // an end, the gap before a start.
-void AppendServerTaCell(const LogLineRecord& row, int column, std::string& out) {
-    if (AppendNumberCell(row, column, out))
-        return;
+std::string_view ServerTaCell(const LogLineRecord& row, int column, std::string& made) {
+    std::string_view cell;
+    if (NumberCell(row, column, made, cell))
+        return cell;
     switch ((TaColumn)column) {
         case TaColumn::Tag:
-            out += row.kind == kTaStart ? "START:" : row.kind == kTaPlain ? "" : "END:";
-            break;
+            return row.kind == kTaStart ? std::string_view("START:")
+                   : row.kind == kTaPlain ? std::string_view()
+                                          : std::string_view("END:");
         case TaColumn::Content:
-            out += row.text.substr(0, row.text.find('\0'));
-            break;
+            return UpToNul(row.text);
         case TaColumn::Elapsed:
             if (row.kind == kTaEnd)
-                AppendElapsedMs(out, row.value);
-            else if (row.kind == kTaEndMissingStart)
-                out += kMissingStartText;
-            break;
+                return Made(made, [&](std::string& out) { AppendElapsedMs(out, row.value); });
+            if (row.kind == kTaEndMissingStart)
+                return std::string_view(kMissingStartText, sizeof kMissingStartText - 1);
+            return {};
         case TaColumn::Gap:
             if (row.kind == kTaStart)
-                AppendHms(out, row.value);
-            break;
+                return Made(made, [&](std::string& out) { AppendHms(out, row.value); });
+            return {};
         default:
-            break;
+            return {};
     }
 }
 bool ServerTaCellShape(const LogLineRecord& row, int column, size_t& length, bool& number) {
@@ -636,34 +655,34 @@ void AppendPreview(std::string_view line, std::string& out) {
 
 // An itemize row: the text (its tabs expanded for a QBroker log's line, or the preview made of it), cut
 // at a NUL byte as a C text would be, and the duration.
-void AppendItemizeCell(const LogLineRecord& row, int column, std::string& out) {
-    if (AppendNumberCell(row, column, out))
-        return;
+std::string_view ItemizeCell(const LogLineRecord& row, int column, std::string& made) {
+    std::string_view cell;
+    if (NumberCell(row, column, made, cell))
+        return cell;
     switch ((ItemizeColumn)column) {
         case ItemizeColumn::Content: {
             std::string_view line = row.text;
             thread_local std::string expanded;
             if (row.kind & kItemTabs)
                 line = ExpandedTabs(line, expanded);
-            if (row.kind & kItemPreview) {
-                AppendPreview(line, out);
-                break;
-            }
-            out += line.substr(0, line.find('\0'));
-            break;
+            if (row.kind & kItemPreview)
+                return Made(made, [&](std::string& out) { AppendPreview(line, out); });
+            if (row.kind & kItemTabs)  // kept past the next row's expansion
+                return Made(made, [&](std::string& out) { out += UpToNul(line); });
+            return UpToNul(line);
         }
         case ItemizeColumn::Elapsed:
             if (row.kind & kItemElapsed)
-                AppendElapsedMs(out, row.value);
-            else if (row.kind & kItemMissingStart)
-                out += kMissingStartText;
-            break;
+                return Made(made, [&](std::string& out) { AppendElapsedMs(out, row.value); });
+            if (row.kind & kItemMissingStart)
+                return std::string_view(kMissingStartText, sizeof kMissingStartText - 1);
+            return {};
         case ItemizeColumn::Gap:
             if (row.kind & kItemGap)
-                AppendHms(out, row.value);
-            break;
+                return Made(made, [&](std::string& out) { AppendHms(out, row.value); });
+            return {};
         default:
-            break;
+            return {};
     }
 }
 bool ItemizeCellShape(const LogLineRecord& row, int column, size_t& length, bool& number) {
@@ -681,6 +700,15 @@ bool ItemizeCellShape(const LogLineRecord& row, int column, size_t& length, bool
     }
 }
 
+// A row's cells by the layout's cell maker, column by column, in one call (the maker inlined).
+template <std::string_view (*CELL)(const LogLineRecord&, int, std::string&), int COUNT>
+void RowOf(const LogLineRecord& record, std::string* made, std::string_view* views) {
+    for (int c = 0; c < COUNT; ++c) {
+        made[c].clear();
+        views[c] = CELL(record, c, made[c]);
+    }
+}
+
 class LayoutPointingCells : public gxLogRowCells {
 public:
     explicit LayoutPointingCells(const LogLineMaker& maker) : m_maker(maker) {}
@@ -689,7 +717,7 @@ public:
         return m_maker.shape(RecordOfLogRow(row, {}), nCol, length, number);
     }
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
-        m_maker.append(RecordOfLogRow(row, line), nCol, out);
+        m_maker.Append(RecordOfLogRow(row, line), nCol, out);
     }
 
 private:
@@ -697,13 +725,21 @@ private:
 };
 }  // namespace report_layouts
 
-const LogLineMaker kServerTaMaker{&kServerTaLayout, report_layouts::AppendServerTaCell, report_layouts::ServerTaCellShape,
-                                  (int)TaColumn::Content};
+const LogLineMaker kServerTaMaker{&kServerTaLayout, report_layouts::ServerTaCell,
+                                  report_layouts::RowOf<report_layouts::ServerTaCell, (int)TaColumn::Count>,
+                                  report_layouts::ServerTaCellShape, (int)TaColumn::Content};
 
-const LogLineMaker kBrokerItemizeMaker{&kBrokerItemizeLayout, report_layouts::AppendItemizeCell, report_layouts::ItemizeCellShape,
-                                       (int)ItemizeColumn::Content};
-const LogLineMaker kServerItemizeMaker{&kServerItemizeLayout, report_layouts::AppendItemizeCell, report_layouts::ItemizeCellShape,
-                                       (int)ItemizeColumn::Content};
+namespace report_layouts {
+constexpr int kBrokerItemizeCount = (int)std::size(kBrokerItemizeColumns);
+}  // namespace report_layouts
+const LogLineMaker kBrokerItemizeMaker{
+    &kBrokerItemizeLayout, report_layouts::ItemizeCell,
+    report_layouts::RowOf<report_layouts::ItemizeCell, report_layouts::kBrokerItemizeCount>,
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
+const LogLineMaker kServerItemizeMaker{
+    &kServerItemizeLayout, report_layouts::ItemizeCell,
+    report_layouts::RowOf<report_layouts::ItemizeCell, (int)ItemizeColumn::Count>,
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
 
 LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line) {
     LogLineRecord record;
@@ -721,12 +757,7 @@ std::unique_ptr<gxLogRowCells> PointingCells(const LogLineMaker& maker) {
 
 void RowCells::Make(const LogLineMaker& maker, const LogLineRecord& record) {
     m_count = maker.layout->count;
-    for (int c = 0; c < m_count; ++c) {
-        std::string& text = m_texts[(size_t)c];
-        text.clear();
-        maker.append(record, c, text);
-        m_views[(size_t)c] = text;
-    }
+    maker.row(record, m_texts.data(), m_views.data());
 }
 
 int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::string_view* cells) {
@@ -734,9 +765,13 @@ int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::
 }
 
 BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells) {
-    CReportLog::Field fields[RowCells::kMax];
+    // Only the fields the line has are made: an array of them all, each cleared first, took a store of
+    // 640 bytes for every row of a pass.
+    alignas(CReportLog::Field) unsigned char room[sizeof(CReportLog::Field) * RowCells::kMax];
+    CReportLog::Field* const fields = reinterpret_cast<CReportLog::Field*>(room);
     const int last = layout.count - 1;
     for (int c = 0; c < last; ++c)
-        fields[c] = {cells[c], layout.columns[c].logTail, layout.columns[c].logWidth};
+        new (&fields[c]) CReportLog::Field(cells[c], layout.columns[c].logTail, layout.columns[c].logWidth);
+    static_assert(std::is_trivially_destructible_v<CReportLog::Field>);
     return report.AppendLine(std::span<const CReportLog::Field>(fields, (size_t)last), cells[last]);
 }

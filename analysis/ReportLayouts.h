@@ -57,7 +57,7 @@ struct ReportColumn {
     const char* caption;   // as the list shows it, blanks included
     const char* type;      // its type word
     uint8_t logWidth;      // its field's width in the report log's line (0: the last field, or none)
-    const char* logTail;   // what the report log writes after the cell within its field ("" for nothing)
+    std::string_view logTail;  // what the report log writes after the cell within its field ("" for nothing)
     ColumnRole role;
     bool onLine;           // the cell's text stands in the log line the row names (what a line check reads)
     ReadBack readBack = ReadBack::None;  // how a re-import reads the cell from the report log's line
@@ -261,7 +261,19 @@ enum ItemRowKind : uint8_t {
 // without making them.
 struct LogLineMaker {
     const RowLayout* layout;
-    void (*append)(const LogLineRecord& record, int column, std::string& out);
+    // A cell of the record. A cell that is the record's text (cut at a NUL) or a constant is that text
+    // itself; any other is made at the end of `made` (appended to it) and is a view of what was appended.
+    // So a pass's row costs no copy of its line until the report log's line is laid out.
+    std::string_view (*cell)(const LogLineRecord& record, int column, std::string& made);
+    // Every cell of the record, each by `cell` (made[c] emptied first), into views[c]: one call a row.
+    void (*row)(const LogLineRecord& record, std::string* made, std::string_view* views);
+    // Appends the cell to out.
+    void Append(const LogLineRecord& record, int column, std::string& out) const {
+        const size_t at = out.size();
+        const std::string_view text = cell(record, column, out);
+        if (out.size() == at)
+            out += text;
+    }
     // The cell's length and whether it is a number, when known without making it; false otherwise.
     bool (*shape)(const LogLineRecord& record, int column, size_t& length, bool& number);
     int fromLine;  // the column cut from the line (-1: none)
@@ -275,7 +287,8 @@ std::unique_ptr<gxLogRowCells> PointingCells(const LogLineMaker& maker);
 // The record of a pointing row.
 LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line);
 
-// A row's cells made once into buffers kept between rows, for a text row and the report log's line.
+// A row's cells made once, for a text row and the report log's line: views of the record's text and of
+// constants, and number and time texts in buffers kept between rows.
 class RowCells {
 public:
     static constexpr int kMax = 16;

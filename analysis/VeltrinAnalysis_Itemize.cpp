@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -193,6 +194,32 @@ std::string RebuildBlockHeader(std::string_view line) {
 
 // ---- QServer ----
 
+// Whether the text holds the literal at `at` (at <= text.size()). Compared in place at a size known when
+// compiled: these run for nearly every line of a log of millions.
+template <size_t N>
+inline bool HoldsAt(std::string_view text, size_t at, const char (&literal)[N]) {
+    return text.size() - at >= N - 1 && std::memcmp(text.data() + at, literal, N - 1) == 0;
+}
+// Whether the text holds the literal right before `end`.
+template <size_t N>
+inline bool HoldsBefore(std::string_view text, size_t end, const char (&literal)[N]) {
+    return end >= N - 1 && std::memcmp(text.data() + end - (N - 1), literal, N - 1) == 0;
+}
+// The first "-- " at or after `from`, as find("-- ", from) gives it.
+inline size_t FindDashes(std::string_view line, size_t from) {
+    const char* const data = line.data();
+    const char* const end = data + line.size();
+    for (const char* p = data + from; p + 3 <= end;) {
+        p = static_cast<const char*>(std::memchr(p, '-', (size_t)(end - p) - 2));
+        if (!p)
+            break;
+        if (p[1] == '-' && p[2] == ' ')
+            return (size_t)(p - data);
+        ++p;
+    }
+    return npos;
+}
+
 // What the words after the "-- " of a QServer line make of it, found in one pass over its "-- "s.
 struct DashWords {
     bool detail = false;      // an SQL detail ("-- Bind", "-- FETCH TIME:", ...): the line is never listed
@@ -203,33 +230,34 @@ struct DashWords {
 
 DashWords FindDashWords(std::string_view line) {
     DashWords found;
-    for (size_t at = line.find("-- "); at != npos; at = line.find("-- ", at + 1)) {
-        const std::string_view w = line.substr(at + 3);
-        if (w.empty())
+    for (size_t at = FindDashes(line, 0); at != npos; at = FindDashes(line, at + 1)) {
+        const size_t w = at + 3;  // the word
+        if (w == line.size())
             break;
         // By the first letter, so that each word is compared where it can match.
-        switch (w.front()) {
+        switch (line[w]) {
         case 'B':
-            found.detail = w.starts_with("Bind");
+            found.detail = HoldsAt(line, w, "Bind");
             break;
         case 'C':
-            found.detail = w.starts_with("CLIENT") || w.starts_with("CONTAINER CONTENTS");
+            found.detail = HoldsAt(line, w, "CLIENT") || HoldsAt(line, w, "CONTAINER CONTENTS");
             break;
         case 'F':
-            found.detail = w.starts_with("FETCH TIME:");
+            found.detail = HoldsAt(line, w, "FETCH TIME:");
             break;
         case 'R':
-            found.detail = w.starts_with("ROWS FETCHED:");
-            found.returnCode = found.returnCode || w.starts_with("RETURN CODE:");
+            found.detail = HoldsAt(line, w, "ROWS FETCHED:");
+            found.returnCode = found.returnCode || HoldsAt(line, w, "RETURN CODE:");
             break;
         case 'S':
-            found.detail = w.starts_with("SQLFreeStmt") || w.starts_with("SQLAlloc") ||
-                           w.starts_with("SINCE LAST SQL:") || w.starts_with("SEND CONTAINER") ||
-                           w.starts_with("SEND TIME:") || w.starts_with("SEND O") || w.starts_with("SEND M");
-            found.start = found.start || w.starts_with("START");
+            found.detail = HoldsAt(line, w, "SQLFreeStmt") || HoldsAt(line, w, "SQLAlloc") ||
+                           HoldsAt(line, w, "SINCE LAST SQL:") || HoldsAt(line, w, "SEND CONTAINER") ||
+                           HoldsAt(line, w, "SEND TIME:") || HoldsAt(line, w, "SEND O") ||
+                           HoldsAt(line, w, "SEND M");
+            found.start = found.start || HoldsAt(line, w, "START");
             break;
         case 'E':
-            found.end = found.end || w.starts_with("END");
+            found.end = found.end || HoldsAt(line, w, "END");
             break;
         }
         if (found.detail)
@@ -247,12 +275,17 @@ struct BarMarkers {
 
 BarMarkers FindBarMarkers(std::string_view line) {
     BarMarkers m;
-    for (size_t bar = line.find('|'); bar != npos; bar = line.find('|', bar + 1)) {
-        std::string_view from = line.substr(bar);
-        std::string_view upto = line.substr(0, bar + 1);
-        m.start = m.start || from.starts_with("| Start ");
-        m.end = m.end || from.starts_with("| End ");
-        m.serverTrace = m.serverTrace || upto.ends_with("QServer |") || upto.ends_with("PEC_TRACE |");
+    const char* const data = line.data();
+    const char* const end = data + line.size();
+    for (const char* p = data; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '|', (size_t)(end - p)));
+        if (!p)
+            break;
+        const size_t bar = (size_t)(p - data);
+        m.start = m.start || HoldsAt(line, bar, "| Start ");
+        m.end = m.end || HoldsAt(line, bar, "| End ");
+        m.serverTrace = m.serverTrace || HoldsBefore(line, bar + 1, "QServer |") ||
+                        HoldsBefore(line, bar + 1, "PEC_TRACE |");
     }
     return m;
 }
@@ -386,7 +419,7 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                     rows.Emit(number, item, line, kItemMissingStart);
                 else
                     rows.Emit(number, item, line, kItemElapsed, WholeMs(ElapsedMs(startStamp, endStamp)));
-            } else if (line.starts_with("-- ")) {
+            } else if (HoldsAt(line, 0, "-- ")) {
                 if (dash.end) {
                     inStatement = false;
                     statementLines = 0;

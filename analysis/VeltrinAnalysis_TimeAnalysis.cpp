@@ -105,18 +105,23 @@ struct TimeState {
     std::string endStamp;     // of the last transaction end; empty until the first
     std::string timeText;     // of the last SQL or transaction time line
     std::string elapsedText;  // "%.0f" of the last elapsed milliseconds
-    std::string xactElapsed;  // "%02d:%02d:%02d (%d msec)" of the transaction, or kMissingStart
-    std::string gapText;
-    int32_t gapMs = 0;   // what gapText shows
-    int32_t xactMs = 0;  // what xactElapsed shows, unless it is kMissingStart
+    bool missingStart = false;  // the last transaction end had no start (or no stamp) to measure from
+    bool started = false;       // a transaction start came: the gap is known
+    int32_t gapMs = 0;          // the gap before the last transaction start
+    int32_t xactMs = 0;         // the last transaction's time, unless missingStart
     std::string longestSql = "0";
     std::string longestXact = "0";
     std::string longestElapsed;  // read as 0 while empty
     // LeadingInt of the three texts above, so that a line compares with a number only.
     int32_t longestSqlValue = 0, longestXactValue = 0, longestElapsedValue = 0;
 
-    void TestSeconds(std::string_view line) {
-        if (!seconds && (Holds(line, kSqlSecondsMarker) || Holds(line, kXactSecForm)))
+    // Whether the line shows times in seconds. Its forms are looked for from sqlFrom and xactFrom on (npos:
+    // not at all, the line holds no "**** SQL " or no "TRANSACTION TIME"): from where the shorter marker
+    // starts first, when that is known, since every place of a longer form is one of its marker's.
+    void TestSeconds(std::string_view line, size_t sqlFrom = 0, size_t xactFrom = 0) {
+        constexpr size_t npos = std::string_view::npos;
+        if (!seconds && ((sqlFrom != npos && line.find(kSqlSecondsMarker, sqlFrom) != npos) ||
+                         (xactFrom != npos && line.find(kXactSecForm, xactFrom) != npos)))
             seconds = true;
     }
 
@@ -132,27 +137,23 @@ struct TimeState {
     // A transaction start at the stamp: the gap since the last end.
     void Start(std::string_view stamp) {
         startStamp.assign(stamp);
-        if (endStamp.empty()) {
-            gapText = "00:00:00";
-            gapMs = 0;
-            return;
-        }
-        int32_t ms = Elapsed(endStamp, startStamp);
-        gapText = CVeltrinAnalysis::FormatHms(ms).str();
-        gapMs = ms;
+        startStampMs = CVeltrinAnalysis::ParseLogTimeMs(startStamp.c_str());
+        started = true;
+        gapMs = endStamp.empty() ? 0 : Elapsed(endStampMs, startStampMs);
     }
 
     // A transaction end; hasStamp is false for a line without '|', which has no time to measure.
     void End(bool hasStamp, std::string_view stamp) {
-        if (hasStamp)
+        if (hasStamp) {
             endStamp.assign(stamp);
-        if (!hasStamp || startStamp.empty()) {
-            xactElapsed = kMissingStart;
+            endStampMs = CVeltrinAnalysis::ParseLogTimeMs(endStamp.c_str());
+        }
+        missingStart = !hasStamp || startStamp.empty();
+        if (missingStart) {
             elapsedText.clear();
             return;
         }
-        int32_t ms = Elapsed(startStamp, endStamp);
-        xactElapsed = CVeltrinAnalysis::FormatElapsedMs(ms).str();
+        int32_t ms = Elapsed(startStampMs, endStampMs);
         xactMs = ms;
         if (ms > longestElapsedValue) {
             longestElapsed = std::to_string(ms);
@@ -160,10 +161,18 @@ struct TimeState {
         }
     }
 
-    // A SQL time line whose "**** SQL " starts at p: the time text, the longest SQL time. True when
-    // the time text is long.
-    bool SqlTime(std::string_view line, size_t p) {
-        TestSeconds(line);
+    // "%02d:%02d:%02d" of the gap before the last start ("00:00:00" before the first end; empty before the
+    // first start).
+    std::string GapText() const { return started ? CVeltrinAnalysis::FormatHms(gapMs).str() : std::string(); }
+    // "%02d:%02d:%02d (%d msec)" of the last transaction, or kMissingStart.
+    std::string XactElapsedText() const {
+        return missingStart ? std::string(kMissingStart) : CVeltrinAnalysis::FormatElapsedMs(xactMs).str();
+    }
+
+    // A SQL time line whose first "**** SQL " starts at p: the time text, the longest SQL time. True when
+    // the time text is long. mayHoldXact: false when the line is known to hold no "TRANSACTION TIME".
+    bool SqlTime(std::string_view line, size_t p, bool mayHoldXact = true) {
+        TestSeconds(line, p, mayHoldXact ? 0 : std::string_view::npos);
         timeText.assign(TrimRightBlanks(From(line, p + (seconds ? kSqlSecOffset : kSqlMsOffset))));
         if (int32_t value = LeadingInt(timeText); value > longestSqlValue) {
             longestSql = timeText;
@@ -173,18 +182,19 @@ struct TimeState {
     }
 
     // The time text of a transaction time line; empty when the line gives none of the three forms.
-    void XactTime(std::string_view line) {
-        TestSeconds(line);
+    // mayHoldSql: false when the line is known to hold no "**** SQL ".
+    void XactTime(std::string_view line, bool mayHoldSql = true) {
+        const size_t p = line.find(kXactMarker);
+        TestSeconds(line, mayHoldSql ? 0 : std::string_view::npos, p);
         timeText.clear();
-        size_t p = line.find(kXactMarker);
         if (p == std::string_view::npos)
             return;
         size_t offset;
         if (seconds)
             offset = kXactSecOffset;
-        else if (Holds(line, kXactMsecForm))
+        else if (line.find(kXactMsecForm, p) != std::string_view::npos)
             offset = kXactMsOffset;
-        else if (Holds(line, kXactPlainForm))
+        else if (line.find(kXactPlainForm, p) != std::string_view::npos)
             offset = kXactOffset;
         else
             return;
@@ -201,10 +211,14 @@ struct TimeState {
     bool ElapsedIsLong() const { return (int)elapsedText.size() > minDigits; }
 
 private:
-    // Whole milliseconds from one stamp to another; their "%.0f" text is kept as the elapsed text. The
-    // stamps hold whole milliseconds, so that text is the integer's.
-    int32_t Elapsed(const std::string& from, const std::string& to) {
-        double ms = std::nearbyint(CVeltrinAnalysis::ElapsedMs(from.c_str(), to.c_str()));
+    // The stamps parsed once each, as ElapsedMs parses them.
+    double startStampMs = 0, endStampMs = 0;
+
+    // Whole milliseconds from one parsed stamp to another (as ElapsedMs gives them: 0 when the end comes
+    // first); their "%.0f" text is kept as the elapsed text. The stamps hold whole milliseconds, so that
+    // text is the integer's.
+    int32_t Elapsed(double from, double to) {
+        double ms = std::nearbyint(from <= to ? to - from : 0.0);
         char buf[64];
         if (ms >= 0.0 && ms < 1e15) {
             std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, (long long)ms);
@@ -278,17 +292,17 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         // Each row is the line it lists: it points into the log.
         const bool fromLog = pass.KeepLogForRows(PointingCells(kServerTaMaker));
         int32_t rows = 0;
-        std::string_view text;  // the line up to a NUL byte, as the list shows it
-        CDecimalText lineText;
+        CDecimalText lineText;  // of a line the pad names
         RowCells cells;
-        // One row and its report line, both made by the layout's maker.
-        auto addRow = [&](TaRowKind kind, int32_t ms) {
+        // One row of the line and its report line, both made by the layout's maker (which cuts the line
+        // at a NUL byte, as the list shows it).
+        auto addRow = [&](std::string_view line, TaRowKind kind, int32_t ms) {
             LogLineRecord record;
             record.record = (int64_t)rows + 1;
             record.line = pass.LineNumber();
             record.value = ms;
             record.kind = kind;
-            record.text = text;
+            record.text = line;
             cells.Make(kServerTaMaker, record);
             int item;
             if (fromLog && pass.LineNumber() <= (long)UINT32_MAX && pass.LastLine().size() <= UINT32_MAX) {
@@ -306,44 +320,41 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
             AppendReportRow(report, kServerTaLayout, cells.Views());
             ++rows;
         };
-        auto setText = [&](std::string_view line) { text = line.substr(0, line.find('\0')); };
 
         std::string_view line;
         while (pass.NextLine(line)) {
             if (!line.empty()) {
-                lineText.Set(pass.LineNumber());
                 size_t p;
                 const uint32_t holds = pass.LineMarkers();
                 if ((holds & kStart) && !Holds(line, "PEC_TRACE")) {
                     st.Start(StampBefore(line, line.find('|')));
-                    setText(line);
-                    addRow(kTaStart, st.gapMs);
+                    addRow(line, kTaStart, st.gapMs);
                 } else if (holds & kSqlStart) {
                     ++st.sqlStarts;
-                    setText(line);
-                    addRow(kTaPlain, 0);
+                    addRow(line, kTaPlain, 0);
                 } else if ((holds & kSql) && (p = line.find(kSqlMarker)) != std::string_view::npos) {
-                    if (st.SqlTime(line, p)) {
+                    if (st.SqlTime(line, p, holds & kXact)) {
                         int32_t ms = st.TimeMs(st.timeText);
+                        lineText.Set(pass.LineNumber());
                         m_series.padText.AppendFormat(
                             st.seconds ? "\r\nLine  %-12s  **** SQL Seconds:  %-10s %s"
                                        : "\r\nLine  %-12s  **** SQL Milliseconds:  %-10s %s",
                             lineText.c_str(), st.timeText.c_str(), (LPCTSTR)FormatElapsedMs(ms));
                     }
-                    setText(line);
-                    addRow(kTaPlain, 0);
+                    addRow(line, kTaPlain, 0);
                 } else if (holds & kXact) {
                     size_t bar = line.find('|');
                     st.End(bar != std::string_view::npos,
                            bar != std::string_view::npos ? StampBefore(line, bar) : std::string_view());
-                    st.XactTime(line);
-                    if (st.ElapsedIsLong())
+                    st.XactTime(line, holds & kSql);
+                    if (st.ElapsedIsLong()) {
+                        lineText.Set(pass.LineNumber());
                         m_series.padText.AppendFormat("\r\nLine  %-12s          TRANSACTION TIME:  %-10s %s",
                                                       lineText.c_str(), st.timeText.c_str(),
-                                                      st.xactElapsed.c_str());
+                                                      st.XactElapsedText().c_str());
+                    }
                     st.UpdateLongestXact();
-                    setText(line);
-                    addRow(st.xactElapsed == kMissingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
+                    addRow(line, st.missingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
                 }
             }
             pass.Step(rows);
@@ -459,14 +470,15 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
                     if (st.ElapsedIsLong())
                         m_series.padText.AppendFormat(
                             "\r\nLine  %-12s            TRANSACTION TIME:  %-10s CT: %s", lineText.c_str(),
-                            st.timeText.c_str(), st.xactElapsed.c_str());
+                            st.timeText.c_str(), st.XactElapsedText().c_str());
                     if (!st.timeText.empty()) {
                         st.UpdateLongestXact();
                         recordsText.Set((long)counter + 1);
+                        const std::string elapsed = st.XactElapsedText(), gap = st.GapText();
                         BatchTaRecord record{recordsText.View(), startLine,         shownName.GetString(),
                                              transaction,          client,            port,
-                                             st.startStamp,        st.endStamp,       st.xactElapsed,
-                                             st.gapText};
+                                             st.startStamp,        st.endStamp,       elapsed,
+                                             gap};
                         std::string_view cells[(int)BatchTaColumn::Count];
                         BatchTaCells(record, cells);
                         AddTextRow(list, std::min(counter, (int32_t)list.GetItemCount()), kBatchTaLayout, cells);

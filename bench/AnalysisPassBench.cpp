@@ -23,8 +23,9 @@
 // every thread of the process, the sort's helper included).
 //   VELTRIN_SORT_BUFFER_MB=<n> the bytes a sort of keys cut from the log sorts at once
 //
-// cpu_all_ms and faults: the CPU time of all the process's threads and its minor page faults during the
-// pass; kept_MB: the blocks earlier passes left for reuse (LargeBlockCache), VELTRIN_BLOCK_CACHE=0 keeps none.
+// cpu_thread_ms, cpu_all_ms and faults: the CPU time of the pass's own thread and of all the process's
+// threads, and its minor page faults, during the pass; kept_MB: the blocks earlier passes left for reuse
+// (LargeBlockCache), VELTRIN_BLOCK_CACHE=0 keeps none.
 //
 // Counters of a pass: rows (its result), wc_l_ms and grep_c_ms (the peers' best of three), x_wc and
 // x_grep (pass time over the peer's), base_MB (resident size before the pass) and peak_MB (the
@@ -174,6 +175,12 @@ struct ProcessUse {
         return {ms(ru.ru_utime) + ms(ru.ru_stime), ru.ru_minflt};
     }
 };
+// CPU time of the calling thread (the pass's own) so far.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
 double CurrentMb() {
     std::ifstream in("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -235,7 +242,7 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
     }
     double wc = WcMs(), grep = GrepMs();
     int32_t rows = 0;
-    double peak = 0, base = 0, ms = 0, arenaMb = 0, cpuMs = 0, keptMb = 0;
+    double peak = 0, base = 0, ms = 0, arenaMb = 0, cpuMs = 0, keptMb = 0, threadMs = 0;
     long faults = 0;
     int logRows = 0;
     for (auto _ : state) {
@@ -251,7 +258,9 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
             keptMb = (double)LargeBlockCache::Bytes() / (1024.0 * 1024.0);
             ResetPeakRss();
             const ProcessUse before = ProcessUse::Now();
+            const double threadBefore = ThreadCpuMs();
             seconds = Seconds([&] { rows = pass(view, log.name.c_str()); });
+            threadMs = ThreadCpuMs() - threadBefore;
             const ProcessUse after = ProcessUse::Now();
             cpuMs = after.cpuMs - before.cpuMs;
             faults = after.faults - before.faults;
@@ -276,6 +285,7 @@ void RunPass(benchmark::State& state, Pass pass, LPCTSTR reportType) {
     // All threads' CPU and the minor page faults of the pass; the blocks earlier passes left for reuse
     // (in base_MB: with them, B_per_row counts only what the pass took beyond them).
     state.counters["cpu_all_ms"] = cpuMs;
+    state.counters["cpu_thread_ms"] = threadMs;
     state.counters["faults"] = (double)faults;
     state.counters["kept_MB"] = keptMb;
     state.counters["peak_MB"] = peak;

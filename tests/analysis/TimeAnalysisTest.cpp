@@ -67,6 +67,28 @@ TEST_F(TimeAnalysis, SecondsModeReadsEveryLaterTimeInTheSecondsForm) {
     EXPECT_EQ(host_.LastPadText(), Expected("qserver_sec.pad"));
 }
 
+TEST_F(TimeAnalysis, ASecondsFormAnywhereInALineTurnsSecondsModeOn) {
+    struct Case {
+        const char* line;
+        bool seconds;
+    } cases[] = {
+        {"a **** SQL Milliseconds: 5", false},
+        {"b **** SQL Milliseconds: 5 then **** SQL Seconds: 1", true},
+        {"c **** SQL Milliseconds: 5 TRANSACTION TIME (sec): 1", true},
+        {"d | End X TRANSACTION TIME (msec): 5", false},
+        {"e | End X TRANSACTION TIME (msec): 5 TRANSACTION TIME (sec): 1", true},
+        {"f | End X TRANSACTION TIME: 5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        host_.ClearRecords();
+        Write("mode.log", std::string("1 -- START: x\r\n") + c.line + "\r\n");
+        Single("mode.log");
+        const CString pad = host_.LastPadText();
+        EXPECT_EQ(pad.Find("Longest                **** SQL Seconds:") != -1, c.seconds) << pad.str();
+    }
+}
+
 TEST_F(TimeAnalysis, MinMillisecondsCountsDigitsOfTheTimeText) {
     Write("digits.log",
           "1 -- START: x\r\n"
