@@ -616,6 +616,12 @@ bool ServerTaCellShape(const LogLineRecord& row, int column, size_t& length, boo
             return column > (int)TaColumn::Gap;
     }
 }
+bool ServerTaCellInLine(const LogLineRecord& row, int column, std::string_view& cell) {
+    if ((TaColumn)column != TaColumn::Content)
+        return false;
+    cell = row.text.substr(0, row.text.find('\0'));
+    return true;
+}
 
 // A statement's preview: eight blanks, its first line without leading blanks and ". . ." when that holds
 // a blank; trailing blanks off, and cut at a NUL byte.
@@ -680,6 +686,13 @@ bool ItemizeCellShape(const LogLineRecord& row, int column, size_t& length, bool
             return column > (int)ItemizeColumn::Gap;
     }
 }
+bool ItemizeCellInLine(const LogLineRecord& row, int column, std::string_view& cell) {
+    // Tabs expanded and previews are made; a plain line is shown as it is, up to a NUL.
+    if ((ItemizeColumn)column != ItemizeColumn::Content || (row.kind & (kItemTabs | kItemPreview)))
+        return false;
+    cell = row.text.substr(0, row.text.find('\0'));
+    return true;
+}
 
 class LayoutPointingCells : public gxLogRowCells {
 public:
@@ -691,6 +704,9 @@ public:
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
         m_maker.append(RecordOfLogRow(row, line), nCol, out);
     }
+    bool CellInLine(const gxLogRow& row, int nCol, std::string_view line, std::string_view& cell) const override {
+        return m_maker.inLine && m_maker.inLine(RecordOfLogRow(row, line), nCol, cell);
+    }
 
 private:
     const LogLineMaker& m_maker;
@@ -698,12 +714,12 @@ private:
 }  // namespace report_layouts
 
 const LogLineMaker kServerTaMaker{&kServerTaLayout, report_layouts::AppendServerTaCell, report_layouts::ServerTaCellShape,
-                                  (int)TaColumn::Content};
+                                  (int)TaColumn::Content, report_layouts::ServerTaCellInLine};
 
 const LogLineMaker kBrokerItemizeMaker{&kBrokerItemizeLayout, report_layouts::AppendItemizeCell, report_layouts::ItemizeCellShape,
-                                       (int)ItemizeColumn::Content};
+                                       (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine};
 const LogLineMaker kServerItemizeMaker{&kServerItemizeLayout, report_layouts::AppendItemizeCell, report_layouts::ItemizeCellShape,
-                                       (int)ItemizeColumn::Content};
+                                       (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine};
 
 LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line) {
     LogLineRecord record;

@@ -32,6 +32,7 @@ bool ListContentScan::NumberLike(std::string_view text) {
 
 void ListContentScan::Reset() {
     m_columns.clear();
+    m_skipped.clear();
     m_scanned = 0;
     m_valid = true;
 }
@@ -40,7 +41,28 @@ void ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || (m_scanned > 0 && m_columns.size() != (size_t)list.GetColumnCount()))
         Reset();
-    ReadRows(list, rows - 1, &goOn);
+    if (ReadSkipped(list, &goOn))
+        ReadRows(list, rows - 1, &goOn);
+}
+
+bool ListContentScan::ReadSkipped(const gxListModel& list, const std::function<bool()>* goOn) {
+    constexpr int kRowsBetweenAsks = 4096;
+    const int columns = (int)m_columns.size();
+    int sinceAsked = kRowsBetweenAsks;
+    while (!m_skipped.empty()) {
+        // The last stretch first: what is left stays in order at the vector's front.
+        std::pair<int, int>& stretch = m_skipped.back();
+        while (stretch.first < stretch.second) {
+            if (sinceAsked++ >= kRowsBetweenAsks) {
+                sinceAsked = 1;
+                if (goOn && !(*goOn)())
+                    return false;
+            }
+            ReadRow(list, stretch.first++, columns, nullptr);
+        }
+        m_skipped.pop_back();
+    }
+    return true;
 }
 
 void ListContentScan::Add(State& column, size_t length, bool number, int row) {
@@ -60,8 +82,19 @@ void ListContentScan::Add(State& column, size_t length, bool number, int row) {
         column.longest = length;
     }
     const size_t below = column.longest - length;
-    if (below < column.buckets.size() && column.buckets[below].size() < kMeasured)
-        column.buckets[below].push_back(row);
+    if (below >= column.buckets.size())
+        return;
+    // A bucket keeps the first rows of its length whatever order they are read in (rows left behind are
+    // read after later ones).
+    std::vector<int>& bucket = column.buckets[below];
+    if (bucket.empty() || row > bucket.back()) {
+        if (bucket.size() < kMeasured)
+            bucket.push_back(row);
+        return;
+    }
+    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), row), row);
+    if (bucket.size() > kMeasured)
+        bucket.pop_back();
 }
 
 bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn) {
@@ -100,7 +133,8 @@ void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const
             if (!line || !list.GetLogCellFromLine(r, c, *line, cell))
                 cell = list.GetItemTextView(r, c);
             length = cell.size();
-            number = length > 0 && NumberLike(cell);
+            // A column known to hold text needs no more looks at its cells' bytes.
+            number = column.numbers && length > 0 && NumberLike(cell);
         }
         Add(column, length, number, r);
     }
@@ -110,8 +144,16 @@ void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string
     const int rows = list.GetItemCount();
     if (!m_valid || item != rows - 1 || m_scanned > item)
         return;  // read later, from the log, as any row
-    if (!ReadRows(list, item) || !m_valid || m_scanned != item)
-        return;
+    if (m_columns.size() != (size_t)list.GetColumnCount() && (!ReadRows(list, 0) || !m_valid))
+        return;  // (ReadRows takes the columns when no row is read yet)
+    // The rows before it not read yet (added without their line: read from the log) wait for a reading
+    // ahead or the end instead of holding up the pass.
+    if (m_scanned < item) {
+        if (!m_skipped.empty() && m_skipped.back().second == m_scanned)
+            m_skipped.back().second = item;
+        else
+            m_skipped.emplace_back(m_scanned, item);
+    }
     ReadRow(list, item, (int)m_columns.size(), &line);
     m_scanned = item + 1;
 }
@@ -120,6 +162,7 @@ const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxLi
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || m_columns.size() != (size_t)list.GetColumnCount())
         Reset();
+    ReadSkipped(list, nullptr);
     ReadRows(list, rows);
     if (!m_valid) {
         Reset();

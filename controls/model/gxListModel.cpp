@@ -677,8 +677,12 @@ bool gxListModel::GetLogCellFromLine(int nItem, int nSubItem, std::string_view l
     if (!(row.nFlags & kRowFromLog) || !m_logCells->FromLine(nSubItem) || line.size() != row.LogLength() ||
         m_nLogState == CLogSource::kChanged)
         return false;
+    const gxLogRow log = LogRowOf(slot, row);
+    // A cell that is a stretch of the line is that stretch: a line of megabytes is not copied to be measured.
+    if (m_logCells->CellInLine(log, nSubItem, line, cell))
+        return true;
     m_cellText.clear();
-    m_logCells->AppendCell(LogRowOf(slot, row), nSubItem, line, m_cellText);
+    m_logCells->AppendCell(log, nSubItem, line, m_cellText);
     cell = m_cellText;
     return true;
 }

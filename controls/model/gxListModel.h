@@ -85,6 +85,12 @@ public:
                            bool& /*number*/) const {
         return false;
     }
+    // The cell cut from `line` when its text is a stretch of the line as it stands (what AppendCell would
+    // append): that stretch, without making the text; false when the text must be made.
+    virtual bool CellInLine(const gxLogRow& /*row*/, int /*nCol*/, std::string_view /*line*/,
+                            std::string_view& /*cell*/) const {
+        return false;
+    }
 };
 
 class gxListModel {
@@ -221,8 +227,9 @@ public:
     // (a log row's numbers); false otherwise.
     bool GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const;
     // A log row's cell cut from its line, made from `line` (the bytes at the row's place in the log)
-    // instead of from the log: the same text GetItemTextView gives, valid as long. False for a row that
-    // does not point into the log and a cell not cut from the line.
+    // instead of from the log: the same text GetItemTextView gives, valid as long and while `line` is (it
+    // may be a stretch of `line`). False for a row that does not point into the log and a cell not cut
+    // from the line.
     bool GetLogCellFromLine(int nItem, int nSubItem, std::string_view line, std::string_view& cell) const;
     // The caller's own item data; 0 when it gave none.
     DWORD_PTR GetItemData(int nItem) const;
