@@ -33,6 +33,7 @@ bool ListContentScan::NumberLike(std::string_view text) {
 void ListContentScan::Reset() {
     m_columns.clear();
     m_skipped.clear();
+    m_skippedRead = 0;
     m_scanned = 0;
     m_valid = true;
 }
@@ -49,9 +50,9 @@ bool ListContentScan::ReadSkipped(const gxListModel& list, const std::function<b
     constexpr int kRowsBetweenAsks = 4096;
     const int columns = (int)m_columns.size();
     int sinceAsked = kRowsBetweenAsks;
-    while (!m_skipped.empty()) {
-        // The last stretch first: what is left stays in order at the vector's front.
-        std::pair<int, int>& stretch = m_skipped.back();
+    // In the log's order: the log's lines are read in large windows onward.
+    for (; m_skippedRead < m_skipped.size(); ++m_skippedRead) {
+        std::pair<int, int>& stretch = m_skipped[m_skippedRead];
         while (stretch.first < stretch.second) {
             if (sinceAsked++ >= kRowsBetweenAsks) {
                 sinceAsked = 1;
@@ -60,8 +61,9 @@ bool ListContentScan::ReadSkipped(const gxListModel& list, const std::function<b
             }
             ReadRow(list, stretch.first++, columns, nullptr);
         }
-        m_skipped.pop_back();
     }
+    std::vector<std::pair<int, int>>().swap(m_skipped);
+    m_skippedRead = 0;
     return true;
 }
 

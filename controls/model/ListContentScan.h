@@ -86,5 +86,6 @@ private:
     // Stretches [first, end) of rows below m_scanned not read yet, ascending: rows a pass added without
     // their line, passed over by the rows read from the lines in hand.
     std::vector<std::pair<int, int>> m_skipped;
+    size_t m_skippedRead = 0;  // the stretches before this one are read
     bool m_valid = true;
 };
