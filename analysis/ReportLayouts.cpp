@@ -707,6 +707,19 @@ public:
     bool CellInLine(const gxLogRow& row, int nCol, std::string_view line, std::string_view& cell) const override {
         return m_maker.inLine && m_maker.inLine(RecordOfLogRow(row, line), nCol, cell);
     }
+    void RowShapes(const gxLogRow& row, const std::string_view* line, int columns, gxCellShape* out) const override {
+        const LogLineRecord record = RecordOfLogRow(row, line ? *line : std::string_view());
+        for (int c = 0; c < columns; ++c) {
+            gxCellShape& shape = out[c];
+            shape.how = gxCellShape::kMake;
+            if (c == m_maker.fromLine) {
+                if (line && m_maker.inLine && m_maker.inLine(record, c, shape.cell))
+                    shape.how = gxCellShape::kInLine;
+            } else if (m_maker.shape(record, c, shape.length, shape.number)) {
+                shape.how = gxCellShape::kShape;
+            }
+        }
+    }
 
 private:
     const LogLineMaker& m_maker;

@@ -121,16 +121,25 @@ bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::func
 }
 
 void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const std::string_view* line) {
+    // A log row's numbers are known without making their text, and its cells cut from the line are
+    // measured in the line in hand (or made from it).
+    m_shapes.resize((size_t)columns);
+    const bool shaped = list.GetLogRowShapes(r, line, m_shapes.data(), columns);
     for (int c = 0; c < columns; ++c) {
         State& column = m_columns[(size_t)c];
         // The last column, once it holds text, takes the rest of the list's width: not measured.
         if (c == columns - 1 && !column.numbers)
             continue;
-        // A log row's numbers are known without making their text, and its cells cut from the line are
-        // made from the line in hand.
         size_t length = 0;
         bool number = false;
-        if (!list.GetItemTextShape(r, c, length, number)) {
+        const gxCellShape& shape = m_shapes[(size_t)c];
+        if (shaped && shape.how == gxCellShape::kShape) {
+            length = shape.length;
+            number = shape.number;
+        } else if (shaped && shape.how == gxCellShape::kInLine) {
+            length = shape.cell.size();
+            number = column.numbers && length > 0 && NumberLike(shape.cell);
+        } else if (!list.GetItemTextShape(r, c, length, number)) {
             std::string_view cell;
             if (!line || !list.GetLogCellFromLine(r, c, *line, cell))
                 cell = list.GetItemTextView(r, c);

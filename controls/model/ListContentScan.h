@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-class gxListModel;
+#include "controls/model/gxListModel.h"
 
 class ListContentScan {
 public:
@@ -87,5 +87,6 @@ private:
     // their line, passed over by the rows read from the lines in hand.
     std::vector<std::pair<int, int>> m_skipped;
     size_t m_skippedRead = 0;  // the stretches before this one are read
+    std::vector<gxCellShape> m_shapes;  // a row's, reused
     bool m_valid = true;
 };

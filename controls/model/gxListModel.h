@@ -70,6 +70,19 @@ struct gxLogRow {
     uint32_t nSerial = 0;  // 1 + the number of rows added to the list before it
 };
 
+// What the column widening needs of a cell, when known without making its text.
+struct gxCellShape {
+    enum How : uint8_t {
+        kMake,    // the text must be made
+        kShape,   // length and number are known
+        kInLine,  // the cell is `cell`, a stretch of the row's line
+    };
+    How how = kMake;
+    bool number = false;
+    size_t length = 0;
+    std::string_view cell;
+};
+
 // Makes the cells of a list's log rows. Given with the log; the list owns it.
 class gxLogRowCells {
 public:
@@ -90,6 +103,20 @@ public:
     virtual bool CellInLine(const gxLogRow& /*row*/, int /*nCol*/, std::string_view /*line*/,
                             std::string_view& /*cell*/) const {
         return false;
+    }
+    // The shapes of a row's `columns` cells at once: CellShape's, or CellInLine's when `line` (the row's
+    // bytes of the log) is given.
+    virtual void RowShapes(const gxLogRow& row, const std::string_view* line, int columns, gxCellShape* out) const {
+        for (int c = 0; c < columns; ++c) {
+            gxCellShape& shape = out[c];
+            shape.how = gxCellShape::kMake;
+            if (FromLine(c)) {
+                if (line && CellInLine(row, c, *line, shape.cell))
+                    shape.how = gxCellShape::kInLine;
+            } else if (CellShape(row, c, shape.length, shape.number)) {
+                shape.how = gxCellShape::kShape;
+            }
+        }
     }
 };
 
@@ -231,6 +258,9 @@ public:
     // may be a stretch of `line`). False for a row that does not point into the log and a cell not cut
     // from the line.
     bool GetLogCellFromLine(int nItem, int nSubItem, std::string_view line, std::string_view& cell) const;
+    // A log row's cells as GetItemTextShape and GetLogCellFromLine give them, all at once (`line` may be
+    // null); false for a row that does not point into the log. A stretch of `line` is valid while it is.
+    bool GetLogRowShapes(int nItem, const std::string_view* line, gxCellShape* out, int columns) const;
     // The caller's own item data; 0 when it gave none.
     DWORD_PTR GetItemData(int nItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
