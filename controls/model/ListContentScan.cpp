@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "controls/model/gxListModel.h"
@@ -32,8 +33,8 @@ bool ListContentScan::NumberLike(std::string_view text) {
 
 void ListContentScan::Reset() {
     m_columns.clear();
-    m_skipped.clear();
-    m_skippedRead = 0;
+    std::vector<uint64_t>().swap(m_skipped);
+    m_skippedFrom = 0;
     m_scanned = 0;
     m_valid = true;
 }
@@ -51,20 +52,29 @@ bool ListContentScan::ReadSkipped(const gxListModel& list, const std::function<b
     const int columns = (int)m_columns.size();
     int sinceAsked = kRowsBetweenAsks;
     // In the log's order: the log's lines are read in large windows onward.
-    for (; m_skippedRead < m_skipped.size(); ++m_skippedRead) {
-        std::pair<int, int>& stretch = m_skipped[m_skippedRead];
-        while (stretch.first < stretch.second) {
+    for (; m_skippedFrom < m_skipped.size(); ++m_skippedFrom) {
+        uint64_t& word = m_skipped[m_skippedFrom];
+        while (word) {
             if (sinceAsked++ >= kRowsBetweenAsks) {
                 sinceAsked = 1;
                 if (goOn && !(*goOn)())
                     return false;
             }
-            ReadRow(list, stretch.first++, columns, nullptr);
+            const int bit = std::countr_zero(word);
+            word &= word - 1;
+            ReadRow(list, (int)(m_skippedFrom * 64 + (size_t)bit), columns, nullptr);
         }
     }
-    std::vector<std::pair<int, int>>().swap(m_skipped);
-    m_skippedRead = 0;
+    std::vector<uint64_t>().swap(m_skipped);
+    m_skippedFrom = 0;
     return true;
+}
+
+void ListContentScan::Skip(int first, int end) {
+    if (m_skipped.size() * 64 < (size_t)end)
+        m_skipped.resize(((size_t)end + 63) / 64);
+    for (int r = first; r < end; ++r)
+        m_skipped[(size_t)r / 64] |= uint64_t(1) << (r % 64);
 }
 
 void ListContentScan::Add(State& column, size_t length, bool number, int row) {
@@ -159,12 +169,8 @@ void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string
         return;  // (ReadRows takes the columns when no row is read yet)
     // The rows before it not read yet (added without their line: read from the log) wait for a reading
     // ahead or the end instead of holding up the pass.
-    if (m_scanned < item) {
-        if (!m_skipped.empty() && m_skipped.back().second == m_scanned)
-            m_skipped.back().second = item;
-        else
-            m_skipped.emplace_back(m_scanned, item);
-    }
+    if (m_scanned < item)
+        Skip(m_scanned, item);
     ReadRow(list, item, (int)m_columns.size(), &line);
     m_scanned = item + 1;
 }

@@ -12,9 +12,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "controls/model/gxListModel.h"
@@ -73,6 +73,8 @@ private:
     };
     // Reads rows up to `end`; false when `goOn` stopped it first.
     bool ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn = nullptr);
+    // Leaves rows [first, end) to be read later.
+    void Skip(int first, int end);
     // Reads the rows left behind; false when `goOn` stopped it first.
     bool ReadSkipped(const gxListModel& list, const std::function<bool()>* goOn);
     // Reads one row of `columns` cells; a log row's cells cut from `line` when it is given.
@@ -83,10 +85,10 @@ private:
     std::vector<State> m_columns;
     std::vector<Column> m_result;
     int m_scanned = 0;  // rows [0, m_scanned) are read, but for those in m_skipped
-    // Stretches [first, end) of rows below m_scanned not read yet, ascending: rows a pass added without
-    // their line, passed over by the rows read from the lines in hand.
-    std::vector<std::pair<int, int>> m_skipped;
-    size_t m_skippedRead = 0;  // the stretches before this one are read
+    // A bit per row below m_scanned not read yet: rows a pass added without their line, passed over by
+    // the rows read from the lines in hand.
+    std::vector<uint64_t> m_skipped;
+    size_t m_skippedFrom = 0;  // no bit is set in the words before this one
     std::vector<gxCellShape> m_shapes;  // a row's, reused
     bool m_valid = true;
 };
