@@ -635,6 +635,12 @@ bool ServerTaCellShape(const LogLineRecord& row, int column, size_t& length, boo
             return column > (int)TaColumn::Gap;
     }
 }
+bool ServerTaCellInLine(const LogLineRecord& row, int column, std::string_view& cell) {
+    if ((TaColumn)column != TaColumn::Content)
+        return false;
+    cell = row.text.substr(0, row.text.find('\0'));
+    return true;
+}
 
 // A statement's preview: eight blanks, its first line without leading blanks and ". . ." when that holds
 // a blank; trailing blanks off, and cut at a NUL byte.
@@ -699,6 +705,13 @@ bool ItemizeCellShape(const LogLineRecord& row, int column, size_t& length, bool
             return column > (int)ItemizeColumn::Gap;
     }
 }
+bool ItemizeCellInLine(const LogLineRecord& row, int column, std::string_view& cell) {
+    // Tabs expanded and previews are made; a plain line is shown as it is, up to a NUL.
+    if ((ItemizeColumn)column != ItemizeColumn::Content || (row.kind & (kItemTabs | kItemPreview)))
+        return false;
+    cell = row.text.substr(0, row.text.find('\0'));
+    return true;
+}
 
 // A row's cells by the layout's cell maker, column by column, in one call (the maker inlined).
 template <std::string_view (*CELL)(const LogLineRecord&, int, std::string&), int COUNT>
@@ -719,6 +732,22 @@ public:
     void AppendCell(const gxLogRow& row, int nCol, std::string_view line, std::string& out) const override {
         m_maker.Append(RecordOfLogRow(row, line), nCol, out);
     }
+    bool CellInLine(const gxLogRow& row, int nCol, std::string_view line, std::string_view& cell) const override {
+        return m_maker.inLine && m_maker.inLine(RecordOfLogRow(row, line), nCol, cell);
+    }
+    void RowShapes(const gxLogRow& row, const std::string_view* line, int columns, gxCellShape* out) const override {
+        const LogLineRecord record = RecordOfLogRow(row, line ? *line : std::string_view());
+        for (int c = 0; c < columns; ++c) {
+            gxCellShape& shape = out[c];
+            shape.how = gxCellShape::kMake;
+            if (c == m_maker.fromLine) {
+                if (line && m_maker.inLine && m_maker.inLine(record, c, shape.cell))
+                    shape.how = gxCellShape::kInLine;
+            } else if (m_maker.shape(record, c, shape.length, shape.number)) {
+                shape.how = gxCellShape::kShape;
+            }
+        }
+    }
 
 private:
     const LogLineMaker& m_maker;
@@ -727,7 +756,8 @@ private:
 
 const LogLineMaker kServerTaMaker{&kServerTaLayout, report_layouts::ServerTaCell,
                                   report_layouts::RowOf<report_layouts::ServerTaCell, (int)TaColumn::Count>,
-                                  report_layouts::ServerTaCellShape, (int)TaColumn::Content};
+                                  report_layouts::ServerTaCellShape, (int)TaColumn::Content,
+                                  report_layouts::ServerTaCellInLine};
 
 namespace report_layouts {
 constexpr int kBrokerItemizeCount = (int)std::size(kBrokerItemizeColumns);
@@ -735,11 +765,11 @@ constexpr int kBrokerItemizeCount = (int)std::size(kBrokerItemizeColumns);
 const LogLineMaker kBrokerItemizeMaker{
     &kBrokerItemizeLayout, report_layouts::ItemizeCell,
     report_layouts::RowOf<report_layouts::ItemizeCell, report_layouts::kBrokerItemizeCount>,
-    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine};
 const LogLineMaker kServerItemizeMaker{
     &kServerItemizeLayout, report_layouts::ItemizeCell,
     report_layouts::RowOf<report_layouts::ItemizeCell, (int)ItemizeColumn::Count>,
-    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content};
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine};
 
 LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line) {
     LogLineRecord record;

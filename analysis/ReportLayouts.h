@@ -277,6 +277,9 @@ struct LogLineMaker {
     // The cell's length and whether it is a number, when known without making it; false otherwise.
     bool (*shape)(const LogLineRecord& record, int column, size_t& length, bool& number);
     int fromLine;  // the column cut from the line (-1: none)
+    // The cell cut from the line when its text is a stretch of the line as it stands: that stretch, made
+    // into no text; false when the text must be made.
+    bool (*inLine)(const LogLineRecord& record, int column, std::string_view& cell) = nullptr;
 };
 extern const LogLineMaker kServerTaMaker;
 extern const LogLineMaker kBrokerItemizeMaker;

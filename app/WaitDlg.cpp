@@ -67,6 +67,12 @@ void CWaitDlg::ShowPendingText() {
 BOOL CWaitDlg::SetProgress(int nDone) {
     if (m_nTotal >= 1)
         SetPercent((int)((double)nDone / (double)m_nTotal * 100.0));
+    // A pass steps thousands of times a second, and each look at the queue asks the display: the queue
+    // is looked at once a millisecond at most (a Cancel is seen as soon).
+    const ULONGLONG now = ::GetTickCount64();
+    if (now == m_lastPump)
+        return IsCancelled() ? FALSE : TRUE;
+    m_lastPump = now;
     return Pump();
 }
 

@@ -61,6 +61,7 @@ private:
     HWND m_hWndFocus = nullptr;  // the focus before the dialog opened, given back when it closes
     int m_nLastPercent = 0;
     ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
+    ULONGLONG m_lastPump = ~0ull;  // when a progress step last looked at the queue
     // A pass sets its message at every progress step, thousands of times a second: the text goes into
     // the control at most once a frame (the latest one waits here), as only one a frame is ever painted.
     CString m_pendingText;

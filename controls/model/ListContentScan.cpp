@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "controls/model/gxListModel.h"
@@ -32,6 +33,8 @@ bool ListContentScan::NumberLike(std::string_view text) {
 
 void ListContentScan::Reset() {
     m_columns.clear();
+    std::vector<uint64_t>().swap(m_skipped);
+    m_skippedFrom = 0;
     m_scanned = 0;
     m_valid = true;
 }
@@ -40,7 +43,38 @@ void ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || (m_scanned > 0 && m_columns.size() != (size_t)list.GetColumnCount()))
         Reset();
-    ReadRows(list, rows - 1, &goOn);
+    if (ReadSkipped(list, &goOn))
+        ReadRows(list, rows - 1, &goOn);
+}
+
+bool ListContentScan::ReadSkipped(const gxListModel& list, const std::function<bool()>* goOn) {
+    constexpr int kRowsBetweenAsks = 4096;
+    const int columns = (int)m_columns.size();
+    int sinceAsked = kRowsBetweenAsks;
+    // In the log's order: the log's lines are read in large windows onward.
+    for (; m_skippedFrom < m_skipped.size(); ++m_skippedFrom) {
+        uint64_t& word = m_skipped[m_skippedFrom];
+        while (word) {
+            if (sinceAsked++ >= kRowsBetweenAsks) {
+                sinceAsked = 1;
+                if (goOn && !(*goOn)())
+                    return false;
+            }
+            const int bit = std::countr_zero(word);
+            word &= word - 1;
+            ReadRow(list, (int)(m_skippedFrom * 64 + (size_t)bit), columns, nullptr);
+        }
+    }
+    std::vector<uint64_t>().swap(m_skipped);
+    m_skippedFrom = 0;
+    return true;
+}
+
+void ListContentScan::Skip(int first, int end) {
+    if (m_skipped.size() * 64 < (size_t)end)
+        m_skipped.resize(((size_t)end + 63) / 64);
+    for (int r = first; r < end; ++r)
+        m_skipped[(size_t)r / 64] |= uint64_t(1) << (r % 64);
 }
 
 void ListContentScan::Add(State& column, size_t length, bool number, int row) {
@@ -60,8 +94,19 @@ void ListContentScan::Add(State& column, size_t length, bool number, int row) {
         column.longest = length;
     }
     const size_t below = column.longest - length;
-    if (below < column.buckets.size() && column.buckets[below].size() < kMeasured)
-        column.buckets[below].push_back(row);
+    if (below >= column.buckets.size())
+        return;
+    // A bucket keeps the first rows of its length whatever order they are read in (rows left behind are
+    // read after later ones).
+    std::vector<int>& bucket = column.buckets[below];
+    if (bucket.empty() || row > bucket.back()) {
+        if (bucket.size() < kMeasured)
+            bucket.push_back(row);
+        return;
+    }
+    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), row), row);
+    if (bucket.size() > kMeasured)
+        bucket.pop_back();
 }
 
 bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn) {
@@ -86,21 +131,31 @@ bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::func
 }
 
 void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const std::string_view* line) {
+    // A log row's numbers are known without making their text, and its cells cut from the line are
+    // measured in the line in hand (or made from it).
+    m_shapes.resize((size_t)columns);
+    const bool shaped = list.GetLogRowShapes(r, line, m_shapes.data(), columns);
     for (int c = 0; c < columns; ++c) {
         State& column = m_columns[(size_t)c];
         // The last column, once it holds text, takes the rest of the list's width: not measured.
         if (c == columns - 1 && !column.numbers)
             continue;
-        // A log row's numbers are known without making their text, and its cells cut from the line are
-        // made from the line in hand.
         size_t length = 0;
         bool number = false;
-        if (!list.GetItemTextShape(r, c, length, number)) {
+        const gxCellShape& shape = m_shapes[(size_t)c];
+        if (shaped && shape.how == gxCellShape::kShape) {
+            length = shape.length;
+            number = shape.number;
+        } else if (shaped && shape.how == gxCellShape::kInLine) {
+            length = shape.cell.size();
+            number = column.numbers && length > 0 && NumberLike(shape.cell);
+        } else if (!list.GetItemTextShape(r, c, length, number)) {
             std::string_view cell;
             if (!line || !list.GetLogCellFromLine(r, c, *line, cell))
                 cell = list.GetItemTextView(r, c);
             length = cell.size();
-            number = length > 0 && NumberLike(cell);
+            // A column known to hold text needs no more looks at its cells' bytes.
+            number = column.numbers && length > 0 && NumberLike(cell);
         }
         Add(column, length, number, r);
     }
@@ -110,8 +165,12 @@ void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string
     const int rows = list.GetItemCount();
     if (!m_valid || item != rows - 1 || m_scanned > item)
         return;  // read later, from the log, as any row
-    if (!ReadRows(list, item) || !m_valid || m_scanned != item)
-        return;
+    if (m_columns.size() != (size_t)list.GetColumnCount() && (!ReadRows(list, 0) || !m_valid))
+        return;  // (ReadRows takes the columns when no row is read yet)
+    // The rows before it not read yet (added without their line: read from the log) wait for a reading
+    // ahead or the end instead of holding up the pass.
+    if (m_scanned < item)
+        Skip(m_scanned, item);
     ReadRow(list, item, (int)m_columns.size(), &line);
     m_scanned = item + 1;
 }
@@ -120,6 +179,7 @@ const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxLi
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || m_columns.size() != (size_t)list.GetColumnCount())
         Reset();
+    ReadSkipped(list, nullptr);
     ReadRows(list, rows);
     if (!m_valid) {
         Reset();

@@ -3,7 +3,8 @@
 // order) whose cell is among the longest. It is gathered while the rows are added, each row read just
 // after it was written (while it is still in the cache), instead of in one pass over a million rows once
 // the pass has ended. A row that points into a log is measured from the line the pass still holds as it
-// adds the row, so the log is never read back for it.
+// adds the row, so the log is never read back for it; one added without its line (a preview made later)
+// is left for a reading ahead (the wait dialog's full bar) or the end, which read it from the log.
 //
 // The list's window tells the scan of every change of its rows. A change to a row already read (its
 // text, its place by a sort or an insertion above it) makes the next Complete read all rows again.
@@ -11,11 +12,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
 
-class gxListModel;
+#include "controls/model/gxListModel.h"
 
 class ListContentScan {
 public:
@@ -50,7 +52,7 @@ public:
             m_valid = false;
     }
     // Row `item`, the last row, was just added pointing into the log, whose bytes of its line are `line`:
-    // it is read from them (the rows before it not read yet are read first).
+    // it is read from them. The rows before it not read yet are left for ReadOn or Complete.
     void LogRowAdded(const gxListModel& list, int item, std::string_view line);
     // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
     // `goOn` says so (asked every few thousand rows).
@@ -71,13 +73,22 @@ private:
     };
     // Reads rows up to `end`; false when `goOn` stopped it first.
     bool ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn = nullptr);
+    // Leaves rows [first, end) to be read later.
+    void Skip(int first, int end);
+    // Reads the rows left behind; false when `goOn` stopped it first.
+    bool ReadSkipped(const gxListModel& list, const std::function<bool()>* goOn);
     // Reads one row of `columns` cells; a log row's cells cut from `line` when it is given.
     void ReadRow(const gxListModel& list, int row, int columns, const std::string_view* line);
-    // A cell of `length` characters in `row`; `number` when it is a number.
+    // A cell of `length` characters in `row`, in any order of rows; `number` when it is a number.
     void Add(State& column, size_t length, bool number, int row);
 
     std::vector<State> m_columns;
     std::vector<Column> m_result;
-    int m_scanned = 0;  // rows [0, m_scanned) are read
+    int m_scanned = 0;  // rows [0, m_scanned) are read, but for those in m_skipped
+    // A bit per row below m_scanned not read yet: rows a pass added without their line, passed over by
+    // the rows read from the lines in hand.
+    std::vector<uint64_t> m_skipped;
+    size_t m_skippedFrom = 0;  // no bit is set in the words before this one
+    std::vector<gxCellShape> m_shapes;  // a row's, reused
     bool m_valid = true;
 };

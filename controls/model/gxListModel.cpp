@@ -668,6 +668,20 @@ bool gxListModel::GetItemTextShape(int nItem, int nSubItem, size_t& length, bool
     return m_logCells->CellShape(LogRowOf(slot, row), nSubItem, length, number);
 }
 
+bool gxListModel::GetLogRowShapes(int nItem, const std::string_view* line, gxCellShape* out, int columns) const {
+    if (nItem < 0 || nItem >= GetItemCount() || columns > GetColumnCount())
+        return false;
+    const uint32_t slot = m_order[(size_t)nItem];
+    const Row& row = m_rows[slot];
+    if (!(row.nFlags & kRowFromLog))
+        return false;
+    // A line that is not the row's, or a log changed since, gives no stretch of it.
+    if (line && (line->size() != row.LogLength() || m_nLogState == CLogSource::kChanged))
+        line = nullptr;
+    m_logCells->RowShapes(LogRowOf(slot, row), line, columns, out);
+    return true;
+}
+
 bool gxListModel::GetLogCellFromLine(int nItem, int nSubItem, std::string_view line,
                                      std::string_view& cell) const {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0 || nSubItem >= GetColumnCount())
@@ -677,8 +691,12 @@ bool gxListModel::GetLogCellFromLine(int nItem, int nSubItem, std::string_view l
     if (!(row.nFlags & kRowFromLog) || !m_logCells->FromLine(nSubItem) || line.size() != row.LogLength() ||
         m_nLogState == CLogSource::kChanged)
         return false;
+    const gxLogRow log = LogRowOf(slot, row);
+    // A cell that is a stretch of the line is that stretch: a line of megabytes is not copied to be measured.
+    if (m_logCells->CellInLine(log, nSubItem, line, cell))
+        return true;
     m_cellText.clear();
-    m_logCells->AppendCell(LogRowOf(slot, row), nSubItem, line, m_cellText);
+    m_logCells->AppendCell(log, nSubItem, line, m_cellText);
     cell = m_cellText;
     return true;
 }

@@ -70,6 +70,19 @@ struct gxLogRow {
     uint32_t nSerial = 0;  // 1 + the number of rows added to the list before it
 };
 
+// What the column widening needs of a cell, when known without making its text.
+struct gxCellShape {
+    enum How : uint8_t {
+        kMake,    // the text must be made
+        kShape,   // length and number are known
+        kInLine,  // the cell is `cell`, a stretch of the row's line
+    };
+    How how = kMake;
+    bool number = false;
+    size_t length = 0;
+    std::string_view cell;
+};
+
 // Makes the cells of a list's log rows. Given with the log; the list owns it.
 class gxLogRowCells {
 public:
@@ -84,6 +97,26 @@ public:
     virtual bool CellShape(const gxLogRow& /*row*/, int /*nCol*/, size_t& /*length*/,
                            bool& /*number*/) const {
         return false;
+    }
+    // The cell cut from `line` when its text is a stretch of the line as it stands (what AppendCell would
+    // append): that stretch, without making the text; false when the text must be made.
+    virtual bool CellInLine(const gxLogRow& /*row*/, int /*nCol*/, std::string_view /*line*/,
+                            std::string_view& /*cell*/) const {
+        return false;
+    }
+    // The shapes of a row's `columns` cells at once: CellShape's, or CellInLine's when `line` (the row's
+    // bytes of the log) is given.
+    virtual void RowShapes(const gxLogRow& row, const std::string_view* line, int columns, gxCellShape* out) const {
+        for (int c = 0; c < columns; ++c) {
+            gxCellShape& shape = out[c];
+            shape.how = gxCellShape::kMake;
+            if (FromLine(c)) {
+                if (line && CellInLine(row, c, *line, shape.cell))
+                    shape.how = gxCellShape::kInLine;
+            } else if (CellShape(row, c, shape.length, shape.number)) {
+                shape.how = gxCellShape::kShape;
+            }
+        }
     }
 };
 
@@ -221,9 +254,13 @@ public:
     // (a log row's numbers); false otherwise.
     bool GetItemTextShape(int nItem, int nSubItem, size_t& length, bool& number) const;
     // A log row's cell cut from its line, made from `line` (the bytes at the row's place in the log)
-    // instead of from the log: the same text GetItemTextView gives, valid as long. False for a row that
-    // does not point into the log and a cell not cut from the line.
+    // instead of from the log: the same text GetItemTextView gives, valid as long and while `line` is (it
+    // may be a stretch of `line`). False for a row that does not point into the log and a cell not cut
+    // from the line.
     bool GetLogCellFromLine(int nItem, int nSubItem, std::string_view line, std::string_view& cell) const;
+    // A log row's cells as GetItemTextShape and GetLogCellFromLine give them, all at once (`line` may be
+    // null); false for a row that does not point into the log. A stretch of `line` is valid while it is.
+    bool GetLogRowShapes(int nItem, const std::string_view* line, gxCellShape* out, int columns) const;
     // The caller's own item data; 0 when it gave none.
     DWORD_PTR GetItemData(int nItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);

@@ -97,4 +97,44 @@ TEST(ReportLayouts, ATop20TransactionLineKeepsItsBytes) {
                                           "08:00:01.500 PM", "00:00:01 (1500 msec)",
                                           "ATransactionNameOfMoreThanThirtyCharacters", "", "WS0104")));
 }
+// A list sizes a cell cut from the line from the stretch of the line the maker points at, without making
+// it: wherever a maker points, the stretch is the text it makes, and it points nowhere else.
+TEST(ReportLayouts, ACellPointedAtInTheLineIsTheCellMade) {
+    struct Case {
+        const LogLineMaker* maker;
+        uint8_t kind;
+        std::string line;
+        bool inLine;  // the content cell is a stretch of the line
+    };
+    const std::vector<Case> cases = {
+        {&kServerTaMaker, kTaStart, "08:00:00 | Start of work", true},
+        {&kServerTaMaker, kTaEnd, "a NUL\0 ends the text"s, true},
+        {&kServerTaMaker, kTaPlain, "", true},
+        {&kServerItemizeMaker, 0, "SELECT 1 FROM T", true},
+        {&kServerItemizeMaker, kItemElapsed, "end\0tail"s, true},
+        {&kServerItemizeMaker, kItemPreview, "   SELECT A, B   ", false},
+        {&kBrokerItemizeMaker, kItemTabs, "a\tb\tc", false},
+        {&kServerItemizeMaker, kItemGap, "12345", true},
+    };
+    for (const Case& c : cases) {
+        LogLineRecord record;
+        record.record = 7;
+        record.line = 42;
+        record.value = 1500;
+        record.kind = c.kind;
+        record.text = c.line;
+        for (int column = 0; column < c.maker->layout->count; ++column) {
+            SCOPED_TRACE(c.line + " column " + std::to_string(column));
+            std::string made;
+            c.maker->Append(record, column, made);
+            std::string_view cell;
+            const bool pointed = c.maker->inLine && c.maker->inLine(record, column, cell);
+            EXPECT_EQ(pointed, c.inLine && column == c.maker->fromLine);
+            if (pointed) {
+                EXPECT_EQ(cell, made);
+                EXPECT_TRUE(cell.empty() || (cell.data() >= c.line.data() && cell.data() + cell.size() <= c.line.data() + c.line.size()));
+            }
+        }
+    }
+}
 }  // namespace

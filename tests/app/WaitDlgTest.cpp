@@ -227,6 +227,25 @@ TEST_F(WaitDlgTest, QuitCancelsAndIsKept) {
     EXPECT_EQ(m.wParam, 3u);
 }
 
+// Steps within the same millisecond look at the queue once: the display is not asked thousands of times a
+// second. A Cancel already seen stops every later step.
+TEST_F(WaitDlgTest, StepsWithinAMillisecondLookAtTheQueueOnce) {
+    BOOL go = TRUE;
+    CWaitDlg dlg(&go, 100, &main);
+    PostMessage(main.m_hWnd, WM_USER + 7, 0, 0);
+    PostMessage(main.m_hWnd, WM_USER + 8, 0, 0);
+    EXPECT_TRUE(dlg.SetProgress(1));
+    EXPECT_TRUE(dlg.SetProgress(2));
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER, WM_USER + 100, PM_NOREMOVE));
+    EXPECT_EQ(m.message, (UINT)(WM_USER + 8)) << "the second step of the millisecond looked again";
+    clock.Advance(1);
+    EXPECT_TRUE(dlg.SetProgress(3));
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_USER, WM_USER + 100, PM_NOREMOVE));
+    go = FALSE;
+    EXPECT_FALSE(dlg.SetProgress(4));
+}
+
 TEST_F(WaitDlgTest, AtMostOneWaitingMessagePerPump) {
     BOOL go = TRUE;
     CWaitDlg dlg(&go, 100, &main);
@@ -251,9 +270,11 @@ TEST_F(WaitDlgTest, ThePassGoesOnWhileTheDialogIsDraggedByItsCaptionAndTheDragEn
     for (int i = 1; i <= 6; ++i)
         PostMouseInput(WM_MOUSEMOVE, POINT{grab.x + 10 * i, grab.y + 5 * i}, MK_LBUTTON);
     PostMouseInput(WM_LBUTTONUP, POINT{grab.x + 60, grab.y + 30}, 0);
-    // The pass's steps, each handling one waiting message: the dialog follows the pointer step by step.
+    // The pass's steps, a millisecond apart, each handling one waiting message: the dialog follows the
+    // pointer step by step.
     std::vector<LONG> lefts;
     for (int step = 1; step <= 40; ++step) {
+        clock.Advance(1);
         ASSERT_TRUE(dlg.SetProgress(step));
         RECT now;
         GetWindowRect(dlg.m_hWnd, &now);

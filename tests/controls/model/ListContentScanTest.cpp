@@ -205,9 +205,9 @@ public:
 };
 
 // A list over `path` whose rows point at `lines` (each followed by a line feed in the log); given the
-// lines as a pass holds them, or not (read back from the log at the widening).
+// lines as a pass holds them where `lineInHand` says so, else read back from the log at the widening.
 void FillFromLog(ScanningList& list, const std::string& path, const std::vector<std::string>& lines,
-                 bool lineInHand) {
+                 const std::function<bool(size_t)>& lineInHand) {
     list.SetLayout("T", "Records|Line|Content|Elapsed|", "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|");
     list.SetLogSource(CLogSource::Adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path.c_str()),
                       std::make_unique<PassCells>());
@@ -226,7 +226,7 @@ void FillFromLog(ScanningList& list, const std::string& path, const std::vector<
             ASSERT_EQ(list.AddRow((int)i, views, 4), (int)i);
             continue;
         }
-        ASSERT_EQ(lineInHand ? list.AddLogRow((int)i, row, lines[i]) : list.AddLogRow((int)i, row), (int)i);
+        ASSERT_EQ(lineInHand(i) ? list.AddLogRow((int)i, row, lines[i]) : list.AddLogRow((int)i, row), (int)i);
     }
 }
 }  // namespace
@@ -252,8 +252,8 @@ TEST(ListContentScan, RowsMeasuredFromThePassLinesEqualRowsReadBackFromTheLog) {
     }
     const std::string path = tmp.Write("pass.log", bytes);
     ScanningList readBack, inHand;
-    FillFromLog(readBack, path, lines, false);
-    FillFromLog(inHand, path, lines, true);
+    FillFromLog(readBack, path, lines, [](size_t) { return false; });
+    FillFromLog(inHand, path, lines, [](size_t) { return true; });
     ReadSoFar(inHand);
     ExpectScanSame(readBack, "read back");
     ExpectScanSame(inHand, "lines in hand");
@@ -270,5 +270,44 @@ TEST(ListContentScan, RowsMeasuredFromThePassLinesEqualRowsReadBackFromTheLog) {
         EXPECT_EQ(got[c].longest, want[c].longest) << "column " << c;
         EXPECT_EQ(got[c].numbers, want[c].numbers) << "column " << c;
         EXPECT_EQ(got[c].rows, want[c].rows) << "column " << c;
+    }
+}
+
+// Rows a pass adds without their line (a statement's preview, made after later rows) are read from the
+// log after the rows around them, at the reading ahead or at the end: the columns are what reading every
+// row in order gives, also where more rows than are measured share a length.
+TEST(ListContentScan, RowsAddedWithoutTheirLineAreReadLaterToTheSameColumns) {
+    TempFolder tmp("veltrin_scanlater");
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (int i = 0; i < 4000; ++i) {
+        // Four lengths, a thousand rows of each; the longest only among the rows left for later, up to
+        // row 2000, and in a row read from its line after that.
+        std::string line = std::string((size_t)(20 + i % 4), 'a' + (char)(i % 26));
+        if (i == 1501 || i == 3500)
+            line += "~";
+        lines.push_back(line);
+        bytes += line + "\n";
+    }
+    const std::string path = tmp.Write("later.log", bytes);
+    struct Case {
+        const char* name;
+        std::function<bool(size_t)> inHand;
+        bool readAhead;  // the rows left behind read ahead before the end
+    } cases[] = {
+        {"every third row later, read ahead", [](size_t i) { return i % 3 != 1; }, true},
+        {"every third row later, read at the end", [](size_t i) { return i % 3 != 1; }, false},
+        {"runs of rows later", [](size_t i) { return (i / 7) % 2 == 0 || i >= 2000; }, false},
+        {"every row later but the last", [](size_t i) { return i == 3999; }, true},
+    };
+    for (const Case& c : cases) {
+        ScanningList list;
+        FillFromLog(list, path, lines, c.inHand);
+        if (c.readAhead) {
+            int asked = 0;
+            list.scan.ReadOn(list, [&] { return ++asked < 2; });  // stopped after one block
+            ReadSoFar(list);
+        }
+        ExpectScanSame(list, c.name);
     }
 }
