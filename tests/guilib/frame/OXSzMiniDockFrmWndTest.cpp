@@ -12,6 +12,7 @@
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
 #include "guilib/looks/OXMiniFrameSkin.h"
 #include "guilib/looks/OXSkinnedApp.h"
+#include "platform/framework/bars/DockContext.h"
 #include "platform/user/Menu.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
 
