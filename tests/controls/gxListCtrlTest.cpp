@@ -468,8 +468,11 @@ TEST_F(gxListCtrlWindow, ASortsEndRedrawsTheListAndShowsTheSelectedRow) {
         list.EnsureVisible(c.scrolledTo, FALSE);
         Pump();
         ASSERT_TRUE(shown(c.scrolledTo));
-        list.SortByColumn(3);
+        RECT col3;  // a click on the header, as the user sorts
+        list.GetHeaderCtrl()->GetItemRect(3, &col3);
+        SimulateClick(list.GetHeaderCtrl()->m_hWnd, (col3.left + col3.right) / 2, (col3.top + col3.bottom) / 2);
         Pump();
+        ASSERT_EQ(list.GetSortColumn(), 3);
         ASSERT_FALSE(list.WasSortCancelled());
         if (c.selected < 0) {
             EXPECT_EQ(list.GetTopIndex(), 0);
