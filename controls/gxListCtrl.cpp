@@ -231,8 +231,21 @@ void gxListCtrl::OnSelectionCleared() {
 void gxListCtrl::OnItemsSorted(int, int) {
     m_contentScan.Invalidate();
     MarkDirty();
-    if (HasWindow())
-        FocusFromModel(GetFocusedItem());
+    if (!HasWindow())
+        return;
+    FocusFromModel(GetFocusedItem());
+    if (WasSortCancelled())
+        return;
+    // The selection moved with its rows: the view follows the focused row, or the first selected one;
+    // a list without a selection shows its top.
+    int row = GetFocusedItem();
+    if (row < 0 || !gxListModel::GetItemState(row, kSelected))
+        row = GetFirstSelected();
+    if (row < 0 || row >= GetItemCount())
+        row = 0;
+    if (m_bPendingSync)
+        Sync();
+    EnsureVisible(row, FALSE);
 }
 
 // The model's focus, given by analysis code or moved by a sort, becomes the window's.
@@ -306,6 +319,9 @@ void gxListCtrl::OnLongOperation(bool bStart) {
         m_sortWait.reset();
         m_bSortWaitTried = false;
         ::SetCursor(m_hOldCursor);
+        // Whatever was painted while it ran, the rows are drawn again from the order they now have.
+        if (HasWindow())
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
     }
 }
 

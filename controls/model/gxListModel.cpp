@@ -2037,19 +2037,9 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
     for (size_t i = 0; i < count; ++i)
         posOfSlot[order[i]] = (uint32_t)i;
     char made[kMaxMadeKey];
-    // The rows' keys are sorted in batches that each fit the buffer; the order table takes each batch's
-    // rows as they are sorted, and is put back from posOfSlot when the sort is stopped.
-    bool written = false;
-    auto stopped = [&] {
-        if (written && !progress.RowsChanged()) {
-            for (uint32_t slot = 0; slot < slots; ++slot)
-                if (posOfSlot[slot] != UINT32_MAX)
-                    order[posOfSlot[slot]] = slot;
-        } else if (written) {
-            RepairOrder();
-        }
-        return Sorted::kCancelled;
-    };
+    // The rows' keys are sorted in batches that each fit the buffer; the order takes each batch's rows as
+    // they are sorted (a stopped sort's order is dropped by the caller).
+    auto stopped = [] { return Sorted::kCancelled; };
     // Samples of the keys, evenly through the log, tell how much room the keys take and where to cut them
     // into ranges that fit the buffer.
     const size_t want = std::min(count, kSortSamples);
@@ -2117,7 +2107,6 @@ gxListModel::Sorted gxListModel::SortByKeyBatches(int nCol, KeyRule rule, uint32
             e.chunk = sorter.Chunk(e, 0);
         if (!sorter.Run(entries.data(), entries.data() + entries.size()))
             return false;
-        written = true;
         for (size_t k = 0; k < entries.size(); ++k)
             order[below + k] = entries[k].slot;
         below += entries.size();
@@ -2405,17 +2394,8 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
         }
         lastRun = top;
         order[out] = cursors[top].slot;
-        if (!progress.Step()) {
-            // Put back the order the rows had, or when rows came or went meanwhile, each row once.
-            if (!progress.RowsChanged()) {
-                for (uint32_t slot = 0; slot < slots; ++slot)
-                    if (posOfSlot[slot] != UINT32_MAX)
-                        order[posOfSlot[slot]] = slot;
-            } else {
-                RepairOrder();
-            }
+        if (!progress.Step())
             return Sorted::kCancelled;
-        }
         if (cursors[top].Next())
             cursors[top].shared = cursors[top].withPrev;
         else
@@ -2436,29 +2416,6 @@ gxListModel::Sorted gxListModel::SortByKeyRuns(int nCol, KeyRule rule, uint32_t*
     return Sorted::kDone;
 }
 
-void gxListModel::RepairOrder() {
-    // Each row once: a position that repeats a row shown above it takes a row shown nowhere.
-    uint32_t* order = m_order.Contiguous();
-    const size_t count = m_order.size();
-    std::vector<bool> shown(m_rows.size());
-    std::vector<size_t> again;
-    for (size_t i = 0; i < count; ++i) {
-        if (order[i] < shown.size() && !shown[order[i]])
-            shown[order[i]] = true;
-        else
-            again.push_back(i);
-    }
-    uint32_t slot = 0;
-    for (size_t i : again) {
-        while (slot < shown.size() && shown[slot])
-            ++slot;
-        if (slot < shown.size()) {
-            order[i] = slot;
-            shown[slot] = true;
-        }
-    }
-}
-
 BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) {
     if (m_bSorting || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
@@ -2477,7 +2434,10 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
     SortProgress progress(m_pObserver, m_nSortProgressDelay, m_nRowChanges);
     progress.AddTotal(count);
 
-    uint32_t* order = m_order.Contiguous() + nLow;
+    // The sort works on a copy of the order: it lets messages through while it runs, and a paint then
+    // still finds the rows where the list has them, not half sorted; the copy takes their place once done.
+    std::vector<uint32_t> work(m_order.Contiguous() + nLow, m_order.Contiguous() + nLow + count);
+    uint32_t* order = work.data();
     Sorted sorted = Sorted::kNotNumbers;
     if (rule == kKeyNumber || rule == kKeyText)
         sorted = SortByNumbers(nCol, order, count, bAscending, progress);
@@ -2486,6 +2446,10 @@ BOOL gxListModel::SortTextItems(int nCol, BOOL bAscending, int nLow, int nHigh) 
                                  : SortByKeyRuns(nCol, rule, order, count, bAscending, progress);
     if (sorted == Sorted::kNoRoom)  // keys that keep too much of themselves in their runs
         sorted = SortByKeyBatches(nCol, rule, order, count, bAscending, progress);
+    if (sorted != Sorted::kCancelled && progress.RowsChanged())
+        sorted = Sorted::kCancelled;  // the copy no longer fits the list
+    if (sorted != Sorted::kCancelled)
+        std::copy(work.begin(), work.end(), m_order.Contiguous() + nLow);
     m_bSorting = false;
     m_bSortCancelled = sorted == Sorted::kCancelled;
     if (m_pObserver) {

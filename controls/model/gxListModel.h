@@ -478,9 +478,6 @@ private:
     static constexpr double kSortBatches = 6;
     static constexpr size_t kSortSamples = 8192;
     static constexpr size_t kMaxSortRanges = 255;
-    // Makes the order table show each row once again after rows were added or deleted while a sort had
-    // written part of it.
-    void RepairOrder();
     // The sort key of the row in a slot; made keys go into buf (kMaxMadeKey bytes).
     std::string_view SortKeyAt(uint32_t slot, int nCol, KeyRule rule, char* buf) const;
     // Calls visit(i) for each i < count, in the order the rows were added when rows read their log.

@@ -422,6 +422,70 @@ TEST_F(gxListCtrlWindow, ALongSortShowsTheWaitDialogAndItsCancelKeepsTheOrder) {
     EXPECT_FALSE(list.WasSortCancelled());
 }
 
+// A sort ends with the list drawn again from its order, cancelled or not: rows painted while it ran may
+// have come from anywhere. A finished sort shows the row the selection moved with, or the top.
+TEST_F(gxListCtrlWindow, ASortsEndRedrawsTheListAndShowsTheSelectedRow) {
+    Fill(3000);
+    WaitRecord record;
+    list.SetSortWaitOpener([&](BOOL* pbContinue, int32_t) -> std::unique_ptr<IAnalysisWait> {
+        return std::make_unique<RecordedWait>(record, pbContinue);
+    });
+    list.SetSortProgressDelay(0);
+    const int perPage = list.GetCountPerPage();
+    auto shown = [&](int row) { return row >= list.GetTopIndex() && row < list.GetTopIndex() + perPage; };
+    auto wholeListInvalid = [&] {
+        RECT update{}, client{};
+        list.GetClientRect(&client);
+        return ::GetUpdateRect(list.m_hWnd, &update, FALSE) && update.top <= client.top + 1 &&
+               update.bottom >= client.bottom - 1;
+    };
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "finished");
+        record = WaitRecord{};
+        record.cancel = cancel;
+        Pump();
+        ASSERT_FALSE(::GetUpdateRect(list.m_hWnd, nullptr, FALSE));
+        list.SortByColumn(3);
+        ASSERT_EQ(list.WasSortCancelled(), cancel);
+        EXPECT_TRUE(wholeListInvalid());
+        Pump();
+    }
+
+    struct Case {
+        const char* what;
+        int selected;  // -1: none
+        int scrolledTo;
+    } cases[] = {
+        {"a selected row far down", 2500, 2500},
+        {"a selected row near the top", 5, 1500},
+        {"no selection", -1, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(3000);
+        if (c.selected >= 0)
+            list.SelectItem(c.selected);
+        list.EnsureVisible(c.scrolledTo, FALSE);
+        Pump();
+        ASSERT_TRUE(shown(c.scrolledTo));
+        RECT col3;  // a click on the header, as the user sorts
+        list.GetHeaderCtrl()->GetItemRect(3, &col3);
+        SimulateClick(list.GetHeaderCtrl()->m_hWnd, (col3.left + col3.right) / 2, (col3.top + col3.bottom) / 2);
+        Pump();
+        ASSERT_EQ(list.GetSortColumn(), 3);
+        ASSERT_FALSE(list.WasSortCancelled());
+        if (c.selected < 0) {
+            EXPECT_EQ(list.GetTopIndex(), 0);
+            continue;
+        }
+        const int row = list.GetFirstSelected();
+        ASSERT_LT(row, list.GetItemCount());
+        EXPECT_EQ(list.GetItemText(row, 0), std::to_string(c.selected + 1));
+        ASSERT_FALSE(row >= c.scrolledTo - perPage && row <= c.scrolledTo + perPage) << "the row must move";
+        EXPECT_TRUE(shown(row)) << "row " << row << ", top " << list.GetTopIndex();
+    }
+}
+
 TEST_F(gxListCtrlWindow, ResizeFillsTheViewAndFitsColumnTwo) {
     Fill(10);
     list.ResizeList(500, 300);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,8 +238,11 @@ public:
     explicit StopAtCall(int stopAt) : m_stopAt(stopAt) {}
     bool OnSortProgress(uint64_t done, uint64_t total) override {
         EXPECT_LE(done, total);
+        if (onCall)
+            onCall();
         return ++calls != m_stopAt;
     }
+    std::function<void()> onCall;  // what a paint at this point would see
     void OnItemsSorted(int, int) override { ++sorted; }
     int calls = 0;
     int sorted = 0;
@@ -328,7 +332,8 @@ TEST_F(LogRows, RunsOrderKeysTheirKeptBeginningsCannotTellApart) {
 }
 
 // A sort the observer stops at any point leaves the rows in the order they had, and SortByColumn then
-// remembers nothing; one it lets run sorts.
+// remembers nothing; one it lets run sorts. Until it is done, the observer (a paint of the list) finds the
+// rows in the order they had, never half sorted.
 TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
     MakeRows(MixedLines(3000));
     list_.SetSortProgressDelay(0);
@@ -345,18 +350,21 @@ TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
         const char* what;
         gxListModel* list;
         size_t buffer;
+        size_t memory;  // 0: the default; 1: keys sorted in batches of the buffer
         int col;
         int startCol;  // the column of the order before
     } cases[] = {
-        {"log rows, one batch", &list_, 0, 2, 1},
-        {"log rows, many batches", &list_, 4096, 2, 1},
-        {"text rows", &textList, 0, 2, 1},
-        {"numbers", &list_, 0, 1, 2},
+        {"log rows, one batch", &list_, 0, 0, 2, 1},
+        {"log rows, many runs merged", &list_, 4096, 0, 2, 1},
+        {"log rows, keys in batches", &list_, 4096, 1, 2, 1},
+        {"text rows", &textList, 0, 0, 2, 1},
+        {"numbers", &list_, 0, 0, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gxListModel& list = *c.list;
         list.SetSortBufferBytes(c.buffer);
+        list.SetSortMemoryBytes(c.memory);
         list.SetObserver(nullptr);
         if (list.GetSortColumn() == c.startCol && list.IsSortAscending())
             list.SortByColumn(c.startCol);
@@ -370,11 +378,14 @@ TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
         };
         const std::vector<std::string> before = serials();
         StopAtCall runs(0);
+        int seenHalfSorted = 0;
+        runs.onCall = [&] { seenHalfSorted += serials() != before; };
         list.SetObserver(&runs);
         ASSERT_TRUE(list.SortTextItems(c.col, TRUE));
         const std::vector<std::string> sorted = serials();
         ASSERT_NE(sorted, before);
         ASSERT_GE(runs.calls, 2);
+        EXPECT_EQ(seenHalfSorted, 0) << "of " << runs.calls << " calls";
         list.SetObserver(nullptr);
         ASSERT_TRUE(list.SortTextItems(c.startCol, TRUE));
         ASSERT_EQ(serials(), before);
@@ -398,7 +409,7 @@ TEST_F(LogRows, AStoppedSortLeavesTheOrder) {
 }
 
 // An observer that adds rows while a sort runs stops it: the sort never writes into a list it no longer
-// fits, and every row is shown once, in the order it had or, when part of it was sorted already, not.
+// fits, and every row is shown once, in the order it had.
 TEST_F(LogRows, RowsChangedDuringASortStopIt) {
     class Changer : public gxListModelObserver {
     public:
@@ -433,10 +444,8 @@ TEST_F(LogRows, RowsChangedDuringASortStopIt) {
         EXPECT_EQ(std::unique(serials.begin(), serials.end()), serials.end());
         EXPECT_EQ(serials.size(), 3000u);
         EXPECT_EQ(list_.GetItemText(0, 2), "added");
-        if (buffer == 0) {  // one batch, stopped before it was written: the log rows as they were
-            EXPECT_EQ(list_.GetItemText(5000, 0), "1");
-            EXPECT_EQ(list_.GetItemText(7999, 0), "3000");
-        }
+        EXPECT_EQ(list_.GetItemText(5000, 0), "1");
+        EXPECT_EQ(list_.GetItemText(7999, 0), "3000");
         list_.SetObserver(nullptr);
         EXPECT_TRUE(list_.SortTextItems(2, TRUE));
     }
