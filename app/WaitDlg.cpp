@@ -167,6 +167,11 @@ void CWaitDlg::RestoreFocus() {
     HWND active = ::GetActiveWindow();
     if (active && active != ::GetAncestor(focus, GA_ROOT))
         return;
+    // Only into the main window: a dialog that ran a wait dialog puts its own focus back (its controls act
+    // on getting the focus, as a radio button does).
+    CWnd* main = AfxGetMainWnd();
+    if (!main || ::GetAncestor(focus, GA_ROOT) != main->m_hWnd)
+        return;
     ::SetFocus(focus);
 }
 
