@@ -93,18 +93,22 @@ protected:
     // A shown frame whose tree holds the sample QBroker log and one QServer log, each itemized into a
     // report: the two reports' views, the QBroker log's first.
     std::vector<CVeltrinView*> TwoItemizedReports() {
-        const std::string broker = CopySample("20230502QBroker.log");
-        const std::string server = CopySample("20230502QServer7001.log");
+        return ItemizedReports({"20230502QBroker.log", "20230502QServer7001.log"});
+    }
+    // A shown frame whose tree holds the named sample logs, each itemized into a report, in order.
+    std::vector<CVeltrinView*> ItemizedReports(const std::vector<const char*>& names) {
+        std::vector<std::string> paths;
+        for (const char* name : names)
+            paths.push_back(CopySample(name));
         NewFrame();
         frame->ShowWindow(SW_SHOW);
         frame->LoadWorkspace();
         CMyTreeView* treeBar = frame->GetTreeView();
         CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
         std::vector<CVeltrinView*> views;
-        for (const std::string* path : {&broker, &server}) {
-            treeBar->PopulateTreeEx(path->c_str());
-            const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
-            tree.SetCurrentItem(tree.FindItemByText(name));
+        for (size_t i = 0; i < names.size(); ++i) {
+            treeBar->PopulateTreeEx(paths[i].c_str());
+            tree.SetCurrentItem(tree.FindItemByText(names[i]));
             tree.OnItemize();
             Pump();
             views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
@@ -946,6 +950,58 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysWorkFromAFocusedReportList) {
     key(VK_F4, false);
     Pump();
     EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 did not close the active report";
+}
+
+// The keys typed in a dialog stay in it: with the modeless Customize dialog holding the keyboard, Ctrl+F4
+// closes no report and Ctrl+F6 / Ctrl+Tab switch none. Once the focus is back in the docked tree, the
+// same keys reach the reports again.
+TEST_F(MainFrmWorkspaceTest, TheMdiKeysStayInTheCustomizeDialog) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    const HWND reports[] = {views[0]->m_hWnd, views[1]->m_hWnd};
+    views[1]->m_List.SetFocus();
+    Pump();
+    frame->SendMessage(WM_COMMAND, ID_CUSTOMIZE, 0);
+    PumpAsProgram();
+    HWND dialog = ::GetActiveWindow();
+    ASSERT_NE(dialog, frame->m_hWnd);
+    ASSERT_EQ(GetWindowTextString(dialog), CString("Customize"));
+    auto key = [&](UINT vk, bool shift) {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        if (shift)
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        PostKeyInput(WM_KEYDOWN, vk, 1);
+        PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
+        if (shift)
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    };
+    struct Key {
+        UINT vk;
+        bool shift;
+    } keys[] = {{VK_F4, false}, {VK_F6, false}, {VK_TAB, false}, {VK_F6, true}, {VK_F4, false}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << k.vk << (k.shift ? " with Shift" : ""));
+        HWND focus = ::GetFocus();
+        ASSERT_TRUE(focus == dialog || ::IsChild(dialog, focus)) << "the dialog does not have the keyboard";
+        key(k.vk, k.shift);
+        ASSERT_TRUE(::IsWindow(reports[0]) && ::IsWindow(reports[1])) << "a report was closed";
+        EXPECT_EQ(frame->GetActiveLogView(), views[1]);
+        EXPECT_TRUE(::IsWindow(dialog));
+    }
+    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    frame->SetActiveWindow();
+    frame->GetTreeView()->GetTreeCtrl().SetFocus();
+    Pump();
+    ASSERT_EQ(::GetFocus(), frame->GetTreeView()->GetTreeCtrl().m_hWnd);
+    key(VK_F6, false);
+    EXPECT_EQ(frame->GetActiveLogView(), views[0]) << "Ctrl+F6 from the tree did not switch the report";
+    frame->GetTreeView()->GetTreeCtrl().SetFocus();
+    Pump();
+    key(VK_F4, false);
+    EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 from the tree did not close the active report";
 }
 
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
