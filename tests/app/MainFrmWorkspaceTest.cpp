@@ -2,6 +2,7 @@
 // shortcut keys, the logs reopened where they were, and the pad's "Output" history page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -1002,6 +1003,63 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysStayInTheCustomizeDialog) {
     Pump();
     key(VK_F4, false);
     EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 from the tree did not close the active report";
+}
+
+// Ctrl+F4 closes the active report of three, its list focused or the tree: the report that becomes
+// active takes the focus in its list (not the pad, which shows another page); a Down reaches that list.
+TEST_F(MainFrmWorkspaceTest, TheReportActiveAfterTheCloseKeyTakesTheFocus) {
+    const std::vector<const char*> names = {"20230502QServer7001.log", "20230502QServer7002.log",
+                                            "20230502QServer7003.log"};
+    std::vector<CVeltrinView*> views = ItemizedReports(names);
+    ASSERT_TRUE(views[0] && views[1] && views[2]);
+    auto closeKey = [] {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        PostKeyInput(WM_KEYDOWN, VK_F4, 1);
+        PostKeyInput(WM_KEYUP, VK_F4, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    };
+    struct Case {
+        const char* what;
+        bool maximised;
+        bool fromTree;
+    } cases[] = {{"maximised, from the list", true, false}, {"restored, from the tree", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVeltrinView* closing = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(closing, nullptr);
+        BOOL isMax = FALSE;
+        CMDIChildWnd* child = frame->MDIGetActive(&isMax);
+        if (c.maximised != (isMax != FALSE))
+            c.maximised ? frame->MDIMaximize(child) : frame->MDIRestore(child);
+        Pump();
+        closing->m_List.SetFocus();
+        Pump();
+        RECT row{};
+        ASSERT_TRUE(closing->m_List.GetItemRect(1, &row, LVIR_LABEL));
+        SimulateClick(closing->m_List.m_hWnd, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+        PumpAsProgram();
+        if (c.fromTree)
+            frame->GetTreeView()->GetTreeCtrl().SetFocus();
+        Pump();
+        closeKey();
+        Pump();
+        CVeltrinView* active = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(active, nullptr);
+        ASSERT_NE(active, closing) << "Ctrl+F4 did not close the active report";
+        EXPECT_EQ(active->GetParentFrame()->GetActiveView(), active);
+        const size_t at = (size_t)(std::find(views.begin(), views.end(), active) - views.begin());
+        ASSERT_LT(at, views.size());
+        EXPECT_EQ(frame->GetPadView()->GetActivePadName(), CString(names[at])) << "the pad shows another page";
+        HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == active->m_List.m_hWnd || ::IsChild(active->m_List.m_hWnd, focus))
+            << "the focus is not in the active report's list";
+        const int before = active->m_List.GetNextItem(-1, LVNI_FOCUSED);
+        PostKeyInput(WM_KEYDOWN, VK_DOWN, 1);
+        PostKeyInput(WM_KEYUP, VK_DOWN, (LPARAM)0xC0000001);
+        PumpAsProgram();
+        EXPECT_EQ(active->m_List.GetNextItem(-1, LVNI_FOCUSED), before + 1) << "Down did not reach the list";
+    }
 }
 
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
