@@ -1062,6 +1062,53 @@ TEST_F(MainFrmWorkspaceTest, TheReportActiveAfterTheCloseKeyTakesTheFocus) {
     }
 }
 
+// Back in a report whose row was clicked and then left by Down keys, only the current row is selected:
+// the clicked row is not selected again beside it.
+TEST_F(MainFrmWorkspaceTest, SwitchingBackToAReportKeepsOnlyItsCurrentRowSelected) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    gxListCtrl& list = views[1]->m_List;
+    ASSERT_GT(list.GetItemCount(), 6);
+    list.SetFocus();
+    Pump();
+    RECT row{};
+    ASSERT_TRUE(list.GetItemRect(2, &row, LVIR_LABEL));
+    SimulateClick(list.m_hWnd, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    PumpAsProgram();
+    for (int i = 0; i < 3; ++i) {
+        PostKeyInput(WM_KEYDOWN, VK_DOWN, 1);
+        PostKeyInput(WM_KEYUP, VK_DOWN, (LPARAM)0xC0000001);
+    }
+    PumpAsProgram();
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 5);
+    auto awayAndBack = [&] {
+        frame->MDINext();
+        Pump();
+        ASSERT_EQ(frame->GetActiveLogView(), views[0]);
+        frame->MDIPrev();
+        Pump();
+        ASSERT_EQ(frame->GetActiveLogView(), views[1]);
+    };
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))
+            rows.push_back(i);
+        return rows;
+    };
+    awayAndBack();
+    EXPECT_EQ(selected(), std::vector<int>{5});
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 5);
+    // A sort moves the current row; coming back selects it where it went, not the row at its old index.
+    const CString record = list.GetItemText(5, 0);
+    ASSERT_TRUE(list.SortTextItems(0, FALSE));
+    Pump();
+    const int moved = list.GetNextItem(-1, LVNI_FOCUSED);
+    ASSERT_NE(moved, 5);
+    ASSERT_EQ(list.GetItemText(moved, 0), record);
+    awayAndBack();
+    EXPECT_EQ(selected(), std::vector<int>{moved});
+}
+
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
 TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();
