@@ -446,9 +446,19 @@ void CMainFrame::ReplacePadPageText(LPCTSTR name, LPCTSTR text) {
     SetPadPageText(name, text);
 }
 void CMainFrame::ClosePadPage(LPCTSTR name) {
+    // The pad moves to another page when one goes, and that page takes the focus: the page shown
+    // before (the report activated in a closed one's place has shown its own) stays shown, and the
+    // focus stays where it was.
+    const CString shown = m_pPadView ? m_pPadView->GetActivePadName() : CString();
+    const HWND focus = ::GetFocus();
     ActivatePadPage(name);
-    if (m_pPadView)
-        m_pPadView->RemovePad(name);
+    if (!m_pPadView)
+        return;
+    m_pPadView->RemovePad(name);
+    if (!shown.IsEmpty() && shown != name)
+        m_pPadView->ActivatePad(shown);
+    if (focus && ::IsWindow(focus) && ::GetFocus() != focus)
+        ::SetFocus(focus);
 }
 BOOL CMainFrame::IsPadPage(LPCTSTR name) {
     return m_pPadView && m_pPadView->FindPad(name);

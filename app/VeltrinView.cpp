@@ -221,6 +221,13 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
     RestoreColumnWidths(m_csLayout);
     ShowLogNamePane(m_csListKey);
     ShowRecordCount(m_List.GetItemCount());
+    // The row shown again is the list's current one: keys and sorts move it away from the row clicked
+    // last, whose index would add a second, stale selection.
+    if (m_List.m_hWnd) {
+        const int current = m_List.GetNextItem(-1, LVNI_FOCUSED);
+        if (current >= 0)
+            m_nHighlightRow = current;
+    }
     HighlightRow();
 }
 

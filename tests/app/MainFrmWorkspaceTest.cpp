@@ -2,6 +2,7 @@
 // shortcut keys, the logs reopened where they were, and the pad's "Output" history page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -93,18 +94,22 @@ protected:
     // A shown frame whose tree holds the sample QBroker log and one QServer log, each itemized into a
     // report: the two reports' views, the QBroker log's first.
     std::vector<CVeltrinView*> TwoItemizedReports() {
-        const std::string broker = CopySample("20230502QBroker.log");
-        const std::string server = CopySample("20230502QServer7001.log");
+        return ItemizedReports({"20230502QBroker.log", "20230502QServer7001.log"});
+    }
+    // A shown frame whose tree holds the named sample logs, each itemized into a report, in order.
+    std::vector<CVeltrinView*> ItemizedReports(const std::vector<const char*>& names) {
+        std::vector<std::string> paths;
+        for (const char* name : names)
+            paths.push_back(CopySample(name));
         NewFrame();
         frame->ShowWindow(SW_SHOW);
         frame->LoadWorkspace();
         CMyTreeView* treeBar = frame->GetTreeView();
         CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
         std::vector<CVeltrinView*> views;
-        for (const std::string* path : {&broker, &server}) {
-            treeBar->PopulateTreeEx(path->c_str());
-            const char* name = path == &broker ? "20230502QBroker.log" : "20230502QServer7001.log";
-            tree.SetCurrentItem(tree.FindItemByText(name));
+        for (size_t i = 0; i < names.size(); ++i) {
+            treeBar->PopulateTreeEx(paths[i].c_str());
+            tree.SetCurrentItem(tree.FindItemByText(names[i]));
             tree.OnItemize();
             Pump();
             views.push_back(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()));
@@ -946,6 +951,162 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysWorkFromAFocusedReportList) {
     key(VK_F4, false);
     Pump();
     EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 did not close the active report";
+}
+
+// The keys typed in a dialog stay in it: with the modeless Customize dialog holding the keyboard, Ctrl+F4
+// closes no report and Ctrl+F6 / Ctrl+Tab switch none. Once the focus is back in the docked tree, the
+// same keys reach the reports again.
+TEST_F(MainFrmWorkspaceTest, TheMdiKeysStayInTheCustomizeDialog) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    const HWND reports[] = {views[0]->m_hWnd, views[1]->m_hWnd};
+    views[1]->m_List.SetFocus();
+    Pump();
+    frame->SendMessage(WM_COMMAND, ID_CUSTOMIZE, 0);
+    PumpAsProgram();
+    HWND dialog = ::GetActiveWindow();
+    ASSERT_NE(dialog, frame->m_hWnd);
+    ASSERT_EQ(GetWindowTextString(dialog), CString("Customize"));
+    auto key = [&](UINT vk, bool shift) {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        if (shift)
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        PostKeyInput(WM_KEYDOWN, vk, 1);
+        PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
+        if (shift)
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    };
+    struct Key {
+        UINT vk;
+        bool shift;
+    } keys[] = {{VK_F4, false}, {VK_F6, false}, {VK_TAB, false}, {VK_F6, true}, {VK_F4, false}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << k.vk << (k.shift ? " with Shift" : ""));
+        HWND focus = ::GetFocus();
+        ASSERT_TRUE(focus == dialog || ::IsChild(dialog, focus)) << "the dialog does not have the keyboard";
+        key(k.vk, k.shift);
+        ASSERT_TRUE(::IsWindow(reports[0]) && ::IsWindow(reports[1])) << "a report was closed";
+        EXPECT_EQ(frame->GetActiveLogView(), views[1]);
+        EXPECT_TRUE(::IsWindow(dialog));
+    }
+    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    frame->SetActiveWindow();
+    frame->GetTreeView()->GetTreeCtrl().SetFocus();
+    Pump();
+    ASSERT_EQ(::GetFocus(), frame->GetTreeView()->GetTreeCtrl().m_hWnd);
+    key(VK_F6, false);
+    EXPECT_EQ(frame->GetActiveLogView(), views[0]) << "Ctrl+F6 from the tree did not switch the report";
+    frame->GetTreeView()->GetTreeCtrl().SetFocus();
+    Pump();
+    key(VK_F4, false);
+    EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 from the tree did not close the active report";
+}
+
+// Ctrl+F4 closes the active report of three, its list focused or the tree: the report that becomes
+// active takes the focus in its list (not the pad, which shows another page); a Down reaches that list.
+TEST_F(MainFrmWorkspaceTest, TheReportActiveAfterTheCloseKeyTakesTheFocus) {
+    const std::vector<const char*> names = {"20230502QServer7001.log", "20230502QServer7002.log",
+                                            "20230502QServer7003.log"};
+    std::vector<CVeltrinView*> views = ItemizedReports(names);
+    ASSERT_TRUE(views[0] && views[1] && views[2]);
+    auto closeKey = [] {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        PostKeyInput(WM_KEYDOWN, VK_F4, 1);
+        PostKeyInput(WM_KEYUP, VK_F4, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    };
+    struct Case {
+        const char* what;
+        bool maximised;
+        bool fromTree;
+    } cases[] = {{"maximised, from the list", true, false}, {"restored, from the tree", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVeltrinView* closing = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(closing, nullptr);
+        BOOL isMax = FALSE;
+        CMDIChildWnd* child = frame->MDIGetActive(&isMax);
+        if (c.maximised != (isMax != FALSE))
+            c.maximised ? frame->MDIMaximize(child) : frame->MDIRestore(child);
+        Pump();
+        closing->m_List.SetFocus();
+        Pump();
+        RECT row{};
+        ASSERT_TRUE(closing->m_List.GetItemRect(1, &row, LVIR_LABEL));
+        SimulateClick(closing->m_List.m_hWnd, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+        PumpAsProgram();
+        if (c.fromTree)
+            frame->GetTreeView()->GetTreeCtrl().SetFocus();
+        Pump();
+        closeKey();
+        Pump();
+        CVeltrinView* active = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(active, nullptr);
+        ASSERT_NE(active, closing) << "Ctrl+F4 did not close the active report";
+        EXPECT_EQ(active->GetParentFrame()->GetActiveView(), active);
+        const size_t at = (size_t)(std::find(views.begin(), views.end(), active) - views.begin());
+        ASSERT_LT(at, views.size());
+        EXPECT_EQ(frame->GetPadView()->GetActivePadName(), CString(names[at])) << "the pad shows another page";
+        HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == active->m_List.m_hWnd || ::IsChild(active->m_List.m_hWnd, focus))
+            << "the focus is not in the active report's list";
+        const int before = active->m_List.GetNextItem(-1, LVNI_FOCUSED);
+        PostKeyInput(WM_KEYDOWN, VK_DOWN, 1);
+        PostKeyInput(WM_KEYUP, VK_DOWN, (LPARAM)0xC0000001);
+        PumpAsProgram();
+        EXPECT_EQ(active->m_List.GetNextItem(-1, LVNI_FOCUSED), before + 1) << "Down did not reach the list";
+    }
+}
+
+// Back in a report whose row was clicked and then left by Down keys, only the current row is selected:
+// the clicked row is not selected again beside it.
+TEST_F(MainFrmWorkspaceTest, SwitchingBackToAReportKeepsOnlyItsCurrentRowSelected) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    gxListCtrl& list = views[1]->m_List;
+    ASSERT_GT(list.GetItemCount(), 6);
+    list.SetFocus();
+    Pump();
+    RECT row{};
+    ASSERT_TRUE(list.GetItemRect(2, &row, LVIR_LABEL));
+    SimulateClick(list.m_hWnd, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    PumpAsProgram();
+    for (int i = 0; i < 3; ++i) {
+        PostKeyInput(WM_KEYDOWN, VK_DOWN, 1);
+        PostKeyInput(WM_KEYUP, VK_DOWN, (LPARAM)0xC0000001);
+    }
+    PumpAsProgram();
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 5);
+    auto awayAndBack = [&] {
+        frame->MDINext();
+        Pump();
+        ASSERT_EQ(frame->GetActiveLogView(), views[0]);
+        frame->MDIPrev();
+        Pump();
+        ASSERT_EQ(frame->GetActiveLogView(), views[1]);
+    };
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))
+            rows.push_back(i);
+        return rows;
+    };
+    awayAndBack();
+    EXPECT_EQ(selected(), std::vector<int>{5});
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 5);
+    // A sort moves the current row; coming back selects it where it went, not the row at its old index.
+    const CString record = list.GetItemText(5, 0);
+    ASSERT_TRUE(list.SortTextItems(0, FALSE));
+    Pump();
+    const int moved = list.GetNextItem(-1, LVNI_FOCUSED);
+    ASSERT_NE(moved, 5);
+    ASSERT_EQ(list.GetItemText(moved, 0), record);
+    awayAndBack();
+    EXPECT_EQ(selected(), std::vector<int>{moved});
 }
 
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.

@@ -161,9 +161,15 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
         // stands in place of the children. Another view the frame calls active keeps them: one in a
         // docked bar, which a click makes the frame's and stays so when the focus goes to a child, or
         // a child's view that a docking frame also calls its own.
+        // Keys typed in a dialog (modal, or modeless such as one that hands its keys on to the frame's
+        // accelerators) stay in it: only a window of this frame, or of a frame of its own (a floating
+        // bar's), sends them.
         CView* view = GetActiveView();
         const bool ownPane = view && view->m_hWnd && ::GetParent(view->m_hWnd) == m_hWnd;
-        if (!ownPane && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+        HWND root = msg->hwnd ? ::GetAncestor(msg->hwnd, GA_ROOT) : m_hWnd;
+        CWnd* rootWnd = root ? CWnd::FromHandlePermanent(root) : nullptr;
+        const bool fromFrame = root == m_hWnd || (rootWnd && rootWnd->IsFrameWnd());
+        if (!ownPane && fromFrame && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
             ::TranslateMDISysAccel(m_hWndMDIClient, msg))
             return TRUE;
     }
