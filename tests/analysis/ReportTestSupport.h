@@ -16,6 +16,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "platform/base/File.h"
 #include "tests/support/TestRequest.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,6 +38,27 @@ inline std::string ReadFile(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+// Points `path` at /dev/full and gives the message a failing write of it shows when the file is closed
+// (empty when the write did not fail).
+inline CString FullDiskCloseMessage(const std::string& path) {
+    ::unlink(path.c_str());
+    if (::symlink("/dev/full", path.c_str()) != 0)
+        return CString();
+    CStdioFile file;
+    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeText))
+        return CString();
+    file.WriteString("x\n");
+    try {
+        file.Close();
+    } catch (CFileException* e) {
+        char text[1024];
+        e->GetErrorMessage(text, sizeof text);
+        e->Delete();
+        return CString(text);
+    }
+    return CString();
 }
 
 // Compares bytes with a golden file of the fixtures, or rewrites it when asked to.

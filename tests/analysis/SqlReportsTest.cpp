@@ -75,24 +75,8 @@ TEST_F(SqlReports, ReportLogWriteErrorGivesTheFileErrorMessage) {
     CompileTop20Sql();
     const std::string log = InDir("TOP20_SQL_ALL.log");
     ASSERT_EQ(::unlink(log.c_str()), 0);
-    ASSERT_EQ(::symlink("/dev/full", log.c_str()), 0);
-    // The message a failing write of that file gives when it is closed.
-    CString expected;
-    {
-        CStdioFile file;
-        ASSERT_TRUE(file.Open(
-            log.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeText));
-        file.WriteString("x\n");
-        try {
-            file.Close();
-            FAIL() << "a write to /dev/full succeeded";
-        } catch (CFileException* e) {
-            char text[1024];
-            e->GetErrorMessage(text, sizeof text);
-            expected = text;
-            e->Delete();
-        }
-    }
+    const CString expected = FullDiskCloseMessage(log);  // what a failing write of that file gives when it is closed
+    ASSERT_FALSE(expected.IsEmpty()) << "a write to /dev/full succeeded";
     host_.ClearRecords();
     Send(WM_COMPILETOP20SQL, "20230501QServer1.log", "TOP20SQL");
     ASSERT_EQ(host_.Boxes().size(), 1u);

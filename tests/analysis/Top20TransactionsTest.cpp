@@ -124,24 +124,9 @@ TEST_F(Top20Transactions, ReportLogWriteErrorGivesTheFileErrorMessage) {
         GTEST_SKIP() << "no /dev/full";
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer1.log", "TOP20XACT", true), 31);
     const std::string log = InDir("20230501QServer1_T20Xact.log");
-    ASSERT_EQ(::unlink(log.c_str()), 0);
-    ASSERT_EQ(::symlink("/dev/full", log.c_str()), 0);
-    CString expected;  // what a failing write of that file gives when it is closed
-    {
-        CStdioFile file;
-        ASSERT_TRUE(file.Open(
-            log.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeText));
-        file.WriteString("x\n");
-        try {
-            file.Close();
-            FAIL() << "a write to /dev/full succeeded";
-        } catch (CFileException* e) {
-            char text[1024];
-            e->GetErrorMessage(text, sizeof text);
-            expected = text;
-            e->Delete();
-        }
-    }
+    ASSERT_EQ(::unlink(log.c_str()), 0);  // the first compile made it
+    const CString expected = FullDiskCloseMessage(log);  // what a failing write of that file gives when it is closed
+    ASSERT_FALSE(expected.IsEmpty()) << "a write to /dev/full succeeded";
     host_.ClearRecords();
     EXPECT_EQ(Send(WM_COMPILETOP20XACT, "20230501QServer2.log", "TOP20XACT"), 22);
     ASSERT_EQ(host_.Boxes().size(), 1u);

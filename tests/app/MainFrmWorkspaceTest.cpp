@@ -45,6 +45,18 @@ const ResourceModule* const kModules[] = {&VeltrinResources(), &VeltrinFrameReso
 
 class MainFrmWorkspaceTest : public ::testing::Test {
 protected:
+    // A key with Ctrl (and Shift) held, typed as the keyboard would and handled by the program's loop.
+    static void CtrlKey(UINT vk, bool shift) {
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        if (shift)
+            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
+        PostKeyInput(WM_KEYDOWN, vk, 1);
+        PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
+        if (shift)
+            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+        PumpAsProgram();
+    }
     void SetUp() override {
         for (const ResourceModule* m : kModules)
             AddResourceModule(m);
@@ -912,17 +924,6 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysWorkFromAFocusedReportList) {
     ClickCentre(padPage->m_hWnd);
     Pump();
     ASSERT_NE(frame->GetActiveView(), nullptr) << "the click on the pad made no view the frame's";
-    auto key = [&](UINT vk, bool shift) {
-        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
-        if (shift)
-            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
-        PostKeyInput(WM_KEYDOWN, vk, 1);
-        PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
-        if (shift)
-            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
-        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
-        PumpAsProgram();
-    };
     struct Step {
         UINT vk;
         bool shift;
@@ -942,13 +943,13 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysWorkFromAFocusedReportList) {
         ASSERT_EQ(frame->GetActiveLogView(), views[1]);
         ASSERT_EQ(::GetFocus(), views[1]->m_List.m_hWnd);
         for (const Step& s : steps) {
-            key(s.vk, s.shift);
+            CtrlKey(s.vk, s.shift);
             EXPECT_EQ(frame->GetActiveLogView(), views[(size_t)s.active]) << "key " << s.vk << (s.shift ? " with Shift" : "");
             views[(size_t)s.active]->m_List.SetFocus();
             Pump();
         }
     }
-    key(VK_F4, false);
+    CtrlKey(VK_F4, false);
     Pump();
     EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 did not close the active report";
 }
@@ -967,17 +968,6 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysStayInTheCustomizeDialog) {
     HWND dialog = ::GetActiveWindow();
     ASSERT_NE(dialog, frame->m_hWnd);
     ASSERT_EQ(GetWindowTextString(dialog), CString("Customize"));
-    auto key = [&](UINT vk, bool shift) {
-        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
-        if (shift)
-            PostKeyInput(WM_KEYDOWN, VK_SHIFT, 1);
-        PostKeyInput(WM_KEYDOWN, vk, 1);
-        PostKeyInput(WM_KEYUP, vk, (LPARAM)0xC0000001);
-        if (shift)
-            PostKeyInput(WM_KEYUP, VK_SHIFT, (LPARAM)0xC0000001);
-        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
-        PumpAsProgram();
-    };
     struct Key {
         UINT vk;
         bool shift;
@@ -986,7 +976,7 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysStayInTheCustomizeDialog) {
         SCOPED_TRACE(testing::Message() << "key " << k.vk << (k.shift ? " with Shift" : ""));
         HWND focus = ::GetFocus();
         ASSERT_TRUE(focus == dialog || ::IsChild(dialog, focus)) << "the dialog does not have the keyboard";
-        key(k.vk, k.shift);
+        CtrlKey(k.vk, k.shift);
         ASSERT_TRUE(::IsWindow(reports[0]) && ::IsWindow(reports[1])) << "a report was closed";
         EXPECT_EQ(frame->GetActiveLogView(), views[1]);
         EXPECT_TRUE(::IsWindow(dialog));
@@ -997,11 +987,11 @@ TEST_F(MainFrmWorkspaceTest, TheMdiKeysStayInTheCustomizeDialog) {
     frame->GetTreeView()->GetTreeCtrl().SetFocus();
     Pump();
     ASSERT_EQ(::GetFocus(), frame->GetTreeView()->GetTreeCtrl().m_hWnd);
-    key(VK_F6, false);
+    CtrlKey(VK_F6, false);
     EXPECT_EQ(frame->GetActiveLogView(), views[0]) << "Ctrl+F6 from the tree did not switch the report";
     frame->GetTreeView()->GetTreeCtrl().SetFocus();
     Pump();
-    key(VK_F4, false);
+    CtrlKey(VK_F4, false);
     EXPECT_EQ(frame->GetActiveLogView(), views[1]) << "Ctrl+F4 from the tree did not close the active report";
 }
 
