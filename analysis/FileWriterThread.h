@@ -29,9 +29,10 @@ class CStdioFile;
 class CFileWriterThread {
 public:
     // Whole huge pages, so a new buffer costs one fault where the kernel has them; enough queued that
-    // the thread may lose its core for a while under load before the caller waits.
+    // the thread may lose its core for a while under load before the caller waits (four: eight queued
+    // gave no shorter pass on two busy cores, and 8 MiB more at the peak).
     static constexpr size_t kBufferSize = CChunkPool::kHugePage;
-    static constexpr size_t kQueued = 8;
+    static constexpr size_t kQueued = 4;
     static constexpr long long kStretch = 16ll << 20;
 
     // The file stays the caller's; nothing else may use it until Drain has returned or this is destroyed.

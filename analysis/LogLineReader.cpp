@@ -50,8 +50,8 @@ inline uint64_t MatchMask(const char* p, char c) {
 }
 }  // namespace
 
-// The blocks of read-ahead: a thread reads them into spare buffers and finds their line ends, a second
-// finds their marker hits, and the caller takes them in order. The caller hands a used buffer back as it
+// The blocks of read-ahead: a thread reads them into spare buffers and finds their line ends and marker
+// hits, and the caller takes them in order. The caller hands a used buffer back as it
 // takes the next, and wakes the reading thread only once several are spare, so most blocks cost no
 // system call.
 struct LogLineReader::ReadAhead {
@@ -95,10 +95,10 @@ struct LogLineReader::ReadAhead {
     static constexpr size_t kStride = (kAheadBlockSize + kSlack + 63) & ~size_t(63);
     CLargeBlock region;
     std::mutex mutex;
-    std::condition_variable wake;  // one for all three sides: each waits on its own condition
-    Queue spare, read, ready;
+    std::condition_variable wake;  // one for both sides: each waits on its own condition
+    Queue spare, ready;
     bool stop = false;
-    std::thread reader, scanner;
+    std::thread reader;
 };
 
 LogLineReader::LogLineReader(const BOOL* continueFlag) : m_continue(continueFlag) {}
@@ -253,7 +253,9 @@ void LogLineReader::StartReadAhead() {
         b->data.sharedSize = kAheadBlockSize + kSlack;
         ra.spare.blocks.push_back(std::move(b));
     }
-    // Without markers there is no scan: the reading thread hands its blocks to the caller at once.
+    // With markers, the reading thread also finds each block's hit lines right after its line ends,
+    // while its bytes are still in that core's cache (a scanning thread of its own, measured on two
+    // cores, cost as much CPU in all and one more hand-over a block).
     const bool scan = !m_markers.empty();
     ra.reader = std::thread([this, &ra, scan] {
         SetHelperThreadPolicy();
@@ -265,37 +267,16 @@ void LogLineReader::StartReadAhead() {
                 b->hits.clear();
                 b->hitMarkers.clear();
                 b->hitsFrom = SIZE_MAX;
-                // The line ends while the bytes are still in this core's cache.
                 if (ReadInto(m_fd, *b, kAheadBlockSize)) {
                     ComputeMasks(*b);
                     ComputeEnds(*b);
+                    // The block's first line is tested on its own: it began in an earlier block, or right
+                    // at the block's start.
+                    if (scan && b->ends.size() > 1)
+                        ComputeHits(*b, 1, b->ends[0] + 1);
                 }
             } catch (...) {  // no memory for the block: the caller learns of it
                 b->error = std::current_exception();
-            }
-            const bool end = b->last || b->failed || b->error;
-            ra.Put(scan ? ra.read : ra.ready, std::move(b));
-            if (end)
-                return;
-        }
-    });
-    if (!scan)
-        return;
-    ra.scanner = std::thread([this, &ra] {
-        SetHelperThreadPolicy();
-        for (;;) {
-            std::unique_ptr<Block> b = ra.Take(ra.read);
-            if (!b)
-                return;
-            // The block's first line is tested on its own: it began in an earlier block, or right at the
-            // block's start.
-            if (!b->failed && !b->error) {
-                try {
-                    if (b->ends.size() > 1)
-                        ComputeHits(*b, 1, b->ends[0] + 1);
-                } catch (...) {
-                    b->error = std::current_exception();
-                }
             }
             const bool end = b->last || b->failed || b->error;
             ra.Put(ra.ready, std::move(b));
@@ -314,8 +295,6 @@ void LogLineReader::StopReadAhead() {
     }
     m_ahead->wake.notify_all();
     m_ahead->reader.join();
-    if (m_ahead->scanner.joinable())
-        m_ahead->scanner.join();
     if (m_cur)
         m_cur->data.Own();  // its bytes stay readable once the region is gone
     LargeBlockCache::Give(std::move(m_ahead->region));
@@ -329,10 +308,16 @@ bool LogLineReader::AppendToLine(const char* data, size_t size) {
 }
 
 void LogLineReader::ComputeEnds(Block& b) {
-    b.ends.clear();
+    // Sized once, then written through a pointer: a push per line feed checked the room each time. Only
+    // what this block has more than the block before it in this buffer is cleared first.
+    size_t count = 0;
+    for (const uint64_t mask : b.masks)
+        count += (size_t)__builtin_popcountll(mask);
+    b.ends.resize(count);
+    uint32_t* out = b.ends.data();
     for (size_t w = 0; w < b.masks.size(); ++w)
         for (uint64_t mask = b.masks[w]; mask; mask &= mask - 1)
-            b.ends.push_back((uint32_t)((w << 6) + (size_t)__builtin_ctzll(mask)));
+            *out++ = (uint32_t)((w << 6) + (size_t)__builtin_ctzll(mask));
 }
 
 std::string_view LogLineReader::CarriedLine(bool whole) {
@@ -516,8 +501,8 @@ void LogLineReader::SetMarkers(std::vector<std::string> markers, bool classify) 
             continue;
         m_markerLast.push_back(std::min(m.size() - 1, kMaxMarkerReach));
         if (m_markers.size() < kVecMarkers) {
-            std::memset(m_firstVec[m_markers.size()], m[0], 16);
-            std::memset(m_lastVec[m_markers.size()], m[m_markerLast.back()], 16);
+            m_firstByte[m_markers.size()] = m[0];
+            m_lastByte[m_markers.size()] = m[m_markerLast.back()];
         }
         m_markerBits.push_back(i < 32 ? 1u << i : 0);
         m_markers.push_back(std::move(m));
@@ -546,21 +531,24 @@ BOOL LogLineReader::HoldsMarker(std::string_view text) const {
 }
 
 namespace {
+constexpr size_t kNpos = std::string_view::npos;
+
+// The candidates in [from, to) of base where some marker's first byte stands and its last byte stands
+// at the marker's distance, in order: `accept(at)` compares one in full and gives the position to go on
+// from (after `at`), or npos to stop. N markers, their bytes kept in registers.
 #if defined(__SSE2__)
-// The first candidate at or after `from` and before `to` where some marker's first byte stands and its
-// last byte stands at the marker's distance; `accept` compares it in full. N markers, their bytes kept
-// in registers, 32 bytes a round.
+// 32 bytes a round.
 template <size_t N, typename Accept>
-size_t ScanCandidates(const char* base, size_t from, size_t to, const char (*firstVec)[16],
-                      const char (*lastVec)[16], const size_t* lastOffsets, Accept accept) {
+void ScanSse2(const char* base, size_t from, size_t to, const char* firstBytes, const char* lastBytes,
+              const size_t* lastOffsets, Accept&& accept) {
     __m128i first[N], last[N];
     size_t off[N];
     for (size_t i = 0; i < N; ++i) {
-        first[i] = _mm_loadu_si128((const __m128i*)firstVec[i]);
-        last[i] = _mm_loadu_si128((const __m128i*)lastVec[i]);
+        first[i] = _mm_set1_epi8(firstBytes[i]);
+        last[i] = _mm_set1_epi8(lastBytes[i]);
         off[i] = lastOffsets[i];
     }
-    for (size_t p = from; p < to; p += 32) {
+    for (size_t p = from; p < to;) {
         const __m128i a = _mm_loadu_si128((const __m128i*)(base + p));
         const __m128i b = _mm_loadu_si128((const __m128i*)(base + p + 16));
         __m128i anyA = _mm_setzero_si128(), anyB = _mm_setzero_si128();
@@ -573,51 +561,148 @@ size_t ScanCandidates(const char* base, size_t from, size_t to, const char (*fir
                 _mm_or_si128(anyB, _mm_and_si128(_mm_cmpeq_epi8(b, first[i]), _mm_cmpeq_epi8(lb, last[i])));
         }
         uint32_t mask = (uint32_t)_mm_movemask_epi8(anyA) | ((uint32_t)_mm_movemask_epi8(anyB) << 16);
-        for (; mask; mask &= mask - 1) {
-            size_t at = p + (size_t)__builtin_ctz(mask);
-            if (at >= to)
-                return std::string_view::npos;
-            if (accept(at))
-                return at;
+        if (to - p < 32)
+            mask &= (1u << (to - p)) - 1;
+        size_t next = p + 32;
+        while (mask) {
+            const size_t go = accept(p + (size_t)__builtin_ctz(mask));
+            if (go == kNpos)
+                return;
+            if (go >= p + 32) {
+                next = go;
+                break;
+            }
+            mask &= ~0u << (go - p);
         }
+        p = next;
     }
-    return std::string_view::npos;
 }
 #endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 64 bytes a round, for processors with 32-byte vectors (chosen when the program runs).
+template <size_t N, typename Accept>
+__attribute__((target("avx2"))) void ScanAvx2(const char* base, size_t from, size_t to,
+                                               const char* firstBytes, const char* lastBytes,
+                                               const size_t* lastOffsets, Accept&& accept) {
+    __m256i first[N], last[N];
+    size_t off[N];
+    for (size_t i = 0; i < N; ++i) {
+        first[i] = _mm256_set1_epi8(firstBytes[i]);
+        last[i] = _mm256_set1_epi8(lastBytes[i]);
+        off[i] = lastOffsets[i];
+    }
+    for (size_t p = from; p < to;) {
+        const __m256i a = _mm256_loadu_si256((const __m256i*)(base + p));
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(base + p + 32));
+        __m256i anyA = _mm256_setzero_si256(), anyB = _mm256_setzero_si256();
+        for (size_t i = 0; i < N; ++i) {
+            const __m256i la = _mm256_loadu_si256((const __m256i*)(base + p + off[i]));
+            const __m256i lb = _mm256_loadu_si256((const __m256i*)(base + p + 32 + off[i]));
+            anyA = _mm256_or_si256(anyA,
+                                   _mm256_and_si256(_mm256_cmpeq_epi8(a, first[i]), _mm256_cmpeq_epi8(la, last[i])));
+            anyB = _mm256_or_si256(anyB,
+                                   _mm256_and_si256(_mm256_cmpeq_epi8(b, first[i]), _mm256_cmpeq_epi8(lb, last[i])));
+        }
+        uint64_t mask = (uint64_t)(uint32_t)_mm256_movemask_epi8(anyA) |
+                        ((uint64_t)(uint32_t)_mm256_movemask_epi8(anyB) << 32);
+        if (to - p < 64)
+            mask &= (1ull << (to - p)) - 1;
+        size_t next = p + 64;
+        while (mask) {
+            const size_t go = accept(p + (size_t)__builtin_ctzll(mask));
+            if (go == kNpos)
+                return;
+            if (go >= p + 64) {
+                next = go;
+                break;
+            }
+            mask &= ~0ull << (go - p);
+        }
+        p = next;
+    }
+}
+
+bool Avx2Supported() {
+    static const bool on = __builtin_cpu_supports("avx2");
+    return on;
+}
+#endif
+
+std::atomic<bool> g_wideScan{true};
 }  // namespace
 
-size_t LogLineReader::FindMarker(const char* base, size_t from, size_t to) const {
-    auto verify = [&](size_t at) {
-        for (const std::string& m : m_markers)
-            if (base[at] == m[0] && at + m.size() <= to && std::memcmp(base + at, m.data(), m.size()) == 0)
-                return true;
-        return false;
-    };
-#if defined(__SSE2__)
+bool LogLineReader::UseWideScan(bool on) {
+    return g_wideScan.exchange(on);
+}
+
+bool LogLineReader::MatchAt(const char* base, size_t at, size_t to, uint32_t& bits) const {
+    bool any = false;
+    for (size_t i = 0; i < m_markers.size(); ++i) {
+        const std::string& m = m_markers[i];
+        if (base[at] == m[0] && at + m.size() <= to && std::memcmp(base + at, m.data(), m.size()) == 0) {
+            bits |= m_markerBits[i];
+            any = true;
+        }
+    }
+    return any;
+}
+
+template <typename Accept>
+void LogLineReader::Scan(const char* base, size_t from, size_t to, Accept&& accept) const {
     const size_t* offsets = m_markerLast.data();
-    const char(*firstBytes)[16] = m_firstVec;
-    const char(*lastBytes)[16] = m_lastVec;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (Avx2Supported() && g_wideScan.load(std::memory_order_relaxed)) {
+        switch (m_markers.size()) {
+#define VELTRIN_SCAN_CASE(n)                                                                    \
+    case n:                                                                                     \
+        return ScanAvx2<n>(base, from, to, m_firstByte, m_lastByte, offsets, accept);
+            VELTRIN_SCAN_CASE(1)
+            VELTRIN_SCAN_CASE(2)
+            VELTRIN_SCAN_CASE(3)
+            VELTRIN_SCAN_CASE(4)
+            VELTRIN_SCAN_CASE(5)
+            VELTRIN_SCAN_CASE(6)
+#undef VELTRIN_SCAN_CASE
+            default:
+                break;
+        }
+    }
+#endif
+#if defined(__SSE2__)
     switch (m_markers.size()) {
-        case 1:
-            return ScanCandidates<1>(base, from, to, firstBytes, lastBytes, offsets, verify);
-        case 2:
-            return ScanCandidates<2>(base, from, to, firstBytes, lastBytes, offsets, verify);
-        case 3:
-            return ScanCandidates<3>(base, from, to, firstBytes, lastBytes, offsets, verify);
-        case 4:
-            return ScanCandidates<4>(base, from, to, firstBytes, lastBytes, offsets, verify);
-        case 5:
-            return ScanCandidates<5>(base, from, to, firstBytes, lastBytes, offsets, verify);
-        case 6:
-            return ScanCandidates<6>(base, from, to, firstBytes, lastBytes, offsets, verify);
+#define VELTRIN_SCAN_CASE(n)                                                                    \
+    case n:                                                                                     \
+        return ScanSse2<n>(base, from, to, m_firstByte, m_lastByte, offsets, accept);
+        VELTRIN_SCAN_CASE(1)
+        VELTRIN_SCAN_CASE(2)
+        VELTRIN_SCAN_CASE(3)
+        VELTRIN_SCAN_CASE(4)
+        VELTRIN_SCAN_CASE(5)
+        VELTRIN_SCAN_CASE(6)
+#undef VELTRIN_SCAN_CASE
         default:
             break;  // more than the registers hold: byte by byte below
     }
 #endif
-    for (size_t at = from; at < to; ++at)
-        if (verify(at))
-            return at;
-    return std::string_view::npos;
+    for (size_t at = from; at < to;) {
+        const size_t go = accept(at);
+        if (go == kNpos)
+            return;
+        at = go;
+    }
+}
+
+size_t LogLineReader::FindMarker(const char* base, size_t from, size_t to) const {
+    size_t found = kNpos;
+    Scan(base, from, to, [&](size_t at) {
+        uint32_t bits = 0;
+        if (!MatchAt(base, at, to, bits))
+            return at + 1;
+        found = at;
+        return kNpos;
+    });
+    return found;
 }
 
 size_t LogLineReader::LineEndAfter(const Block& b, size_t from, size_t at) {
@@ -633,23 +718,29 @@ void LogLineReader::ComputeHits(Block& b, size_t fromLine, size_t fromPos) const
     b.hits.clear();
     b.hitMarkers.clear();
     b.hitsFrom = fromLine;
+    if (fromLine >= b.ends.size())
+        return;
     const char* base = b.data.data();
-    for (size_t line = fromLine, pos = fromPos; line < b.ends.size();) {
-        const size_t hit = FindMarker(base, pos, b.ends.back());
-        if (hit == std::string_view::npos)
-            break;
-        const size_t start = line;
-        line = LineEndAfter(b, line, hit);
-        b.hits.push_back((uint32_t)line);
-        if (m_classify) {
-            const size_t lineStart = line == start ? pos : b.ends[line - 1] + 1;
-            // No marker starts before the hit in its line: each is looked for from there.
-            b.hitMarkers.push_back(
-                MarkersIn(std::string_view(base + lineStart, b.ends[line] - lineStart), hit - lineStart));
+    const size_t to = b.ends.back();
+    size_t line = fromLine;
+    size_t hitLine = SIZE_MAX;
+    // Classifying, the scan goes on through the rest of a hit line, so every marker of it is met: the
+    // line's bits are those of all its matches. Else the line is passed over after its first.
+    Scan(base, fromPos, to, [&](size_t at) {
+        uint32_t bits = 0;
+        if (!MatchAt(base, at, to, bits))
+            return at + 1;
+        line = LineEndAfter(b, line, at);
+        if (line != hitLine) {
+            hitLine = line;
+            b.hits.push_back((uint32_t)line);
+            if (m_classify)
+                b.hitMarkers.push_back(bits);
+        } else if (m_classify) {
+            b.hitMarkers.back() |= bits;
         }
-        pos = b.ends[line] + 1;
-        ++line;
-    }
+        return m_classify ? at + 1 : (size_t)b.ends[line] + 1;
+    });
 }
 
 size_t LogLineReader::NextHitIndex() {

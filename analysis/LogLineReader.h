@@ -43,7 +43,7 @@ public:
     // A flag of another thread's that stops the reader as the continue flag does (a worker's reader,
     // stopped by the view's thread even inside a line that spans many blocks).
     void SetStop(const std::atomic<bool>* stop) { m_stop = stop; }
-    // With read-ahead (set before Open), threads of the reader's own read the next blocks and find
+    // With read-ahead (set before Open), a thread of the reader's own reads the next blocks and finds
     // their line ends and marker hits while the caller works on the current one. What is delivered is
     // exactly what the reader delivers without it.
     void SetReadAhead(bool on) { m_readAhead = on; }
@@ -128,6 +128,9 @@ public:
     // feed ends a line whatever the form; "\n\r" also takes the carriage return after it.
     const char* GetTerminator() const { return m_term; }
     static const char* ChooseTerminator(const char* block, size_t size);
+    // Whether the marker scan may use 32-byte vectors where the processor has them (it does unless told
+    // otherwise); gives the setting before. What is found is the same either way.
+    static bool UseWideScan(bool on);
 
 private:
     // One read block and what is found in it.
@@ -205,12 +208,18 @@ private:
     // The first position in [from, to) of base where a marker starts and ends before `to`; npos when
     // none.
     size_t FindMarker(const char* base, size_t from, size_t to) const;
+    // TRUE when a marker starts at `at` and ends before `to`; each such marker's bit is added to bits.
+    bool MatchAt(const char* base, size_t at, size_t to, uint32_t& bits) const;
+    // Calls accept(at) for the places in [from, to) where a marker may start, in order, found a vector
+    // at a time; accept compares in full and gives the place to go on from (after at), or npos to stop.
+    template <typename Accept>
+    void Scan(const char* base, size_t from, size_t to, Accept&& accept) const;
     // The index in b.ends, from `from` on, of the first terminator after position `at`.
     static size_t LineEndAfter(const Block& b, size_t from, size_t at);
     // The scan of the current block from the caller's position: the next line index at or after
     // m_endIdx that holds a marker; ends.size() when none.
     size_t NextHitIndex();
-    // The threads of read-ahead, started once the first block is the current one.
+    // The thread of read-ahead, started once the first block is the current one.
     void StartReadAhead();
     void StopReadAhead();
 
@@ -245,10 +254,10 @@ private:
     // For each marker, the offset of the second byte the block scan compares (its last byte, within
     // the buffer's slack).
     std::vector<size_t> m_markerLast;
-    // The first and last compared byte of the first markers, each repeated across a vector register.
+    // The first and last compared byte of the first markers.
     static constexpr size_t kVecMarkers = 8;
-    char m_firstVec[kVecMarkers][16] = {};
-    char m_lastVec[kVecMarkers][16] = {};
+    char m_firstByte[kVecMarkers] = {};
+    char m_lastByte[kVecMarkers] = {};
 };
 
 // The number of lines of a text file as the reader delivers them; 0 when it is missing or unreadable.

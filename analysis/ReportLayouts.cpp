@@ -794,7 +794,8 @@ int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::
     return list.AddRow(item, cells, layout.count);
 }
 
-BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells) {
+BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells,
+                     bool lineFeedFree) {
     // Only the fields the line has are made: an array of them all, each cleared first, took a store of
     // 640 bytes for every row of a pass.
     alignas(CReportLog::Field) unsigned char room[sizeof(CReportLog::Field) * RowCells::kMax];
@@ -803,5 +804,5 @@ BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const st
     for (int c = 0; c < last; ++c)
         new (&fields[c]) CReportLog::Field(cells[c], layout.columns[c].logTail, layout.columns[c].logWidth);
     static_assert(std::is_trivially_destructible_v<CReportLog::Field>);
-    return report.AppendLine(std::span<const CReportLog::Field>(fields, (size_t)last), cells[last]);
+    return report.AppendLine(std::span<const CReportLog::Field>(fields, (size_t)last), cells[last], lineFeedFree);
 }

@@ -307,5 +307,7 @@ private:
 
 // Adds a text row of the cells at item; returns the row's index.
 int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::string_view* cells);
-// Appends the report log's line of the cells, laid out by the layout's widths and tails.
-BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells);
+// Appends the report log's line of the cells, laid out by the layout's widths and tails. lineFeedFree:
+// no cell holds a "\n" (a log line's cells: see CReportLog::AppendLine).
+BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells,
+                     bool lineFeedFree = false);

@@ -133,12 +133,12 @@ char* Put(char* to, std::string_view text) {
 }
 }  // namespace
 
-BOOL CReportLog::AppendLine(std::span<const Field> fields, std::string_view last) const {
+BOOL CReportLog::AppendLine(std::span<const Field> fields, std::string_view last, bool lineFeedFree) const {
     size_t size = last.size() + 1;
     for (const Field& f : fields)
         size += std::max(f.head.size() + f.tail.size(), f.width) + 2;
     // Blanks first, then each text over them: one fill for the line instead of one per field.
-    auto layOut = [&](char* p) {
+    auto layOut = [&](char* p, bool crlf) {
         std::memset(p, ' ', size - last.size() - 1);
         for (const Field& f : fields) {
             const size_t used = f.head.size() + f.tail.size();
@@ -146,15 +146,21 @@ BOOL CReportLog::AppendLine(std::span<const Field> fields, std::string_view last
             p += std::max(used, f.width) + 2;
         }
         p = Put(p, last);
+        if (crlf)
+            *p++ = '\r';
         *p++ = '\n';
         return p;
     };
     if (m_openFailed)
         return FALSE;
-    if (m_file)
-        return m_writer->Commit(layOut(m_writer->Claim(size, true))) ? TRUE : FALSE;
+    if (m_file) {
+        // As text mode writes it: with no other "\n" in the line, only its end becomes CR LF.
+        if (lineFeedFree)
+            return m_writer->Commit(layOut(m_writer->Claim(size + 1, false), true)) ? TRUE : FALSE;
+        return m_writer->Commit(layOut(m_writer->Claim(size, true), false)) ? TRUE : FALSE;
+    }
     std::string line(size, '\0');
-    layOut(line.data());
+    layOut(line.data(), false);
     return AppendText(line);
 }
 

@@ -62,7 +62,9 @@ public:
     // A line of such fields, then the last text as it is, then "\n": for passes that write a line per row,
     // where printf is slow. Into an open file the line is laid out once, in place in the writer's buffer.
     // As AppendText otherwise.
-    BOOL AppendLine(std::span<const Field> fields, std::string_view last) const;
+    // lineFeedFree: the caller knows no field holds a "\n" (cells cut from log lines and numbers): the line
+    // is then laid out with its CR LF in place, and the writer only writes it.
+    BOOL AppendLine(std::span<const Field> fields, std::string_view last, bool lineFeedFree = false) const;
     BOOL AppendLine(std::initializer_list<Field> fields, std::string_view last) const {
         return AppendLine(std::span<const Field>(fields.begin(), fields.size()), last);
     }

@@ -172,7 +172,10 @@ struct TimeState {
     // A SQL time line whose first "**** SQL " starts at p: the time text, the longest SQL time. True when
     // the time text is long. mayHoldXact: false when the line is known to hold no "TRANSACTION TIME".
     bool SqlTime(std::string_view line, size_t p, bool mayHoldXact = true) {
-        TestSeconds(line, p, mayHoldXact ? 0 : std::string_view::npos);
+        // The seconds form at p, else after the "**** SQL " there: none can start inside it.
+        if (!seconds && line.compare(p, sizeof kSqlSecondsMarker - 1, kSqlSecondsMarker) == 0)
+            seconds = true;
+        TestSeconds(line, p + sizeof kSqlMarker - 1, mayHoldXact ? 0 : std::string_view::npos);
         timeText.assign(TrimRightBlanks(From(line, p + (seconds ? kSqlSecOffset : kSqlMsOffset))));
         if (int32_t value = LeadingInt(timeText); value > longestSqlValue) {
             longestSql = timeText;
@@ -317,7 +320,8 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 item = AddTextRow(list, rows, kServerTaLayout, cells.Views());
             }
             list.SetItemBkColor(item, gxListModel::kEvenRowColor, true);
-            AppendReportRow(report, kServerTaLayout, cells.Views());
+            // The cells are the line's (which ends at its line feed), numbers and times.
+            AppendReportRow(report, kServerTaLayout, cells.Views(), true);
             ++rows;
         };
 

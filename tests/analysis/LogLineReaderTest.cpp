@@ -387,11 +387,17 @@ TEST(LogLineReader, HitLineScanDeliversWhatPerLineTestingDelivers) {
 
         for (const std::vector<std::string>& markers : markerSets) {
             const std::vector<NumberedLine> expected = PerLineHits(f.path(), markers);
-            SCOPED_TRACE(std::string(first) + " with " + std::to_string(markers.size()) + " markers");
             ASSERT_GT(expected.size(), 20u);
-            EXPECT_EQ(ScannedHits(f.path(), markers, false), expected);
-            EXPECT_EQ(ScannedHits(f.path(), markers, true), expected);  // blocks scanned ahead
-            EXPECT_EQ(ScannedHits(f.path(), markers, true, true), expected);
+            // With 32-byte vectors (where the processor has them) and 16-byte ones.
+            for (bool wide : {true, false}) {
+                SCOPED_TRACE(std::string(first) + " with " + std::to_string(markers.size()) + " markers" +
+                             (wide ? "" : ", narrow scan"));
+                const bool before = LogLineReader::UseWideScan(wide);
+                EXPECT_EQ(ScannedHits(f.path(), markers, false), expected);
+                EXPECT_EQ(ScannedHits(f.path(), markers, true), expected);  // blocks scanned ahead
+                EXPECT_EQ(ScannedHits(f.path(), markers, true, true), expected);
+                LogLineReader::UseWideScan(before);
+            }
         }
     }
 }

@@ -69,18 +69,27 @@ TEST(ReportLog, AppendLinePadsFieldsNeverCutsAndEndsInCrLf) {
         {"no fields", {}, "only", "only\r\n"},
         {"a line end inside a field", {{"a\nb", 4}}, "", "a\r\nb   \r\n"},
     };
-    for (bool open : {true, false}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (open ? ", held open" : ", opened per line"));
-            importtest::TempFolder dir;
-            const std::string path = dir / "r_TA.log";
-            CReportLog log(path.c_str());
-            if (open) {
-                ASSERT_TRUE(log.Open());
+    // A caller that knows its fields hold no line feed gets the same bytes, between text lines written
+    // before and after it.
+    for (bool lineFeedFree : {false, true}) {
+        for (bool open : {true, false}) {
+            for (const auto& c : cases) {
+                if (lineFeedFree && std::string(c.what) == "a line end inside a field")
+                    continue;
+                SCOPED_TRACE(std::string(c.what) + (open ? ", held open" : ", opened per line") +
+                             (lineFeedFree ? ", free of line feeds" : ""));
+                importtest::TempFolder dir;
+                const std::string path = dir / "r_TA.log";
+                CReportLog log(path.c_str());
+                if (open) {
+                    ASSERT_TRUE(log.Open());
+                }
+                EXPECT_TRUE(log.Append("head\n"));
+                EXPECT_TRUE(log.AppendLine(std::span<const CReportLog::Field>(c.fields), c.last, lineFeedFree));
+                EXPECT_TRUE(log.Append("tail\n"));
+                EXPECT_TRUE(log.Close());
+                EXPECT_EQ(ReadFile(path), "head\r\n" + c.written + "tail\r\n");
             }
-            EXPECT_TRUE(log.AppendLine(c.fields, c.last));
-            EXPECT_TRUE(log.Close());
-            EXPECT_EQ(ReadFile(path), c.written);
         }
     }
 }
