@@ -158,3 +158,40 @@ TEST(FileWriterThread, StretchesLeavingTheCacheKeepEveryByte) {
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
 }
+
+// The writer drained in the middle (as a report log's size is taken while it is written), the file
+// object writing its own line, then more of both: every byte in order, whatever block the drained end
+// fell in and however the next buffers lie against the file's blocks.
+TEST(FileWriterThread, WritesAfterADrainAndTheFileObjectsOwnLinesKeepTheirOrder) {
+    importtest::TempFolder dir;
+    const std::string path = dir / "drained.log";
+    std::string expected;
+    {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeText));
+        CFileWriterThread writer(file);
+        int row = 0;
+        auto addRows = [&](size_t bytes) {
+            for (const size_t until = expected.size() + bytes; expected.size() < until; ++row) {
+                const std::string line = "row " + std::to_string(row) + std::string((size_t)(row * 13) % 300, 'y');
+                if (row % 500 == 0) {  // a text now and then, its line end made CR LF by the writer
+                    ASSERT_TRUE(writer.Add(line + "\n"));
+                } else {
+                    ASSERT_TRUE(writer.AddRaw(line + "\r\n"));
+                }
+                expected += line + "\r\n";
+            }
+        };
+        addRows(3 * CFileWriterThread::kBufferSize + 777);
+        ASSERT_TRUE(writer.Drain());
+        file.WriteString("between\n");
+        expected += "between\r\n";
+        addRows(2 * CFileWriterThread::kBufferSize + 5);
+        ASSERT_TRUE(writer.Drain());
+        ASSERT_TRUE(writer.Add("last\n"));
+        expected += "last\r\n";
+    }
+    const std::string written = ReadFile(path);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
