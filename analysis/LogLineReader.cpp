@@ -51,9 +51,8 @@ inline uint64_t MatchMask(const char* p, char c) {
 }  // namespace
 
 // The blocks of read-ahead: a thread reads them into spare buffers and finds their line ends and marker
-// hits, and the caller takes them in order. The caller hands a used buffer back as it
-// takes the next, and wakes the reading thread only once several are spare, so most blocks cost no
-// system call.
+// hits, and the caller takes them in order. The caller hands a used buffer back as it takes the next,
+// and wakes the reading thread only once several are spare, so most blocks cost no system call.
 struct LogLineReader::ReadAhead {
     // 16 MiB ahead: under load a reading thread may lose its core for several time slices, and the
     // caller reads 2 MiB in a few milliseconds. It is woken to read 4 MiB at a time.
