@@ -314,28 +314,45 @@ int RowLayout::ColumnOf(ColumnRole role) const {
     return -1;
 }
 
-void RowLayout::AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const {
+size_t RowLayout::LineSize(const std::string_view* cells, size_t endSize) const {
     int last = count - 1;
     while (last > 0 && !columns[last].logged)
         --last;
-    // The line starts as blanks, written at once: the padding and the gaps need no copy of their own.
-    size_t size = end.size();
+    size_t size = endSize;
     for (int c = 0; c <= last; ++c)
         if (columns[c].logged)
             size += c < last ? std::max<size_t>(columns[c].logWidth, cells[c].size()) + columns[c].logGap
                              : cells[c].size();
-    const size_t at = out.size();
-    out.resize(at + size, ' ');
-    char* p = out.data() + at;
+    return size;
+}
+
+char* RowLayout::LayOutLine(char* p, const std::string_view* cells, std::string_view end) const {
+    int last = count - 1;
+    while (last > 0 && !columns[last].logged)
+        --last;
     for (int c = 0; c <= last; ++c) {
         if (!columns[c].logged)
             continue;
         const std::string_view cell = cells[c];
         if (!cell.empty())
             std::memcpy(p, cell.data(), cell.size());
-        p += c < last ? std::max<size_t>(columns[c].logWidth, cell.size()) + columns[c].logGap : cell.size();
+        p += cell.size();
+        if (c < last) {  // the padding and the gap
+            const size_t blanks = std::max<size_t>(columns[c].logWidth, cell.size()) - cell.size() +
+                                  columns[c].logGap;
+            std::memset(p, ' ', blanks);
+            p += blanks;
+        }
     }
-    std::memcpy(p, end.data(), end.size());
+    if (!end.empty())
+        std::memcpy(p, end.data(), end.size());
+    return p + end.size();
+}
+
+void RowLayout::AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const {
+    const size_t at = out.size();
+    out.resize(at + LineSize(cells, end.size()));
+    LayOutLine(out.data() + at, cells, end);
 }
 
 CString RowLayout::LogLine(const std::string_view* cells) const {

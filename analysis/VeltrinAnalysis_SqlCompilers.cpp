@@ -112,8 +112,8 @@ RawDashes ReadDashes(std::string_view raw, CExpandedLine& expander) {
 struct CVeltrinAnalysis::SqlRecordTexts {
     explicit SqlRecordTexts(const RowLayout& layout) : logLayout(layout) {}
     const RowLayout& logLayout;  // of the report log's lines
-    std::string line;
     SqlDetailCells cells;
+    CTextIndex<CSqlXact> statements;  // the statement set's records met in this compile
     CString number, upper, endRow;
     int32_t statementNumber = 0;
 };
@@ -299,6 +299,14 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         if (!(textMode ? writer->Add(text) : writer->AddRaw(text)))
             throw new CFileException(writer->Failure());
     };
+    // A statement's line, laid out in the writer's buffer (it ends in CR LF already).
+    auto writeLine = [&](const std::string_view* cells) {
+        if (!writer)
+            return;
+        char* at = writer->Claim(logLayout.LineSize(cells, 2), false);
+        if (!writer->Commit(logLayout.LayOutLine(at, cells, "\r\n")))
+            throw new CFileException(writer->Failure());
+    };
     // Everything written, then the file closed; a failed write gets the file-error message.
     auto closeReport = [&]() {
         if (!writer)
@@ -385,9 +393,8 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
                 break;
             if (step == SqlStep::Statement) {
                 ++m_series.sqlCount;
-                RecordSqlStatement(kind, st, shownName, texts);
-                if (!texts.line.empty())  // the line ends in CR LF already
-                    write(texts.line, false);
+                if (RecordSqlStatement(kind, st, shownName, texts))
+                    writeLine(texts.cells.Views(logLayout));
                 ++recorded;
             } else if (step != SqlStep::Pass) {
                 TraceF("%s: %s line %ld skipped: too few fields", spec.method,
@@ -428,10 +435,9 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     });
 }
 
-void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
+bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
                                           SqlRecordTexts& texts) {
     LPCTSTR text = st.statement.c_str();  // the record sets take it up to a NUL
-    texts.line.clear();
     // The statement's row record: the compile's report-log line is made from it by the layout's maker.
     SqlStatementRecord record;
     record.file = file.str();
@@ -448,12 +454,11 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
     switch (kind) {
         case SqlCompile::Top20:
         case SqlCompile::XactReport:
-            AddSqlXact(text, st.ms);
+            AddSqlXact(text, UpToNul(st.statement).size(), st.ms, texts.statements);
             AddTop20Sql(file, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow, st.startDate,
                         st.startTime, st.endTime, st.msText, text);
             texts.cells.Make(record);
-            texts.cells.AppendLogLine(texts.logLayout, texts.line);
-            break;
+            return true;
         case SqlCompile::XactImz:
             ++texts.statementNumber;
             texts.number.Format("%d", texts.statementNumber);
@@ -461,8 +466,7 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
                          st.startDate, st.startTime, st.endTime, st.msText, st.gap, text);
             record.record = texts.statementNumber;
             texts.cells.Make(record);
-            texts.cells.AppendLogLine(texts.logLayout, texts.line);
-            break;
+            return true;
         case SqlCompile::XactSqlSum:
             texts.upper = text;
             texts.upper.MakeUpper();
@@ -470,6 +474,7 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
             AccumulateSqlSum(texts.endRow, texts.upper, st.ms);
             break;
     }
+    return false;
 }
 
 LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {

@@ -65,6 +65,13 @@ public:
         update(*static_cast<RECORD*>(p));
         return TRUE;
     }
+    // The record under the key, for a caller that changes it in place many times (and calls NoteChanged);
+    // null when absent. Valid until the key is removed, replaced or the map cleared.
+    RECORD* Find(LPCTSTR key) {
+        CObject* p = nullptr;
+        return m_map.Lookup(key, p) ? static_cast<RECORD*>(p) : nullptr;
+    }
+    void NoteChanged() { ++m_generation; }
     BOOL Contains(LPCTSTR key) const {
         CObject* p = nullptr;
         return m_map.Lookup(key, p) && p;
