@@ -12,6 +12,7 @@ int CLineTokens::SplitOn(std::string_view line, char delimiter, int limit) {
     uint64_t before = 0;  // 1 when the byte before the block belongs to a token
     bool open = false;    // a token has started and not ended
     size_t start = 0;
+    int count = 0;
     for (size_t base = 0; base < n; base += 64) {
         const size_t valid = std::min<size_t>(64, n - base);
         const uint64_t inLine = valid == 64 ? ~0ull : (1ull << valid) - 1;
@@ -19,31 +20,38 @@ int CLineTokens::SplitOn(std::string_view line, char delimiter, int limit) {
         const uint64_t shifted = token << 1 | before;
         uint64_t starts = token & ~shifted;
         uint64_t ends = ~token & shifted & inLine;  // the byte after a token's last
-        for (;;) {
-            if (open) {
-                if (!ends)
-                    break;
-                m_start[m_count] = start;
-                m_length[m_count] = base + (size_t)__builtin_ctzll(ends) - start;
-                ends &= ends - 1;
-                open = false;
-                if (++m_count == limit)
-                    return m_count;
-            }
-            if (!starts)
+        if (open && ends) {  // the token that began in an earlier block
+            m_start[count] = start;
+            m_length[count] = base + (size_t)__builtin_ctzll(ends) - start;
+            ends &= ends - 1;
+            open = false;
+            if (++count == limit)
                 break;
-            start = base + (size_t)__builtin_ctzll(starts);
-            starts &= starts - 1;
-            open = true;
         }
+        // Starts and ends alternate: each start's end is the next end, unless the token runs on.
+        for (; !open && starts; starts &= starts - 1) {
+            start = base + (size_t)__builtin_ctzll(starts);
+            if (!ends) {
+                open = true;
+                break;
+            }
+            m_start[count] = start;
+            m_length[count] = base + (size_t)__builtin_ctzll(ends) - start;
+            ends &= ends - 1;
+            if (++count == limit)
+                break;
+        }
+        if (count == limit)
+            break;
         before = token >> 63;
     }
-    if (open) {  // a token that ends with the line
-        m_start[m_count] = start;
-        m_length[m_count] = n - start;
-        ++m_count;
+    if (open && count < limit) {  // a token that ends with the line
+        m_start[count] = start;
+        m_length[count] = n - start;
+        ++count;
     }
-    return m_count;
+    m_count = count;
+    return count;
 }
 
 // 64 bytes at a time: a mask of the token bytes, and the tokens' edges found from its bits.

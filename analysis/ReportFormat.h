@@ -19,7 +19,7 @@
 
 // Whether any of the n bytes at p is a NUL, a word or 16 bytes a step (overlapping at the end, so that
 // nothing outside them is read).
-inline bool HoldsNul(const char* p, size_t n) {
+[[gnu::always_inline]] inline bool HoldsNul(const char* p, size_t n) {
     auto word = [](const char* at, auto zero) {
         decltype(zero) w;
         std::memcpy(&w, at, sizeof w);
@@ -49,7 +49,7 @@ inline bool HoldsNul(const char* p, size_t n) {
 }
 
 // A text as a C string reads it, and as "%s" takes it: up to its first NUL byte.
-inline std::string_view UpToNul(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view UpToNul(std::string_view text) {
     if (!HoldsNul(text.data(), text.size()))  // nearly every text
         return text;
     const void* nul = std::memchr(text.data(), 0, text.size());

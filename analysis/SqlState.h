@@ -89,7 +89,10 @@ private:
     void Bind(long lineNumber) { bindRow = lineNumber; }
     bool Start(long lineNumber);
     SqlStep End(long lineNumber, bool seconds);
+    // Appends an expanded text, up to the statement's limit (the first line without its leading blanks).
     void Append(std::string_view text);
+    // The same for a raw line, expanded onto the statement's end.
+    void AppendExpanded(std::string_view raw);
     void Clear();
     // The line with its tabs expanded, made once and only when its text is used.
     std::string_view Line() {

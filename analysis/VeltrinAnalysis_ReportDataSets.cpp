@@ -279,10 +279,19 @@ void CVeltrinAnalysis::AddSqlXact(LPCTSTR statement, size_t length, int32_t ms, 
         m_aSqlXact.NoteChanged();
         return;
     }
-    CountMs<CSqlXact>(m_aSqlXact, statement, ms);
-    // Indexed under the record's own copy of the text, which lives as long as the record.
     CSqlXact* rec = m_aSqlXact.Find(statement);
-    if (rec && rec->m_csStatement.str() == text)
+    if (rec) {  // met in an earlier log of the run
+        CountMsInto(*rec, ms);
+        m_aSqlXact.NoteChanged();
+    } else {  // as CountMs makes a new record, without a copy of it
+        CSqlXact fresh;
+        fresh.m_csStatement = CString(text);
+        fresh.m_nTotalMs = fresh.m_nMinMs = fresh.m_nMaxMs = ms;
+        fresh.m_nCount = 1;
+        rec = m_aSqlXact.Insert(statement, std::move(fresh));
+    }
+    // Indexed under the record's own copy of the text, which lives as long as the record.
+    if (rec->m_csStatement.str() == text)
         index.Add(rec->m_csStatement.str(), hash, rec);
 }
 

@@ -21,6 +21,7 @@
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "core/TextHelpers.h"
 #include "platform/base/File.h"
 #include "platform/base/JoinPath.h"
 
@@ -84,7 +85,7 @@ SqlStep SqlState::ReadTagged(std::string_view raw, long lineNumber, const SqlDas
     m_expandedMade = false;
     if (collecting) {
         if (!dashes)
-            Append(Line());
+            AppendExpanded(raw);
         else if (m_oneTransaction && statement.empty())
             Append(Line());  // a leading comment line belongs to the statement
         else
@@ -158,6 +159,20 @@ SqlStep SqlState::End(long lineNumber, bool seconds) {
             CVeltrinAnalysis::ElapsedMs(startDate + ' ' + startTime, endDate + ' ' + endTime));
     ms = CVeltrinAnalysis::MsFromText(msText);
     return SqlStep::Statement;
+}
+
+void SqlState::AppendExpanded(std::string_view raw) {
+    const size_t at = statement.size();
+    if (raw.size() > kMaxStatement - std::min(kMaxStatement, at)) {  // a line that may not fit: cut as Append cuts
+        Append(Line());
+        return;
+    }
+    // Expanded straight onto the statement; a first line then loses its leading blanks.
+    AppendExpandedTabs(raw, statement);
+    if (at == 0)
+        statement.erase(0, std::min(statement.size(), statement.find_first_not_of(' ')));
+    if (statement.size() > kMaxStatement)
+        statement.resize(kMaxStatement);
 }
 
 void SqlState::Append(std::string_view text) {

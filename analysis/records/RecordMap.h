@@ -3,6 +3,8 @@
 // iteration follows insertion order.
 #pragma once
 
+#include <utility>
+
 #include "platform/base/Collections.h"
 
 template <class RECORD>
@@ -43,6 +45,15 @@ public:
         delete slot;
         slot = copy;
         return TRUE;
+    }
+    // Stores rec (moved in) under a key that is absent, and gives the stored record (as Find does).
+    RECORD* Insert(LPCTSTR key, RECORD&& rec) {
+        ++m_generation;
+        RECORD* stored = new RECORD(std::move(rec));
+        CObject*& slot = m_map[key];
+        delete slot;
+        slot = stored;
+        return stored;
     }
     BOOL Remove(LPCTSTR key) {
         CObject* p = nullptr;
