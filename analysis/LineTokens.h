@@ -23,7 +23,8 @@ public:
     size_t EndOf(int i) const { return (i >= 0 && i < m_count) ? m_start[i] + m_length[i] : m_line.size(); }
 
 private:
-    int SplitOn(std::string_view line, char delimiter, int limit);
+    template <size_t kCount>
+    int SplitBy(std::string_view line, std::string_view delimiters, int limit);
 
     std::string_view m_line;
     int m_count = 0;
