@@ -23,7 +23,8 @@ int CLineTokens::SplitBy(std::string_view line, std::string_view delimiters, int
         const uint64_t shifted = token << 1 | before;
         uint64_t starts = token & ~shifted;
         uint64_t ends = ~token & shifted & inLine;  // the byte after a token's last
-        if (open && ends) {  // the token that began in an earlier block
+        // The token that began in an earlier block ends first.
+        if (open && ends) {
             m_start[count] = start;
             m_length[count] = base + (size_t)__builtin_ctzll(ends) - start;
             ends &= ends - 1;

@@ -16,7 +16,7 @@ public:
     int Count() const { return m_count; }
     std::string_view operator[](int i) const {
         return (i >= 0 && i < m_count) ? std::string_view(m_line.data() + m_start[i], m_length[i])
-                                        : std::string_view();
+                                       : std::string_view();
     }
     CString Text(int i) const { return CString((*this)[i]); }
     // Offset of the first character after token i (the line's length when it does not exist).

@@ -123,7 +123,8 @@ inline bool BeginsWith(const char* p, size_t size, const char (&tag)[N]) {
 // Bit i set for each byte i of the 16 at p that is a '-'.
 inline uint32_t DashBits16(const char* p) {
 #if defined(__SSE2__)
-    return (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), _mm_set1_epi8('-')));
+    return (uint32_t)_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), _mm_set1_epi8('-')));
 #else
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i)

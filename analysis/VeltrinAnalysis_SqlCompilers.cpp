@@ -53,7 +53,8 @@ SqlDashes FindSqlDashTags(std::string_view line) {
     for (size_t at = FindText(line, "-- "); at != std::string_view::npos;
          at = FindText(line, "-- ", at + 1)) {
         const std::string_view tail = line.substr(at + 3);
-        bits |= (tail.starts_with("Bind") ? SqlDashes::kBind : 0) | (tail.starts_with("START:") ? SqlDashes::kStart : 0) |
+        bits |= (tail.starts_with("Bind") ? SqlDashes::kBind : 0) |
+                (tail.starts_with("START:") ? SqlDashes::kStart : 0) |
                 (tail.starts_with("END:") ? SqlDashes::kEnd : 0);
     }
     return {bits};
@@ -163,7 +164,8 @@ SqlStep SqlState::End(long lineNumber, bool seconds) {
 
 void SqlState::AppendExpanded(std::string_view raw) {
     const size_t at = statement.size();
-    if (raw.size() > kMaxStatement - std::min(kMaxStatement, at)) {  // a line that may not fit: cut as Append cuts
+    // A line that may not fit is cut as Append cuts it.
+    if (raw.size() > kMaxStatement - std::min(kMaxStatement, at)) {
         Append(Line());
         return;
     }

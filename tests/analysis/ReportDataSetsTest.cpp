@@ -97,9 +97,8 @@ TEST_F(ReportDataSets, NumericCounting) {
 TEST_F(ReportDataSets, StatementsFoundThroughTheIndexCountAsWithout) {
     const std::vector<std::pair<std::string, int>> earlier = {{"SELECT B", 7}, {"SELECT A", 3}};
     const std::vector<std::pair<std::string, int>> seen = {
-        {"SELECT A", 5},          {"SELECT B", -2},  {"SELECT A", INT32_MAX}, {"", 1},
-        {"SELECT A ", 9},         {"SELECT A", 4},   {std::string(300, 'x'), 2},
-        {std::string(300, 'x'), 8}, {"", 0},       {"SELECT C", 6},
+        {"SELECT A", 5}, {"SELECT B", -2},           {"SELECT A", INT32_MAX},    {"", 1}, {"SELECT A ", 9},
+        {"SELECT A", 4}, {std::string(300, 'x'), 2}, {std::string(300, 'x'), 8}, {"", 0}, {"SELECT C", 6},
     };
     CVeltrinAnalysis plain(&host_);
     CTextIndex<CSqlXact> index;
@@ -114,8 +113,8 @@ TEST_F(ReportDataSets, StatementsFoundThroughTheIndexCountAsWithout) {
     auto records = [](const CVeltrinAnalysis& v) {
         std::vector<std::string> out;
         v.m_aSqlXact.ForEach([&](const CString& key, const CSqlXact& r) {
-            out.push_back(FormatString("%s|%s|%d|%d|%d|%d", (LPCTSTR)key, (LPCTSTR)r.m_csStatement, r.m_nCount,
-                                       r.m_nTotalMs, r.m_nMinMs, r.m_nMaxMs));
+            out.push_back(FormatString("%s|%s|%d|%d|%d|%d", (LPCTSTR)key, (LPCTSTR)r.m_csStatement,
+                                       r.m_nCount, r.m_nTotalMs, r.m_nMinMs, r.m_nMaxMs));
         });
         return out;
     };

@@ -192,8 +192,9 @@ TEST(SqlState, AStatementIsClearedAfterItsEndAndNeverGrowsPastItsLimit) {
 // past either end is an address-sanitizer error).
 TEST(SqlState, TheDashScanReadsWhatTheExpandedLineSays) {
     std::mt19937 rng(29);
-    const char* const pieces[] = {"-", "--", "-- ", "Bind", "START:", "END:", "-- Bind", "-- START:",
-                                  "-- END:", "\t", " ", "x", "\x01", "\x80", "--\tBind", "---", "STAR"};
+    const char* const pieces[] = {"-",       "--",        "-- ",      "Bind", "START:", "END:",
+                                  "-- Bind", "-- START:", "-- END:",  "\t",   " ",      "x",
+                                  "\x01",    "\x80",      "--\tBind", "---",  "STAR"};
     CExpandedLine expander;
     for (int round = 0; round < 6000; ++round) {
         std::string line;
