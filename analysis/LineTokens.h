@@ -15,13 +15,17 @@ public:
     int Split(std::string_view line, std::string_view delimiters, int limit = kMaxTokens);
     int Count() const { return m_count; }
     std::string_view operator[](int i) const {
-        return (i >= 0 && i < m_count) ? m_line.substr(m_start[i], m_length[i]) : std::string_view();
+        return (i >= 0 && i < m_count) ? std::string_view(m_line.data() + m_start[i], m_length[i])
+                                       : std::string_view();
     }
     CString Text(int i) const { return CString((*this)[i]); }
     // Offset of the first character after token i (the line's length when it does not exist).
     size_t EndOf(int i) const { return (i >= 0 && i < m_count) ? m_start[i] + m_length[i] : m_line.size(); }
 
 private:
+    template <size_t kCount>
+    int SplitBy(std::string_view line, std::string_view delimiters, int limit);
+
     std::string_view m_line;
     int m_count = 0;
     size_t m_start[kMaxTokens] = {};

@@ -185,7 +185,7 @@ private:
     static void ComputeEnds(Block& b);
     // The line whose bytes run from `start` up to the line feed at `lf` of the current block, without
     // its line end.
-    std::string_view LineIn(const char* base, size_t start, size_t lf) const {
+    [[gnu::always_inline]] std::string_view LineIn(const char* base, size_t start, size_t lf) const {
         size_t end = lf;
         while (end > start && base[end - 1] == '\r')
             --end;

@@ -63,7 +63,9 @@ public:
     BOOL OpenLog();
     // The next line; FALSE at the end, on Cancel, or on a read failure. With markers set, only the lines
     // that hold one, and the lines at which Step reports progress.
-    BOOL NextLine(std::string_view& line) { return m_reader.NextHitLine(line, m_nextStep); }
+    [[gnu::always_inline]] BOOL NextLine(std::string_view& line) {
+        return m_reader.NextHitLine(line, m_nextStep);
+    }
     // The texts without which a line does nothing in the pass (set before Open): NextLine passes the
     // other lines over, found by one scan per read block. Step must then be called after every line.
     // With `classify`, LineMarkers gives the markers each delivered line holds (bit i: the i-th).

@@ -10,20 +10,50 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/DecimalText.h"
 #include "platform/base/String.h"
 
-// A text as a C string reads it, and as "%s" takes it: up to its first NUL byte.
-inline std::string_view UpToNul(std::string_view text) {
-    if (text.size() <= 16) {  // most texts: a call of memchr costs more than their bytes
-        for (size_t k = 0; k < text.size(); ++k)
-            if (text[k] == '\0')
-                return text.substr(0, k);
-        return text;
+// Whether any of the n bytes at p is a NUL, a word or 16 bytes a step (overlapping at the end, so that
+// nothing outside them is read).
+[[gnu::always_inline]] inline bool HoldsNul(const char* p, size_t n) {
+    auto word = [](const char* at, auto zero) {
+        decltype(zero) w;
+        std::memcpy(&w, at, sizeof w);
+        constexpr decltype(zero) ones = (decltype(zero))0x0101010101010101ull;
+        return ((w - ones) & ~w & (ones << 7)) != 0;  // a zero byte anywhere, exactly
+    };
+    if (n >= 16) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        size_t i = 0;
+        for (; i + 16 < n; i += 16)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(p + i)), zero)))
+                return true;
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(p + n - 16)), zero)) != 0;
+#else
+        return std::memchr(p, 0, n) != nullptr;
+#endif
     }
+    if (n >= 8)
+        return word(p, uint64_t()) || word(p + n - 8, uint64_t());
+    if (n >= 4)
+        return word(p, uint32_t()) || word(p + n - 4, uint32_t());
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] == '\0')
+            return true;
+    return false;
+}
+
+// A text as a C string reads it, and as "%s" takes it: up to its first NUL byte.
+[[gnu::always_inline]] inline std::string_view UpToNul(std::string_view text) {
+    if (!HoldsNul(text.data(), text.size()))  // nearly every text
+        return text;
     const void* nul = std::memchr(text.data(), 0, text.size());
-    return nul ? text.substr(0, (size_t)((const char*)nul - text.data())) : text;
+    return text.substr(0, (size_t)((const char*)nul - text.data()));
 }
 
 // A report-line format parsed once: literal runs and fields, so that a line is built by one resize and

@@ -314,28 +314,63 @@ int RowLayout::ColumnOf(ColumnRole role) const {
     return -1;
 }
 
-void RowLayout::AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const {
+size_t RowLayout::LineSize(const std::string_view* cells, size_t endSize) const {
     int last = count - 1;
     while (last > 0 && !columns[last].logged)
         --last;
-    // The line starts as blanks, written at once: the padding and the gaps need no copy of their own.
-    size_t size = end.size();
+    size_t size = endSize;
     for (int c = 0; c <= last; ++c)
         if (columns[c].logged)
             size += c < last ? std::max<size_t>(columns[c].logWidth, cells[c].size()) + columns[c].logGap
                              : cells[c].size();
-    const size_t at = out.size();
-    out.resize(at + size, ' ');
-    char* p = out.data() + at;
+    return size;
+}
+
+namespace {
+// Copies n bytes: a short text (most cells) in two overlapping words, without a call.
+inline void CopyCell(char* to, const char* from, size_t n) {
+    auto copy = [&](auto word) {
+        decltype(word) a, b;
+        std::memcpy(&a, from, sizeof a);
+        std::memcpy(&b, from + n - sizeof b, sizeof b);
+        std::memcpy(to, &a, sizeof a);
+        std::memcpy(to + n - sizeof b, &b, sizeof b);
+    };
+    if (n >= 8 && n <= 16)
+        copy(uint64_t());
+    else if (n >= 4 && n < 8)
+        copy(uint32_t());
+    else if (n > 0 && n < 4)
+        for (size_t k = 0; k < n; ++k)
+            to[k] = from[k];
+    else if (n > 16)
+        std::memcpy(to, from, n);
+}
+}  // namespace
+
+char* RowLayout::LayOutLine(char* p, size_t size, const std::string_view* cells, std::string_view end) const {
+    int last = count - 1;
+    while (last > 0 && !columns[last].logged)
+        --last;
+    // The line starts as blanks, written at once: the padding and the gaps need no copy of their own.
+    std::memset(p, ' ', size - end.size());
+    char* at = p;
     for (int c = 0; c <= last; ++c) {
         if (!columns[c].logged)
             continue;
         const std::string_view cell = cells[c];
-        if (!cell.empty())
-            std::memcpy(p, cell.data(), cell.size());
-        p += c < last ? std::max<size_t>(columns[c].logWidth, cell.size()) + columns[c].logGap : cell.size();
+        CopyCell(at, cell.data(), cell.size());
+        at += c < last ? std::max<size_t>(columns[c].logWidth, cell.size()) + columns[c].logGap : cell.size();
     }
-    std::memcpy(p, end.data(), end.size());
+    CopyCell(at, end.data(), end.size());
+    return at + end.size();
+}
+
+void RowLayout::AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const {
+    const size_t at = out.size();
+    const size_t size = LineSize(cells, end.size());
+    out.resize(at + size);
+    LayOutLine(out.data() + at, size, cells, end);
 }
 
 CString RowLayout::LogLine(const std::string_view* cells) const {

@@ -82,6 +82,10 @@ struct RowLayout {
     CString LogLine(const std::string_view* cells) const;
     // Appends that line, ending in `end` (a compile writes "\r\n", the bytes a text-mode file holds).
     void AppendLine(std::string& out, const std::string_view* cells, std::string_view end) const;
+    // The size of that line, and the line laid out at p in exactly that many bytes (`size`, as LineSize
+    // gave it), for a caller that writes it straight into a buffer; returns its end.
+    size_t LineSize(const std::string_view* cells, size_t endSize) const;
+    char* LayOutLine(char* p, size_t size, const std::string_view* cells, std::string_view end) const;
     // The report log's header line of the layout: each heading laid out as its cells are.
     CString HeaderLine() const;
 };

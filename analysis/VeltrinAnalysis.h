@@ -11,6 +11,7 @@
 #include "analysis/ElapsedTimeLookup.h"
 #include "analysis/ReportKind.h"
 #include "analysis/ReportSeries.h"
+#include "analysis/TextIndex.h"
 #include "core/RequestStrings.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
@@ -265,6 +266,10 @@ public:
     void AddClientTransaction(LPCTSTR machine, LPCTSTR clientType, LPCTSTR elapsed);
     void AddClientXact(LPCTSTR machine, LPCTSTR clientType, LPCTSTR transaction, LPCTSTR elapsed);
     void AddSqlXact(LPCTSTR statement, int32_t ms);
+    // The same for a compile that counts millions of statements: a statement met before in this compile
+    // is found through `index` by a cheap hash of its `length` bytes. The index is valid while only this
+    // adds to the set.
+    void AddSqlXact(LPCTSTR statement, size_t length, int32_t ms, CTextIndex<CSqlXact>& index);
     void AccumulateSqlSum(LPCTSTR key, LPCTSTR statement, int32_t ms);
     void AddSqlSum(LPCTSTR key, LPCTSTR statement, int32_t count, int32_t total, int32_t minMs,
                    int32_t maxMs);
@@ -396,9 +401,9 @@ private:
     enum class SqlCompile { Top20, XactReport, XactImz, XactSqlSum };
     LRESULT CompileQServerSql(SqlCompile kind);
     struct SqlRecordTexts;
-    // Records the statement the state has just ended in the compile's record sets, and its report line
-    // (if the compile writes one) in texts.line.
-    void RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file, SqlRecordTexts& texts);
+    // Records the statement the state has just ended in the compile's record sets and, when the compile
+    // writes a report line for it, makes the line's cells in texts.cells (then true).
+    bool RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file, SqlRecordTexts& texts);
     // ---- Report data sets ----
     // The smallest elapsed milliseconds of a full top-20 set as last found, valid while the set's
     // generation is the one noted: most observations of a long log are dropped without a walk.

@@ -60,17 +60,20 @@ void CountElapsed(MAP& map, LPCTSTR key, LPCTSTR elapsed, INIT init) {
     }
 }
 
-// The numeric counting rule of the two statement sets.
+// The numeric counting rule of the two statement sets: one more observation of a record's statement.
+template <class RECORD>
+void CountMsInto(RECORD& rec, int32_t ms) {
+    rec.m_nTotalMs = SaturatingAdd(rec.m_nTotalMs, ms);
+    rec.m_nCount = SaturatingAdd(rec.m_nCount, 1);
+    if (ms < rec.m_nMinMs)
+        rec.m_nMinMs = ms;
+    else if (ms > rec.m_nMaxMs)
+        rec.m_nMaxMs = ms;
+}
+
 template <class RECORD, class MAP>
 void CountMs(MAP& map, LPCTSTR statement, int32_t ms) {
-    const bool found = map.Update(statement, [&](RECORD& rec) {
-        rec.m_nTotalMs = SaturatingAdd(rec.m_nTotalMs, ms);
-        rec.m_nCount = SaturatingAdd(rec.m_nCount, 1);
-        if (ms < rec.m_nMinMs)
-            rec.m_nMinMs = ms;
-        else if (ms > rec.m_nMaxMs)
-            rec.m_nMaxMs = ms;
-    });
+    const bool found = map.Update(statement, [&](RECORD& rec) { CountMsInto(rec, ms); });
     if (!found) {
         RECORD rec;
         rec.m_csStatement = statement;
@@ -266,6 +269,30 @@ void CVeltrinAnalysis::AddClientXact(LPCTSTR machine, LPCTSTR clientType, LPCTST
 
 void CVeltrinAnalysis::AddSqlXact(LPCTSTR statement, int32_t ms) {
     CountMs<CSqlXact>(m_aSqlXact, statement, ms);
+}
+
+void CVeltrinAnalysis::AddSqlXact(LPCTSTR statement, size_t length, int32_t ms, CTextIndex<CSqlXact>& index) {
+    const std::string_view text(statement, length);
+    const uint64_t hash = TextHash(text);
+    if (CSqlXact* rec = index.Find(text, hash)) {
+        CountMsInto(*rec, ms);
+        m_aSqlXact.NoteChanged();
+        return;
+    }
+    CSqlXact* rec = m_aSqlXact.Find(statement);
+    if (rec) {  // met in an earlier log of the run
+        CountMsInto(*rec, ms);
+        m_aSqlXact.NoteChanged();
+    } else {  // as CountMs makes a new record, without a copy of it
+        CSqlXact fresh;
+        fresh.m_csStatement = CString(text);
+        fresh.m_nTotalMs = fresh.m_nMinMs = fresh.m_nMaxMs = ms;
+        fresh.m_nCount = 1;
+        rec = m_aSqlXact.Insert(statement, std::move(fresh));
+    }
+    // Indexed under the record's own copy of the text, which lives as long as the record.
+    if (rec->m_csStatement.str() == text)
+        index.Add(rec->m_csStatement.str(), hash, rec);
 }
 
 void CVeltrinAnalysis::AccumulateSqlSum(LPCTSTR, LPCTSTR statement, int32_t ms) {

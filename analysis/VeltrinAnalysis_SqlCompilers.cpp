@@ -21,6 +21,7 @@
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "core/TextHelpers.h"
 #include "platform/base/File.h"
 #include "platform/base/JoinPath.h"
 
@@ -37,15 +38,6 @@ std::string_view TrimBlanks(std::string_view s) {
     size_t e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
 }
-// The statement tags that follow a "-- " somewhere in a line, from one pass over its "-- " rather than
-// one search of the line per tag.
-struct DashTags {
-    bool bind = false;   // "-- Bind"
-    bool start = false;  // "-- START:"
-    bool end = false;    // "-- END:"
-    bool Any() const { return bind || start || end; }
-};
-
 // The milliseconds of an END line's time in seconds ("0.002"), as a whole-number text; a text that
 // is no number reads 0.
 CString SecondsAsMsText(const CString& seconds) {
@@ -54,86 +46,39 @@ CString SecondsAsMsText(const CString& seconds) {
     return CVeltrinAnalysis::FormatMsText(std::isfinite(value) && value > 0 ? std::round(value * 1000) : 0);
 }
 
-DashTags FindDashTags(std::string_view line) {
-    DashTags tags;
+}  // namespace
+
+SqlDashes FindSqlDashTags(std::string_view line) {
+    uint8_t bits = SqlDashes::kAny;
     for (size_t at = FindText(line, "-- "); at != std::string_view::npos;
          at = FindText(line, "-- ", at + 1)) {
         const std::string_view tail = line.substr(at + 3);
-        tags.bind = tags.bind || tail.starts_with("Bind");
-        tags.start = tags.start || tail.starts_with("START:");
-        tags.end = tags.end || tail.starts_with("END:");
+        bits |= (tail.starts_with("Bind") ? SqlDashes::kBind : 0) |
+                (tail.starts_with("START:") ? SqlDashes::kStart : 0) |
+                (tail.starts_with("END:") ? SqlDashes::kEnd : 0);
     }
-    return tags;
+    return {bits};
 }
-
-// Whether the `size` bytes at p begin with the tag: a compare of a known length, done in place (a
-// string_view's starts_with is a call per tag on nearly every line of a log).
-template <size_t N>
-inline bool BeginsWith(const char* p, size_t size, const char (&tag)[N]) {
-    return size >= N - 1 && std::memcmp(p, tag, N - 1) == 0;
-}
-
-// What the "--" of a raw line say, as they would on its expanded line: "--" survives the expansion
-// unchanged, and a printable byte is the same byte once expanded, so a "--", a blank and a tag word on the
-// raw line are that tag on the expanded line, and a "--" followed by another printable byte is none. Only
-// a "--" followed by a tab or control byte (which becomes blanks) leaves the expanded line to decide.
-struct RawDashes {
-    bool any = false;  // a "--" anywhere
-    DashTags tags;
-};
-RawDashes ReadDashes(std::string_view raw, CExpandedLine& expander) {
-    bool any = false, bind = false, start = false, end = false, expand = false;
-    const char* const bytes = raw.data();  // taken apart, so that the line stays in registers
-    const size_t size = raw.size();
-    ForEachPair(raw, '-', '-', [&](size_t at) {
-        any = true;
-        if (at + 2 >= size)
-            return false;
-        const unsigned char after = (unsigned char)bytes[at + 2];
-        if (after == ' ') {
-            const char* const tail = bytes + at + 3;
-            const size_t left = size - at - 3;
-            bind = bind || BeginsWith(tail, left, "Bind");
-            start = start || BeginsWith(tail, left, "START:");
-            end = end || BeginsWith(tail, left, "END:");
-        } else if (after < 32 || after > 126) {
-            expand = true;
-            return false;
-        }
-        return true;
-    });
-    if (expand)
-        return {true, FindDashTags(expander.Expand(raw))};
-    return {any, {bind, start, end}};
-}
-}  // namespace
 
 // The texts a statement's record is built in, kept from one statement to the next.
 struct CVeltrinAnalysis::SqlRecordTexts {
     explicit SqlRecordTexts(const RowLayout& layout) : logLayout(layout) {}
     const RowLayout& logLayout;  // of the report log's lines
-    std::string line;
     SqlDetailCells cells;
+    CTextIndex<CSqlXact> statements;  // the statement set's records met in this compile
     CString number, upper, endRow;
     int32_t statementNumber = 0;
 };
 
-SqlStep SqlState::Read(std::string_view raw, long lineNumber) {
-    if (m_ended)
-        Clear();
-    if (lineNumber < m_startLine)
-        return SqlStep::Pass;
-    // "--" survives the expansion unchanged, so most lines are settled on their raw bytes. A statement
-    // at its longest takes nothing more, so it needs no expanded line either.
-    const RawDashes read = ReadDashes(raw, m_expander);
-    const bool dashes = read.any;
-    const DashTags& tags = read.tags;
+SqlStep SqlState::ReadTagged(std::string_view raw, long lineNumber, const SqlDashes& tags) {
+    // A statement at its longest takes nothing more, so it needs no expanded line either.
+    const bool dashes = tags.any();
     const bool appending = collecting && statement.size() < kMaxStatement;
     if (!appending && !dashes && !(m_oneTransaction && CExpandedLine::MayHoldBarWord(raw, "End")))
         return SqlStep::Pass;
     // Most "--" lines are neither a tag nor part of a statement: over a whole log they only end the
     // statement being collected.
-    if (dashes && !m_oneTransaction && !tags.Any()) {
+    if (dashes && !m_oneTransaction && !tags.Tagged()) {
         collecting = false;
         return SqlStep::Pass;
     }
@@ -141,7 +86,7 @@ SqlStep SqlState::Read(std::string_view raw, long lineNumber) {
     m_expandedMade = false;
     if (collecting) {
         if (!dashes)
-            Append(Line());
+            AppendExpanded(raw);
         else if (m_oneTransaction && statement.empty())
             Append(Line());  // a leading comment line belongs to the statement
         else
@@ -149,22 +94,22 @@ SqlStep SqlState::Read(std::string_view raw, long lineNumber) {
     }
     if (m_oneTransaction && HasText(Line(), "| End "))
         return SqlStep::TransactionEnd;
-    const bool inMs = tags.end && HasText(Line(), "**** SQL Milliseconds:");
+    const bool inMs = tags.end() && HasText(Line(), "**** SQL Milliseconds:");
     // A server that does not put the gap on its START line gives it on a line of its own before.
-    if (m_withGap && dashes && !tags.start) {
+    if (m_withGap && dashes && !tags.start()) {
         static constexpr std::string_view kSince = "-- SINCE LAST SQL: ";
         if (size_t at = FindText(Line(), kSince); at != std::string_view::npos)
             gap = CVeltrinAnalysis::FormatElapsedMs(
                 CVeltrinAnalysis::MsFromText(CString(Line().substr(at + kSince.size()))));
     }
-    if (tags.bind) {
+    if (tags.bind()) {
         Bind(lineNumber);
         return SqlStep::Pass;
     }
-    if (tags.start)
+    if (tags.start())
         return Start(lineNumber) ? SqlStep::Pass : SqlStep::ShortStart;
     // A server that logs its SQL times in seconds ends its statements the same way.
-    if (tags.end && (inMs || HasText(Line(), "**** SQL Seconds:")))
+    if (tags.end() && (inMs || HasText(Line(), "**** SQL Seconds:")))
         return End(lineNumber, !inMs);
     return SqlStep::Pass;
 }
@@ -215,6 +160,21 @@ SqlStep SqlState::End(long lineNumber, bool seconds) {
             CVeltrinAnalysis::ElapsedMs(startDate + ' ' + startTime, endDate + ' ' + endTime));
     ms = CVeltrinAnalysis::MsFromText(msText);
     return SqlStep::Statement;
+}
+
+void SqlState::AppendExpanded(std::string_view raw) {
+    const size_t at = statement.size();
+    // A line that may not fit is cut as Append cuts it.
+    if (raw.size() > kMaxStatement - std::min(kMaxStatement, at)) {
+        Append(Line());
+        return;
+    }
+    // Expanded straight onto the statement; a first line then loses its leading blanks.
+    AppendExpandedTabs(raw, statement);
+    if (at == 0)
+        statement.erase(0, std::min(statement.size(), statement.find_first_not_of(' ')));
+    if (statement.size() > kMaxStatement)
+        statement.resize(kMaxStatement);
 }
 
 void SqlState::Append(std::string_view text) {
@@ -297,6 +257,15 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         if (!writer)
             return;  // the report log cannot be written: the rows are still compiled
         if (!(textMode ? writer->Add(text) : writer->AddRaw(text)))
+            throw new CFileException(writer->Failure());
+    };
+    // A statement's line, laid out in the writer's buffer (it ends in CR LF already).
+    auto writeLine = [&](const std::string_view* cells) {
+        if (!writer)
+            return;
+        const size_t size = logLayout.LineSize(cells, 2);
+        char* at = writer->Claim(size, false);
+        if (!writer->Commit(logLayout.LayOutLine(at, size, cells, "\r\n")))
             throw new CFileException(writer->Failure());
     };
     // Everything written, then the file closed; a failed write gets the file-error message.
@@ -385,9 +354,8 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
                 break;
             if (step == SqlStep::Statement) {
                 ++m_series.sqlCount;
-                RecordSqlStatement(kind, st, shownName, texts);
-                if (!texts.line.empty())  // the line ends in CR LF already
-                    write(texts.line, false);
+                if (RecordSqlStatement(kind, st, shownName, texts))
+                    writeLine(texts.cells.Views(logLayout));
                 ++recorded;
             } else if (step != SqlStep::Pass) {
                 TraceF("%s: %s line %ld skipped: too few fields", spec.method,
@@ -428,10 +396,9 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     });
 }
 
-void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
+bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
                                           SqlRecordTexts& texts) {
     LPCTSTR text = st.statement.c_str();  // the record sets take it up to a NUL
-    texts.line.clear();
     // The statement's row record: the compile's report-log line is made from it by the layout's maker.
     SqlStatementRecord record;
     record.file = file.str();
@@ -448,12 +415,11 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
     switch (kind) {
         case SqlCompile::Top20:
         case SqlCompile::XactReport:
-            AddSqlXact(text, st.ms);
+            AddSqlXact(text, UpToNul(st.statement).size(), st.ms, texts.statements);
             AddTop20Sql(file, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow, st.startDate,
                         st.startTime, st.endTime, st.msText, text);
             texts.cells.Make(record);
-            texts.cells.AppendLogLine(texts.logLayout, texts.line);
-            break;
+            return true;
         case SqlCompile::XactImz:
             ++texts.statementNumber;
             texts.number.Format("%d", texts.statementNumber);
@@ -461,8 +427,7 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
                          st.startDate, st.startTime, st.endTime, st.msText, st.gap, text);
             record.record = texts.statementNumber;
             texts.cells.Make(record);
-            texts.cells.AppendLogLine(texts.logLayout, texts.line);
-            break;
+            return true;
         case SqlCompile::XactSqlSum:
             texts.upper = text;
             texts.upper.MakeUpper();
@@ -470,6 +435,7 @@ void CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
             AccumulateSqlSum(texts.endRow, texts.upper, st.ms);
             break;
     }
+    return false;
 }
 
 LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {

@@ -45,10 +45,9 @@ BOOL IsPrintableText(std::string_view text) {
 namespace {
 // A column counter in 1..7 that each printable byte advances (from 7 back to 1); a tab adds blanks up to
 // the next multiple of 8 and returns it to 1; any other byte is one blank that leaves it, or with
-// `keepLetters` a byte from 128 up stays itself in that place.
-void ExpandTabsInto(std::string_view in, std::string& out, bool keepLetters) {
-    out.clear();
-    out.reserve(in.size() + 16);
+// `keepLetters` a byte from 128 up stays itself in that place. Appended to `out`.
+void AppendTabsExpanded(std::string_view in, std::string& out, bool keepLetters) {
+    out.reserve(out.size() + in.size() + 16);
     size_t column = 1;
     size_t i = 0;
     size_t run = PrintableRun(in.data(), in.size());
@@ -68,10 +67,18 @@ void ExpandTabsInto(std::string_view in, std::string& out, bool keepLetters) {
         run = PrintableRun(in.data() + i, in.size() - i);
     }
 }
+void ExpandTabsInto(std::string_view in, std::string& out, bool keepLetters) {
+    out.clear();
+    AppendTabsExpanded(in, out, keepLetters);
+}
 }  // namespace
 
 void ExpandTabs(std::string_view in, std::string& out) {
     ExpandTabsInto(in, out, false);
+}
+
+void AppendExpandedTabs(std::string_view in, std::string& out) {
+    AppendTabsExpanded(in, out, false);
 }
 
 std::string_view ShownTabs(std::string_view line, std::string& buffer) {

@@ -12,6 +12,8 @@
 void ExpandTabs(CString& text);
 // The same from a view into out (its storage is reused from call to call).
 void ExpandTabs(std::string_view in, std::string& out);
+// The same appended to `out`, without a copy of the expanded text of its own.
+void AppendExpandedTabs(std::string_view in, std::string& out);
 // TRUE when every byte is printable (32..126): ExpandTabs then leaves the text as it is.
 BOOL IsPrintableText(std::string_view text);
 // The line with its tabs expanded: the line itself when it is plain (most log lines), else its expansion

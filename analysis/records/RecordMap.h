@@ -3,6 +3,8 @@
 // iteration follows insertion order.
 #pragma once
 
+#include <utility>
+
 #include "platform/base/Collections.h"
 
 template <class RECORD>
@@ -44,6 +46,15 @@ public:
         slot = copy;
         return TRUE;
     }
+    // Stores rec (moved in) under a key that is absent, and gives the stored record (as Find does).
+    RECORD* Insert(LPCTSTR key, RECORD&& rec) {
+        ++m_generation;
+        RECORD* stored = new RECORD(std::move(rec));
+        CObject*& slot = m_map[key];
+        delete slot;
+        slot = stored;
+        return stored;
+    }
     BOOL Remove(LPCTSTR key) {
         CObject* p = nullptr;
         if (!m_map.Lookup(key, p))
@@ -65,6 +76,13 @@ public:
         update(*static_cast<RECORD*>(p));
         return TRUE;
     }
+    // The record under the key, for a caller that changes it in place many times (and calls NoteChanged);
+    // null when absent. Valid until the key is removed, replaced or the map cleared.
+    RECORD* Find(LPCTSTR key) {
+        CObject* p = nullptr;
+        return m_map.Lookup(key, p) ? static_cast<RECORD*>(p) : nullptr;
+    }
+    void NoteChanged() { ++m_generation; }
     BOOL Contains(LPCTSTR key) const {
         CObject* p = nullptr;
         return m_map.Lookup(key, p) && p;

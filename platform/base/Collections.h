@@ -38,6 +38,9 @@ struct KeyOps {
     static KEY Probe(const ARG& key) {
         return KEY(key);
     }
+    // The index holds a copy of the key.
+    using IndexKey = KEY;
+    static const KEY& IndexOf(const KEY& key) { return key; }
 };
 template <>
 struct KeyOps<CString> {
@@ -51,9 +54,14 @@ struct KeyOps<CString> {
         bool operator()(const CString& a, const CString& b) const noexcept { return a.str() == b.str(); }
         bool operator()(std::string_view a, const CString& b) const noexcept { return a == b.str(); }
         bool operator()(const CString& a, std::string_view b) const noexcept { return a.str() == b; }
+        bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
     };
     static std::string_view Probe(const char* key) { return key ? std::string_view(key) : std::string_view(); }
     static std::string_view Probe(const CString& key) { return key.str(); }
+    // The index holds a view of the entry's own key (an entry's key never changes and the entry never
+    // moves), so that a text is stored once: a map of long texts keys (statements) costs half the memory.
+    using IndexKey = std::string_view;
+    static std::string_view IndexOf(const CString& key) { return key.str(); }
 };
 }  // namespace collections_detail
 
@@ -328,14 +336,13 @@ public:
         auto it = m_index.find(Ops::Probe(key));
         if (it != m_index.end())
             return it->second->value;
-        KEY k(key);
-        Node* n = new Node{nullptr, m_tail, k, VALUE()};
+        Node* n = new Node{nullptr, m_tail, KEY(key), VALUE()};
         if (m_tail)
             m_tail->next = n;
         else
             m_head = n;
         m_tail = n;
-        m_index.emplace(std::move(k), n);
+        m_index.emplace(Ops::IndexOf(n->key), n);
         return n->value;
     }
     void SetAt(ARG_KEY key, ARG_VALUE value) { (*this)[key] = value; }
@@ -349,6 +356,7 @@ public:
         return TRUE;
     }
     void RemoveAll() {
+        m_index.clear();  // first: it may hold views of the entries' keys
         Node* n = m_head;
         while (n) {
             Node* next = n->next;
@@ -356,7 +364,6 @@ public:
             n = next;
         }
         m_head = m_tail = nullptr;
-        m_index.clear();
     }
     POSITION GetStartPosition() const { return (POSITION)m_head; }
     void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const {
@@ -418,7 +425,7 @@ private:
 
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
-    std::unordered_map<KEY, Node*, typename Ops::Hash, typename Ops::Equal> m_index;
+    std::unordered_map<typename Ops::IndexKey, Node*, typename Ops::Hash, typename Ops::Equal> m_index;
 };
 
 // Text keys to object pointers. The map does not own the objects; its users do.

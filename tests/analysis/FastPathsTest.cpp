@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -129,6 +130,25 @@ TEST(FastPaths, ByteMasksAndPairsMatchAByteWalk) {
              at = text.find("--", at + 1))
             expected.push_back(at);
         ASSERT_EQ(pairs, expected) << round;
+    }
+}
+
+// A text is cut at its first NUL as memchr finds it, whatever its length and wherever the NUL stands, for
+// texts held in buffers of their exact size.
+TEST(FastPaths, UpToNulCutsWhereMemchrFindsTheNul) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 4000; ++round) {
+        const size_t size = rng() % 80;
+        std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = (char)('a' + rng() % 26);
+        if (size && rng() % 2)
+            bytes[rng() % size] = '\0';
+        const std::string_view text(bytes.get(), size);
+        const void* nul = size ? std::memchr(bytes.get(), 0, size) : nullptr;
+        const size_t expected = nul ? (size_t)((const char*)nul - bytes.get()) : size;
+        ASSERT_EQ(UpToNul(text).size(), expected) << round;
+        ASSERT_EQ(UpToNul(text).data(), text.data());
     }
 }
 

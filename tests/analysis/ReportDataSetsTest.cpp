@@ -91,6 +91,37 @@ TEST_F(ReportDataSets, NumericCounting) {
     EXPECT_EQ(view_.m_aSqlSum.GetCount(), 1);
 }
 
+// A compile finds statements met before through its index; the set comes out as the plain counting
+// makes it, in the same order, also when the set holds records of an earlier log of the run and texts
+// share their first bytes or lengths.
+TEST_F(ReportDataSets, StatementsFoundThroughTheIndexCountAsWithout) {
+    const std::vector<std::pair<std::string, int>> earlier = {{"SELECT B", 7}, {"SELECT A", 3}};
+    const std::vector<std::pair<std::string, int>> seen = {
+        {"SELECT A", 5}, {"SELECT B", -2},           {"SELECT A", INT32_MAX},    {"", 1}, {"SELECT A ", 9},
+        {"SELECT A", 4}, {std::string(300, 'x'), 2}, {std::string(300, 'x'), 8}, {"", 0}, {"SELECT C", 6},
+    };
+    CVeltrinAnalysis plain(&host_);
+    CTextIndex<CSqlXact> index;
+    for (const auto& [text, ms] : earlier) {
+        plain.AddSqlXact(text.c_str(), ms);
+        view_.AddSqlXact(text.c_str(), ms);
+    }
+    for (const auto& [text, ms] : seen) {
+        plain.AddSqlXact(text.c_str(), ms);
+        view_.AddSqlXact(text.c_str(), text.size(), ms, index);
+    }
+    auto records = [](const CVeltrinAnalysis& v) {
+        std::vector<std::string> out;
+        v.m_aSqlXact.ForEach([&](const CString& key, const CSqlXact& r) {
+            out.push_back(FormatString("%s|%s|%d|%d|%d|%d", (LPCTSTR)key, (LPCTSTR)r.m_csStatement,
+                                       r.m_nCount, r.m_nTotalMs, r.m_nMinMs, r.m_nMaxMs));
+        });
+        return out;
+    };
+    EXPECT_EQ(records(view_), records(plain));
+    EXPECT_EQ(records(view_).size(), 6u);
+}
+
 TEST_F(ReportDataSets, Top20Rule) {
     // Twenty records; rows 3 and 5 share the smallest value.
     for (int row = 1; row <= 20; ++row)

@@ -83,6 +83,26 @@ TEST(ReportLayouts, ACompilesStatementLinesKeepTheirBytes) {
     EXPECT_EQ(row[kXactItemizeLayout.count - 1], "a_log_name_wider_than_its_field.log");
 }
 
+// Cells of every length up to past their fields' widths are laid out as printf pads them.
+TEST(ReportLayouts, CellsOfAnyLengthArePaddedAsPrintfPadsThem) {
+    SqlDetailCells cells;
+    for (size_t n = 0; n <= 40; ++n) {
+        const std::string text(n, (char)('a' + n % 26));
+        SqlStatementRecord r = Statement();
+        r.file = text;
+        r.date = text;
+        r.statement = text;
+        r.startRow = (long)n;
+        cells.Make(r);
+        std::string line;
+        cells.AppendLogLine(kTop20SqlLogLayout, line);
+        EXPECT_EQ(line, TextMode(FormatString(kSqlA, text.c_str(), std::to_string(n).c_str(), "1234567890",
+                                              "118", text.c_str(), "08:00:00.000 PM", "",
+                                              "00:00:01 (1500 msec)", text.c_str())))
+            << n;
+    }
+}
+
 TEST(ReportLayouts, ATop20TransactionLineKeepsItsBytes) {
     Top20XactCells cells;
     cells.Make(Top20XactRecord{3, "QServer1.log", 10, 25, "2023/05/01", "08:00:00.000", "08:00:01.500 PM",

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/SqlState.h"
+#include "core/TextHelpers.h"
 
 namespace {
 char StepCode(SqlStep step) {
@@ -182,4 +185,39 @@ TEST(SqlState, AStatementIsClearedAfterItsEndAndNeverGrowsPastItsLimit) {
     EXPECT_EQ(st.bindRow, 0);
     EXPECT_EQ(st.msText, "");
     EXPECT_EQ(st.Read("x -- END: 2023/05/01 08:00:02.000 **** SQL Milliseconds: 9", 7), SqlStep::Pass);
+}
+
+// The scan of a raw line's "--" says what a search of the line with its tabs expanded says, wherever the
+// dashes and tags stand against its 16-byte rounds, for lines held in buffers of their exact size (a read
+// past either end is an address-sanitizer error).
+TEST(SqlState, TheDashScanReadsWhatTheExpandedLineSays) {
+    std::mt19937 rng(29);
+    const char* const pieces[] = {"-",       "--",        "-- ",      "Bind", "START:", "END:",
+                                  "-- Bind", "-- START:", "-- END:",  "\t",   " ",      "x",
+                                  "\x01",    "\x80",      "--\tBind", "---",  "STAR"};
+    CExpandedLine expander;
+    for (int round = 0; round < 6000; ++round) {
+        std::string line;
+        const size_t want = rng() % 70;
+        while (line.size() < want)
+            line += pieces[rng() % std::size(pieces)];
+        std::unique_ptr<char[]> bytes(new char[line.size() ? line.size() : 1]);
+        std::copy(line.begin(), line.end(), bytes.get());
+        const std::string_view raw(bytes.get(), line.size());
+
+        CString expanded(line);
+        ExpandTabs(expanded);
+        const std::string& e = expanded.str();
+        bool bind = false, start = false, end = false;
+        for (size_t at = e.find("-- "); at != std::string::npos; at = e.find("-- ", at + 1)) {
+            bind = bind || e.compare(at + 3, 4, "Bind") == 0;
+            start = start || e.compare(at + 3, 6, "START:") == 0;
+            end = end || e.compare(at + 3, 4, "END:") == 0;
+        }
+        const SqlDashes tags = ReadSqlDashes(raw, expander);
+        ASSERT_EQ(tags.any(), line.find("--") != std::string::npos) << round << " [" << line << "]";
+        ASSERT_EQ(tags.bind(), bind) << round << " [" << line << "]";
+        ASSERT_EQ(tags.start(), start) << round << " [" << line << "]";
+        ASSERT_EQ(tags.end(), end) << round << " [" << line << "]";
+    }
 }
