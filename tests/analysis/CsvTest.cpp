@@ -14,6 +14,9 @@
 #include "platform/base/MessageBox.h"
 #include "tests/analysis/ImportTestSupport.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace csv_test {
+
 using importtest::Fixture;
 using importtest::ReadFile;
 using importtest::WriteFile;
@@ -321,3 +324,5 @@ TEST_F(Csv, ImportProgressAndCancel) {
     EXPECT_EQ(host_.ProgressCalls()[0].text, "Importing Content...");
     EXPECT_EQ(host_.RecordsTexts().back(), " Records: 1999");
 }
+
+}  // namespace csv_test

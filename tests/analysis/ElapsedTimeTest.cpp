@@ -10,6 +10,9 @@
 #include "platform/base/MessageBox.h"
 #include "tests/analysis/ImportTestSupport.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace elapsed_time_test {
+
 using importtest::Fixture;
 using importtest::WriteFile;
 
@@ -443,3 +446,5 @@ TEST_F(ElapsedTime, EndStampOfEveryTimeLayout) {
             << c.end;
     }
 }
+
+}  // namespace elapsed_time_test

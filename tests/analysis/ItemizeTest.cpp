@@ -16,6 +16,9 @@
 #include "controls/model/gxListModel.h"
 #include "tests/support/TempFolder.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace itemize_test {
+
 namespace {
 const char kFixtures[] = VELTRIN_FIXTURES "/itemize";
 constexpr COLORREF kRed = 0x0000C0;
@@ -421,3 +424,5 @@ TEST_F(Itemize, DispatchHandsOnTheSearchText) {
     EXPECT_EQ(FormatRows(host_.GetList()), ReadExpectedRows("qbroker.filter_search.rows"));
     PublishTestRequest([&](ReportRequest& req) { req.command.Empty(); });
 }
+
+}  // namespace itemize_test

@@ -8,6 +8,9 @@
 #include "analysis/AppMaps.h"
 #include "controls/model/gxListModel.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace reimport_report_logs_test {
+
 using namespace reports;
 
 namespace {
@@ -264,3 +267,5 @@ TEST_F(ReimportReportLogs, LongStatement) {
     EXPECT_EQ(Reimport(&CVeltrinAnalysis::ImportSqlSummaryLog, "SQLSUMMARY_ALL.log", "SQLSUMMARY_ALL", 1),
               summary);
 }
+
+}  // namespace reimport_report_logs_test

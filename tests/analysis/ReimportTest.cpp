@@ -11,6 +11,9 @@
 #include "tests/support/TestRequest.h"
 #include "tests/analysis/ImportTestSupport.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace reimport_test {
+
 using importtest::Fixture;
 using importtest::ReadFile;
 using importtest::WriteFile;
@@ -337,3 +340,5 @@ TEST_F(Reimport, TimeAnalysisDateCellsKeepEveryStampShape) {
         EXPECT_EQ(host_.Rows(), Rows{row});
     }
 }
+
+}  // namespace reimport_test

@@ -3,6 +3,9 @@
 
 #include <climits>
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace report_data_sets_test {
+
 using namespace reports;
 
 namespace {
@@ -308,3 +311,5 @@ TEST_F(ReportDataSets, MessageTable) {
     EXPECT_TRUE(handled);
     EXPECT_EQ(PostedToView(), (std::vector<UINT>{WM_POPULATESQLHISTOGRAMREPORT}));
 }
+
+}  // namespace report_data_sets_test

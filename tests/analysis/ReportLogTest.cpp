@@ -9,6 +9,9 @@
 #include "platform/base/File.h"
 #include "tests/analysis/ImportTestSupport.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace report_log_test {
+
 using importtest::ReadFile;
 using importtest::WriteFile;
 
@@ -195,3 +198,5 @@ TEST(FileWriterThread, WritesAfterADrainAndTheFileObjectsOwnLinesKeepTheirOrder)
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
 }
+
+}  // namespace report_log_test

@@ -4,6 +4,9 @@
 #include "controls/model/gxListModel.h"
 #include "platform/base/MessageBox.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace sql_histogram_test {
+
 using namespace reports;
 
 namespace {
@@ -303,3 +306,5 @@ TEST_F(SqlHistogram, ACancelledHistogramSaysSo) {
     host_.DeliverAll();
     EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
 }
+
+}  // namespace sql_histogram_test

@@ -11,6 +11,9 @@
 #include "tests/support/TestRequest.h"
 #include "tests/analysis/ImportTestSupport.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace statistics_test {
+
 using importtest::Fixture;
 using importtest::WriteFile;
 
@@ -315,3 +318,5 @@ TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
     }
     EXPECT_EQ(host_.WorkersStarted(), 4);  // one read of each server's log
 }
+
+}  // namespace statistics_test

@@ -9,6 +9,9 @@
 #include "controls/model/gxListModel.h"
 #include "platform/base/MessageBox.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace time_analysis_test {
+
 namespace {
 const char kNoSqlNote[] = "\r\nNo SQL data found, suspect QServer logging level < 4.\r\n\r\n";
 
@@ -509,3 +512,5 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     EXPECT_EQ(pad.substr(pad.size() - tail.size()), tail);
     EXPECT_EQ(pad.find("line 2001"), std::string::npos);
 }
+
+}  // namespace time_analysis_test

@@ -9,6 +9,9 @@
 #include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace top20_transactions_test {
+
 using namespace reports;
 
 namespace {
@@ -331,3 +334,5 @@ TEST_F(Top20Transactions, ACancelWhileTheFullBarStandsStopsTheRun) {
         g_bRunCancelled = 0;
     }
 }
+
+}  // namespace top20_transactions_test

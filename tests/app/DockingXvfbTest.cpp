@@ -11,6 +11,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace docking_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -480,3 +483,5 @@ TEST_F(DockingXvfb, TheMenuBarFloatedFromTheLeftEdgeShowsEveryMenuAndDocksByItsC
     Keys({"alt+F4"});
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+}  // namespace docking_xvfb_test

@@ -15,6 +15,9 @@
 #include "res/veltrin/resource.h"
 #include "tests/support/TempFolder.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace my_tree_view_test {
+
 namespace {
 const char kBrokerHead[] =
     "*** QBroker starting ***\n"
@@ -418,3 +421,5 @@ TEST_F(MyTreeViewTest, ASameNamedLogFromAnotherFolderIsRefusedNamingBothPaths) {
     EXPECT_TRUE(boxes.Calls().empty());
     EXPECT_EQ(Record("20230502QBroker.log").m_csFolder, CString((dir / "B").c_str()));
 }
+
+}  // namespace my_tree_view_test

@@ -9,6 +9,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace time_analysis_rows_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -138,3 +141,5 @@ TEST_F(VeltrinXvfb, TheRowsOfAServerLogsTimeAnalysisLeadToItsLines) {
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+}  // namespace time_analysis_rows_xvfb_test

@@ -7,6 +7,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace tray_icon_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -134,3 +137,5 @@ TEST_F(TrayIconXvfb, TheIconDocksInTheTrayWithItsTooltipAndItsMenu) {
     EXPECT_NE(WaitForExit(), -1) << "the program does not end";
     EXPECT_TRUE(x.Run({"xdotool", "search", "--name", "^Tooltip$"}).empty()) << "the icon stays";
 }
+
+}  // namespace tray_icon_xvfb_test

@@ -7,6 +7,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_desktop_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -286,3 +289,5 @@ TEST_F(VeltrinDesktopXvfb, TheTreesSplitterShowsItsTrackerAndTheBarFloatedAndDoc
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+}  // namespace veltrin_desktop_xvfb_test

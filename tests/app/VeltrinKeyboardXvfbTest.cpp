@@ -6,6 +6,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_keyboard_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 TEST_F(VeltrinXvfb, AltKeysChooseMenuCommandsWithoutTypingAndTabGoesOnFromARadioGroup) {
@@ -215,3 +218,5 @@ TEST_F(VeltrinXvfb, AKeyboardUserRunsALogsCommandsStepsTheCustomizePagesAndLeave
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+}  // namespace veltrin_keyboard_xvfb_test

@@ -4,6 +4,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_pad_and_views_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -126,3 +129,5 @@ TEST_F(VeltrinPadXvfb, ASameNamedLogFromAnotherFolderIsRefusedWithAMessage) {
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+}  // namespace veltrin_pad_and_views_xvfb_test

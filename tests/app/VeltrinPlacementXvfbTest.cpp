@@ -8,6 +8,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_placement_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -201,3 +204,5 @@ TEST_F(VeltrinPlacementXvfb, PrintSetupOpensCentredAndItsDropDownsListPrintersAn
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+}  // namespace veltrin_placement_xvfb_test

@@ -11,6 +11,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_results_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -461,3 +464,5 @@ TEST_F(VeltrinResultsXvfb, WholeTreeRunsOverTwoFoldersAndACancelledTopTwenty) {
         for (const char* log : {"/Top20Transactions.log", "/Top20SqlStatements.log"})
             EXPECT_FALSE(std::filesystem::exists(folder + log)) << folder + log;
 }
+
+}  // namespace veltrin_results_xvfb_test

@@ -5,6 +5,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_toolbar_drops_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -77,3 +80,5 @@ TEST_F(ToolbarDropsXvfb, CommandsDroppedPastTheLastButtonAndOntoANewEmptyToolbar
     screen.Save("veltrin_toolbar_new_filled.png");
     ASSERT_TRUE(OkAndExit()) << "OK and Exit do not end the program";
 }
+
+}  // namespace veltrin_toolbar_drops_xvfb_test

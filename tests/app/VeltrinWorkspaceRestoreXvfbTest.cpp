@@ -13,6 +13,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_workspace_restore_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 namespace {
@@ -629,3 +632,5 @@ TEST_F(WorkspaceLayoutsXvfb, SixLayoutsComeBackAsTheyWereLeft) {
         ASSERT_EQ(WaitForExit(), 0);
     }
 }
+
+}  // namespace veltrin_workspace_restore_xvfb_test

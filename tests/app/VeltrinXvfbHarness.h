@@ -1,7 +1,7 @@
 // The harness of the real-program stories: Veltrin under Xvfb with the sdl display and a window
 // manager, driven by real X input and read from screenshots, the trace log and the registry file.
-// Each story file includes it and says `using namespace veltrin_xvfb;`; story files are compiled
-// outside the test batches so that its names meet no other file's.
+// Each story file includes it and says `using namespace veltrin_xvfb;` inside a namespace of its own,
+// so that in a test batch the harness's names meet no other file's.
 #pragma once
 
 #include <gtest/gtest.h>

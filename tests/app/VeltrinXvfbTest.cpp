@@ -7,6 +7,9 @@
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace veltrin_xvfb_test {
+
 using namespace veltrin_xvfb;
 
 
@@ -1510,3 +1513,5 @@ TEST_F(VeltrinCustomizeXvfb, TheToolbarsPageShowsWholeAndAClickOnAToolbarButtonS
     EXPECT_TRUE(VisibleWindow("^About").empty()) << "the click ran the command";
     ASSERT_TRUE(OkAndExit());
 }
+
+}  // namespace veltrin_xvfb_test

@@ -13,6 +13,9 @@
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace gx_list_ctrl_test {
+
 namespace {
 // The view's stand-in: records what the list posts to it.
 class Host : public CWnd {
@@ -982,3 +985,5 @@ TEST_F(gxListCtrlWindow, TheLineColumnFitsItsLargestNumberWhicheverEndHoldsIt) {
                   client.right - ::GetSystemMetrics(SM_CXVSCROLL));
     }
 }
+
+}  // namespace gx_list_ctrl_test

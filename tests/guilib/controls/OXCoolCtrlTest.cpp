@@ -16,6 +16,9 @@
 template class COXCoolCtrl<CListBox>;
 template class COXCoolCtrl<CWnd>;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_cool_ctrl_test {
+
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kGrey = RGB(128, 128, 128), kDark = RGB(64, 64, 64),
@@ -244,3 +247,5 @@ TEST(CoolThumb, PlacementAndLimits) {
 }
 
 }  // namespace
+
+}  // namespace ox_cool_ctrl_test

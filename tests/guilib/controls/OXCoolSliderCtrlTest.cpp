@@ -6,6 +6,9 @@
 #include "platform/base/Clock.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_cool_slider_ctrl_test {
+
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kGrey = RGB(128, 128, 128), kFace = RGB(212, 208, 200);
@@ -129,3 +132,5 @@ TEST_F(CoolSliderTest, AnActiveSliderKeepsTheSystemLook) {
 }
 
 }  // namespace
+
+}  // namespace ox_cool_slider_ctrl_test

@@ -8,6 +8,9 @@
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_list_box_ex_test {
+
 namespace {
 
 // Text measured as 40 x 13 whatever it says, so the layout is exact.
@@ -197,3 +200,5 @@ TEST_F(ListBoxExTest, GalleryDrawsColoursSelectionAndTheSeparator) {
 }
 
 }  // namespace
+
+}  // namespace ox_list_box_ex_test

@@ -8,6 +8,9 @@
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_option_tree_ctrl_test {
+
 namespace {
 
 struct Change {
@@ -128,3 +131,5 @@ TEST_F(OptionTreeTest, StatesRoundTripThroughTheProfile) {
 }
 
 }  // namespace
+
+}  // namespace ox_option_tree_ctrl_test

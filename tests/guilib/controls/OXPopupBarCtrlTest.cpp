@@ -7,6 +7,9 @@
 #include "guilib/controls/OXPopupBarCtrl.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_popup_bar_ctrl_test {
+
 namespace {
 
 // Exposes the key handler and the indexes for the navigation table.
@@ -562,3 +565,5 @@ TEST_F(PopupBarTest, ButtonsArePaintedWithTheBarsPalette) {
     for (HGDIOBJ used : bar.drawnWith)
         EXPECT_EQ(used, bar.Palette());
 }
+
+}  // namespace ox_popup_bar_ctrl_test

@@ -8,6 +8,9 @@
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_tool_tip_ctrl_test {
+
 namespace {
 
 const UINT kStringId = 26999;  // no other module has it
@@ -263,3 +266,5 @@ TEST_F(ToolTipTest, ClicksSwitchBetweenTheShortAndTheLongPartAndKeepTheFocus) {
 }
 
 }  // namespace
+
+}  // namespace ox_tool_tip_ctrl_test

@@ -18,6 +18,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_cool_tool_bar_customize_test {
+
 // One namespace per test file: the test program compiles its files in batches.
 namespace ox_cool_tool_bar_customize_test {
 namespace {
@@ -534,4 +537,6 @@ TEST_F(CustomButtonTest, PositionsAndTheTableComeBackFromTheProfile) {
     AfxGetProfile().SetRegistryKey("");
     AfxGetProfile().SetProfileName("");
 }
+}  // namespace ox_cool_tool_bar_customize_test
+
 }  // namespace ox_cool_tool_bar_customize_test

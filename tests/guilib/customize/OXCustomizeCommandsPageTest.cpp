@@ -24,6 +24,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_commands_page_test {
+
 // One namespace per test file: the test program compiles its files in batches.
 namespace ox_customize_commands_page_test {
 namespace {
@@ -735,5 +738,7 @@ TEST_F(CustomButtonsPageTest, ACustomButtonChosenInTheTreeShowsItsPreview) {
     EXPECT_EQ(page.GetPreviewWnd(), nullptr);
     EXPECT_EQ(TestCustomButton::s_alive, alive) << "the copy is released";
 }
+
+}  // namespace ox_customize_commands_page_test
 
 }  // namespace ox_customize_commands_page_test

@@ -11,6 +11,9 @@
 #include "tests/support/TempRegistry.h"
 #include "tests/guilib/customize/PageTestManager.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_cool_controls_page_test {
+
 namespace cool_page_test {
 constexpr const char* kSection = "CustomizeCoolControls";
 constexpr int kEditType = 0, kComboType = 2, kListBoxType = 5;
@@ -138,3 +141,5 @@ TEST_F(CoolPageTest, ApplyReattachesWithTheTreesTypesAndOkStoresThem) {
     EXPECT_EQ(tree->GetOptionState(kComboType + 1), 1);
 }
 }  // namespace cool_page_test
+
+}  // namespace ox_customize_cool_controls_page_test

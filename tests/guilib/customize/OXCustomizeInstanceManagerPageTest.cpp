@@ -19,6 +19,9 @@
 #include "tests/support/TempRegistry.h"
 #include "tests/guilib/customize/PageTestManager.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_instance_manager_page_test {
+
 namespace instance_page_test {
 constexpr const char* kSection = "CustomizeInstanceManager";
 
@@ -313,3 +316,5 @@ TEST_F(InstancePageTest, ButtonsReachAnotherCopysWindowThroughItsProcess) {
     EXPECT_TRUE(peer.Ended());
 }
 }  // namespace instance_page_test
+
+}  // namespace ox_customize_instance_manager_page_test

@@ -22,6 +22,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_manager_test {
+
 // One namespace per test file: the test program compiles its files in batches.
 namespace ox_customize_manager_test {
 namespace {
@@ -588,5 +591,7 @@ TEST(CustomizePageKeys, StepThePagesFromAnyControlOfAnyPage) {
     frame->DestroyWindow();
     PumpAsProgram();
 }
+
+}  // namespace ox_customize_manager_test
 
 }  // namespace ox_customize_manager_test

@@ -9,6 +9,9 @@
 #include "tests/support/TempRegistry.h"
 #include "tests/support/ProgramLoop.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_page_test {
+
 // One namespace per test file: the test program compiles its files in batches.
 namespace ox_customize_page_test {
 namespace {
@@ -236,4 +239,6 @@ TEST_F(CustomizePageTest, APainterAttachedByFileNameNeedsAReadableFile) {
     EXPECT_TRUE(organizer.IsWindowAttached(target));
     organizer.Detach(target, FALSE);
 }
+}  // namespace ox_customize_page_test
+
 }  // namespace ox_customize_page_test

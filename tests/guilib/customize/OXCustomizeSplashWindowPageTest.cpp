@@ -11,6 +11,9 @@
 #include "tests/support/TempRegistry.h"
 #include "tests/guilib/customize/PageTestManager.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_splash_window_page_test {
+
 namespace splash_page_test {
 constexpr const char* kSection = "CustomizeSplashWindow";
 
@@ -190,3 +193,5 @@ TEST_F(SplashPageTest, PreviewIsDismissedByAClickWhateverTheSetting) {
     EXPECT_FALSE(::IsWindow(preview));
 }
 }  // namespace splash_page_test
+
+}  // namespace ox_customize_splash_window_page_test

@@ -20,6 +20,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_customize_tray_icon_page_test {
+
 namespace tray_page_test {
 constexpr const char* kSection = "CustomizeTrayIcon";
 constexpr UINT IDR_TRAY_MENU = 940;
@@ -248,3 +251,5 @@ TEST_F(TrayPageTest, TheChosenButtonOpensTheFirstPopupWithEveryItem) {
     }
 }
 }  // namespace tray_page_test
+
+}  // namespace ox_customize_tray_icon_page_test

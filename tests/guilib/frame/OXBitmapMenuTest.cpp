@@ -15,6 +15,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_bitmap_menu_test {
+
 namespace {
 constexpr UINT ID_A = 100, ID_B = 101, ID_C = 102, ID_NOWHERE = 555;
 
@@ -470,3 +473,5 @@ TEST_F(BitmapMenuTest, AFrameDestroyedWhileAttachedLeavesTheOrganizer) {
     }  // the organizer goes afterwards without touching the frame
     SUCCEED();
 }
+
+}  // namespace ox_bitmap_menu_test

@@ -17,6 +17,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_cool_tool_bar_test {
+
 namespace {
 constexpr UINT ID_OPEN = 100;
 constexpr UINT ID_SAVE = 101;
@@ -506,3 +509,5 @@ TEST_F(CoolToolBarTest, ACoolBarLeavesItsClientAreaToTheControlAndShiftsAFlatOne
     EXPECT_EQ(framed.left, inside.left);
     EXPECT_EQ(framed.top, inside.top);
 }
+
+}  // namespace ox_cool_tool_bar_test

@@ -15,6 +15,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_drag_drop_commands_test {
+
 // One namespace per test file: the test program compiles its files in batches.
 namespace ox_drag_drop_commands_test {
 namespace {
@@ -209,4 +212,6 @@ TEST_F(CommandDragTest, MalformedBlocksAreRefused) {
     EXPECT_FALSE(ReadCommandDragData(&data));
     EXPECT_FALSE(ReadCommandDragData(nullptr));
 }
+}  // namespace ox_drag_drop_commands_test
+
 }  // namespace ox_drag_drop_commands_test

@@ -11,6 +11,9 @@
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_menu_bar_host_test {
+
 namespace {
 const MenuTemplate kMenu{700,
                          {{"&File", 0, MF_POPUP, {{"&New", 100, 0, {}}}},
@@ -316,3 +319,5 @@ TEST_F(MenuBarHostTest, MovingOntoAnotherItemWhileAPopupIsOpenOpensThatItem) {
     frame->DestroyWindow();
     DestroyMenu(menu);
 }
+
+}  // namespace ox_menu_bar_host_test

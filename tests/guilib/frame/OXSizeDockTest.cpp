@@ -24,6 +24,9 @@
 #include "platform/framework/bars/ToolBar.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_size_dock_test {
+
 namespace {
 constexpr UINT kBarA = 59522, kBarB = 59523, kBarC = 59524;
 
@@ -1510,3 +1513,5 @@ TEST_F(SizeDockTest, ACommandDroppedBesideAToolBarsLastButtonOrOnAnEmptyOnesFram
     empty.SetCustomizeMode(FALSE);
     empty.DestroyWindow();
 }
+
+}  // namespace ox_size_dock_test

@@ -15,6 +15,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempRegistry.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace ox_workspace_state_test {
+
 using namespace mdi_test;
 
 namespace {
@@ -492,3 +495,5 @@ TEST_F(WorkspaceTest, TheFloatingWindowsTabPlacesTravelInATailOfTheirOwn) {
     for (const std::string& b : bad)
         EXPECT_FALSE(Loads(loaded, b)) << b.size();
 }
+
+}  // namespace ox_workspace_state_test

@@ -15,6 +15,9 @@
 #include "tests/guilib/looks/SkinTestSupport.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace skin_geometry_test {
+
 namespace {
 
 std::string Str(const RECT& r) {
@@ -386,3 +389,5 @@ TEST(DockbarSkinGripper, Office2003TurnedTitleUsesTheCaptionsLength) {
     EXPECT_LT(span, title.cx);
     DestroyWindow(bar.hwnd);
 }
+
+}  // namespace skin_geometry_test

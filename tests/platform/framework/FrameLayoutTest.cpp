@@ -9,6 +9,9 @@
 #include "platform/framework/frames/FrameWnd.h"
 #include "platform/framework/frames/SplitterWnd.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace frame_layout_test {
+
 namespace {
 std::vector<UINT> g_sizeParentOrder;
 
@@ -229,3 +232,5 @@ TEST(SplitterTest, StaticPanesTakeTheirRowsAndTheFirstPaneIsTheFramesView) {
     frame->DestroyWindow();
     delete splitter;
 }
+
+}  // namespace frame_layout_test

@@ -7,6 +7,9 @@
 
 #include "platform/framework/window/Wnd.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace notify_routing_test {
+
 namespace {
 // Common control notification codes (negative, as the controls send them).
 constexpr UINT kClick = (UINT)-2;
@@ -14,7 +17,7 @@ constexpr UINT kDblClk = (UINT)-3;
 constexpr UINT kRClick = (UINT)-5;
 constexpr UINT kSetFocus = (UINT)-7;
 constexpr UINT kItemChanged = (UINT)-101;  // a list view's
-constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT kFileOpenId = 0xE101;
 
 std::vector<std::string> g_log;
 
@@ -74,7 +77,7 @@ ON_NOTIFY_RANGE(kDblClk, 20, 29, OnDblClkRange)
 ON_NOTIFY_EX(kRClick, 30, OnRClick)
 ON_NOTIFY(kItemChanged, 40, OnItemChanged)
 ON_BN_CLICKED(11, OnButton)
-ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(kFileOpenId, OnFileOpen)
 END_MESSAGE_MAP()
 
 // A derived parent takes one notification over and keeps the rest of its base's map.
@@ -189,8 +192,8 @@ TEST_F(NotifyRoutingTest, DerivedMapsWinAndKeepTheirBasesEntries) {
 }
 
 TEST_F(NotifyRoutingTest, MenusAndAcceleratorsAreCommandsAndBadNotificationsAreIgnored) {
-    SendMessage(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 0), 0);  // a menu
-    SendMessage(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 1), 0);  // an accelerator
+    SendMessage(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kFileOpenId, 0), 0);  // a menu
+    SendMessage(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kFileOpenId, 1), 0);  // an accelerator
     EXPECT_EQ(g_log, (std::vector<std::string>{"file open", "file open"}));
     g_log.clear();
     EXPECT_EQ(SendMessage(parent.m_hWnd, WM_NOTIFY, 10, 0), 0);  // no header
@@ -201,3 +204,5 @@ TEST_F(NotifyRoutingTest, MenusAndAcceleratorsAreCommandsAndBadNotificationsAreI
     EXPECT_TRUE(g_log.empty());
 }
 }  // namespace
+
+}  // namespace notify_routing_test

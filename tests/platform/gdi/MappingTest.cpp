@@ -7,6 +7,9 @@
 
 #include "platform/gdi/Gdi.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace mapping_test {
+
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
 
@@ -217,3 +220,5 @@ TEST_F(Mapping, AFontsHeightIsInTheLogicalUnitsOfItsDC) {
     DeleteObject(small);
     DeleteObject(big);
 }
+
+}  // namespace mapping_test

@@ -9,6 +9,9 @@
 #include "platform/user/ListView.h"
 #include "platform/user/TreeView.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace control_chassis_test {
+
 namespace {
 struct Case {
     const char* name;
@@ -189,3 +192,5 @@ TEST(ControlChassis, EveryControlMayBeDestroyedByItsParentInsideItsOwnNotificati
     }
 }
 }  // namespace
+
+}  // namespace control_chassis_test

@@ -8,6 +8,9 @@
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace dialog_keys_test {
+
 namespace {
 enum { kName = 10, kNameEdit, kGo, kR1, kR2, kR3, kR4, kAfter, kAmp, kAmpEdit };
 
@@ -379,3 +382,5 @@ TEST_F(ChildDialogKeysTest, DefIdMovesTheFrameAndReturnActsOnTheFramedButton) {
     EXPECT_EQ(Defaults(), std::vector<int>{kOuterGo});
 }
 }  // namespace
+
+}  // namespace dialog_keys_test

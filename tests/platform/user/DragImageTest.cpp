@@ -9,6 +9,9 @@
 #include "platform/user/DragImage.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace drag_image_test {
+
 namespace {
 COLORREF g_fill = RGB(0, 128, 0);
 
@@ -133,3 +136,5 @@ TEST_F(DragImageTest, AWindowPaintingUnderTheImageKeepsItsNewPixels) {
     for (int x = 0; x < 60; ++x)
         ASSERT_EQ(GetWindowPixel(child, x, 12), RGB(0, 0, 200)) << x;
 }
+
+}  // namespace drag_image_test

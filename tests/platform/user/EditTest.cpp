@@ -15,6 +15,9 @@
 #include "platform/user/Menu.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace edit_test {
+
 namespace {
 std::vector<WORD> g_codes;
 std::vector<std::string> g_texts;  // the edit's text as each notification arrived
@@ -466,3 +469,5 @@ TEST_F(EditTest, ABorderedEditKeepsItsWholeWindowAsClientAndDrawsTheBorderInside
     EXPECT_EQ(probe.At(10 + 119, 10 + 23), frame);
     EXPECT_EQ(probe.At(10 + 60, 10 + 1), GetSysColor(COLOR_WINDOW));
 }
+
+}  // namespace edit_test

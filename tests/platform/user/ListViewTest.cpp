@@ -9,6 +9,9 @@
 #include "platform/user/ListView.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace list_view_test {
+
 namespace {
 // The list's parent: records notifications and answers them as a test scripts.
 struct Parent {
@@ -1041,3 +1044,5 @@ TEST_F(ListViewTest, AListTakingTheFocusWithoutAFocusedRowShowsTheCueOnTheFirstR
     Pump();
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
 }
+
+}  // namespace list_view_test

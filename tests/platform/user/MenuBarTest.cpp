@@ -9,6 +9,9 @@
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace menu_bar_test {
+
 namespace {
 const MenuTemplate kBar{800,
                         {{"&File", 0, MF_POPUP, {{"&Open", 801, 0, {}}, {"E&xit", 802, 0, {}}}},
@@ -204,3 +207,5 @@ TEST(MenuOpenedByAltKey, LightsItsFirstItemAndTheKeysCharacterChoosesNothing) {
     DestroyMenu(g_altPopup);
     DestroyWindow(owner);
 }
+
+}  // namespace menu_bar_test

@@ -8,6 +8,9 @@
 #include "platform/user/Menu.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace menu_loop_test {
+
 namespace {
 struct Note {
     UINT msg;
@@ -718,3 +721,5 @@ TEST_F(MenuLoopTest, KeyboardHooksSeeTypedKeysOnlyPeekedThenTaken) {
     Pump();
     EXPECT_EQ(g_keysHooked, (std::vector<std::pair<int, WPARAM>>{{HC_NOREMOVE, 'Q'}, {HC_ACTION, 'Q'}}));
 }
+
+}  // namespace menu_loop_test

@@ -7,6 +7,9 @@
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace menu_test {
+
 namespace {
 const MenuTemplate kMenu{
     700,
@@ -131,3 +134,5 @@ TEST_F(MenuTest, KeysStopOnGrayedItemsWhichReturnDoesNotChooseAndEscapeCancels) 
         EXPECT_LT(m, 0x10000u);  // no command posted with TPM_RETURNCMD
     DestroyMenu(menu);
 }
+
+}  // namespace menu_test

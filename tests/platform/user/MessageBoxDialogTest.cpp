@@ -10,6 +10,9 @@
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace message_box_dialog_test {
+
 namespace {
 // What a box showed, read from its windows while it was open.
 struct Shown {
@@ -202,3 +205,5 @@ TEST_F(MessageBoxDialogTest, ABoxAskedToBeInFrontIsActiveAndTopmost) {
     }
 }
 }  // namespace
+
+}  // namespace message_box_dialog_test

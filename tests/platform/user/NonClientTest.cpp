@@ -11,6 +11,9 @@
 #include "platform/user/User.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace non_client_test {
+
 namespace {
 std::vector<UINT> g_messages;
 LRESULT RecordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -252,3 +255,5 @@ TEST_F(NonClientTest, SavedPlacementsThatAreNotSaneKeepTheWindowsPlace) {
     EXPECT_TRUE(SetWindowPlacement(child, &offParent));
     EXPECT_EQ(Str(Rect(child)), Str(before));
 }
+
+}  // namespace non_client_test

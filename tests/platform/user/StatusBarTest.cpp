@@ -6,6 +6,9 @@
 #include "platform/user/StatusBar.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace status_bar_test {
+
 namespace {
 struct Drawn {
     UINT part;
@@ -220,3 +223,5 @@ TEST(LockWindowUpdate, HoldsPaintingOfTheWindowAndItsChildrenUntilUnlocked) {
     DestroyWindow(top);
 }
 }  // namespace
+
+}  // namespace status_bar_test

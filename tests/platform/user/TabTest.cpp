@@ -6,6 +6,9 @@
 #include "platform/user/Tab.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace tab_test {
+
 namespace {
 // The controls' parent: records notifications and scroll messages, answers as a test scripts.
 struct Parent {
@@ -355,3 +358,5 @@ TEST_F(UpDownTest, AnIntegerBuddyShowsAndGivesThePosition) {
     EXPECT_EQ(LOWORD(r), 42);
 }
 }  // namespace
+
+}  // namespace tab_test

@@ -12,6 +12,9 @@
 extern const unsigned char test_toolbar3_png[];
 extern const size_t test_toolbar3_png_size;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace toolbar_test {
+
 namespace {
 // Bitmap 300: three 16 x 15 images (red, green, blue squares on the light grey mask colour).
 class ImagesModule : public ResourceModule {
@@ -476,3 +479,5 @@ TEST(ToolbarTextTest, TextButtonsAreMeasuredBeforeTheTopLevelWindowIsShown) {
     EXPECT_EQ(shown.right - shown.left, hidden.right - hidden.left);
     DestroyWindow(top);
 }
+
+}  // namespace toolbar_test

@@ -6,6 +6,9 @@
 #include "platform/user/Trackbar.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace trackbar_test {
+
 namespace {
 struct Heard {
     UINT msg;
@@ -146,3 +149,5 @@ TEST_F(Trackbar, KeysClicksAndDragsTellTheParent) {
     EXPECT_EQ(g_heard[0].msg, (UINT)WM_VSCROLL);
     EXPECT_EQ(g_heard[0].code, TB_LINEDOWN);
 }
+
+}  // namespace trackbar_test

@@ -10,6 +10,9 @@
 #include "platform/user/TreeView.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace tree_view_test {
+
 namespace {
 // The tree's parent: records the notifications and answers them as a test scripts.
 struct Parent {
@@ -850,3 +853,5 @@ TEST_F(TreeViewTest, BackspaceStarLettersAndCtrlArrowsAsWindowsGivesThem) {
     Pump();
     EXPECT_EQ(caret(), root);
 }
+
+}  // namespace tree_view_test

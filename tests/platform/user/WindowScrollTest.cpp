@@ -5,6 +5,9 @@
 #include "platform/user/ListView.h"
 #include "tests/support/Gui.h"
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace window_scroll_test {
+
 namespace {
 struct Log {
     std::vector<std::pair<UINT, WPARAM>> scrolls;
@@ -243,3 +246,5 @@ TEST_F(WindowScrollTest, OnlyAWindowWithTheBarOrItsValuesAnswersForIt) {
     EXPECT_TRUE(GetScrollInfo(view, SB_VERT, &si));
     EXPECT_EQ(si.nMax, 10);
 }
+
+}  // namespace window_scroll_test

@@ -18,6 +18,9 @@
 
 extern char** environ;
 
+// This file's own names, kept apart from those of the other files compiled with it.
+namespace sifter_xvfb_test {
+
 namespace {
 using namespace xvfb_test;
 
@@ -334,3 +337,5 @@ TEST(SifterXvfb, ANewUsersFirstMinutes) {
     server.Stop();
 }
 }  // namespace
+
+}  // namespace sifter_xvfb_test
