@@ -626,8 +626,9 @@ TEST_F(WorkspaceLayoutsXvfb, SixLayoutsComeBackAsTheyWereLeft) {
             windowsOnly.documents = left.documents;
             EXPECT_EQ(Difference(left, windowsOnly), "");
         }
-        if (layout.shows)
+        if (layout.shows) {
             EXPECT_TRUE(layout.shows()) << "the layout does not show after the restart";
+        }
         ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
         ASSERT_EQ(WaitForExit(), 0);
     }
