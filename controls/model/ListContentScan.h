@@ -90,13 +90,18 @@ private:
     void ReadRow(const gxListModel& list, int row, int columns, const std::string_view* line,
                  Cells which = Cells::All);
     // A cell of `length` characters in `row`, in any order of rows; `number` when it is a number. Most
-    // cells are shorter than the column's longest by more than kShorterMeasured: they only tell whether
-    // the column holds numbers.
+    // cells only tell whether the column holds numbers: they are shorter than the column's longest by
+    // more than kShorterMeasured, or come after the rows their length keeps.
     void Add(State& column, size_t length, bool number, int row) {
         if (column.numbers && length > 0 && !number)
             column.numbers = false;
         if (length == 0 || length + kShorterMeasured < column.longest)
             return;
+        if (length <= column.longest) {
+            const std::vector<int>& bucket = column.buckets[column.longest - length];
+            if (bucket.size() >= kMeasured && row > bucket.back())
+                return;
+        }
         AddLong(column, length, row);
     }
     // A cell of `length` characters, 1 or more, at least the column's longest less kShorterMeasured.
