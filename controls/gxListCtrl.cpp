@@ -413,10 +413,11 @@ int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int n
     int widest = 0;
     for (int row : column.rows) {
         const std::string_view cell = GetItemTextView(row, nCol);
-        // A cell of more characters than `enough` has pixels (a line of megabytes) most likely needs more
-        // than that in its first characters alone: a text is at least as wide as any start of it.
-        if (enough < INT_MAX && cell.size() > (size_t)enough) {
-            text.assign(cell.substr(0, (size_t)enough));
+        // A cell of many more characters than a quarter of `enough` (a log line, one of megabytes) most
+        // likely needs more in its first characters alone: a text is at least as wide as any start of it.
+        const size_t first = (size_t)enough / 4;
+        if (enough < INT_MAX && cell.size() > first) {
+            text.assign(cell.substr(0, first));
             const int start = (int)::SendMessage(m_hWnd, LVM_GETSTRINGWIDTH, 0, (LPARAM)text.c_str());
             if (start + margins > enough)
                 return start + margins;
