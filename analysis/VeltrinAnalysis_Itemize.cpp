@@ -89,17 +89,20 @@ public:
         std::string none;
         return Emit(line, none, text);
     }
-    // Where the current line is, for a preview row made later.
+    // Where the current line is, for a preview row made later (the line kept for the list to measure the
+    // row by, as it measures the rows added with the line in hand).
     struct Place {
         uint64_t offset = 0;
         uint32_t length = 0;
         bool known = false;
     };
-    Place CurrentPlace() const {
+    Place CurrentPlace() {
         Place p;
         p.known = m_fromLog && m_pass.LastLine().size() <= UINT32_MAX;
         p.offset = m_pass.LineOffset();
         p.length = (uint32_t)m_pass.LastLine().size();
+        if (p.known)
+            m_placeLine.assign(m_pass.LastLine());
         return p;
     }
     // Adds a statement's preview row (the text given), pointing at its first line when known.
@@ -112,6 +115,8 @@ public:
         row.nLine = (uint32_t)line;
         row.nKind = kItemPreview;
         ++m_count;
+        if (m_placeLine.size() == place.length)
+            return m_list.AddLogRow(m_count - 1, row, m_placeLine);
         return m_list.AddLogRow(m_count - 1, row);
     }
     // Adds a row with the item text followed by the current line (its tabs expanded for a QBroker log);
@@ -159,6 +164,7 @@ private:
     bool m_tabs;
     const LogLineMaker& m_maker;
     RowCells m_cells;
+    std::string m_placeLine;  // the line of the last place taken
     bool m_fromLog = false;
     int32_t m_count = 0;
 };

@@ -407,14 +407,24 @@ void gxListCtrl::ReadRowsForWidths(const std::function<bool()>& goOn) {
     m_contentScan.ReadOn(*this, goOn);
 }
 
-int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int nCol) {
+int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int nCol, int enough) {
+    const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     std::string text;
     int widest = 0;
     for (int row : column.rows) {
-        text.assign(GetItemTextView(row, nCol));
+        const std::string_view cell = GetItemTextView(row, nCol);
+        // A cell of many more characters than a quarter of `enough` (a log line, one of megabytes) most
+        // likely needs more in its first characters alone: a text is at least as wide as any start of it.
+        const size_t first = (size_t)enough / 4;
+        if (enough < INT_MAX && cell.size() > first) {
+            text.assign(cell.substr(0, first));
+            const int start = (int)::SendMessage(m_hWnd, LVM_GETSTRINGWIDTH, 0, (LPARAM)text.c_str());
+            if (start + margins > enough)
+                return start + margins;
+        }
+        text.assign(cell);
         widest = std::max(widest, (int)::SendMessage(m_hWnd, LVM_GETSTRINGWIDTH, 0, (LPARAM)text.c_str()));
     }
-    const int margins = 2 * 6;  // the list's text inset at both edges of a cell
     return widest > 0 ? widest + margins : 0;
 }
 
@@ -442,7 +452,8 @@ void gxListCtrl::FitColumnsToContent() {
             }
             continue;
         }
-        const int need = MeasureLongestCells(column, c);
+        // A column of text is given at most the cap: only whether it needs more counts.
+        const int need = MeasureLongestCells(column, c, column.numbers ? INT_MAX : (int)kTextColumnCap);
         if (!column.numbers && need > kTextColumnCap)
             longText = c;
         m_contentWidths[(size_t)c] = column.numbers ? need : std::min(need, (int)kTextColumnCap);

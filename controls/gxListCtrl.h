@@ -125,8 +125,9 @@ private:
     bool HasWindow() const { return m_hWnd && m_bCreated; }
     // Widens the columns to the content widths last found and the last column of text to the rest.
     void ApplyContentWidths();
-    // The width the longest cells of a column need (0 when none was read).
-    int MeasureLongestCells(const ListContentScan::Column& column, int nCol);
+    // The width the longest cells of a column need (0 when none was read). With `enough`, a width above
+    // it may be given as soon as one is found: only whether the column needs more than that counts.
+    int MeasureLongestCells(const ListContentScan::Column& column, int nCol, int enough = INT_MAX);
     // A double click on a column's divider: the column fits its widest cell of all rows, as the user's.
     void FitColumnForUser(int nCol);
     std::vector<int> m_contentWidths;  // per column: the width its content needs (0: none known)

@@ -35,6 +35,8 @@ void ListContentScan::Reset() {
     m_columns.clear();
     std::vector<uint64_t>().swap(m_skipped);
     m_skippedFrom = 0;
+    m_madeFrom = m_madeTo = 0;
+    m_fromLine.clear();
     m_scanned = 0;
     m_valid = true;
 }
@@ -43,8 +45,29 @@ void ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || (m_scanned > 0 && m_columns.size() != (size_t)list.GetColumnCount()))
         Reset();
-    if (ReadSkipped(list, &goOn))
+    if (ReadMadeCells(list, &goOn) && ReadSkipped(list, &goOn))
         ReadRows(list, rows - 1, &goOn);
+}
+
+bool ListContentScan::ReadMadeCells(const gxListModel& list, const std::function<bool()>* goOn) {
+    constexpr int kRowsBetweenAsks = 4096;
+    const int columns = (int)m_columns.size();
+    int sinceAsked = kRowsBetweenAsks;
+    // Before the rows left behind are read (and their marks cleared): those among these rows are read
+    // whole then.
+    for (; m_madeFrom < m_madeTo; ++m_madeFrom) {
+        if (sinceAsked++ >= kRowsBetweenAsks) {
+            sinceAsked = 1;
+            if (goOn && !(*goOn)())
+                return false;
+        }
+        const size_t r = (size_t)m_madeFrom;
+        if (r / 64 < m_skipped.size() && (m_skipped[r / 64] >> (r % 64) & 1))
+            continue;
+        ReadRow(list, m_madeFrom, columns, nullptr, Cells::Made);
+    }
+    m_madeFrom = m_madeTo = 0;
+    return true;
 }
 
 bool ListContentScan::ReadSkipped(const gxListModel& list, const std::function<bool()>* goOn) {
@@ -77,11 +100,7 @@ void ListContentScan::Skip(int first, int end) {
         m_skipped[(size_t)r / 64] |= uint64_t(1) << (r % 64);
 }
 
-void ListContentScan::Add(State& column, size_t length, bool number, int row) {
-    if (column.numbers && length > 0 && !number)
-        column.numbers = false;
-    if (length == 0)
-        return;
+void ListContentScan::AddLong(State& column, size_t length, int row) {
     if (length > column.longest) {
         // The buckets move down by the growth; those now too short go.
         const size_t shift = length - column.longest;
@@ -130,12 +149,27 @@ bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::func
     return true;
 }
 
-void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const std::string_view* line) {
+void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const std::string_view* line,
+                              Cells which) {
+    if (which == Cells::FromLine) {
+        for (int c = 0; c < columns; ++c) {
+            State& column = m_columns[(size_t)c];
+            if (!m_fromLine[(size_t)c] || (c == columns - 1 && !column.numbers))
+                continue;
+            std::string_view cell;
+            if (!list.GetLogCellFromLine(r, c, *line, cell))
+                cell = list.GetItemTextView(r, c);
+            Add(column, cell.size(), column.numbers && !cell.empty() && NumberLike(cell), r);
+        }
+        return;
+    }
     // A log row's numbers are known without making their text, and its cells cut from the line are
     // measured in the line in hand (or made from it).
     m_shapes.resize((size_t)columns);
     const bool shaped = list.GetLogRowShapes(r, line, m_shapes.data(), columns);
     for (int c = 0; c < columns; ++c) {
+        if (which == Cells::Made && m_fromLine[(size_t)c])
+            continue;
         State& column = m_columns[(size_t)c];
         // The last column, once it holds text, takes the rest of the list's width: not measured.
         if (c == columns - 1 && !column.numbers)
@@ -169,9 +203,20 @@ void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string
         return;  // (ReadRows takes the columns when no row is read yet)
     // The rows before it not read yet (added without their line: read from the log) wait for a reading
     // ahead or the end instead of holding up the pass.
+    const int columns = (int)m_columns.size();
+    if (m_fromLine.size() != (size_t)columns) {
+        m_fromLine.assign((size_t)columns, 0);
+        for (int c = 0; c < columns; ++c)
+            m_fromLine[(size_t)c] = list.IsLogLineColumn(c);
+    }
     if (m_scanned < item)
         Skip(m_scanned, item);
-    ReadRow(list, item, (int)m_columns.size(), &line);
+    // Only the cells that need the line are read while it is in hand; the rest waits for a reading
+    // ahead (the wait dialog's full bar) or the end.
+    ReadRow(list, item, columns, &line, Cells::FromLine);
+    if (m_madeFrom == m_madeTo)
+        m_madeFrom = item;
+    m_madeTo = item + 1;
     m_scanned = item + 1;
 }
 
@@ -179,6 +224,7 @@ const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxLi
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || m_columns.size() != (size_t)list.GetColumnCount())
         Reset();
+    ReadMadeCells(list, nullptr);
     ReadSkipped(list, nullptr);
     ReadRows(list, rows);
     if (!m_valid) {

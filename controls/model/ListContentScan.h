@@ -6,6 +6,9 @@
 // adds the row, so the log is never read back for it; one added without its line (a preview made later)
 // is left for a reading ahead (the wait dialog's full bar) or the end, which read it from the log.
 //
+// Of a row added with its line only the cells cut from the line are read as it comes; its other cells,
+// made from the row's numbers, are read with the rows left behind (their reading needs no log).
+//
 // The list's window tells the scan of every change of its rows. A change to a row already read (its
 // text, its place by a sort or an insertion above it) makes the next Complete read all rows again.
 #pragma once
@@ -52,7 +55,8 @@ public:
             m_valid = false;
     }
     // Row `item`, the last row, was just added pointing into the log, whose bytes of its line are `line`:
-    // it is read from them. The rows before it not read yet are left for ReadOn or Complete.
+    // its cells cut from the line are read from them, the others are left for ReadOn or Complete as the
+    // rows before it not read yet are.
     void LogRowAdded(const gxListModel& list, int item, std::string_view line);
     // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
     // `goOn` says so (asked every few thousand rows).
@@ -77,10 +81,31 @@ private:
     void Skip(int first, int end);
     // Reads the rows left behind; false when `goOn` stopped it first.
     bool ReadSkipped(const gxListModel& list, const std::function<bool()>* goOn);
+    // Reads the cells not cut from the line of the rows added with their lines; false when `goOn`
+    // stopped it first.
+    bool ReadMadeCells(const gxListModel& list, const std::function<bool()>* goOn);
+    // Which cells of a row ReadRow reads.
+    enum class Cells { All, FromLine, Made };
     // Reads one row of `columns` cells; a log row's cells cut from `line` when it is given.
-    void ReadRow(const gxListModel& list, int row, int columns, const std::string_view* line);
-    // A cell of `length` characters in `row`, in any order of rows; `number` when it is a number.
-    void Add(State& column, size_t length, bool number, int row);
+    void ReadRow(const gxListModel& list, int row, int columns, const std::string_view* line,
+                 Cells which = Cells::All);
+    // A cell of `length` characters in `row`, in any order of rows; `number` when it is a number. Most
+    // cells only tell whether the column holds numbers: they are shorter than the column's longest by
+    // more than kShorterMeasured, or come after the rows their length keeps.
+    void Add(State& column, size_t length, bool number, int row) {
+        if (column.numbers && length > 0 && !number)
+            column.numbers = false;
+        if (length == 0 || length + kShorterMeasured < column.longest)
+            return;
+        if (length <= column.longest) {
+            const std::vector<int>& bucket = column.buckets[column.longest - length];
+            if (bucket.size() >= kMeasured && row > bucket.back())
+                return;
+        }
+        AddLong(column, length, row);
+    }
+    // A cell of `length` characters, 1 or more, at least the column's longest less kShorterMeasured.
+    void AddLong(State& column, size_t length, int row);
 
     std::vector<State> m_columns;
     std::vector<Column> m_result;
@@ -89,6 +114,10 @@ private:
     // the rows read from the lines in hand.
     std::vector<uint64_t> m_skipped;
     size_t m_skippedFrom = 0;  // no bit is set in the words before this one
+    // Rows [m_madeFrom, m_madeTo) not in m_skipped have had only their cells cut from the line read.
+    int m_madeFrom = 0;
+    int m_madeTo = 0;
+    std::vector<char> m_fromLine;  // per column: its log rows' cells are cut from the line
     std::vector<gxCellShape> m_shapes;  // a row's, reused
     bool m_valid = true;
 };

@@ -258,6 +258,9 @@ public:
     // may be a stretch of `line`). False for a row that does not point into the log and a cell not cut
     // from the line.
     bool GetLogCellFromLine(int nItem, int nSubItem, std::string_view line, std::string_view& cell) const;
+    // Whether the log rows' cells of the column are cut from their lines (the others are made from the
+    // rows' numbers alone, without the log).
+    bool IsLogLineColumn(int nSubItem) const { return m_logCells && m_logCells->FromLine(nSubItem); }
     // A log row's cells as GetItemTextShape and GetLogCellFromLine give them, all at once (`line` may be
     // null); false for a row that does not point into the log. A stretch of `line` is valid while it is.
     bool GetLogRowShapes(int nItem, const std::string_view* line, gxCellShape* out, int columns) const;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -297,6 +299,38 @@ TEST_F(Itemize, QServerRules) {
         EXPECT_EQ(Server("server.log"), (int32_t)c.rows.size());
         std::vector<std::vector<std::string>> expected = c.rows;
         EXPECT_EQ(host_.Rows(), expected);
+    }
+}
+
+// Every row that points into the log comes with its line, a statement's preview (added after later rows)
+// too: the list's window measures the rows from the lines and never reads the log back for them.
+TEST_F(Itemize, QServerRowsPointingIntoTheLogComeWithTheirLines) {
+    struct LineCheck : gxListModelObserver {
+        explicit LineCheck(gxListModel& l) : list(l) {}
+        void OnLogRowLine(int nItem, std::string_view line) override {
+            uint64_t offset = 0;
+            uint32_t length = 0;
+            ASSERT_TRUE(list.GetLogRowPlace(nItem, offset, length));
+            EXPECT_EQ(line, std::string_view(log).substr(offset, length)) << "row " << nItem;
+            ++handed[nItem];
+        }
+        gxListModel& list;
+        std::string log;
+        std::map<int, int> handed;
+    } check(host_.GetList());
+    WriteLog("server.log", {"-- START: s", "  SELECT A FROM T", "-- RETURN CODE: 0", "-- END: e", "-- START: t",
+                            "  UPDATE B", "   SET C = 1", "-- RETURN CODE: 100", "x QServer | -- Bind 1"});
+    std::ifstream in(dir_ + "/server.log", std::ios::binary);
+    check.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    host_.GetList().SetObserver(&check);
+    EXPECT_EQ(Server("server.log"), 7);
+    host_.GetList().SetObserver(nullptr);
+    const gxListModel& list = host_.GetList();
+    EXPECT_EQ(list.GetItemText(1, 2), "        SELECT A FROM T. . .");
+    EXPECT_EQ(list.GetItemText(5, 2), "        UPDATE B. . .");
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        ASSERT_TRUE(list.IsLogRow(r)) << "row " << r;
+        EXPECT_EQ(check.handed[r], 1) << "row " << r;
     }
 }
 

@@ -205,9 +205,11 @@ public:
 };
 
 // A list over `path` whose rows point at `lines` (each followed by a line feed in the log); given the
-// lines as a pass holds them where `lineInHand` says so, else read back from the log at the widening.
+// lines as a pass holds them where `lineInHand` says so, else read back from the log at the widening;
+// `readAhead` runs after each row (a wait dialog's full bar standing while the pass still adds rows).
 void FillFromLog(ScanningList& list, const std::string& path, const std::vector<std::string>& lines,
-                 const std::function<bool(size_t)>& lineInHand) {
+                 const std::function<bool(size_t)>& lineInHand,
+                 const std::function<void(size_t)>& readAhead = {}) {
     list.SetLayout("T", "Records|Line|Content|Elapsed|", "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|");
     list.SetLogSource(CLogSource::Adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path.c_str()),
                       std::make_unique<PassCells>());
@@ -227,6 +229,8 @@ void FillFromLog(ScanningList& list, const std::string& path, const std::vector<
             continue;
         }
         ASSERT_EQ(lineInHand(i) ? list.AddLogRow((int)i, row, lines[i]) : list.AddLogRow((int)i, row), (int)i);
+        if (readAhead)
+            readAhead(i);
     }
 }
 }  // namespace
@@ -294,15 +298,28 @@ TEST(ListContentScan, RowsAddedWithoutTheirLineAreReadLaterToTheSameColumns) {
         const char* name;
         std::function<bool(size_t)> inHand;
         bool readAhead;  // the rows left behind read ahead before the end
+        size_t midway;   // a row after which a reading ahead runs while rows still come (0: none)
+        int blocks;      // how many blocks of rows that reading reads before it is stopped
     } cases[] = {
-        {"every third row later, read ahead", [](size_t i) { return i % 3 != 1; }, true},
-        {"every third row later, read at the end", [](size_t i) { return i % 3 != 1; }, false},
-        {"runs of rows later", [](size_t i) { return (i / 7) % 2 == 0 || i >= 2000; }, false},
-        {"every row later but the last", [](size_t i) { return i == 3999; }, true},
+        {"every third row later, read ahead", [](size_t i) { return i % 3 != 1; }, true, 0, 0},
+        {"every third row later, read at the end", [](size_t i) { return i % 3 != 1; }, false, 0, 0},
+        {"runs of rows later", [](size_t i) { return (i / 7) % 2 == 0 || i >= 2000; }, false, 0, 0},
+        {"every row later but the last", [](size_t i) { return i == 3999; }, true, 0, 0},
+        // The rows added with their lines have their other cells read at the reading ahead: rows added
+        // after it, and one stopped in those cells or in the rows left behind, still count once.
+        {"read ahead midway, to its end", [](size_t i) { return i % 3 != 1; }, false, 2500, 100},
+        {"read ahead midway, stopped", [](size_t) { return true; }, false, 1600, 1},
+        {"read ahead midway, stopped in rows left behind", [](size_t i) { return i % 5 != 1 || i > 3000; }, true,
+         3100, 2},
     };
     for (const Case& c : cases) {
         ScanningList list;
-        FillFromLog(list, path, lines, c.inHand);
+        FillFromLog(list, path, lines, c.inHand, [&](size_t i) {
+            if (i != c.midway || !c.midway)
+                return;
+            int asked = 0;
+            list.scan.ReadOn(list, [&] { return ++asked <= c.blocks; });
+        });
         if (c.readAhead) {
             int asked = 0;
             list.scan.ReadOn(list, [&] { return ++asked < 2; });  // stopped after one block
