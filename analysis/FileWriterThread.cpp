@@ -21,6 +21,25 @@ bool DirectWanted() {
     const LONG os = (LONG)WinErrorFromErrno(err);
     throw new CFileException(CFileException::OsErrorToException(os), os, path);
 }
+
+// What a write step threw, as a file exception (cause none when it did not): anything it throws is a
+// failed write, never the end of the program.
+template <typename Step>
+CFileException FailureOf(Step&& step) {
+    try {
+        step();
+    } catch (CFileException* e) {
+        CFileException failure = *e;
+        e->Delete();
+        return failure;
+    } catch (CException* e) {
+        e->Delete();
+        return CFileException(CFileException::genericException);
+    } catch (...) {
+        return CFileException(CFileException::genericException);
+    }
+    return CFileException(CFileException::none);
+}
 }  // namespace
 
 // The conversion buffer is the caller's allocation, made here: the thread itself allocates nothing.
@@ -250,17 +269,7 @@ void CFileWriterThread::FlushTail() {
 }
 
 CFileException CFileWriterThread::FlushTailCaught() {
-    try {
-        FlushTail();
-    } catch (CFileException* e) {
-        CFileException failure = *e;
-        e->Delete();
-        return failure;
-    } catch (CException* e) {
-        e->Delete();
-        return CFileException(CFileException::genericException);
-    }
-    return CFileException(CFileException::none);
+    return FailureOf([this] { FlushTail(); });
 }
 
 void CFileWriterThread::Write(Buffer& buffer) {
@@ -345,19 +354,7 @@ void CFileWriterThread::ReleaseWritten() {
 }
 
 CFileException CFileWriterThread::WriteCaught(Buffer& buffer) {
-    try {
-        Write(buffer);
-    } catch (CFileException* e) {
-        CFileException failure = *e;
-        e->Delete();
-        return failure;
-    } catch (CException* e) {
-        e->Delete();
-        return CFileException(CFileException::genericException);
-    } catch (...) {  // anything else is a failed write too, never the end of the program
-        return CFileException(CFileException::genericException);
-    }
-    return CFileException(CFileException::none);
+    return FailureOf([this, &buffer] { Write(buffer); });
 }
 
 void CFileWriterThread::Run() {
