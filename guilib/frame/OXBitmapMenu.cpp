@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "guilib/frame/OXMenuBar.h"
 #include "guilib/looks/OXSkin.h"
 #include "guilib/looks/OXSkinnedApp.h"
 #include "platform/framework/app/WinThread.h"
@@ -422,6 +423,9 @@ BOOL COXBitmapMenu::TrackPopupFromToolBar(CToolBar* toolBar, UINT flags, CWnd* o
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
+    // What was dispatched may have asked the menu bar for another popup: this one then never shows.
+    if (auto* menuBar = dynamic_cast<COXMenuBar*>(toolBar); menuBar && menuBar->IsReopenRequested())
+        return FALSE;
 
     auto shadow = std::make_unique<COXShadowedItemWnd>(toolBar, index, side);
     RECT exclude{};

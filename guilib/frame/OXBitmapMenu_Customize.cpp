@@ -512,7 +512,9 @@ LRESULT COXBitmapMenuPopupWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     case WM_MOUSEMOVE:
-        if (m_nTimerID && !(wParam & MK_LBUTTON)) {
+    case WM_LBUTTONUP:
+        // Let go before the hold time, the press was a click: no drag, whatever is pressed later.
+        if (m_nTimerID && (message == WM_LBUTTONUP || !(wParam & MK_LBUTTON))) {
             ::KillTimer(m_hWnd, OX_POPUPWND_DRAG_TIMER);
             m_nTimerID = 0;
         }

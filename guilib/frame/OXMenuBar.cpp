@@ -590,6 +590,16 @@ void COXMenuBar::SetKeyboardMode(BOOL on, int position) {
 void COXMenuBar::TrackMenu(int position) {
     if (!m_hMenu)
         return;
+    if (m_nTrackedIndex >= 0) {
+        // Asked again while a popup is opening (a press dispatched while the queue is emptied before
+        // the popup shows) or open (a queued open dispatched by its loop): the same popup stays; another
+        // takes its place once this one has closed, and one that has not shown yet never shows.
+        if (position != m_nTrackedIndex) {
+            m_nReopenIndex = position;
+            ::EndMenu();
+        }
+        return;
+    }
     if (m_bCustomizeMode)
         SaveCurrentMenu();
     int count = ::GetMenuItemCount(m_hMenu);

@@ -61,6 +61,8 @@ public:
     int GetTrackedIndex() const { return m_nTrackedIndex; }
     // The position to open once the open popup has closed; the click that closes a popup opens nothing.
     void RequestReopen(int position) { m_nReopenIndex = position; }
+    // Whether the popup being opened has been replaced by another before it showed.
+    bool IsReopenRequested() const { return m_nReopenIndex >= 0; }
     void SetClosingClick(int position) { m_nClosingClick = position; }
     // Whether the bar claims the whole length of its dock row; the menu dock bar sets the in-layout flag
     // around its layout pass, so the bar reports that length.

@@ -34,7 +34,10 @@ BOOL COXMenuBar::CustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             }
             return FALSE;
         case WM_MOUSEMOVE:
-            if (m_nDragTimer && !(wParam & MK_LBUTTON)) {
+        case WM_LBUTTONUP:
+            // A press let go before the hold time is a click: a press elsewhere that is still down when
+            // the time is up does not drag this item.
+            if (m_nDragTimer && (message == WM_LBUTTONUP || !(wParam & MK_LBUTTON))) {
                 ::KillTimer(m_hWnd, OX_MENUBAR_DRAG_TIMER);
                 m_nDragTimer = 0;
             }

@@ -320,6 +320,40 @@ TEST_F(MenuCustomizeTest, AnItemDraggedOffIsRemovedAndOneDraggedWithinMoves) {
     EXPECT_EQ(Items(menu->m_hMenu), (V{{ID_SAVE, "&Save"}, {ID_OPEN, "&Open"}}));
     EXPECT_NE(std::find(g_notified.begin(), g_notified.end(), (UINT)OX_CUSTOMIZE_ITEM_DRAGGED_OFF), g_notified.end());
 }
+// A click on an item is no drag, even when another press is down by the time the hold would have begun
+// one: the item stays where it is.
+TEST_F(MenuCustomizeTest, AClickedItemIsNotDraggedByALaterPress) {
+    using V = std::vector<Shown>;
+    frame->MoveWindow(400, 300, 300, 200);
+    ShowWindow(frame->m_hWnd, SW_SHOWNOACTIVATE);
+    COXBitmapMenu* menu = Show({{ID_OPEN, "&Open"}, {ID_SAVE, "&Save"}});
+    Pump();
+    POINT item = Inside(0, true);
+    ClientToScreen(window->m_hWnd, &item);
+    const POINT elsewhere{550, 400};  // on the frame
+    ModalSteps steps;
+    SetCursorPos(item.x, item.y);
+    PostMouseInput(WM_LBUTTONDOWN, item, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, item, 0);
+    Pump();
+    SetCursorPos(elsewhere.x, elsewhere.y);
+    PostMouseInput(WM_LBUTTONDOWN, elsewhere, MK_LBUTTON);
+    Pump();
+    // Should a drag begin, these take it below Save and let go there.
+    POINT to = Inside(1, false);
+    ClientToScreen(window->m_hWnd, &to);
+    steps.Start({[](HWND) {}, [to](HWND) { PostMouseInput(WM_MOUSEMOVE, POINT{to.x, to.y - 1}, MK_LBUTTON); },
+                 [to](HWND) { PostMouseInput(WM_MOUSEMOVE, to, MK_LBUTTON); },
+                 [to](HWND) { PostMouseInput(WM_LBUTTONUP, to, 0); }});
+    steps.Clock().Advance(200);
+    Pump();
+    steps.Stop();
+    PostMouseInput(WM_LBUTTONUP, elsewhere, 0);
+    Pump();
+    EXPECT_EQ(Items(menu->m_hMenu), (V{{ID_OPEN, "&Open"}, {ID_SAVE, "&Save"}}));
+    EXPECT_EQ(menu->GetDraggedItem(), -1);
+}
+
 // What the tool window shows after a change: every row painted to the right edge after a drop grew it,
 // and the rarely used marks drawn as soon as only recently used items are to be shown.
 TEST_F(MenuCustomizeTest, TheToolWindowRepaintsWhatADropOrTheRecentlyUsedSwitchChanged) {

@@ -303,6 +303,37 @@ TEST_F(MenuBarTest, APopupOpenedWithAnOrganizerShowsOnlyTheRecentlyUsedCommands)
     organizer.DetachFrameWnd();
 }
 
+// A press on the bar handled while the queue is emptied before a popup shows (a click that came with
+// the move that opened it): on the same button the one popup opens; on another that one opens instead,
+// and the first never shows behind it.
+TEST_F(MenuBarTest, APressHandledJustBeforeAPopupShowsOpensOnePopup) {
+    frame->ShowWindow(SW_SHOW);
+    UpdateWindow(frame->m_hWnd);
+    Pump();
+    COXBitmapMenuOrganizer organizer;
+    ASSERT_TRUE(organizer.AttachFrameWnd(frame));
+    for (int pressed : {0, 1}) {
+        SCOPED_TRACE(pressed);
+        frame->seen.clear();
+        RECT button{};
+        bar.SendMessage(TB_GETITEMRECT, (WPARAM)pressed, (LPARAM)&button);
+        POINT at{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+        ClientToScreen(bar.m_hWnd, &at);
+        PostMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        PostMouseInput(WM_LBUTTONUP, at, 0);
+        bar.TrackMenu(0);
+        Pump();
+        std::vector<HMENU> opened;
+        for (auto& [message, wParam] : frame->seen)
+            if (message == WM_INITMENUPOPUP)
+                opened.push_back((HMENU)wParam);
+        EXPECT_EQ(opened, (std::vector<HMENU>{GetSubMenu(menu, pressed)}));
+        EXPECT_EQ(Messages().back(), (UINT)WM_EXITMENULOOP);
+        EXPECT_EQ(bar.GetTrackedIndex(), -1);
+    }
+    organizer.DetachFrameWnd();
+}
+
 TEST_F(MenuBarTest, ThePressedButtonKeepsItsTextWhileItsPopupIsOpen) {
     frame->ShowWindow(SW_SHOW);
     UpdateWindow(frame->m_hWnd);
@@ -461,6 +492,36 @@ TEST_F(MenuBarCustomizeTest, AnItemHeldDownIsDraggedWithinTheBar) {
     // The change is saved with the bar's state.
     bar.SaveBarState("", "");
     EXPECT_NE(Blob("Main_Menu_Default", "MenuItems"), "<none>");
+}
+
+// A click on an item is no drag, even when another press is down by the time the hold would have
+// begun one (the press that starts a drag from the Customize dialog right after): the item stays.
+TEST_F(MenuBarCustomizeTest, AClickedItemIsNotDraggedByALaterPress) {
+    const std::string before = Shape(menu);
+    const POINT help = Screen(3, 6);
+    RECT window{};
+    GetWindowRect(frame->m_hWnd, &window);
+    const POINT elsewhere{(window.left + window.right) / 2, window.bottom - 20};
+    ModalSteps steps;
+    SetCursorPos(help.x, help.y);
+    PostMouseInput(WM_LBUTTONDOWN, help, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, help, 0);
+    Pump();
+    SetCursorPos(elsewhere.x, elsewhere.y);
+    PostMouseInput(WM_LBUTTONDOWN, elsewhere, MK_LBUTTON);
+    Pump();
+    // Should a drag begin, these take it to File's left edge and let go there.
+    const POINT to = Screen(0, 2);
+    auto move = [](POINT p) { return [p](HWND) { PostMouseInput(WM_MOUSEMOVE, p, MK_LBUTTON); }; };
+    steps.Start({[](HWND) {}, move(Screen(0, 8)), move(to), [to](HWND) { PostMouseInput(WM_LBUTTONUP, to, 0); }});
+    steps.Clock().Advance(200);
+    Pump();
+    steps.Stop();
+    PostMouseInput(WM_LBUTTONUP, elsewhere, 0);
+    Pump();
+    EXPECT_EQ(Shape(menu), before);
+    EXPECT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 4);
+    EXPECT_EQ(bar.GetDraggedButton(), -1);
 }
 
 TEST_F(MenuBarCustomizeTest, CommandsAndPopupsDroppedIntoTheBarAndTheItemMenu) {
