@@ -84,6 +84,16 @@ void ClickDlgItem(HWND dialog, int id) {
     ClickCentre(GetDlgItem(dialog, id));
 }
 
+void ClickThenHoldElsewhere(POINT click, POINT held) {
+    SetCursorPos(click.x, click.y);
+    PostMouseInput(WM_LBUTTONDOWN, click, MK_LBUTTON);
+    PostMouseInput(WM_LBUTTONUP, click, 0);
+    Pump();
+    SetCursorPos(held.x, held.y);
+    PostMouseInput(WM_LBUTTONDOWN, held, MK_LBUTTON);
+    Pump();
+}
+
 ModalSteps::ModalSteps() {
     g_running = this;
 }

@@ -23,6 +23,8 @@ void RegisterTestWindowClass(const char* name, WNDPROC proc, int colourIndex);
 void ClickCentre(HWND hwnd);
 // A click at the centre of a dialog's control, queued.
 void ClickDlgItem(HWND dialog, int id);
+// A click at `click` (screen), then a press at `held` that stays down, each handled as it comes.
+void ClickThenHoldElsewhere(POINT click, POINT held);
 
 // Steps run one per tick of a timer inside the modal loop the test starts next (a dialog, a message
 // box, a picker): each step gets the active window, and the input it queues is handled before the next

@@ -332,13 +332,7 @@ TEST_F(MenuCustomizeTest, AClickedItemIsNotDraggedByALaterPress) {
     ClientToScreen(window->m_hWnd, &item);
     const POINT elsewhere{550, 400};  // on the frame
     ModalSteps steps;
-    SetCursorPos(item.x, item.y);
-    PostMouseInput(WM_LBUTTONDOWN, item, MK_LBUTTON);
-    PostMouseInput(WM_LBUTTONUP, item, 0);
-    Pump();
-    SetCursorPos(elsewhere.x, elsewhere.y);
-    PostMouseInput(WM_LBUTTONDOWN, elsewhere, MK_LBUTTON);
-    Pump();
+    ClickThenHoldElsewhere(item, elsewhere);
     // Should a drag begin, these take it below Save and let go there.
     POINT to = Inside(1, false);
     ClientToScreen(window->m_hWnd, &to);

@@ -503,13 +503,7 @@ TEST_F(MenuBarCustomizeTest, AClickedItemIsNotDraggedByALaterPress) {
     GetWindowRect(frame->m_hWnd, &window);
     const POINT elsewhere{(window.left + window.right) / 2, window.bottom - 20};
     ModalSteps steps;
-    SetCursorPos(help.x, help.y);
-    PostMouseInput(WM_LBUTTONDOWN, help, MK_LBUTTON);
-    PostMouseInput(WM_LBUTTONUP, help, 0);
-    Pump();
-    SetCursorPos(elsewhere.x, elsewhere.y);
-    PostMouseInput(WM_LBUTTONDOWN, elsewhere, MK_LBUTTON);
-    Pump();
+    ClickThenHoldElsewhere(help, elsewhere);
     // Should a drag begin, these take it to File's left edge and let go there.
     const POINT to = Screen(0, 2);
     auto move = [](POINT p) { return [p](HWND) { PostMouseInput(WM_MOUSEMOVE, p, MK_LBUTTON); }; };
