@@ -3,6 +3,7 @@
 // A compile hands every line to Read and records a statement when Read says one has ended.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -147,25 +148,22 @@ inline uint32_t DashBits8(const char* p) {
 }
 
 // Bit j set for each byte base + j (j < 64) of the `size` bytes at p that is a '-', reading no byte
-// outside them: a stretch of fewer than 64 takes its whole 16-byte rounds, then the 16 (or, in a line
-// shorter than that, the 8) bytes that end the line, whose bits overlap the ones before with the same
-// values.
+// outside them. A stretch of 16 bytes or more takes four 16-byte rounds, those past its end moved back to
+// the 16 bytes that end the line (their bits overlap the ones before with the same values), so the
+// line's length takes no branch; a shorter last stretch takes the line's last 16 bytes, a line shorter
+// than that its first and last 8.
 [[gnu::always_inline]] inline uint64_t DashBits64(const char* p, size_t base, size_t size) {
-    const size_t left = size - base;
-    if (left >= 64)
-        return (uint64_t)DashBits16(p + base) | (uint64_t)DashBits16(p + base + 16) << 16 |
-               (uint64_t)DashBits16(p + base + 32) << 32 | (uint64_t)DashBits16(p + base + 48) << 48;
-    if (size >= 16) {
+    if (size - base >= 16) {
+        const size_t lastAt = size - 16;
         uint64_t bits = 0;
-        size_t k = 0;
-        for (; k + 16 <= left; k += 16)
-            bits |= (uint64_t)DashBits16(p + base + k) << k;
-        if (k < left) {
-            const uint64_t last = DashBits16(p + size - 16);
-            bits |= left >= 16 ? last << (left - 16) : last >> (16 - left);
+        for (size_t k = 0; k < 64; k += 16) {
+            const size_t at = std::min(base + k, lastAt);
+            bits |= (uint64_t)DashBits16(p + at) << (at - base);
         }
         return bits;
     }
+    if (size >= 16)
+        return DashBits16(p + size - 16) >> (16 - (size - base));
     if (size >= 8)
         return (uint64_t)DashBits8(p) | (uint64_t)DashBits8(p + size - 8) << (size - 8);
     uint64_t bits = 0;
