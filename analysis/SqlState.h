@@ -3,7 +3,6 @@
 // A compile hands every line to Read and records a statement when Read says one has ended.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -133,44 +132,6 @@ inline uint32_t DashBits16(const char* p) {
     return bits;
 #endif
 }
-// The same for the 8 bytes at p.
-inline uint32_t DashBits8(const char* p) {
-#if defined(__SSE2__)
-    return (uint32_t)_mm_movemask_epi8(
-               _mm_cmpeq_epi8(_mm_loadl_epi64((const __m128i*)p), _mm_set1_epi8('-'))) &
-           0xFF;
-#else
-    uint32_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= (uint32_t)(p[i] == '-') << i;
-    return bits;
-#endif
-}
-
-// Bit j set for each byte base + j (j < 64) of the `size` bytes at p that is a '-', reading no byte
-// outside them. A stretch of 16 bytes or more takes four 16-byte rounds, those past its end moved back to
-// the 16 bytes that end the line (their bits overlap the ones before with the same values), so the
-// line's length takes no branch; a shorter last stretch takes the line's last 16 bytes, a line shorter
-// than that its first and last 8.
-[[gnu::always_inline]] inline uint64_t DashBits64(const char* p, size_t base, size_t size) {
-    if (size - base >= 16) {
-        const size_t lastAt = size - 16;
-        uint64_t bits = 0;
-        for (size_t k = 0; k < 64; k += 16) {
-            const size_t at = std::min(base + k, lastAt);
-            bits |= (uint64_t)DashBits16(p + at) << (at - base);
-        }
-        return bits;
-    }
-    if (size >= 16)
-        return DashBits16(p + size - 16) >> (16 - (size - base));
-    if (size >= 8)
-        return (uint64_t)DashBits8(p) | (uint64_t)DashBits8(p + size - 8) << (size - 8);
-    uint64_t bits = 0;
-    for (size_t k = 0; k < size; ++k)
-        bits |= (uint64_t)(p[k] == '-') << k;
-    return bits;
-}
 
 // One "--" at `at`: what it says, added to `bits`; false when the walk ends there (`expand` set when the
 // expanded line must decide).
@@ -196,12 +157,12 @@ struct Walk {
         }
         return true;
     }
-    // The pairs of a stretch at base whose dashes are `dashes` (bit j: byte base + j), `before` the dash
+    // The pairs of a round at base whose dashes are `dashes` (bit j: byte base + j), `before` the dash
     // bit of the byte before it; false when the walk has ended.
-    bool Round(uint64_t dashes, uint64_t before, size_t base) {
+    bool Round(uint32_t dashes, uint32_t before, size_t base) {
         // Bit j: bytes j - 1 and j are dashes, a pair that starts at j - 1.
-        for (uint64_t both = dashes & (dashes << 1 | before); both; both &= both - 1)
-            if (!At(base + (size_t)__builtin_ctzll(both) - 1))
+        for (uint32_t both = dashes & (dashes << 1 | before); both; both &= both - 1)
+            if (!At(base + (size_t)__builtin_ctz(both) - 1))
                 return false;
         return true;
     }
@@ -213,18 +174,32 @@ struct Walk {
 // printable byte is none. Only a "--" followed by a tab or control byte (which becomes blanks) leaves the
 // expanded line to decide.
 //
-// 64 bytes a stretch (most lines are one): the dashes of each stretch, and of the byte before it, give
-// the pairs; nothing outside the line is read.
+// 16 bytes a round: the dashes of each round, and of the byte before it, give the pairs. A last round of
+// fewer bytes takes the 16 that end the line (nothing outside the line is read), a line shorter than that
+// is walked byte by byte.
 [[gnu::always_inline]] inline SqlDashes ReadSqlDashes(std::string_view raw, CExpandedLine& expander) {
     const char* const p = raw.data();
     const size_t size = raw.size();
     sql_dashes::Walk walk{p, size};
-    uint64_t before = 0;  // 1 when the byte before the stretch is a dash
-    for (size_t base = 0; base < size; base += 64) {
-        const uint64_t dashes = sql_dashes::DashBits64(p, base, size);
-        if (dashes && !walk.Round(dashes, before, base))
-            break;
-        before = dashes >> 63;
+    uint32_t before = 0;  // 1 when the byte before the round is a dash
+    size_t i = 0;
+    bool going = true;
+    for (; going && i + 16 <= size; i += 16) {
+        const uint32_t dashes = sql_dashes::DashBits16(p + i);
+        going = !dashes || walk.Round(dashes, before, i);
+        before = dashes >> 15;
+    }
+    if (going && i < size) {
+        const size_t left = size - i;
+        uint32_t dashes = 0;
+        if (size >= 16) {
+            dashes = sql_dashes::DashBits16(p + size - 16) >> (16 - left);
+        } else {
+            for (size_t k = 0; k < left; ++k)
+                dashes |= (uint32_t)(p[i + k] == '-') << k;
+        }
+        if (dashes)
+            walk.Round(dashes, before, i);
     }
     if (walk.expand) [[unlikely]]
         return FindSqlDashTags(expander.Expand(raw));

@@ -188,7 +188,7 @@ TEST(SqlState, AStatementIsClearedAfterItsEndAndNeverGrowsPastItsLimit) {
 }
 
 // The scan of a raw line's "--" says what a search of the line with its tabs expanded says, wherever the
-// dashes and tags stand against its 64-byte stretches, for lines held in buffers of their exact size (a read
+// dashes and tags stand against its 16-byte rounds, for lines held in buffers of their exact size (a read
 // past either end is an address-sanitizer error).
 TEST(SqlState, TheDashScanReadsWhatTheExpandedLineSays) {
     std::mt19937 rng(29);
