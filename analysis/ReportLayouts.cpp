@@ -498,7 +498,9 @@ void SqlDetailCells::Make(const SqlStatementRecord& r) {
         text.Set(value);
         return text.View();
     };
-    auto text = [&](std::string_view t) { return r.nulFree ? t : UpToNul(t); };
+    auto text = [whole = r.nulFree](std::string_view t) __attribute__((always_inline)) {
+        return whole ? t : UpToNul(t);
+    };
     m_cells[(size_t)C::Record] = number(m_record, r.record);
     m_cells[(size_t)C::File] = text(r.file);
     m_cells[(size_t)C::StartRow] = number(m_startRow, r.startRow);
