@@ -106,5 +106,5 @@ void AppendElapsedMs(std::string& out, int32_t ms) {
     std::memcpy(p, " (", 2);
     p = PutNumber(p + 2, ms, false);
     std::memcpy(p, " msec)", 6);
-    out.append(buf, p + 6);
+    out.append(buf, (size_t)(p + 6 - buf));
 }

@@ -498,20 +498,23 @@ void SqlDetailCells::Make(const SqlStatementRecord& r) {
         text.Set(value);
         return text.View();
     };
+    auto text = [whole = r.nulFree](std::string_view t) __attribute__((always_inline)) {
+        return whole ? t : UpToNul(t);
+    };
     m_cells[(size_t)C::Record] = number(m_record, r.record);
-    m_cells[(size_t)C::File] = UpToNul(r.file);
+    m_cells[(size_t)C::File] = text(r.file);
     m_cells[(size_t)C::StartRow] = number(m_startRow, r.startRow);
     m_cells[(size_t)C::EndRow] = number(m_endRow, r.endRow);
     m_cells[(size_t)C::StartBindRow] = number(m_bindRow, r.bindRow);
-    m_cells[(size_t)C::Date] = UpToNul(r.date);
-    m_cells[(size_t)C::StartTime] = UpToNul(r.startTime);
-    m_cells[(size_t)C::EndTime] = UpToNul(r.endTime);
+    m_cells[(size_t)C::Date] = text(r.date);
+    m_cells[(size_t)C::StartTime] = text(r.startTime);
+    m_cells[(size_t)C::EndTime] = text(r.endTime);
     m_elapsed.clear();
     AppendElapsedMs(m_elapsed, r.ms);
     m_cells[(size_t)C::Elapsed] = m_elapsed;
-    m_cells[(size_t)C::Gap] = UpToNul(r.gap);
-    m_cells[(size_t)C::Statement] = UpToNul(r.statement);
-    m_cells[(size_t)report_layouts::kMsGiven] = UpToNul(r.msText);
+    m_cells[(size_t)C::Gap] = text(r.gap);
+    m_cells[(size_t)C::Statement] = text(r.statement);
+    m_cells[(size_t)report_layouts::kMsGiven] = text(r.msText);
 }
 
 const std::string_view* SqlDetailCells::Views(const RowLayout& layout) {

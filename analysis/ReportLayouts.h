@@ -158,6 +158,9 @@ struct SqlStatementRecord {
     std::string_view msText;
     std::string_view gap;
     std::string_view statement;
+    // The texts hold no NUL byte (a compile's, cut from lines whose control bytes became blanks): the
+    // maker takes them whole instead of up to a NUL.
+    bool nulFree = false;
 };
 class CSqlDetail;
 // The record of a kept statement; file: the log its row names where not the detail's own (a

@@ -68,6 +68,9 @@ public:
         ++m_count;
     }
 
+    // How many records are indexed.
+    size_t Count() const { return m_count; }
+
 private:
     struct Slot {
         uint64_t hash = 0;

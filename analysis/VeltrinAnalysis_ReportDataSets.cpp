@@ -279,7 +279,8 @@ void CVeltrinAnalysis::AddSqlXact(LPCTSTR statement, size_t length, int32_t ms, 
         m_aSqlXact.NoteChanged();
         return;
     }
-    CSqlXact* rec = m_aSqlXact.Find(statement);
+    // While the index holds every record of the set, what it does not find is not in the set either.
+    CSqlXact* rec = index.Count() == (size_t)m_aSqlXact.GetCount() ? nullptr : m_aSqlXact.Find(statement);
     if (rec) {  // met in an earlier log of the run
         CountMsInto(*rec, ms);
         m_aSqlXact.NoteChanged();

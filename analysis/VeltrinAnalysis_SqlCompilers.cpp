@@ -46,6 +46,14 @@ CString SecondsAsMsText(const CString& seconds) {
     return CVeltrinAnalysis::FormatMsText(std::isfinite(value) && value > 0 ? std::round(value * 1000) : 0);
 }
 
+// Copies a field into the text it is kept in, whose buffer stays from one statement to the next: emptied
+// and appended to, which costs less than a general assign.
+void CopyField(CString& to, std::string_view text) {
+    std::string& s = to.str();
+    s.clear();
+    s.append(text.data(), text.size());
+}
+
 }  // namespace
 
 SqlDashes FindSqlDashTags(std::string_view line) {
@@ -122,12 +130,12 @@ bool SqlState::Start(long lineNumber) {
     if (bindRow == 0)
         bindRow = startRow;
     // Copied in place: the texts keep their buffers from one statement to the next.
-    startDate.str().assign(m_tokens[3]);
-    startTime.str().assign(m_tokens[4]);
+    CopyField(startDate, m_tokens[3]);
+    CopyField(startTime, m_tokens[4]);
     extraTime.Empty();
     if (m_tokens[6] == "DB") {
         startTime.str().append(1, ' ').append(m_tokens[5]);
-        extraTime.str().assign(m_tokens[5]);
+        CopyField(extraTime, m_tokens[5]);
     }
     if (m_withGap) {
         size_t at = FindText(Line(), "SQL: ");
@@ -148,9 +156,9 @@ SqlStep SqlState::End(long lineNumber, bool seconds) {
     if (count < (msWord ? 10 : 9))
         return SqlStep::ShortEnd;
     endRow = lineNumber;
-    endDate.str().assign(m_tokens[3]);
-    endTime.str().assign(m_tokens[4]);
-    msText.str().assign(m_tokens[msWord ? 9 : 8]);
+    CopyField(endDate, m_tokens[3]);
+    CopyField(endTime, m_tokens[4]);
+    CopyField(msText, m_tokens[msWord ? 9 : 8]);
     if (msWord)
         endTime.str().append(1, ' ').append(m_tokens[5]);
     if (seconds)
@@ -398,10 +406,13 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
 
 bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file,
                                           SqlRecordTexts& texts) {
-    LPCTSTR text = st.statement.c_str();  // the record sets take it up to a NUL
+    // The statement holds no NUL: its lines' control bytes became blanks as they were expanded onto it.
+    LPCTSTR text = st.statement.c_str();
     // The statement's row record: the compile's report-log line is made from it by the layout's maker.
+    // Its texts are all cut from expanded lines, or made here; the file's name alone may hold a NUL.
     SqlStatementRecord record;
-    record.file = file.str();
+    record.nulFree = true;
+    record.file = UpToNul(file.str());
     record.startRow = st.startRow;
     record.endRow = st.endRow;
     record.bindRow = st.bindRow;
@@ -415,7 +426,7 @@ bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
     switch (kind) {
         case SqlCompile::Top20:
         case SqlCompile::XactReport:
-            AddSqlXact(text, UpToNul(st.statement).size(), st.ms, texts.statements);
+            AddSqlXact(text, st.statement.size(), st.ms, texts.statements);
             AddTop20Sql(file, (int32_t)st.startRow, (int32_t)st.endRow, (int32_t)st.bindRow, st.startDate,
                         st.startTime, st.endTime, st.msText, text);
             texts.cells.Make(record);

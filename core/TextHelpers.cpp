@@ -15,18 +15,34 @@ MessagePumpFunc g_pump = nullptr;
 }
 
 namespace {
-// Length of the run of printable bytes (32..126) at the start of p.
+// Length of the run of printable bytes (32..126) at the start of p. A line's last bytes are taken as the
+// 16 (or, in a line shorter than that, the two 8) that end it, overlapping bytes already found printable,
+// instead of one by one.
 size_t PrintableRun(const char* p, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
     // Signed compare: bytes 0x80..0xFF are negative and so below the blank as well.
     const __m128i blank = _mm_set1_epi8(32);
     const __m128i del = _mm_set1_epi8(127);
+    auto bad = [&](__m128i v) {
+        return (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_cmpeq_epi8(v, del)));
+    };
     for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128((const __m128i*)(p + i));
-        int bad = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_cmpeq_epi8(v, del)));
-        if (bad)
-            return i + (size_t)__builtin_ctz((unsigned)bad);
+        if (const unsigned b = bad(_mm_loadu_si128((const __m128i*)(p + i))))
+            return i + (size_t)__builtin_ctz(b);
+    }
+    if (i == n)
+        return n;
+    if (n >= 16) {
+        const unsigned b = bad(_mm_loadu_si128((const __m128i*)(p + n - 16)));
+        return b ? n - 16 + (size_t)__builtin_ctz(b) : n;
+    }
+    if (n >= 8) {
+        const unsigned first = bad(_mm_loadl_epi64((const __m128i*)p)) & 0xFF;
+        if (first)
+            return (size_t)__builtin_ctz(first);
+        const unsigned last = bad(_mm_loadl_epi64((const __m128i*)(p + n - 8))) & 0xFF;
+        return last ? n - 8 + (size_t)__builtin_ctz(last) : n;
     }
 #endif
     for (; i < n; ++i) {

@@ -304,6 +304,22 @@ TEST_F(SqlReports, TabBeforeATagCountsWhereItExpandsToOneBlank) {
     EXPECT_EQ(log.find("SELECT 2"), std::string::npos);
 }
 
+// A statement line's NUL and control bytes are blanks in the statement, as its tabs are blanks up to their
+// stop: the report log's line holds the whole statement, not the part before a NUL.
+TEST_F(SqlReports, ANulInAStatementLineIsABlankNotItsEnd) {
+    view_.SetListKey("X");
+    PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20NUL"; });
+    WriteFile(InDir("nul.log"), std::string("-- START: 0x1 2023/05/01 08:00:00.000 Cursor 1\r\n"
+                                            "SELECT A\0B\x01" "C\r\n\tFROM T\r\n"
+                                            "-- END: 0x1 2023/05/01 08:00:00.005 **** SQL Milliseconds: 5\r\n",
+                                            133));
+    EXPECT_EQ(Send(WM_COMPILETOP20SQL, "nul.log", "TOP20SQL", true), 4);
+    EXPECT_EQ(view_.m_series.sqlCount, 1);
+    const std::string log = ReadFile(InDir("T20NUL.log"));
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+    EXPECT_NE(log.find("(5 msec) SELECT A B C       FROM T\r\n"), std::string::npos) << log;
+}
+
 // A server that logs its SQL times in seconds: its statements count, with their times in milliseconds.
 TEST_F(SqlReports, SqlTimesInSecondsAreRecordedInMilliseconds) {
     WriteFile(InDir("seconds.log"),

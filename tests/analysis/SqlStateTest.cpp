@@ -198,7 +198,7 @@ TEST(SqlState, TheDashScanReadsWhatTheExpandedLineSays) {
     CExpandedLine expander;
     for (int round = 0; round < 6000; ++round) {
         std::string line;
-        const size_t want = rng() % 70;
+        const size_t want = rng() % 160;
         while (line.size() < want)
             line += pieces[rng() % std::size(pieces)];
         std::unique_ptr<char[]> bytes(new char[line.size() ? line.size() : 1]);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <unistd.h>
 
 #include "core/RequestStrings.h"
@@ -26,6 +29,48 @@ TEST(ExpandTabs, TabsAndControlBytesBecomeBlanks) {
         CString s(c.in);
         ExpandTabs(s);
         EXPECT_EQ(s.str(), c.out) << "input: " << c.in;
+    }
+}
+
+// Lines of every length up to a few 16-byte rounds, held in buffers of their exact size (a read past
+// either end is an address-sanitizer error), with tabs, control bytes and bytes from 128 up wherever they
+// fall: expanded as a byte-by-byte expansion makes them.
+TEST(ExpandTabs, EveryLengthAndPlaceAsByteByByte) {
+    auto reference = [](std::string_view in) {
+        std::string out;
+        size_t column = 1;
+        for (char ch : in) {
+            const unsigned char c = (unsigned char)ch;
+            if (c == '\t') {
+                out.append(8 - column, ' ');
+                column = 1;
+            } else if (c < 32 || c > 126) {
+                out += ' ';
+            } else {
+                out += ch;
+                column = column % 7 + 1;
+            }
+        }
+        return out;
+    };
+    std::mt19937 rng(7);
+    const char odd[] = {'\t', '\0', '\r', '\x7f', '\x80', '\xff'};
+    std::string expanded;
+    for (int round = 0; round < 4000; ++round) {
+        std::string line(rng() % 80, 'a');
+        for (char& c : line)
+            c = (char)('a' + rng() % 26);
+        for (int k = (int)(rng() % 3); k > 0 && !line.empty(); --k)
+            line[rng() % line.size()] = odd[rng() % std::size(odd)];
+        std::unique_ptr<char[]> bytes(new char[line.size() ? line.size() : 1]);
+        std::copy(line.begin(), line.end(), bytes.get());
+        const std::string_view raw(bytes.get(), line.size());
+        const std::string want = reference(raw);
+        ASSERT_EQ(ExpandedTabs(raw, expanded), want) << round;
+        const bool printable =
+            std::all_of(line.begin(), line.end(), [](char c) { return (unsigned char)c >= 32 && (unsigned char)c <= 126; });
+        ASSERT_EQ((bool)IsPrintableText(raw), printable)
+            << round;
     }
 }
 
