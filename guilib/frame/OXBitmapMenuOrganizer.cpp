@@ -566,6 +566,49 @@ void COXBitmapMenuOrganizer::RestoreMenu(COXBitmapMenu* menu, BOOL restoreText) 
     }
 }
 
+BOOL COXBitmapMenuOrganizer::GetPlainItems(HMENU menu, std::vector<PlainItem>& items) const {
+    auto converted = std::find_if(m_convertedMenus.begin(), m_convertedMenus.end(),
+                                  [menu](COXBitmapMenu* each) { return each->m_hMenu == menu; });
+    if (!menu || converted == m_convertedMenus.end())
+        return FALSE;
+    const COXBitmapMenu* bitmapMenu = *converted;
+    items.clear();
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char buffer[1024] = "";
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = buffer;
+        info.cch = sizeof buffer;
+        if (!::GetMenuItemInfo(menu, (UINT)i, TRUE, &info))
+            continue;
+        if (i == count - 1 && info.wID == ID_OX_SHOWALLITEMS)
+            break;
+        PlainItem item{info.fType, info.hSubMenu ? info.wID : OriginalId(info.wID), info.hSubMenu, CString(buffer)};
+        if ((info.fType & MFT_OWNERDRAW) && info.dwItemData) {
+            for (COXItemInfo* record : bitmapMenu->GetItemInfos()) {
+                if ((ULONG_PTR)record == info.dwItemData) {
+                    item.type &= ~(UINT)MFT_OWNERDRAW;
+                    item.text = record->GetText();
+                    break;
+                }
+            }
+        }
+        items.push_back(item);
+    }
+    // The hidden items go back where they were, first to last, as restoring puts them.
+    auto saved = m_savedItems.find(const_cast<COXBitmapMenu*>(bitmapMenu));
+    if (saved != m_savedItems.end()) {
+        for (const SavedItem& hidden : saved->second) {
+            PlainItem item{hidden.info.fType, hidden.info.wID, hidden.info.hSubMenu, hidden.text};
+            size_t at = std::min(items.size(), (size_t)std::max(hidden.position, 0));
+            items.insert(items.begin() + (ptrdiff_t)at, item);
+        }
+    }
+    return TRUE;
+}
+
 void COXBitmapMenuOrganizer::RestoreAll(BOOL restoreText, HMENU except) {
     std::list<COXBitmapMenu*> menus = m_convertedMenus;
     for (COXBitmapMenu* menu : menus)

@@ -33,6 +33,18 @@ public:
     // Gives every converted menu its own items and texts back (all but `except`).
     void RestoreAll(BOOL restoreText, HMENU except = nullptr);
 
+    // An item of a menu as it stands without the organizer's conversion.
+    struct PlainItem {
+        UINT type;
+        UINT id;
+        HMENU subMenu;
+        CString text;
+    };
+    // The items `menu` has once restored (their own texts, types and identifiers, hidden items back in
+    // their places, no expand item), leaving the menu as it is; FALSE when this organizer has not
+    // converted it.
+    BOOL GetPlainItems(HMENU menu, std::vector<PlainItem>& items) const;
+
     // FALSE when a frame is attached already or none is given.
     BOOL AttachFrameWnd(CWnd* frame);
     CWnd* DetachFrameWnd();

@@ -47,6 +47,9 @@ bool ReadMenu(OXBlockReader& in, std::vector<SavedMenuItem>& items, int depth) {
         int32_t type, popup, id;
         if (!in.Int(type) || !in.Int(popup) || !in.Int(id) || !in.String(item.text, kMaxText))
             return false;
+        // An item saved in its drawn form has lost its text: the record is not taken.
+        if ((UINT)type & MFT_OWNERDRAW)
+            return false;
         item.type = (UINT)type;
         item.popup = popup != 0;
         item.id = (UINT)id;
@@ -56,21 +59,29 @@ bool ReadMenu(OXBlockReader& in, std::vector<SavedMenuItem>& items, int depth) {
     return true;
 }
 
-void WriteMenu(CArchive& ar, HMENU menu) {
-    int count = ::GetMenuItemCount(menu);
-    ar << (int32_t)count;
-    for (int i = 0; i < count; ++i) {
-        char buffer[kMaxText + 1] = "";
-        MENUITEMINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
-        info.dwTypeData = buffer;
-        info.cch = sizeof buffer;
-        ::GetMenuItemInfo(menu, (UINT)i, TRUE, &info);
-        ar << (int32_t)info.fType << (int32_t)(info.hSubMenu ? 1 : 0)
-           << (int32_t)(info.hSubMenu ? 0xFFFFFFFFu : info.wID) << CString(buffer);
-        if (info.hSubMenu)
-            WriteMenu(ar, info.hSubMenu);
+// A popup the organizer has converted to draw itself (opened, or shown for customising) is written as
+// it is restored: its own texts, types and identifiers and the items it hides, not its drawn form.
+void WriteMenu(CArchive& ar, HMENU menu, const COXBitmapMenuOrganizer* organizer) {
+    std::vector<COXBitmapMenuOrganizer::PlainItem> items;
+    if (!organizer || !organizer->GetPlainItems(menu, items)) {
+        int count = ::GetMenuItemCount(menu);
+        for (int i = 0; i < count; ++i) {
+            char buffer[kMaxText + 1] = "";
+            MENUITEMINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+            info.dwTypeData = buffer;
+            info.cch = sizeof buffer;
+            ::GetMenuItemInfo(menu, (UINT)i, TRUE, &info);
+            items.push_back({info.fType, info.wID, info.hSubMenu, CString(buffer)});
+        }
+    }
+    ar << (int32_t)items.size();
+    for (const auto& item : items) {
+        ar << (int32_t)item.type << (int32_t)(item.subMenu ? 1 : 0)
+           << (int32_t)(item.subMenu ? 0xFFFFFFFFu : item.id) << item.text.Left(kMaxText);
+        if (item.subMenu)
+            WriteMenu(ar, item.subMenu, organizer);
     }
 }
 }  // namespace
@@ -495,7 +506,7 @@ BOOL COXMenuBar::SaveMenuState(HMENU menu, LPCTSTR className) {
     CMemFile file(1024);
     {
         CArchive ar(&file, CArchive::store, 4096);
-        WriteMenu(ar, menu);
+        WriteMenu(ar, menu, COXBitmapMenuOrganizer::FindOrganizer(FrameHwnd()));
         ar.Close();
     }
     UINT length = (UINT)file.GetLength();

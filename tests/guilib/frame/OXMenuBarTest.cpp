@@ -265,6 +265,7 @@ TEST_F(MenuBarTest, AChangedMenuIsSavedAndLoadedWhole) {
         golden.substr(0, golden.size() - 3),                  // cut in a text
         Int(100000) + golden.substr(4),                       // a count beyond the bytes
         Int(1) + Int(0) + Int(1) + Int(-1) + Str("x") + Int(-5),  // a negative count inside
+        Int(1) + Int(0x100) + Int(0) + Int(ID_NEW) + Str(""),  // an item in its drawn form, without its text
     };
     for (const std::string& bytes : damaged) {
         AfxGetProfile().WriteProfileBinary("Main_Menu_Default", "MenuItems", (BYTE*)bytes.data(), (UINT)bytes.size());
@@ -332,6 +333,31 @@ TEST_F(MenuBarTest, APressHandledJustBeforeAPopupShowsOpensOnePopup) {
         EXPECT_EQ(bar.GetTrackedIndex(), -1);
     }
     organizer.DetachFrameWnd();
+}
+
+// A menu saved while the organizer has one of its popups converted (opened with only the recently used
+// commands, or shown for customising) keeps that popup's texts, identifiers and hidden items.
+TEST_F(MenuBarTest, AMenuSavedWithAConvertedPopupKeepsItsItems) {
+    HMENU file = GetSubMenu(menu, 0);
+    AppendMenu(file, MF_STRING, ID_RUN, "&Run\tCtrl+R");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, ID_ABOUT + 50, "E&xit");
+    const std::string plain = Shape(menu);
+    COXBitmapMenuOrganizer organizer;
+    ASSERT_TRUE(organizer.AttachFrameWnd(frame));
+    organizer.SetShowOnlyRecentlyUsed(TRUE);
+    organizer.ExcludeFromRecentlyUsed(ID_RUN);
+    bar.TrackMenu(0);
+    ASSERT_NE(dynamic_cast<COXBitmapMenu*>(CMenu::FromHandlePermanent(file)), nullptr);
+    ASSERT_NE(Shape(menu), plain) << "the popup was not converted";
+    ASSERT_TRUE(bar.SaveMenuState(menu, nullptr));
+    HMENU loaded = MakeMenu();
+    ASSERT_TRUE(bar.LoadMenuState(loaded, nullptr));
+    EXPECT_EQ(Shape(loaded), plain);
+    organizer.Empty();
+    EXPECT_EQ(Shape(menu), plain);
+    organizer.DetachFrameWnd();
+    DestroyMenu(loaded);
 }
 
 TEST_F(MenuBarTest, ThePressedButtonKeepsItsTextWhileItsPopupIsOpen) {
