@@ -223,6 +223,9 @@ protected:
                 break;
             case WM_INITMENUPOPUP:
                 m_bPopupItem = FALSE;
+                // A window menu opens at the top level, in place of whichever popup the bar had open.
+                if (HIWORD(lParam))
+                    m_popups.clear();
                 m_popups.push_back((HMENU)wParam);
                 if (!HIWORD(lParam) && m_menuBar.m_hWnd && m_menuBar.GetTrackedIndex() >= 0)
                     lParam = MAKELPARAM(m_menuBar.GetTrackedIndex(), 0);

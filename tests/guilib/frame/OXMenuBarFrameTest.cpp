@@ -570,3 +570,28 @@ TEST_F(MenuBarFrameTest, AltMinusOpensTheMaximisedChildsWindowMenu) {
     steps.Stop();
     EXPECT_EQ(tracked, bar.GetToolBarCtrl().GetButtonCount());  // the position after the last item
 }
+
+// With a document maximised, Left steps from the first popup to the document's window menu and on to the
+// last item, as Right steps back: the window menu is one more position of the bar.
+TEST_F(MenuBarFrameTest, LeftAndRightStepThroughTheMaximisedChildsWindowMenu) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                              RECT{0, 0, 300, 200}, frame));
+    frame->MDIMaximize(child);
+    SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(bar.GetSystemIcon());
+    ::SetActiveWindow(frame->m_hWnd);
+    ::SetFocus(child->m_hWnd);
+    std::vector<int> tracked;
+    auto note = [&](HWND) { tracked.push_back(bar.GetTrackedIndex()); };
+    ModalSteps steps;
+    steps.Start({note, ModalSteps::Key(VK_LEFT), note, ModalSteps::Key(VK_LEFT), note, ModalSteps::Key(VK_RIGHT),
+                 note, [](HWND) { ::EndMenu(); }});
+    bar.TrackMenu(0);
+    Pump(true);
+    steps.Stop();
+    const int count = bar.GetToolBarCtrl().GetButtonCount();
+    EXPECT_EQ(tracked, (std::vector<int>{0, count, count - 1, count}));
+}
+
