@@ -110,6 +110,11 @@ void COXCustomizeCommandsPage::OnToolbarButtonCustomize(UINT, NMHDR* pNMHDR, LRE
         return;
     auto* menuBar = dynamic_cast<COXMenuBar*>(bar);
     int index = bar->GetCustomizedButton();
+    // The menu the first popup shows before the bar's notice closes it.
+    HMENU shown = nullptr;
+    for (const auto& [popup, level] : m_mapPopupWnds)
+        if (level == 0 && popup->GetBitmapMenu() && ::IsWindow(popup->m_hWnd) && ::IsWindowVisible(popup->m_hWnd))
+            shown = popup->GetBitmapMenu()->m_hMenu;
     if (menuBar)
         CloseOpenPopups(0);
     switch (record->nCustomizeEventID) {
@@ -145,11 +150,13 @@ void COXCustomizeCommandsPage::OnToolbarButtonCustomize(UINT, NMHDR* pNMHDR, LRE
             HMENU menu = menuBar ? menuBar->GetMenuHandle() : nullptr;
             if (!menu || item < 0 || item >= ::GetMenuItemCount(menu) || !m_bitmapMenuOrganizer.GetFrameWnd())
                 break;
-            if (item == m_nOpenMenuBarItem) {
+            HMENU sub = info && info->hPopup ? info->hPopup : ::GetSubMenu(menu, item);
+            // Asked again for the menu it shows, the popup closes. The position alone does not tell: the
+            // items move as others are dropped, moved or deleted, and a popup closes in other ways too.
+            if (item == m_nOpenMenuBarItem && sub && sub == shown) {
                 m_nOpenMenuBarItem = -1;
                 break;
             }
-            HMENU sub = info && info->hPopup ? info->hPopup : ::GetSubMenu(menu, item);
             COXBitmapMenu* bitmapMenu = GetBitmapMenu(sub);
             if (!bitmapMenu)
                 break;

@@ -431,6 +431,27 @@ TEST_F(CommandsPageTest, AMenuBarMenuRequestedTwiceClosesTheSecondTime) {
     EXPECT_TRUE(page.GetPopupWnds().empty());
 }
 
+// A new menu dropped where the open one was takes its position: asked for, it opens (an empty window that
+// takes drops), not taken for a second request of the menu that was open there.
+TEST_F(CommandsPageTest, ANewMenuInThePlaceOfTheOpenOneOpens) {
+    Show();
+    HMENU bar = menuBar.GetMenuHandle();
+    OXMENUBARPOPUP edit{1, ::GetSubMenu(bar, 1), POINT{40, 60}, 0, RECT{40, 40, 80, 60}};
+    NotifyToolbar(menuBar, ID_OXCUSTTB_MENU_REQUESTED, (LPARAM)&edit);
+    ASSERT_EQ(page.GetOpenMenuBarItem(), 1);
+    HMENU fresh = ::CreatePopupMenu();
+    ::InsertMenu(bar, 1, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)fresh, "New Menu");
+    menuBar.InsertMenuItems(TRUE);
+    OXMENUBARPOPUP added{1, fresh, POINT{40, 60}, 0, RECT{40, 40, 80, 60}};
+    NotifyToolbar(menuBar, ID_OXCUSTTB_MENU_REQUESTED, (LPARAM)&added);
+    EXPECT_EQ(page.GetOpenMenuBarItem(), 1);
+    ASSERT_EQ(page.GetPopupWnds().size(), 1u);
+    COXBitmapMenuPopupWnd* popup = page.GetPopupWnds().begin()->first;
+    EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    ASSERT_TRUE(popup->GetBitmapMenu());
+    EXPECT_EQ(popup->GetBitmapMenu()->m_hMenu, fresh);
+}
+
 TEST_F(CommandsPageTest, ButtonAppearanceIsPrefilledAndApplied) {
     Show();
     // Bar 1's Open shows no text: the dialog offers the tool tip text, image only.
