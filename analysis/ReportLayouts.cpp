@@ -748,10 +748,18 @@ bool ItemizeCellInLine(const LogLineRecord& row, int column, std::string_view& c
     return true;
 }
 
-// A row's cells by the layout's cell maker, column by column, in one call (the maker inlined).
+// A row's cells by the layout's cell maker, column by column, in one call (the maker inlined). The two
+// numbers go into buffers of their own: sizing a text around their digits took more than the rest of
+// the row.
 template <std::string_view (*CELL)(const LogLineRecord&, int, std::string&), int COUNT>
-void RowOf(const LogLineRecord& record, std::string* made, std::string_view* views) {
-    for (int c = 0; c < COUNT; ++c) {
+void RowOf(const LogLineRecord& record, std::string* made, NumberDigits* digits, std::string_view* views) {
+    static_assert(COUNT >= 2, "a log-line row has its record and line numbers");
+    for (int c = 0; c < 2; ++c) {
+        const long number = (long)(c == 0 ? record.record : record.line);
+        char* const end = std::to_chars(digits[c], digits[c] + sizeof digits[c], number).ptr;
+        views[c] = std::string_view(digits[c], (size_t)(end - digits[c]));
+    }
+    for (int c = 2; c < COUNT; ++c) {
         made[c].clear();
         views[c] = CELL(record, c, made[c]);
     }
@@ -822,7 +830,7 @@ std::unique_ptr<gxLogRowCells> PointingCells(const LogLineMaker& maker) {
 
 void RowCells::Make(const LogLineMaker& maker, const LogLineRecord& record) {
     m_count = maker.layout->count;
-    maker.row(record, m_texts.data(), m_views.data());
+    maker.row(record, m_texts.data(), m_digits, m_views.data());
 }
 
 int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::string_view* cells) {
