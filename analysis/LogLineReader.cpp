@@ -768,9 +768,12 @@ BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
                 const std::string_view hitLine = LineIn(b.data.data(), start, lf);
                 line = hitLine;
                 m_hitLine = hitLine;
-                if (ahead && m_classify && m_hitIdx < b.hitMarkers.size() && b.hits[m_hitIdx] == target) {
-                    m_lineMarkers = b.hitMarkers[m_hitIdx];
-                    m_lineMarkersKnown = true;
+                if (ahead && m_hitIdx < b.hits.size() && b.hits[m_hitIdx] == target) {
+                    if (m_classify && m_hitIdx < b.hitMarkers.size()) {
+                        m_lineMarkers = b.hitMarkers[m_hitIdx];
+                        m_lineMarkersKnown = true;
+                    }
+                    PrefetchHit(b, m_hitIdx + kPrefetchHits);
                 }
                 m_lineNumber += (long)(target - m_endIdx) + 1;
                 m_endIdx = target + 1;

@@ -216,6 +216,20 @@ private:
     void Scan(const char* base, size_t from, size_t to, Accept&& accept) const;
     // The index in b.ends, from `from` on, of the first terminator after position `at`.
     static size_t LineEndAfter(const Block& b, size_t from, size_t at);
+    // A hit line's bytes were written by the reading thread on another core: the hit kPrefetchHits after
+    // the one delivered is asked into this core's cache while the caller works on that one, so its first
+    // touch need not wait (a prefetch never faults, whatever the address).
+    static constexpr size_t kPrefetchHits = 1;
+    static void PrefetchHit(const Block& b, size_t hitIdx) {
+        if (hitIdx >= b.hits.size())
+            return;
+        const size_t line = b.hits[hitIdx];
+        const char* const base = b.data.data();
+        const uintptr_t from = (uintptr_t)(base + (line == 0 ? 0 : (size_t)b.ends[line - 1] + 1)) & ~uintptr_t(63);
+        const uintptr_t to = (uintptr_t)(base + b.ends[line]);
+        for (uintptr_t at = from; at <= to; at += 64)
+            __builtin_prefetch((const void*)at);
+    }
     // The scan of the current block from the caller's position: the next line index at or after
     // m_endIdx that holds a marker; ends.size() when none.
     size_t NextHitIndex();
