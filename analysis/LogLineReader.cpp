@@ -152,6 +152,7 @@ BOOL LogLineReader::ReadBlock() {
     m_pos = 0;
     m_endIdx = 0;
     m_hitIdx = 0;
+    m_prefetched = 0;
     if (!m_ahead) {
         if (!ReadInto(m_fd, *m_cur, kBlockSize))
             return FALSE;
@@ -214,6 +215,7 @@ BOOL LogLineReader::Open(LPCTSTR path) {
     m_pos = 0;
     m_endIdx = 0;
     m_hitIdx = 0;
+    m_prefetched = 0;
     if (!ReadInto(m_fd, *m_cur, kBlockSize)) {
         m_openFailure = std::strerror(errno ? errno : EIO);
         Close();
@@ -768,13 +770,12 @@ BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
                 const std::string_view hitLine = LineIn(b.data.data(), start, lf);
                 line = hitLine;
                 m_hitLine = hitLine;
-                if (ahead && m_hitIdx < b.hits.size() && b.hits[m_hitIdx] == target) {
-                    if (m_classify && m_hitIdx < b.hitMarkers.size()) {
-                        m_lineMarkers = b.hitMarkers[m_hitIdx];
-                        m_lineMarkersKnown = true;
-                    }
-                    PrefetchHit(b, m_hitIdx + kPrefetchHits);
+                if (ahead && m_classify && m_hitIdx < b.hitMarkers.size() && b.hits[m_hitIdx] == target) {
+                    m_lineMarkers = b.hitMarkers[m_hitIdx];
+                    m_lineMarkersKnown = true;
                 }
+                if (ahead)
+                    PrefetchAhead(b, lf);
                 m_lineNumber += (long)(target - m_endIdx) + 1;
                 m_endIdx = target + 1;
                 m_pos = lf + 1;
