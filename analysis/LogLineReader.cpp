@@ -152,6 +152,7 @@ BOOL LogLineReader::ReadBlock() {
     m_pos = 0;
     m_endIdx = 0;
     m_hitIdx = 0;
+    m_prefetched = 0;
     if (!m_ahead) {
         if (!ReadInto(m_fd, *m_cur, kBlockSize))
             return FALSE;
@@ -214,6 +215,7 @@ BOOL LogLineReader::Open(LPCTSTR path) {
     m_pos = 0;
     m_endIdx = 0;
     m_hitIdx = 0;
+    m_prefetched = 0;
     if (!ReadInto(m_fd, *m_cur, kBlockSize)) {
         m_openFailure = std::strerror(errno ? errno : EIO);
         Close();
@@ -409,8 +411,7 @@ long LogLineReader::CountRemainingLines(long atLeast, const std::atomic<bool>* s
         m_pos = b.end;
         if (b.last)
             break;
-        if (Halted() || (stop && stop->load(std::memory_order_relaxed)) ||
-            lines >= atLeast) {
+        if (Halted() || (stop && stop->load(std::memory_order_relaxed)) || lines >= atLeast) {
             m_status = Stopped;
             m_lineNumber += lines;
             return lines;
@@ -456,7 +457,8 @@ LineCountAhead::LineCountAhead(LPCTSTR path, bool beside) {
     struct stat st {};
     const long long read = (long long)probe.BytesRead();
     if (::stat(path, &st) == 0 && read > 0 && st.st_size > read)
-        m_total = ClampCount(std::max<long long>(m_total + 1, (long long)((double)m_total * st.st_size / read)));
+        m_total =
+            ClampCount(std::max<long long>(m_total + 1, (long long)((double)m_total * st.st_size / read)));
     m_exact = false;
     if (!beside)
         return;
@@ -532,6 +534,22 @@ BOOL LogLineReader::HoldsMarker(std::string_view text) const {
 namespace {
 constexpr size_t kNpos = std::string_view::npos;
 
+// One round's candidates (bit k of mask: position p + k, the round width bytes long) handed to accept in
+// order; gives where the next round starts, or npos to stop.
+template <typename Accept>
+[[gnu::always_inline]] inline size_t TakeCandidates(uint64_t mask, size_t p, size_t width, size_t to,
+                                                    Accept& accept) {
+    if (to - p < width)
+        mask &= (1ull << (to - p)) - 1;
+    while (mask) {
+        const size_t go = accept(p + (size_t)__builtin_ctzll(mask));
+        if (go == kNpos || go >= p + width)
+            return go;
+        mask &= ~0ull << (go - p);
+    }
+    return p + width;
+}
+
 // The candidates in [from, to) of base where some marker's first byte stands and its last byte stands
 // at the marker's distance, in order: `accept(at)` compares one in full and gives the position to go on
 // from (after `at`), or npos to stop. N markers, their bytes kept in registers.
@@ -559,21 +577,10 @@ void ScanSse2(const char* base, size_t from, size_t to, const char* firstBytes, 
             anyB =
                 _mm_or_si128(anyB, _mm_and_si128(_mm_cmpeq_epi8(b, first[i]), _mm_cmpeq_epi8(lb, last[i])));
         }
-        uint32_t mask = (uint32_t)_mm_movemask_epi8(anyA) | ((uint32_t)_mm_movemask_epi8(anyB) << 16);
-        if (to - p < 32)
-            mask &= (1u << (to - p)) - 1;
-        size_t next = p + 32;
-        while (mask) {
-            const size_t go = accept(p + (size_t)__builtin_ctz(mask));
-            if (go == kNpos)
-                return;
-            if (go >= p + 32) {
-                next = go;
-                break;
-            }
-            mask &= ~0u << (go - p);
-        }
-        p = next;
+        const uint32_t mask = (uint32_t)_mm_movemask_epi8(anyA) | ((uint32_t)_mm_movemask_epi8(anyB) << 16);
+        p = TakeCandidates(mask, p, 32, to, accept);
+        if (p == kNpos)
+            return;
     }
 }
 #endif
@@ -582,8 +589,8 @@ void ScanSse2(const char* base, size_t from, size_t to, const char* firstBytes, 
 // The same, 64 bytes a round, for processors with 32-byte vectors (chosen when the program runs).
 template <size_t N, typename Accept>
 __attribute__((target("avx2"))) void ScanAvx2(const char* base, size_t from, size_t to,
-                                               const char* firstBytes, const char* lastBytes,
-                                               const size_t* lastOffsets, Accept&& accept) {
+                                              const char* firstBytes, const char* lastBytes,
+                                              const size_t* lastOffsets, Accept&& accept) {
     __m256i first[N], last[N];
     size_t off[N];
     for (size_t i = 0; i < N; ++i) {
@@ -598,27 +605,16 @@ __attribute__((target("avx2"))) void ScanAvx2(const char* base, size_t from, siz
         for (size_t i = 0; i < N; ++i) {
             const __m256i la = _mm256_loadu_si256((const __m256i*)(base + p + off[i]));
             const __m256i lb = _mm256_loadu_si256((const __m256i*)(base + p + 32 + off[i]));
-            anyA = _mm256_or_si256(anyA,
-                                   _mm256_and_si256(_mm256_cmpeq_epi8(a, first[i]), _mm256_cmpeq_epi8(la, last[i])));
-            anyB = _mm256_or_si256(anyB,
-                                   _mm256_and_si256(_mm256_cmpeq_epi8(b, first[i]), _mm256_cmpeq_epi8(lb, last[i])));
+            anyA = _mm256_or_si256(
+                anyA, _mm256_and_si256(_mm256_cmpeq_epi8(a, first[i]), _mm256_cmpeq_epi8(la, last[i])));
+            anyB = _mm256_or_si256(
+                anyB, _mm256_and_si256(_mm256_cmpeq_epi8(b, first[i]), _mm256_cmpeq_epi8(lb, last[i])));
         }
-        uint64_t mask = (uint64_t)(uint32_t)_mm256_movemask_epi8(anyA) |
-                        ((uint64_t)(uint32_t)_mm256_movemask_epi8(anyB) << 32);
-        if (to - p < 64)
-            mask &= (1ull << (to - p)) - 1;
-        size_t next = p + 64;
-        while (mask) {
-            const size_t go = accept(p + (size_t)__builtin_ctzll(mask));
-            if (go == kNpos)
-                return;
-            if (go >= p + 64) {
-                next = go;
-                break;
-            }
-            mask &= ~0ull << (go - p);
-        }
-        p = next;
+        const uint64_t mask = (uint64_t)(uint32_t)_mm256_movemask_epi8(anyA) |
+                              ((uint64_t)(uint32_t)_mm256_movemask_epi8(anyB) << 32);
+        p = TakeCandidates(mask, p, 64, to, accept);
+        if (p == kNpos)
+            return;
     }
 }
 
@@ -650,19 +646,24 @@ bool LogLineReader::MatchAt(const char* base, size_t at, size_t to, uint32_t& bi
 template <typename Accept>
 void LogLineReader::Scan(const char* base, size_t from, size_t to, Accept&& accept) const {
     const size_t* offsets = m_markerLast.data();
+    // A scan with the markers in registers, for one to six markers.
+#define VELTRIN_SCAN_CASES(scan)                                                  \
+    case 1:                                                                       \
+        return scan<1>(base, from, to, m_firstByte, m_lastByte, offsets, accept); \
+    case 2:                                                                       \
+        return scan<2>(base, from, to, m_firstByte, m_lastByte, offsets, accept); \
+    case 3:                                                                       \
+        return scan<3>(base, from, to, m_firstByte, m_lastByte, offsets, accept); \
+    case 4:                                                                       \
+        return scan<4>(base, from, to, m_firstByte, m_lastByte, offsets, accept); \
+    case 5:                                                                       \
+        return scan<5>(base, from, to, m_firstByte, m_lastByte, offsets, accept); \
+    case 6:                                                                       \
+        return scan<6>(base, from, to, m_firstByte, m_lastByte, offsets, accept);
 #if defined(__x86_64__) && defined(__GNUC__)
     if (Avx2Supported() && g_wideScan.load(std::memory_order_relaxed)) {
         switch (m_markers.size()) {
-#define VELTRIN_SCAN_CASE(n)                                                                    \
-    case n:                                                                                     \
-        return ScanAvx2<n>(base, from, to, m_firstByte, m_lastByte, offsets, accept);
-            VELTRIN_SCAN_CASE(1)
-            VELTRIN_SCAN_CASE(2)
-            VELTRIN_SCAN_CASE(3)
-            VELTRIN_SCAN_CASE(4)
-            VELTRIN_SCAN_CASE(5)
-            VELTRIN_SCAN_CASE(6)
-#undef VELTRIN_SCAN_CASE
+            VELTRIN_SCAN_CASES(ScanAvx2)
             default:
                 break;
         }
@@ -670,20 +671,12 @@ void LogLineReader::Scan(const char* base, size_t from, size_t to, Accept&& acce
 #endif
 #if defined(__SSE2__)
     switch (m_markers.size()) {
-#define VELTRIN_SCAN_CASE(n)                                                                    \
-    case n:                                                                                     \
-        return ScanSse2<n>(base, from, to, m_firstByte, m_lastByte, offsets, accept);
-        VELTRIN_SCAN_CASE(1)
-        VELTRIN_SCAN_CASE(2)
-        VELTRIN_SCAN_CASE(3)
-        VELTRIN_SCAN_CASE(4)
-        VELTRIN_SCAN_CASE(5)
-        VELTRIN_SCAN_CASE(6)
-#undef VELTRIN_SCAN_CASE
+        VELTRIN_SCAN_CASES(ScanSse2)
         default:
             break;  // more than the registers hold: byte by byte below
     }
 #endif
+#undef VELTRIN_SCAN_CASES
     for (size_t at = from; at < to;) {
         const size_t go = accept(at);
         if (go == kNpos)
@@ -781,6 +774,8 @@ BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
                     m_lineMarkers = b.hitMarkers[m_hitIdx];
                     m_lineMarkersKnown = true;
                 }
+                if (ahead)
+                    PrefetchAhead(b, lf);
                 m_lineNumber += (long)(target - m_endIdx) + 1;
                 m_endIdx = target + 1;
                 m_pos = lf + 1;

@@ -6,6 +6,7 @@
 // after the last line feed are not a line.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -216,6 +217,22 @@ private:
     void Scan(const char* base, size_t from, size_t to, Accept&& accept) const;
     // The index in b.ends, from `from` on, of the first terminator after position `at`.
     static size_t LineEndAfter(const Block& b, size_t from, size_t at);
+    // A block's bytes and line ends were written by the reading thread on another core: while the caller
+    // works on a hit line, the block's next kPrefetchAhead bytes (and the line ends and hits that go with
+    // them) are asked into this core's cache, so the first touch of the hit lines after it need not wait
+    // for that core (a prefetch never faults, whatever the address).
+    static constexpr size_t kPrefetchAhead = 2048;
+    void PrefetchAhead(const Block& b, size_t lf) {
+        const char* const base = b.data.data();
+        const size_t to = std::min(lf + kPrefetchAhead, b.end);
+        // From the line just delivered on: what lies before it was passed over unread.
+        for (m_prefetched = std::max(m_prefetched, lf & ~size_t(63)); m_prefetched < to; m_prefetched += 64)
+            __builtin_prefetch(base + m_prefetched);
+        const size_t endIdx = std::min(m_endIdx + kPrefetchAhead / 16, b.ends.size() - 1);
+        __builtin_prefetch(b.ends.data() + endIdx);
+        if (!b.hits.empty())
+            __builtin_prefetch(b.hits.data() + std::min(m_hitIdx + kPrefetchAhead / 64, b.hits.size() - 1));
+    }
     // The scan of the current block from the caller's position: the next line index at or after
     // m_endIdx that holds a marker; ends.size() when none.
     size_t NextHitIndex();
@@ -236,6 +253,7 @@ private:
     size_t m_pos = 0;
     size_t m_endIdx = 0;
     size_t m_hitIdx = 0;  // the first entry of m_cur->hits not yet passed
+    size_t m_prefetched = 0;  // the bytes of the current block asked into the cache so far
     const char* m_term = "\r\n";
     bool m_crAfterLf = false;  // "\n\r": the carriage return after a line feed ends the line too
     std::string m_line;

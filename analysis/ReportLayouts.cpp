@@ -751,10 +751,18 @@ bool ItemizeCellInLine(const LogLineRecord& row, int column, std::string_view& c
     return true;
 }
 
-// A row's cells by the layout's cell maker, column by column, in one call (the maker inlined).
+// A row's cells by the layout's cell maker, column by column, in one call (the maker inlined). The two
+// numbers go into buffers of their own: sizing a text around their digits took more than the rest of
+// the row.
 template <std::string_view (*CELL)(const LogLineRecord&, int, std::string&), int COUNT>
-void RowOf(const LogLineRecord& record, std::string* made, std::string_view* views) {
-    for (int c = 0; c < COUNT; ++c) {
+void RowOf(const LogLineRecord& record, std::string* made, NumberDigits* digits, std::string_view* views) {
+    static_assert(COUNT >= 2, "a log-line row has its record and line numbers");
+    for (int c = 0; c < 2; ++c) {
+        const long number = (long)(c == 0 ? record.record : record.line);
+        char* const end = std::to_chars(digits[c], digits[c] + sizeof digits[c], number).ptr;
+        views[c] = std::string_view(digits[c], (size_t)(end - digits[c]));
+    }
+    for (int c = 2; c < COUNT; ++c) {
         made[c].clear();
         views[c] = CELL(record, c, made[c]);
     }
@@ -825,7 +833,7 @@ std::unique_ptr<gxLogRowCells> PointingCells(const LogLineMaker& maker) {
 
 void RowCells::Make(const LogLineMaker& maker, const LogLineRecord& record) {
     m_count = maker.layout->count;
-    maker.row(record, m_texts.data(), m_views.data());
+    maker.row(record, m_texts.data(), m_digits, m_views.data());
 }
 
 int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::string_view* cells) {
@@ -834,11 +842,37 @@ int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::
 
 BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells,
                      bool lineFeedFree) {
+    const int last = layout.count - 1;
+    if (lineFeedFree) {
+        // Laid out as AppendLine lays out its fields, straight into the open file's buffer: a pass that
+        // lists every hit line writes one of these per row.
+        size_t size = cells[last].size() + 2;
+        for (int c = 0; c < last; ++c)
+            size += std::max(cells[c].size() + layout.columns[c].logTail.size(), (size_t)layout.columns[c].logWidth) +
+                    2;
+        if (char* const line = report.ClaimLine(size)) {
+            auto put = [](char* to, std::string_view text) {
+                if (!text.empty())
+                    std::memcpy(to, text.data(), text.size());
+                return to + text.size();
+            };
+            std::memset(line, ' ', size - cells[last].size() - 2);
+            char* at = line;
+            for (int c = 0; c < last; ++c) {
+                const ReportColumn& column = layout.columns[c];
+                put(put(at, cells[c]), column.logTail);
+                at += std::max(cells[c].size() + column.logTail.size(), (size_t)column.logWidth) + 2;
+            }
+            at = put(at, cells[last]);
+            *at++ = '\r';
+            *at++ = '\n';
+            return report.CommitLine(at);
+        }
+    }
     // Only the fields the line has are made: an array of them all, each cleared first, took a store of
     // 640 bytes for every row of a pass.
     alignas(CReportLog::Field) unsigned char room[sizeof(CReportLog::Field) * RowCells::kMax];
     CReportLog::Field* const fields = reinterpret_cast<CReportLog::Field*>(room);
-    const int last = layout.count - 1;
     for (int c = 0; c < last; ++c)
         new (&fields[c]) CReportLog::Field(cells[c], layout.columns[c].logTail, layout.columns[c].logWidth);
     static_assert(std::is_trivially_destructible_v<CReportLog::Field>);

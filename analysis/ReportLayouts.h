@@ -264,6 +264,9 @@ enum ItemRowKind : uint8_t {
     kItemPreview = 0x10,       // a statement's preview made from its first line
 };
 
+// Room for a number cell's digits (a 64-bit number's, with its sign).
+using NumberDigits = char[24];
+
 // The one cell maker of a layout of log-line rows: each cell of a record, and the cells a list can size
 // without making them.
 struct LogLineMaker {
@@ -272,8 +275,9 @@ struct LogLineMaker {
     // itself; any other is made at the end of `made` (appended to it) and is a view of what was appended.
     // So a pass's row costs no copy of its line until the report log's line is laid out.
     std::string_view (*cell)(const LogLineRecord& record, int column, std::string& made);
-    // Every cell of the record, each by `cell` (made[c] emptied first), into views[c]: one call a row.
-    void (*row)(const LogLineRecord& record, std::string* made, std::string_view* views);
+    // Every cell of the record into views[c]: one call a row. The record and line numbers (columns 0
+    // and 1) are written into digits[0] and digits[1], every other cell by `cell` (made[c] emptied first).
+    void (*row)(const LogLineRecord& record, std::string* made, NumberDigits* digits, std::string_view* views);
     // Appends the cell to out.
     void Append(const LogLineRecord& record, int column, std::string& out) const {
         const size_t at = out.size();
@@ -308,6 +312,7 @@ public:
 
 private:
     std::array<std::string, kMax> m_texts;
+    NumberDigits m_digits[2];
     std::array<std::string_view, kMax> m_views{};
     int m_count = 0;
 };

@@ -164,6 +164,14 @@ BOOL CReportLog::AppendLine(std::span<const Field> fields, std::string_view last
     return AppendText(line);
 }
 
+char* CReportLog::ClaimLine(size_t size) const {
+    return m_file && !m_openFailed ? m_writer->Claim(size, false) : nullptr;
+}
+
+BOOL CReportLog::CommitLine(char* end) const {
+    return m_writer->Commit(end) ? TRUE : FALSE;
+}
+
 BOOL CReportLog::Append(LPCTSTR text) const {
     if (m_openFailed)
         return FALSE;

@@ -68,6 +68,12 @@ public:
     BOOL AppendLine(std::initializer_list<Field> fields, std::string_view last) const {
         return AppendLine(std::span<const Field>(fields.begin(), fields.size()), last);
     }
+    // For a caller that lays out a line with no "\n" but its end in place (as AppendLine with
+    // lineFeedFree): room for its `size` bytes, CR LF included, in the open file's buffer, to be filled
+    // and then handed on with CommitLine before anything else is appended. nullptr when the file is not
+    // open: the line then goes through AppendLine.
+    char* ClaimLine(size_t size) const;
+    BOOL CommitLine(char* end) const;
     // Deletes the file; TRUE when it is gone afterwards.
     BOOL Delete() const;
     // Size in bytes; 0 when missing.

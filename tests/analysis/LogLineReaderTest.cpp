@@ -444,6 +444,24 @@ TEST(LogLineReader, ReadAheadDeliversWhatTheReaderDeliversAtEveryBlockEdge) {
     }
 }
 
+TEST(LogLineReader, ReadAheadIgnoresWhatAnEarlierReadingLeftPastABlocksEnd) {
+    // The read-ahead's buffers are taken again by the next reading: after a log of nothing but line
+    // feeds, a log whose last block is short must not find that log's line feeds past its own end.
+    const std::vector<std::string> markers = {"| End", "-- START:"};
+    TempFile feeds(std::string(LogLineReader::kBlockSize + LogLineReader::kAheadBlockSize * 4, '\n'));
+    ASSERT_GT(ScannedHits(feeds.path(), markers, true, true).size(), 1000u);
+    std::string content;
+    while (content.size() < LogLineReader::kBlockSize + LogLineReader::kAheadBlockSize + 1000)
+        content += content.size() % 7 ? "abc | End x\n" : "-- START: y\n";
+    content += "an unended | End";
+    TempFile f(content);
+    for (bool classify : {false, true}) {
+        SCOPED_TRACE(classify ? "classified" : "plain");
+        EXPECT_EQ(ScannedHits(f.path(), markers, true, classify), PerLineHits(f.path(), markers));
+        ASSERT_GT(ScannedHits(feeds.path(), markers, true, classify).size(), 1000u);  // the buffers full of them again
+    }
+}
+
 TEST(LogLineReader, ReadAheadStopsOnCancelAndWhenClosedEarly) {
     std::string content;
     for (int i = 0; i < 200000; ++i)
