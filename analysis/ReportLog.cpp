@@ -18,6 +18,9 @@ CReportLog& CReportLog::operator=(CReportLog&& other) noexcept {
     if (this != &other) {
         Close();  // what this one holds is written before its file goes
         m_path = std::move(other.m_path);
+        m_openFailed = other.m_openFailed;
+        m_openError = std::move(other.m_openError);
+        m_writeError = std::move(other.m_writeError);
         m_file = std::move(other.m_file);
         m_writer = std::move(other.m_writer);
     }
@@ -62,11 +65,26 @@ BOOL CReportLog::Close() {
     if (!m_file)
         return TRUE;
     const bool written = m_writer->Drain();
+    auto say = [this](const CFileException& error) {
+        char text[1024] = "";
+        error.GetErrorMessage(text, sizeof text);
+        m_writeError = text;
+    };
+    if (!written)
+        say(m_writer->Failure());
     m_writer.reset();
     std::unique_ptr<CStdioFile> file = std::move(m_file);
     try {
         file->Close();
+    } catch (CFileException* e) {
+        if (written)
+            say(*e);
+        e->Delete();
+        file->Abort();
+        return FALSE;
     } catch (CException* e) {
+        if (written)
+            say(CFileException(CFileException::genericException, -1, m_path));
         e->Delete();
         file->Abort();
         return FALSE;

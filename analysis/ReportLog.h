@@ -35,8 +35,10 @@ public:
         m_openError = reason;
     }
     const CString& OpenError() const { return m_openError; }
-    // Flushes and closes; FALSE when the buffered lines could not be written. Safe to call twice.
+    // Flushes and closes; FALSE when the buffered lines could not be written (WriteError then says why).
+    // Safe to call twice.
     BOOL Close();
+    const CString& WriteError() const { return m_writeError; }
     BOOL IsOpen() const { return m_file != nullptr; }
     // Open, then the header line when the file is empty (a report that starts now).
     BOOL OpenWithHeader(LPCTSTR header);
@@ -86,6 +88,7 @@ private:
     CString m_path;
     bool m_openFailed = false;
     CString m_openError;
+    CString m_writeError;
     std::unique_ptr<CStdioFile> m_file;
     std::unique_ptr<CFileWriterThread> m_writer;  // writes the open file's filled buffers on its own thread
 };

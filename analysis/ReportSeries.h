@@ -15,9 +15,12 @@ struct ReportSeries {
     bool runCancelled = false;
     // The logs a run over several could not read, one line each.
     CString skippedLogs;
+    // Set when a run's report log could not be written and was removed: the run's later logs write none.
+    bool runReportLogLost = false;
     // A run's first log starts it.
     void StartRun() {
         runCancelled = false;
+        runReportLogLost = false;
         skippedLogs.Empty();
     }
 

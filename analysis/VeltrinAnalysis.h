@@ -317,6 +317,10 @@ public:
     // with the header line when the file is empty and a header is given. FALSE, after
     // NoteReportLogNotWritten, when it cannot be: its appends then do nothing.
     BOOL StartReportLog(CReportLog& report, bool fresh, LPCTSTR header = nullptr);
+    // Ends a pass's report log (as CloseDeletingHeaderOnly when a header is given). Lines that could not be
+    // written (a full disk) leave no report log, as a log cut short would later be read back as the whole
+    // report: it is removed and the user told why, and a run's later logs write none. FALSE then.
+    BOOL EndReportLog(CReportLog& report, LPCTSTR header = nullptr);
     // A run over several logs cancelled in this log (while reading it or after its last line): the later
     // logs are not read, the report log goes, and the pad gets the note.
     void NoteRunCancelled(const CLogPass& pass, CReportLog& report);

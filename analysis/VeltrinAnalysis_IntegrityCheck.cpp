@@ -143,7 +143,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
             pass.Step(pass.LineNumber());
         }
 
-        report.Close();
+        EndReportLog(report);
         if (pass.ReadFailed())
             return pass.FinishOwn(errors, errors);
         // A cancelled report is no report: its log goes, so that "Use Existing" never offers it.
@@ -215,7 +215,7 @@ int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR e
             pass.Step(errors);
         }
 
-        report.CloseDeletingHeaderOnly(header);
+        EndReportLog(report, header);
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
         m_series.padText = PadSummary(list.GetItemCount(), checker.sqlStarts) + m_series.skippedLogs;

@@ -488,11 +488,26 @@ void CVeltrinAnalysis::SaySkippedLogs() {
 }
 
 BOOL CVeltrinAnalysis::StartReportLog(CReportLog& report, bool fresh, LPCTSTR header) {
+    if (!fresh && m_series.runReportLogLost) {  // removed at an earlier log of the run, and said so then
+        report.SetNotWritable("");
+        return FALSE;
+    }
     if (fresh && !report.Delete())  // an earlier report that stays must not get the new rows appended
         report.SetNotWritable(std::strerror(errno));
     else if (header ? report.OpenWithHeader(header) : report.Open())
         return TRUE;
     NoteReportLogNotWritten(report.Path(), report.OpenError());
+    return FALSE;
+}
+
+BOOL CVeltrinAnalysis::EndReportLog(CReportLog& report, LPCTSTR header) {
+    if (header ? report.CloseDeletingHeaderOnly(header) : report.Close())
+        return TRUE;
+    const CString reason = report.WriteError();
+    report.Delete();
+    report.SetNotWritable(reason);
+    m_series.runReportLogLost = true;
+    NoteReportLogNotWritten(report.Path(), reason);
     return FALSE;
 }
 

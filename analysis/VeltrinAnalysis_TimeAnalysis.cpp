@@ -364,7 +364,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
             pass.Step(rows);
         }
 
-        report.Close();
+        EndReportLog(report);
         if (pass.ReadFailed())
             return pass.FinishOwn(rows, rows);
         // A cancelled report is no report: its log goes, so that "Use Existing" never offers it.
@@ -495,7 +495,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
             pass.Step(counter);
         }
 
-        report.CloseDeletingHeaderOnly(header);
+        EndReportLog(report, header);
         if (pass.ReadFailed())
             return pass.FinishOwn(0, 0);
         AppendSummary(m_series.padText, st, true);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 
@@ -266,6 +269,47 @@ TEST_F(TimeAnalysis, ReportLogThatCannotBeWrittenIsSaidOnceAndTheRowsAreListed) 
     EXPECT_EQ(host_.Rows(), ExpectedRows("batch_ta.rows"));
     ASSERT_EQ(host_.Boxes().size(), 1u);
     EXPECT_GE(host_.Boxes()[0].text.Find("SQLTimeAnalysisAllTreeview_TA.log"), 0);
+}
+
+// A report log whose lines cannot be written (a full disk; here the process's file size limit) is not
+// left cut short, where "Use Existing" would later read it back as the whole report: it is removed and
+// the user told why; the rows are listed. In a run, the later logs write none.
+TEST_F(TimeAnalysis, AReportLogWhoseWritesFailIsRemovedAndSaid) {
+    Copy("qserver_ta.log");
+    Copy("qserver_ta2.log");
+    struct Case {
+        const char* reportLog;
+        std::vector<int32_t> counts;  // of the single pass, or of each log of the run
+    };
+    for (const Case& c : {Case{"qserver_ta_TA.log", {21}}, Case{"SQLTimeAnalysisAllTreeview_TA.log", {6, 2}}}) {
+        SCOPED_TRACE(c.reportLog);
+        CVeltrinAnalysis::ForgetReportLogNotices();
+        host_.ClearRecords();
+        {
+            // Files may not grow past 1 KB: the header fits, the rows do not.
+            rlimit before{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{1024, before.rlim_max};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            if (c.counts.size() == 1) {
+                EXPECT_EQ(Single("qserver_ta.log"), c.counts[0]);
+            } else {
+                StartWholeTreeBatch();
+                EXPECT_EQ(Batch("qserver_ta.log"), c.counts[0]);
+                ContinueTestSeries();
+                EXPECT_EQ(Batch("qserver_ta2.log"), c.counts[1]);
+            }
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldSignal);
+        }
+        EXPECT_EQ(host_.Rows(), ExpectedRows(c.counts.size() == 1 ? "qserver_ta.rows" : "batch_ta.rows"));
+        EXPECT_FALSE(Exists(InDir(c.reportLog))) << "a report log cut short is left";
+        ASSERT_EQ(host_.Boxes().size(), 1u);
+        EXPECT_EQ(host_.Boxes()[0].text.Find(("The report log cannot be written:\r\n" + InDir(c.reportLog) + "\r\n").c_str()), 0);
+        EXPECT_GT(host_.Boxes()[0].text.Find("no report log is kept"), 0) << host_.Boxes()[0].text;
+        EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    }
 }
 
 TEST_F(TimeAnalysis, BatchOverTwoLogsFillsOneListOneReportLogAndOnePad) {
