@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "app/VeltrinView.h"
 #include "app/WaitDlg.h"
 #include "controls/model/GridStorage.h"
+#include "controls/model/SlabWarmup.h"
 #include "controls/model/SortTable.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
@@ -350,6 +352,13 @@ BOOL CMyTreeCtrl::OpenItemMenu(HTREEITEM item, POINT screen, BOOL byPress) {
     m_bMenuPress = byPress;
     // The item the menu is for shows selected, as the item its commands act on.
     SelectItem(item);
+    // Most of the menu's commands list rows of this log: their memory is made ready while the menu stands.
+    {
+        const ReportRequest log = RequestFromItem(item);
+        struct stat st {};
+        if (::stat(JoinPath(log.baseFolder, log.reportName), &st) == 0 && S_ISREG(st.st_mode))
+            RowSlabWarmup::Prepare(RowSlabWarmup::BytesForLog((uint64_t)st.st_size));
+    }
     CMenu* popup = menu.GetSubMenu(0);
     if (popup)
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
