@@ -13,6 +13,7 @@
 
 #include "analysis/AppMaps.h"
 #include "analysis/BrokerLogScan.h"
+#include "analysis/FileWriterThread.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
 #include "analysis/ReportLog.h"
@@ -357,7 +358,11 @@ BOOL CMyTreeCtrl::OpenItemMenu(HTREEITEM item, POINT screen, BOOL byPress) {
         const ReportRequest log = RequestFromItem(item);
         struct stat st {};
         if (::stat(JoinPath(log.baseFolder, log.reportName), &st) == 0 && S_ISREG(st.st_mode))
+        {
             RowSlabWarmup::Prepare(RowSlabWarmup::BytesForLog((uint64_t)st.st_size));
+            // and the buffers of a report log written beside the pass
+            RowSlabWarmup::PrepareBlocks(CFileWriterThread::kBufferSize, CFileWriterThread::kQueued + 2);
+        }
     }
     CMenu* popup = menu.GetSubMenu(0);
     if (popup)

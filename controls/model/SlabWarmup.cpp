@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -20,10 +21,11 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    void Prepare(size_t slabs) {
+    void Prepare(size_t blockBytes, size_t count) {
         {
             std::lock_guard lock(m_mutex);
-            m_target = std::max(m_target, slabs);
+            size_t& target = m_targets[blockBytes];
+            target = std::max(target, count);
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { Run(); });
         }
@@ -31,30 +33,30 @@ public:
     }
     void Wait() {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_stop || (m_target == 0 && !m_busy); });
+        m_changed.wait(lock, [this] { return m_stop || (m_targets.empty() && !m_busy); });
     }
 
 private:
     void Run() {
         SetHelperThreadPolicy();
         const bool huge = HugePagesByDefault();
-        constexpr size_t kSlab = CChunkPool::kSlabBytes;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_stop || m_target > 0; });
+            m_changed.wait(lock, [this] { return m_stop || !m_targets.empty(); });
             if (m_stop)
                 return;
-            const size_t target = std::exchange(m_target, 0);
+            const auto [size, target] = *m_targets.begin();
+            m_targets.erase(m_targets.begin());
             m_busy = true;
             lock.unlock();
-            // One slab at a time, so a pass that starts meanwhile takes each as soon as it is ready.
-            for (size_t kept = LargeBlockCache::Held(kSlab, huge); kept < target; ++kept) {
+            // One block at a time, so a pass that starts meanwhile takes each as soon as it is ready.
+            for (size_t kept = LargeBlockCache::Held(size, huge); kept < target; ++kept) {
                 try {
-                    CLargeBlock block(kSlab, huge);
+                    CLargeBlock block(size, huge);
                     if (!block.Mapped())
                         break;
-                    const size_t step = huge ? CChunkPool::kHugePage : kSlab;
-                    for (size_t at = 0; at < kSlab; at += step)
+                    const size_t step = huge ? CChunkPool::kHugePage : size;
+                    for (size_t at = 0; at < size; at += step)
                         CPagePrefaulter::Populate(block.data() + at, step);
                     LargeBlockCache::Give(std::move(block));
                     if (block.data())
@@ -74,7 +76,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    size_t m_target = 0;  // slabs the cache is to hold
+    std::map<size_t, size_t> m_targets;  // blocks of each size the cache is to hold
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;
@@ -91,11 +93,22 @@ size_t RowSlabWarmup::BytesForLog(uint64_t logBytes) {
     return (size_t)std::min<uint64_t>(bytes, LargeBlockCache::kMaxBytes / 2);
 }
 
-void RowSlabWarmup::Prepare(size_t nBytes) {
+namespace {
+bool WarmupWanted() {
     static const bool wanted = HelperWanted("VELTRIN_SLAB_WARMUP");
-    const size_t slabs = (nBytes + CChunkPool::kSlabBytes - 1) / CChunkPool::kSlabBytes;
-    if (wanted && slabs > 0)
-        TheWarmer().Prepare(slabs);
+    return wanted;
+}
+}  // namespace
+
+void RowSlabWarmup::Prepare(size_t nBytes) {
+    PrepareBlocks(CChunkPool::kSlabBytes, (nBytes + CChunkPool::kSlabBytes - 1) / CChunkPool::kSlabBytes);
+}
+
+void RowSlabWarmup::PrepareBlocks(size_t blockBytes, size_t count) {
+    // Whole huge pages only: a smaller block is not a mapping of its own, and the cache keeps none.
+    if (WarmupWanted() && count > 0 && blockBytes >= CChunkPool::kHugePage &&
+        blockBytes % CChunkPool::kHugePage == 0)
+        TheWarmer().Prepare(blockBytes, count);
 }
 
 void RowSlabWarmup::Wait() {

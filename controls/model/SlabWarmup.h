@@ -16,6 +16,8 @@ size_t BytesForLog(uint64_t logBytes);
 // Has the cache hold at least nBytes of row slabs (those kept already count), made on the warm-up's
 // thread. A call while one runs raises its target. Returns at once.
 void Prepare(size_t nBytes);
+// The same for `count` blocks of blockBytes (whole huge pages), such as a report writer's buffers.
+void PrepareBlocks(size_t blockBytes, size_t count);
 // Waits until the thread has done what it was asked.
 void Wait();
 }  // namespace RowSlabWarmup
