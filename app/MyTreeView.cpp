@@ -367,6 +367,7 @@ BOOL CMyTreeCtrl::OpenItemMenu(HTREEITEM item, POINT screen, BOOL byPress) {
     CMenu* popup = menu.GetSubMenu(0);
     if (popup)
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    RowSlabWarmup::Halt();  // before the command chosen, which comes as a posted message
     menu.DestroyMenu();
     return TRUE;
 }

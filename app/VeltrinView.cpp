@@ -493,9 +493,6 @@ void CVeltrinView::OnCmdRunSubitemItemize() {
 class CVeltrinView::PadDeferringWait : public IAnalysisWait {
 public:
     PadDeferringWait(CVeltrinView& view, BOOL* continueFlag, int32_t total) : m_view(view) {
-        // Set before the dialog opens: a pad text from the pass of an earlier wait already went out when
-        // that wait closed.
-        m_view.m_padWait = this;
         // While the full bar stands: first the pad text the pass left, then the rows added so far are
         // read for the widening of the columns at the pass's end, which then reads only the rest.
         m_wait = OpenAnalysisWait(continueFlag, total, &view, [this](ULONGLONG until) {
@@ -503,6 +500,9 @@ public:
             if (m_view.m_List.m_hWnd)
                 m_view.m_List.ReadRowsForWidths([until] { return ::GetTickCount64() < until; });
         });
+        // Once the dialog stands (a failure to make it leaves nothing held back). A text of an earlier
+        // wait's pass went out when that wait closed.
+        m_view.m_padWait = this;
     }
     ~PadDeferringWait() override { Release(); }
     void SetMessageText(LPCTSTR text) override { m_wait->SetMessageText(text); }

@@ -26,10 +26,16 @@ public:
             std::lock_guard lock(m_mutex);
             size_t& target = m_targets[blockBytes];
             target = std::max(target, count);
+            m_halt = false;
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { Run(); });
         }
         m_changed.notify_all();
+    }
+    void Halt() {
+        std::lock_guard lock(m_mutex);
+        m_targets.clear();
+        m_halt = true;
     }
     void Wait() {
         std::unique_lock lock(m_mutex);
@@ -65,7 +71,7 @@ private:
                     break;
                 }
                 std::lock_guard stop(m_mutex);
-                if (m_stop)
+                if (m_stop || m_halt)
                     break;
             }
             lock.lock();
@@ -79,6 +85,7 @@ private:
     std::map<size_t, size_t> m_targets;  // blocks of each size the cache is to hold
     bool m_busy = false;
     bool m_stop = false;
+    bool m_halt = false;  // the blocks asked for are no longer wanted
     std::thread m_thread;
 };
 
@@ -109,6 +116,10 @@ void RowSlabWarmup::PrepareBlocks(size_t blockBytes, size_t count) {
     if (WarmupWanted() && count > 0 && blockBytes >= CChunkPool::kHugePage &&
         blockBytes % CChunkPool::kHugePage == 0)
         TheWarmer().Prepare(blockBytes, count);
+}
+
+void RowSlabWarmup::Halt() {
+    TheWarmer().Halt();
 }
 
 void RowSlabWarmup::Wait() {

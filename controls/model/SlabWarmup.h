@@ -1,7 +1,8 @@
 // Row slabs made ready before a pass that is about to come: a list's first slabs otherwise are fresh
 // memory, which the kernel clears page by page while the pass fills them (on this kind of virtual
 // machine about 0.5 GB/s, a tenth of a second and more for a large log's rows). Asked for when the user
-// opens a log's menu, the slabs are made on a thread of their own while the menu stands, and kept in
+// opens a log's menu, the slabs are made on a thread of their own while the menu stands (only then:
+// the menu's closing halts it, and the pass's own pool makes the rest as before), and kept in
 // LargeBlockCache for the list that fills next; the cache's bound and its giving back of pages under
 // memory pressure hold for them as for any kept block. VELTRIN_SLAB_WARMUP=0 makes none (to measure both).
 #pragma once
@@ -18,6 +19,9 @@ size_t BytesForLog(uint64_t logBytes);
 void Prepare(size_t nBytes);
 // The same for `count` blocks of blockBytes (whole huge pages), such as a report writer's buffers.
 void PrepareBlocks(size_t blockBytes, size_t count);
+// Stops making blocks (after the one in hand): the moment that gave time for them is over, and the
+// work they stand for begins, which the thread would only slow down on a machine of few cores.
+void Halt();
 // Waits until the thread has done what it was asked.
 void Wait();
 }  // namespace RowSlabWarmup

@@ -153,6 +153,16 @@ TEST(ChunkPool, SlabsMadeReadyAheadAreTheOnesTheNextListFills) {
     }
     LargeBlockCache::Clear();
 
+    // Halted (the menu closed) long before a large target: it stops, and a later call starts again.
+    RowSlabWarmup::Prepare(100 * slab);
+    RowSlabWarmup::Halt();
+    RowSlabWarmup::Wait();
+    EXPECT_LT(LargeBlockCache::Held(slab, huge), 100u);
+    RowSlabWarmup::Prepare(LargeBlockCache::Held(slab, huge) * slab + 1);
+    RowSlabWarmup::Wait();
+    EXPECT_GE(LargeBlockCache::Held(slab, huge), 1u);
+    LargeBlockCache::Clear();
+
     EXPECT_EQ(RowSlabWarmup::BytesForLog(0), 0u);
     EXPECT_GT(RowSlabWarmup::BytesForLog(uint64_t(1) << 30), size_t(150) << 20);
     EXPECT_LE(RowSlabWarmup::BytesForLog(uint64_t(64) << 30), LargeBlockCache::kMaxBytes / 2);
