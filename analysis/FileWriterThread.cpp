@@ -75,6 +75,9 @@ CFileWriterThread::~CFileWriterThread() {
         FlushTailCaught();
     if (m_directFd >= 0)
         ::close(m_directFd);
+    for (Buffer& b : m_spare)
+        LargeBlockCache::Give(std::move(b.block));
+    LargeBlockCache::Give(std::move(m_pending.block));
 }
 
 void CFileWriterThread::Buffer::Prepare(size_t atLeast, long long fileOffset) {
@@ -83,7 +86,7 @@ void CFileWriterThread::Buffer::Prepare(size_t atLeast, long long fileOffset) {
         const size_t huge = CChunkPool::kHugePage;
         block = CLargeBlock((room + huge - 1) / huge * huge, HugePagesByDefault());
     } else if (block.size() != kBufferSize) {
-        block = CLargeBlock(kBufferSize, HugePagesByDefault());
+        block = LargeBlockCache::Take(kBufferSize, HugePagesByDefault());  // one a pass gave back: no new pages
     }
     const size_t place = fileOffset >= 0 ? (size_t)fileOffset % kBlock : 0;
     start = block.data() + kBlock + place;

@@ -77,13 +77,11 @@ namespace {
 // under load made it slower by a sixth, on six it cost nothing measurable. Without it the bar's total is
 // estimated from the log's first lines and its size until the pass has read to the end.
 bool CountBesidePays() {
-    static const bool pays = [] {
-        if (const char* env = std::getenv("VELTRIN_LINE_COUNT"); env && (*env == '0' || *env == '1'))
-            return *env == '1';
-        cpu_set_t cores;
-        return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 3;
-    }();
-    return pays;
+    // Asked at each log's opening (a few calls, no cost): the cores a process may use can change.
+    if (const char* env = std::getenv("VELTRIN_LINE_COUNT"); env && (*env == '0' || *env == '1'))
+        return *env == '1';
+    cpu_set_t cores;
+    return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) >= 3;
 }
 
 // Whether the passes read ahead: VELTRIN_READ_AHEAD=0 or 1 when set (to measure both on a machine),
@@ -101,8 +99,14 @@ bool ReadAheadPays() {
 }  // namespace
 
 BOOL CLogPass::Open(LPCTSTR path) {
+    // The log first: its reading thread reads and scans the first blocks while the wait dialog (and the
+    // view behind it) opens and paints on this thread. A log that cannot be opened shows no dialog.
+    m_path = path;
+    m_bContinue = TRUE;
+    if (!OpenLog())
+        return FALSE;
     BeginWait(path);
-    return OpenLog();
+    return TRUE;
 }
 
 void CLogPass::BeginWait(LPCTSTR path) {
@@ -208,6 +212,10 @@ void CLogPass::ShowProgress(LPCTSTR text, long lineNumber, int32_t rows) {
     m_view.ShowRecordCount(rows);
     if (m_statusEachStep)
         m_view.ShowStatusText(m_status);
+    // An estimated total may be reached before the last lines: the bar then stops short of full, since
+    // the full bar's pause belongs to the pass's end (Complete, FinishOwn), not to lines still to come.
+    if (m_count && !m_count->Exact())
+        lineNumber = std::min<long>(lineNumber, (long)m_total * 99 / 100);
     m_wait->SetProgress((int32_t)lineNumber);
     m_view.Host().RestoreWaitCursor();
 }

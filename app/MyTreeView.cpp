@@ -7,11 +7,13 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <string_view>
 #include <vector>
 
 #include "analysis/AppMaps.h"
 #include "analysis/BrokerLogScan.h"
+#include "analysis/FileWriterThread.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
 #include "analysis/ReportLog.h"
@@ -24,6 +26,7 @@
 #include "app/VeltrinView.h"
 #include "app/WaitDlg.h"
 #include "controls/model/GridStorage.h"
+#include "controls/model/SlabWarmup.h"
 #include "controls/model/SortTable.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
@@ -350,9 +353,21 @@ BOOL CMyTreeCtrl::OpenItemMenu(HTREEITEM item, POINT screen, BOOL byPress) {
     m_bMenuPress = byPress;
     // The item the menu is for shows selected, as the item its commands act on.
     SelectItem(item);
+    // Most of the menu's commands list rows of this log: their memory is made ready while the menu stands.
+    {
+        const ReportRequest log = RequestFromItem(item);
+        struct stat st {};
+        if (::stat(JoinPath(log.baseFolder, log.reportName), &st) == 0 && S_ISREG(st.st_mode))
+        {
+            RowSlabWarmup::Prepare(RowSlabWarmup::BytesForLog((uint64_t)st.st_size));
+            // and the buffers of a report log written beside the pass
+            RowSlabWarmup::PrepareBlocks(CFileWriterThread::kBufferSize, CFileWriterThread::kQueued + 2);
+        }
+    }
     CMenu* popup = menu.GetSubMenu(0);
     if (popup)
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    RowSlabWarmup::Halt();  // before the command chosen, which comes as a posted message
     menu.DestroyMenu();
     return TRUE;
 }

@@ -489,13 +489,53 @@ void CVeltrinView::OnCmdRunSubitemItemize() {
 // ---------------------------------------------------------------------------------------------------------
 // The engine's host over this window.
 
+// The wait dialog of one pass, holding back the view's pad text until its full bar stands.
+class CVeltrinView::PadDeferringWait : public IAnalysisWait {
+public:
+    PadDeferringWait(CVeltrinView& view, BOOL* continueFlag, int32_t total) : m_view(view) {
+        // While the full bar stands: first the pad text the pass left, then the rows added so far are
+        // read for the widening of the columns at the pass's end, which then reads only the rest.
+        m_wait = OpenAnalysisWait(continueFlag, total, &view, [this](ULONGLONG until) {
+            Release();
+            if (m_view.m_List.m_hWnd)
+                m_view.m_List.ReadRowsForWidths([until] { return ::GetTickCount64() < until; });
+        });
+        // Once the dialog stands (a failure to make it leaves nothing held back). A text of an earlier
+        // wait's pass went out when that wait closed.
+        m_view.m_padWait = this;
+    }
+    ~PadDeferringWait() override { Release(); }
+    void SetMessageText(LPCTSTR text) override { m_wait->SetMessageText(text); }
+    BOOL SetProgress(int32_t done) override { return m_wait->SetProgress(done); }
+    void SetTotal(int32_t total) override { m_wait->SetTotal(total); }
+    void Close() override {
+        Release();  // shown while the dialog still stands, as a text set then always was
+        m_wait->Close();
+    }
+
+private:
+    // Ends the holding back (once) and shows a text that waited.
+    void Release() {
+        if (m_view.m_padWait != this)
+            return;
+        m_view.m_padWait = nullptr;
+        m_view.ShowPendingPadText();
+    }
+    CVeltrinView& m_view;
+    std::unique_ptr<IAnalysisWait> m_wait;
+};
+
 std::unique_ptr<IAnalysisWait> CVeltrinView::OpenWaitDialog(BOOL* continueFlag, int32_t total) {
-    // While the full bar stands, the rows added so far are read for the widening of the columns at the
-    // pass's end, which then reads only the rest.
-    return OpenAnalysisWait(continueFlag, total, this, [this](ULONGLONG until) {
-        if (m_List.m_hWnd)
-            m_List.ReadRowsForWidths([until] { return ::GetTickCount64() < until; });
-    });
+    return std::make_unique<PadDeferringWait>(*this, continueFlag, total);
+}
+
+void CVeltrinView::ShowPendingPadText() {
+    if (!m_padPending)
+        return;
+    m_padPending = false;
+    const CString text = m_padText;
+    m_padText.Empty();
+    CReportFrameLink::Get().ReplacePadPageText(m_csListKey, text);
 }
 
 void CVeltrinView::BeginWaitCursor() {
@@ -528,12 +568,20 @@ void CVeltrinView::SetLogNamePane(LPCTSTR) {
         CReportFrameLink::Get().UpdateStatusPane3200();
 }
 void CVeltrinView::SetPadPageText(LPCTSTR text) {
+    if (m_padWait) {
+        m_padText = text ? text : "";
+        m_padPending = true;
+        return;
+    }
+    ShowPendingPadText();
     CReportFrameLink::Get().ReplacePadPageText(m_csListKey, text);
 }
 void CVeltrinView::ClearPadPage() {
+    ShowPendingPadText();  // in the order asked
     CReportFrameLink::Get().ClearPadPage(m_csListKey);
 }
 void CVeltrinView::ActivatePadPage() {
+    ShowPendingPadText();
     CReportFrameLink::Get().ShowPadPage(m_csListKey);
 }
 void CVeltrinView::ShowOutputBar() {

@@ -202,6 +202,13 @@ protected:
 
 private:
     void HighlightRow();
+    // A pad text set while a wait dialog of this view stands before its full bar waits for that bar's
+    // pause (or the dialog's closing): laying out a long text is then off the user's clock.
+    class PadDeferringWait;
+    const void* m_padWait = nullptr;  // the wait that defers pad texts, if any
+    bool m_padPending = false;
+    CString m_padText;  // the pad text that waits
+    void ShowPendingPadText();
     // Lays out the list's report into a script: whole, or for the preview its first page, the rest as the
     // preview asks for them. Null when the script file could not be made or the user cancelled.
     std::unique_ptr<class CReportPrintLayout> LayOutReport(class PrintEngine& engine, BOOL whole);

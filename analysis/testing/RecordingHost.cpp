@@ -68,7 +68,7 @@ std::unique_ptr<IAnalysisWait> CRecordingHost::OpenWaitDialog(BOOL* continueFlag
 }
 
 void CRecordingHost::OnProgress(Wait& wait, int32_t done) {
-    m_progress.push_back({done, wait.Text()});
+    m_progress.push_back({done, wait.Text(), m_waitTotal});
     int n = (int)m_progress.size();
     if (n == m_deliverAt && !m_queue.empty()) {
         Posted p = m_queue.front();

@@ -36,6 +36,7 @@ public:
     struct ProgressCall {
         int32_t done;
         CString text;  // the wait dialog's message line at the call
+        int32_t total = 0;  // the bar's total at the call
     };
 
     CRecordingHost();

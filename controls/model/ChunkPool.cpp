@@ -144,6 +144,15 @@ void LargeBlockCache::Clear() {
     }
 }
 
+size_t LargeBlockCache::Held(size_t nBytes, bool hugePages) {
+    KeptBlocks& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    size_t n = 0;
+    for (const CLargeBlock& b : kept.blocks)
+        n += b.size() == nBytes && b.HugePages() == hugePages;
+    return n;
+}
+
 size_t LargeBlockCache::Bytes() {
     KeptBlocks& kept = Kept();
     std::lock_guard lock(kept.mutex);

@@ -64,6 +64,8 @@ void Give(CLargeBlock&& block);
 void Clear();
 // The bytes kept.
 size_t Bytes();
+// How many blocks of exactly nBytes and the page kind are kept.
+size_t Held(size_t nBytes, bool hugePages);
 }  // namespace LargeBlockCache
 
 class CChunkPool {

@@ -10,6 +10,7 @@
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
 #include "platform/base/MessageBox.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -105,6 +106,29 @@ TEST_F(PassFrame, ALongLogsBarEndsOnItsExactLineCount) {
     EXPECT_EQ(host_.LastWaitTotal(), lines);
     EXPECT_EQ(ProgressLines().back(), lines);
     EXPECT_EQ(ProgressLines().front(), 1000);
+}
+
+TEST_F(PassFrame, AnEstimatedTotalFillsTheBarOnlyAtThePasssEnd) {
+    // Long lines first, short ones after: the estimate from the first lines falls far short of the count.
+    // The full bar (and its pause) must still come at the end, not while lines remain to be read.
+    ScopedEnv noCount("VELTRIN_LINE_COUNT", "0");
+    const int longLines = (int)LineCountAhead::kSyncLines + 5000, shortLines = 3 * longLines;
+    {
+        std::ofstream out(dir_ + "/skewed.log", std::ios::binary);
+        const std::string pad(50, '.');
+        for (int i = 1; i <= longLines; ++i)
+            out << "X " << pad << "\r\n";
+        for (int i = 1; i <= shortLines; ++i)
+            out << "p\r\n";
+    }
+    EXPECT_EQ(view_.Run("skewed.log"), longLines);
+    const auto& calls = host_.ProgressCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_LT(calls.front().total, longLines + shortLines / 2);  // the case this is about
+    for (size_t i = 0; i + 1 < calls.size(); ++i)
+        EXPECT_LT(calls[i].done, calls[i].total) << "call " << i << " of " << calls.size();
+    EXPECT_EQ(calls.back().done, longLines + shortLines);
+    EXPECT_EQ(calls.back().total, longLines + shortLines);
 }
 
 TEST_F(PassFrame, FailureTable) {

@@ -131,6 +131,36 @@ TEST(FileWriterThread, TextAndRawBytesKeepTheirOrderAcrossBuffers) {
     EXPECT_TRUE(written == expected);
 }
 
+// A writer's buffers are kept for the next writer, which takes them with the bytes they last held: the
+// next report log holds only its own bytes, wherever its lines fall against the buffers and blocks.
+TEST(FileWriterThread, BuffersKeptFromAnEarlierWriterLeaveNoneOfTheirBytes) {
+    importtest::TempFolder dir;
+    LargeBlockCache::Clear();
+    std::string expected[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string path = dir / ("out" + std::to_string(pass) + ".log");
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        {
+            CFileWriterThread writer(file);
+            const char fill = pass == 0 ? '#' : '.';
+            for (int i = 0; expected[pass].size() < 3 * CFileWriterThread::kBufferSize + 777; ++i) {
+                const std::string line = std::to_string(i) + std::string((size_t)(i * (pass + 3)) % 300, fill) + "\n";
+                ASSERT_TRUE(writer.Add(line));
+                expected[pass] += line.substr(0, line.size() - 1) + "\r\n";
+            }
+            ASSERT_TRUE(writer.Drain());
+        }
+        file.Close();
+        if (pass == 0)
+            EXPECT_GT(LargeBlockCache::Held(CFileWriterThread::kBufferSize, HugePagesByDefault()), 0u);
+        const std::string written = ReadFile(path);
+        ASSERT_EQ(written.size(), expected[pass].size()) << pass;
+        EXPECT_TRUE(written == expected[pass]) << pass;
+    }
+    LargeBlockCache::Clear();
+}
+
 // A log that grows over several stretches, appended to a file that already holds bytes (some still in the
 // file object's buffer when the writer takes it), is written whole while its stretches leave the cache.
 TEST(FileWriterThread, StretchesLeavingTheCacheKeepEveryByte) {

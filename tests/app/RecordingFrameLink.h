@@ -28,7 +28,10 @@ public:
                 return TRUE;
         return FALSE;
     }
-    void ReplacePadPageText(LPCTSTR key, LPCTSTR) override { Log("ReplacePadPageText", key); }
+    void ReplacePadPageText(LPCTSTR key, LPCTSTR text) override {
+        Log("ReplacePadPageText", key);
+        padTexts.push_back(text ? text : "");
+    }
     void ClearPadPage(LPCTSTR key) override { Log("ClearPadPage", key); }
     void ShowPadPage(LPCTSTR key) override { Log("ShowPadPage", key); }
     void ActivatePadPage(LPCTSTR key) override { Log("ActivatePadPage", key); }
@@ -53,6 +56,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> pages;
+    std::vector<std::string> padTexts;  // of ReplacePadPageText, in order
     // The request in force as each report document opened: what its new view takes when it is made.
     std::vector<ReportRequest> openedWith;
     bool openAddsPage = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,40 @@ TEST_F(VeltrinViewTest, ThePassesEndWidensTheColumnsToTheirNumbers) {
         EXPECT_EQ(list.GetColumnWidth(2), 30);
         view->SetStatusPane(end);
         EXPECT_GE(list.GetColumnWidth(2), view->m_List.GetStringWidth("5473123") + 12) << end;
+    }
+}
+
+// A pass's pad text waits while its wait dialog stands, and goes out (its last one, once) when the full
+// bar's pause begins or, without one, when the dialog closes; a clearing or showing of the page goes after it.
+TEST_F(VeltrinViewTest, APadTextSetDuringAPassGoesOutAtTheFullBarOrTheDialogsClosing) {
+    ASSERT_TRUE(Make("A_TA", "a.log", "ANALYZETA"));
+    const std::string replace = "ReplacePadPageText:A_TA";
+    struct Case {
+        const char* how;
+        std::function<void(IAnalysisWait&)> end;
+        std::vector<std::string> after;  // the link's calls from the first pad text on
+    };
+    const Case cases[] = {
+        {"full bar", [](IAnalysisWait& w) { w.SetProgress(100); }, {replace}},
+        {"closed short of it", [](IAnalysisWait& w) { w.Close(); }, {replace}},
+        {"page cleared first", [&](IAnalysisWait&) { view->ClearPadPage(); }, {replace, "ClearPadPage:A_TA"}},
+    };
+    for (const Case& c : cases) {
+        BOOL go = TRUE;
+        std::unique_ptr<IAnalysisWait> wait = view->OpenWaitDialog(&go, 100);
+        link.calls.clear();
+        link.padTexts.clear();
+        view->SetPadPageText("lines so far");
+        view->SetPadPageText("the summary");
+        wait->SetProgress(60);
+        EXPECT_TRUE(link.padTexts.empty()) << c.how;
+        c.end(*wait);
+        EXPECT_EQ(link.calls, c.after) << c.how;
+        EXPECT_EQ(link.padTexts, std::vector<std::string>{"the summary"}) << c.how;
+        wait->Close();
+        wait.reset();
+        view->SetPadPageText("after the pass");  // no wait: at once
+        EXPECT_EQ(link.padTexts.back(), "after the pass") << c.how;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/model/ChunkPool.h"
+#include "controls/model/SlabWarmup.h"
 #include "controls/model/gxListModel.h"
 
 namespace {
@@ -128,4 +129,41 @@ TEST(ChunkPool, BlocksGivenBackServeTheNextOfTheirSizeWithinTheBound) {
         EXPECT_EQ(LargeBlockCache::Bytes(), 0u);
     }
     LargeBlockCache::Clear();
+}
+
+// Slabs made ready ahead are kept in the cache, counted with those kept already, and are the very blocks
+// a list's pool then fills (of its slab size and page kind); the estimate for a log stays within the bound.
+TEST(ChunkPool, SlabsMadeReadyAheadAreTheOnesTheNextListFills) {
+    LargeBlockCache::Clear();
+    const size_t slab = CChunkPool::kSlabBytes;
+    const bool huge = HugePagesByDefault();
+    RowSlabWarmup::Prepare(3 * slab - 1);
+    RowSlabWarmup::Wait();
+    EXPECT_EQ(LargeBlockCache::Held(slab, huge), 3u);
+    RowSlabWarmup::Prepare(2 * slab);  // held already
+    RowSlabWarmup::Wait();
+    EXPECT_EQ(LargeBlockCache::Held(slab, huge), 3u);
+    EXPECT_EQ(LargeBlockCache::Bytes(), 3 * slab);
+    {
+        CChunkPool pool(huge);
+        pool.Take(CChunkPool::kFirstSlabBytes);  // the first, plain slab
+        for (int i = 0; i < 3; ++i)
+            std::memset(pool.Take(slab / 2), 1, slab / 2);  // into a kept slab
+        EXPECT_LT(LargeBlockCache::Held(slab, huge), 3u);
+    }
+    LargeBlockCache::Clear();
+
+    // Halted (the menu closed) long before a large target: it stops, and a later call starts again.
+    RowSlabWarmup::Prepare(100 * slab);
+    RowSlabWarmup::Halt();
+    RowSlabWarmup::Wait();
+    EXPECT_LT(LargeBlockCache::Held(slab, huge), 100u);
+    RowSlabWarmup::Prepare(LargeBlockCache::Held(slab, huge) * slab + 1);
+    RowSlabWarmup::Wait();
+    EXPECT_GE(LargeBlockCache::Held(slab, huge), 1u);
+    LargeBlockCache::Clear();
+
+    EXPECT_EQ(RowSlabWarmup::BytesForLog(0), 0u);
+    EXPECT_GT(RowSlabWarmup::BytesForLog(uint64_t(1) << 30), size_t(150) << 20);
+    EXPECT_LE(RowSlabWarmup::BytesForLog(uint64_t(64) << 30), LargeBlockCache::kMaxBytes / 2);
 }
