@@ -6,6 +6,7 @@
 
 #include "guilib/controls/OXLibraryResources.h"
 #include "guilib/frame/OXBitmapMenu.h"
+#include "guilib/frame/OXBitmapMenuPopupWnd.h"
 #include "guilib/frame/OXMenuBar.h"
 #include "platform/user/Resources.h"
 
@@ -17,6 +18,13 @@ int FindCommand(HMENU menu, UINT id) {
         if (!::GetSubMenu(menu, i) && ::GetMenuItemID(menu, i) == id)
             return i;
     return -1;
+}
+
+// Whether a menu is open in a window of its own (where the customisation owner shows it).
+bool ShownInWindow(HMENU menu) {
+    auto* bitmapMenu = dynamic_cast<COXBitmapMenu*>(CMenu::FromHandlePermanent(menu));
+    COXBitmapMenuPopupWnd* window = bitmapMenu ? bitmapMenu->GetPopupWnd() : nullptr;
+    return window && window->m_hWnd && ::IsWindowVisible(window->m_hWnd);
 }
 }  // namespace
 
@@ -173,6 +181,8 @@ void COXMenuBar::OnDragEnter(SHBDROPTARGETACTION* action) {
     if (!action)
         return;
     m_bMayRemoveSource = FALSE;
+    // Each drag that comes over the bar opens the item it hovers, whatever an earlier drag opened.
+    m_nDragOpenIndex = -1;
     OnDragOver(action);
 }
 
@@ -216,12 +226,14 @@ void COXMenuBar::OnDragOver(SHBDROPTARGETACTION* action) {
         mark = TBINSERTMARK{0, 0};
     }
     SendMessage(TB_SETINSERTMARK, 0, (LPARAM)&mark);
-    // Hovering over another item opens its menu, so that the command can be dropped inside.
+    // Hovering over another item opens its menu, so that the command can be dropped inside. A menu
+    // already open stays so: asked for again, the owner would take it for a click that closes it.
     int over = (int)SendMessage(TB_HITTEST, 0, (LPARAM)&point);
     if (m_bCustomizeMode && over >= 0 && over < count && over != m_nDragOpenIndex &&
         !(m_bDragging && over == m_nDraggedButton) && ::GetSubMenu(m_hMenu, over)) {
         m_nDragOpenIndex = over;
-        TrackMenu(over);
+        if (!ShownInWindow(::GetSubMenu(m_hMenu, over)))
+            TrackMenu(over);
     }
     action->result = copy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }

@@ -3,6 +3,7 @@
 // with OK and Cancel, and its answers to the bars' and menus' notifications.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,55 @@ TEST_F(CommandsPageTest, ANewMenuInThePlaceOfTheOpenOneOpens) {
     EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
     ASSERT_TRUE(popup->GetBitmapMenu());
     EXPECT_EQ(popup->GetBitmapMenu()->m_hMenu, fresh);
+}
+
+// The page's "New Menu" dropped at the bar's end and opened (an empty window that takes drops) stays open
+// while a command from the tree is dragged over its item, so that the command can be dropped inside.
+TEST_F(CommandsPageTest, ANewMenuOpenOnTheMenuBarStaysOpenForACommandDraggedOverIt) {
+    Show();
+    CToolBarCtrl& buttons = menuBar.GetToolBarCtrl();
+    auto middle = [&](int index, int dx) {
+        RECT r{};
+        buttons.GetItemRect(index, &r);
+        return POINT{(dx < 0 ? r.right : r.left) + dx, (r.top + r.bottom) / 2};
+    };
+    // A drag of a tree item that comes over the bar at `at`, and is let go there when `drop`.
+    auto drag = [&](const char* item, POINT at, bool drop) {
+        std::unique_ptr<COleDataSource> source(page.CreateDragDataSource(Find(item)));
+        COleDataObject data;
+        data.Attach(source.get());
+        SHBDROPTARGETACTION action;
+        action.pWnd = &menuBar;
+        action.pDataObject = &data;
+        action.point = at;
+        ::SendMessage(menuBar.m_hWnd, SHBDTM_DRAGENTER, 0, (LPARAM)&action);
+        action.point.x += 2;
+        ::SendMessage(menuBar.m_hWnd, SHBDTM_DRAGOVER, 0, (LPARAM)&action);
+        if (drop) {
+            action.dropEffect = action.result;
+            ::SendMessage(menuBar.m_hWnd, SHBDTM_DROP, 0, (LPARAM)&action);
+        } else {
+            ::SendMessage(menuBar.m_hWnd, SHBDTM_DRAGLEAVE, 0, (LPARAM)&action);
+        }
+    };
+    const int count = buttons.GetButtonCount();
+    drag("New Menu", middle(count - 1, -1), true);
+    ASSERT_EQ(buttons.GetButtonCount(), count + 1);
+    HMENU fresh = ::GetSubMenu(menuBar.GetMenuHandle(), count);
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(::GetMenuItemCount(fresh), 0);
+    menuBar.TrackMenu(count);  // as a click on it does
+    ASSERT_EQ(page.GetPopupWnds().size(), 1u);
+    COXBitmapMenuPopupWnd* popup = page.GetPopupWnds().begin()->first;
+    ASSERT_TRUE(popup->GetBitmapMenu());
+    EXPECT_EQ(popup->GetBitmapMenu()->m_hMenu, fresh);
+    EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    drag("File/Exit", middle(count, 4), false);
+    ASSERT_EQ(page.GetPopupWnds().size(), 1u);
+    EXPECT_EQ(page.GetPopupWnds().begin()->first, popup);
+    EXPECT_EQ(popup->GetBitmapMenu() ? popup->GetBitmapMenu()->m_hMenu : nullptr, fresh);
+    EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    EXPECT_EQ(page.GetOpenMenuBarItem(), count);
 }
 
 TEST_F(CommandsPageTest, ButtonAppearanceIsPrefilledAndApplied) {

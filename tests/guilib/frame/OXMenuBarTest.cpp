@@ -544,6 +544,23 @@ TEST_F(MenuBarCustomizeTest, AClickedItemIsNotDraggedByALaterPress) {
     EXPECT_EQ(bar.GetDraggedButton(), -1);
 }
 
+// A drag hovering over an item opens its menu once; the next drag that comes over it opens it again.
+TEST_F(MenuBarCustomizeTest, EachDragOverAnItemOpensItsMenuOnce) {
+    std::unique_ptr<COleDataSource> run(CreateCommandDataSource("&Run", -1, ID_RUN, 0));
+    COleDataObject data;
+    data.Attach(run.get());
+    SHBDROPTARGETACTION action;
+    action.pWnd = &bar;
+    action.pDataObject = &data;
+    for (int drag = 0; drag < 2; ++drag) {
+        for (UINT message : {SHBDTM_DRAGENTER, SHBDTM_DRAGOVER, SHBDTM_DRAGOVER, SHBDTM_DRAGLEAVE}) {
+            action.point = Client(1, 4 + drag);
+            SendMessage(bar.m_hWnd, message, 0, (LPARAM)&action);
+        }
+    }
+    EXPECT_EQ(g_owner.menusRequested, (std::vector<int>{1, 1}));
+}
+
 TEST_F(MenuBarCustomizeTest, CommandsAndPopupsDroppedIntoTheBarAndTheItemMenu) {
     std::unique_ptr<COleDataSource> run(CreateCommandDataSource("&Run", -1, ID_RUN, 0));
     EXPECT_EQ(Drop(run.get(), Client(1, -2)), (DWORD)DROPEFFECT_MOVE);  // right of Edit's middle: after it
