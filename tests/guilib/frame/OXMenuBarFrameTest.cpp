@@ -92,6 +92,19 @@ protected:
         RemoveResourceModule(&resources);
     }
 
+    // A document window made, maximised (its icon on the bar) and given the focus; nullptr when not made.
+    CMDIChildWnd* FocusedMaximisedChild() {
+        auto* child = new CMDIChildWnd;
+        if (!child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200},
+                           frame))
+            return nullptr;
+        frame->MDIMaximize(child);
+        SendMessage(frame->GetMenuBar().m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        ::SetActiveWindow(frame->m_hWnd);
+        ::SetFocus(child->m_hWnd);
+        return child;
+    }
+
     TempRegistry registry;
     Resources resources;
     CHelpApp app{"MenuFrameApp"};
@@ -548,14 +561,8 @@ TEST_F(MenuBarFrameTest, TheMaximisedChildsWindowMenuActsOnTheChildNotOnTheFrame
 // Alt+minus opens the maximised document's window menu, as its icon in the bar does.
 TEST_F(MenuBarFrameTest, AltMinusOpensTheMaximisedChildsWindowMenu) {
     COXMenuBar& bar = frame->GetMenuBar();
-    auto* child = new CMDIChildWnd;
-    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                              RECT{0, 0, 300, 200}, frame));
-    frame->MDIMaximize(child);
-    SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(FocusedMaximisedChild());
     ASSERT_TRUE(bar.GetSystemIcon());
-    ::SetActiveWindow(frame->m_hWnd);
-    ::SetFocus(child->m_hWnd);
     int tracked = -2;
     ModalSteps steps;
     steps.Start({[&](HWND) {
@@ -575,14 +582,8 @@ TEST_F(MenuBarFrameTest, AltMinusOpensTheMaximisedChildsWindowMenu) {
 // last item, as Right steps back: the window menu is one more position of the bar.
 TEST_F(MenuBarFrameTest, LeftAndRightStepThroughTheMaximisedChildsWindowMenu) {
     COXMenuBar& bar = frame->GetMenuBar();
-    auto* child = new CMDIChildWnd;
-    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                              RECT{0, 0, 300, 200}, frame));
-    frame->MDIMaximize(child);
-    SendMessage(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(FocusedMaximisedChild());
     ASSERT_TRUE(bar.GetSystemIcon());
-    ::SetActiveWindow(frame->m_hWnd);
-    ::SetFocus(child->m_hWnd);
     std::vector<int> tracked;
     auto note = [&](HWND) { tracked.push_back(bar.GetTrackedIndex()); };
     ModalSteps steps;
