@@ -47,7 +47,10 @@ BOOL CFileException::GetErrorMessage(char* buffer, UINT maxLength) const {
                                         "The disk is full.",
                                         "The end of the file was reached."};
     int cause = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : genericException;
-    CString text = texts[cause];
+    // No cause of its own: a file grown past what its file system (or the process) allows.
+    CString text = cause == genericException && m_lOsError == ERROR_FILE_TOO_LARGE
+                       ? "The file is too large for its file system."
+                       : texts[cause];
     if (!m_strFileName.IsEmpty())
         text = CString(m_strFileName) + ": " + text;
     return CopyMessage(text, buffer, maxLength);
@@ -87,6 +90,9 @@ int CFileException::OsErrorToException(LONG winError) {
         case ERROR_WRITE_FAULT:
         case ERROR_READ_FAULT:
             return hardIO;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return diskFull;
         default:
             return genericException;
     }

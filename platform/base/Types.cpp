@@ -38,6 +38,10 @@ DWORD WinErrorFromErrno(int err) {
         case EISDIR:
             return ERROR_DIRECTORY;
         case ENOSPC:
+        case EDQUOT:
+            return ERROR_DISK_FULL;
+        case EFBIG:
+            return ERROR_FILE_TOO_LARGE;
         case EIO:
             return ERROR_WRITE_FAULT;
         default:

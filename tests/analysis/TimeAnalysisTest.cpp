@@ -308,6 +308,8 @@ TEST_F(TimeAnalysis, AReportLogWhoseWritesFailIsRemovedAndSaid) {
         ASSERT_EQ(host_.Boxes().size(), 1u);
         EXPECT_EQ(host_.Boxes()[0].text.Find(("The report log cannot be written:\r\n" + InDir(c.reportLog) + "\r\n").c_str()), 0);
         EXPECT_GT(host_.Boxes()[0].text.Find("no report log is kept"), 0) << host_.Boxes()[0].text;
+        EXPECT_GT(host_.Boxes()[0].text.Find("The file is too large for its file system."), 0)
+            << host_.Boxes()[0].text;
         EXPECT_EQ(host_.StatusTexts().back(), "Ready");
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,44 @@ TEST(CFile, FailuresAreReportedNotCrashed) {
         CFile::Remove("/nonexistent/x");
     } catch (CFileException* ex) {
         thrown = true;
+        ex->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}
+
+// Each write failure says what went wrong, in the words the messages show, and a real full device says so.
+TEST(CFile, WriteFailuresNameTheirCause) {
+    struct Case {
+        int err;
+        const char* text;
+    };
+    const Case cases[] = {{ENOSPC, "The disk is full."},
+                          {EDQUOT, "The disk is full."},
+                          {EFBIG, "The file is too large for its file system."},
+                          {EIO, "A hardware I/O error occurred."},
+                          {EACCES, "Access to the file was denied."}};
+    for (const Case& c : cases) {
+        const LONG os = (LONG)WinErrorFromErrno(c.err);
+        const CFileException e(CFileException::OsErrorToException(os), os);
+        char text[128];
+        ASSERT_TRUE(e.GetErrorMessage(text, sizeof text));
+        EXPECT_STREQ(text, c.text) << "errno " << c.err;
+    }
+
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    CFile full;
+    ASSERT_TRUE(full.Open("/dev/full", CFile::modeWrite));
+    bool thrown = false;
+    try {
+        const char bytes[4096] = {};
+        full.Write(bytes, sizeof bytes);
+        full.Flush();
+    } catch (CFileException* ex) {
+        thrown = true;
+        char text[256];
+        ex->GetErrorMessage(text, sizeof text);
+        EXPECT_STREQ(text, "/dev/full: The disk is full.");
         ex->Delete();
     }
     EXPECT_TRUE(thrown);
