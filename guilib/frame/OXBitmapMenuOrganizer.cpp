@@ -463,14 +463,17 @@ void COXBitmapMenuOrganizer::ConvertMenu(COXBitmapMenu* menu, BOOL hide) {
         }
         ::SetMenuItemInfo(h, (UINT)i, TRUE, &set);
     }
-    if (filter && !saved.empty()) {
-        // The hidden items go, last first, and the expand item comes at the end.
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->info.hSubMenu)
-                ::DeleteMenu(h, (UINT)it->position, MF_BYPOSITION);
-            else
-                ::RemoveMenu(h, (UINT)it->position, MF_BYPOSITION);
-        }
+    // The hidden items go, last first, and the expand item comes at the end when it would show more than
+    // separators.
+    bool commandHidden = false;
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        commandHidden = commandHidden || !IsSeparatorItem(it->info);
+        if (it->info.hSubMenu)
+            ::DeleteMenu(h, (UINT)it->position, MF_BYPOSITION);
+        else
+            ::RemoveMenu(h, (UINT)it->position, MF_BYPOSITION);
+    }
+    if (commandHidden) {
         COXImageInfo*& image = m_images[ID_OX_SHOWALLITEMS];
         if (!image)
             image = new COXImageInfo{m_hDefaultImages, 0, TRUE, -1};

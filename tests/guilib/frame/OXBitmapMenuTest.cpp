@@ -356,7 +356,9 @@ TEST_F(BitmapMenuTest, RecentlyUsedFilteringHidesItemsAndTheirSeparators) {
          {{ID_A, "A"}, {0, nullptr}, {ID_B, "B"}, {0, nullptr}, {ID_C, "C"}},
          {ID_B},
          {ID_A, 0, ID_C, ID_OX_SHOWALLITEMS}},
-        {"a leading separator", {{0, nullptr}, {ID_A, "A"}}, {}, {ID_A, ID_OX_SHOWALLITEMS}},
+        // Separators alone are hidden without an expand item: it would bring back nothing to choose.
+        {"a leading separator", {{0, nullptr}, {ID_A, "A"}}, {}, {ID_A}},
+        {"two separators side by side", {{ID_A, "A"}, {0, nullptr}, {0, nullptr}, {ID_C, "C"}}, {}, {ID_A, 0, ID_C}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
