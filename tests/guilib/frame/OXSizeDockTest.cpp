@@ -1277,7 +1277,9 @@ TEST_F(SizeDockTest, TheMiniFrameOfOneSizingBarOffersOnlyMovingSizingAndHidingOr
     }
 }
 
-TEST_F(SizeDockTest, SplittersShowTheSystemSizingCursorsWithoutTheLibrarysCursorResources) {
+// The library's splitter cursors where they are registered (another test of this program may have done
+// so), else the system's sizing cursors.
+TEST_F(SizeDockTest, SplittersShowTheLibrarysCursorsOrTheSystemSizingCursors) {
     MakeFrame();
     RECT r{0, 0, 200, 100};
     COXSizeControlBar* a = AddBar(kBarA, AFX_IDW_DOCKBAR_TOP, &r);
@@ -1285,13 +1287,19 @@ TEST_F(SizeDockTest, SplittersShowTheSystemSizingCursorsWithoutTheLibrarysCursor
     COXSizeDockBar* top = Side(AFX_IDW_DOCKBAR_TOP);
     OneRow(top, {a, b});
     frame->RecalcLayout();
-    ASSERT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(IDC_OX_SPLITTER_WE)), nullptr);
+    auto expected = [](UINT own, LPCTSTR system) {
+        HCURSOR cursor = LoadCursor(nullptr, MAKEINTRESOURCE(own));
+        return cursor ? cursor : LoadCursor(nullptr, system);
+    };
     for (INT_PTR i = 0; i < top->m_SplitArr.GetSize(); ++i) {
         auto* s = static_cast<COXSplitterRect*>(top->m_SplitArr[i]);
         POINT p{(s->m_rect.left + s->m_rect.right) / 2, (s->m_rect.top + s->m_rect.bottom) / 2};
         SetCursor(nullptr);
         SendMessage(top->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
-        EXPECT_EQ(GetCursor(), LoadCursor(nullptr, s->m_type == 1 ? IDC_SIZEWE : IDC_SIZENS)) << s->m_type;
+        EXPECT_EQ(GetCursor(), s->m_type == 1 ? expected(IDC_OX_SPLITTER_WE, IDC_SIZEWE)
+                                              : expected(IDC_OX_SPLITTER_NS, IDC_SIZENS))
+            << s->m_type;
+        EXPECT_NE(GetCursor(), nullptr);
     }
 }
 
