@@ -574,9 +574,9 @@ void CMainFrame::OnPaint() {
 
 void CMainFrame::OnContextMenu(CWnd*, POINT point) {
     if (point.x == -1 && point.y == -1) {
-        // From the keyboard: at the frame's client corner.
+        // From the keyboard: at the corner of the documents' area, below the bars, else of the frame.
         point = POINT{8, 8};
-        ::ClientToScreen(m_hWnd, &point);
+        ::ClientToScreen(m_hWndMDIClient && ::IsWindowVisible(m_hWndMDIClient) ? m_hWndMDIClient : m_hWnd, &point);
     }
     HMENU menu = CreatePopupMenu();
     for (CToolBar* bar : {&m_wndToolBar, &m_wndWindowBar}) {

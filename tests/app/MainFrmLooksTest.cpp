@@ -3,6 +3,7 @@
 // computed from the bar's button and the popup's items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -279,6 +280,28 @@ TEST_P(MainFrameLooks, ToolbarsAndDockedBarsShowTheLook) {
     EXPECT_GE(treeTitle, 60) << "the tree bar's title";
     EXPECT_GE(padTitle, 45) << "the pad bar's turned title";
     DeleteDC(screen);
+}
+
+// Shift+F10 with the frame itself focused: the bars' context menu opens in the documents' area, below the
+// bars, not over the menu bar.
+TEST_P(MainFrameLooks, TheKeyboardContextMenuOfTheFrameOpensBelowItsBars) {
+    RECT popup{}, bars{};
+    GetWindowRect(frame->GetMenuBar().m_hWnd, &bars);
+    RECT tools{};
+    GetWindowRect(frame->GetToolBar().m_hWnd, &tools);
+    bars.bottom = std::max(bars.bottom, tools.bottom);
+    g_idleSteps = {[&] {
+        if (HWND open = OpenPopupWindow())
+            GetWindowRect(open, &popup);
+        EndMenu();
+    }};
+    g_nextStep = 0;
+    g_frameProc = (WNDPROC)SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, (LONG_PTR)IdleStepsProc);
+    frame->SendMessage(WM_CONTEXTMENU, (WPARAM)frame->m_hWnd, (LPARAM)-1);
+    SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_frameProc);
+    g_idleSteps.clear();
+    ASSERT_GT(popup.bottom, popup.top) << "no context menu opened";
+    EXPECT_GE(popup.top, bars.bottom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MainFrameLooks, ::testing::Values("Classic", "Office XP", "Office 2003"),
