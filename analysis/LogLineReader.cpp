@@ -65,17 +65,28 @@ struct LogLineReader::ReadAhead {
         bool waits = false;
     };
 
-    // The first block of the queue, after waiting for one; null once stopped.
-    std::unique_ptr<Block> Take(Queue& q) {
+    // The first block of the queue (`newest`: the last), after waiting for one; null once stopped.
+    std::unique_ptr<Block> Take(Queue& q, bool newest = false) {
         std::unique_lock lock(mutex);
         q.waits = true;
         wake.wait(lock, [&] { return stop || !q.blocks.empty(); });
         q.waits = false;
         if (stop)
             return nullptr;
-        std::unique_ptr<Block> b = std::move(q.blocks.front());
-        q.blocks.pop_front();
+        std::unique_ptr<Block> b;
+        if (newest) {
+            b = std::move(q.blocks.back());
+            q.blocks.pop_back();
+        } else {
+            b = std::move(q.blocks.front());
+            q.blocks.pop_front();
+        }
         return b;
+    }
+    // Whether the queue's taker sleeps until a block comes.
+    bool Waits(const Queue& q) {
+        std::lock_guard lock(mutex);
+        return q.waits;
     }
     // Adds a block to the queue; its taker is woken when it sleeps and the queue holds `wakeAt`.
     void Put(Queue& q, std::unique_ptr<Block> b, size_t wakeAt = 1) {
@@ -261,7 +272,9 @@ void LogLineReader::StartReadAhead() {
     ra.reader = std::thread([this, &ra, scan] {
         SetHelperThreadPolicy();
         for (;;) {
-            std::unique_ptr<Block> b = ra.Take(ra.spare);
+            // The spare block given back last: while the reading keeps pace with the caller, a few
+            // blocks go round, warm in the cache, and the rest of the region is never touched.
+            std::unique_ptr<Block> b = ra.Take(ra.spare, true);
             if (!b)
                 return;
             try {
@@ -272,8 +285,9 @@ void LogLineReader::StartReadAhead() {
                     ComputeMasks(*b);
                     ComputeEnds(*b);
                     // The block's first line is tested on its own: it began in an earlier block, or right
-                    // at the block's start.
-                    if (scan && b->ends.size() > 1)
+                    // at the block's start. A caller already waiting for this block finds its hits itself
+                    // as it goes (as without read-ahead), while this thread reads the next.
+                    if (scan && b->ends.size() > 1 && !ra.Waits(ra.ready))
                         ComputeHits(*b, 1, b->ends[0] + 1);
                 }
             } catch (...) {  // no memory for the block: the caller learns of it
