@@ -83,11 +83,6 @@ struct LogLineReader::ReadAhead {
         }
         return b;
     }
-    // Whether the queue's taker sleeps until a block comes.
-    bool Waits(const Queue& q) {
-        std::lock_guard lock(mutex);
-        return q.waits;
-    }
     // Adds a block to the queue; its taker is woken when it sleeps and the queue holds `wakeAt`.
     void Put(Queue& q, std::unique_ptr<Block> b, size_t wakeAt = 1) {
         bool wakeTaker;
@@ -272,8 +267,8 @@ void LogLineReader::StartReadAhead() {
     ra.reader = std::thread([this, &ra, scan] {
         SetHelperThreadPolicy();
         for (;;) {
-            // The spare block given back last: while the reading keeps pace with the caller, a few
-            // blocks go round, warm in the cache, and the rest of the region is never touched.
+            // The spare block given back last: only as many blocks as the reading ever runs ahead of
+            // the caller are touched, and the rest of the region takes no fresh pages.
             std::unique_ptr<Block> b = ra.Take(ra.spare, true);
             if (!b)
                 return;
@@ -285,9 +280,8 @@ void LogLineReader::StartReadAhead() {
                     ComputeMasks(*b);
                     ComputeEnds(*b);
                     // The block's first line is tested on its own: it began in an earlier block, or right
-                    // at the block's start. A caller already waiting for this block finds its hits itself
-                    // as it goes (as without read-ahead), while this thread reads the next.
-                    if (scan && b->ends.size() > 1 && !ra.Waits(ra.ready))
+                    // at the block's start.
+                    if (scan && b->ends.size() > 1)
                         ComputeHits(*b, 1, b->ends[0] + 1);
                 }
             } catch (...) {  // no memory for the block: the caller learns of it
