@@ -65,16 +65,22 @@ struct LogLineReader::ReadAhead {
         bool waits = false;
     };
 
-    // The first block of the queue, after waiting for one; null once stopped.
-    std::unique_ptr<Block> Take(Queue& q) {
+    // The first block of the queue (`newest`: the last), after waiting for one; null once stopped.
+    std::unique_ptr<Block> Take(Queue& q, bool newest = false) {
         std::unique_lock lock(mutex);
         q.waits = true;
         wake.wait(lock, [&] { return stop || !q.blocks.empty(); });
         q.waits = false;
         if (stop)
             return nullptr;
-        std::unique_ptr<Block> b = std::move(q.blocks.front());
-        q.blocks.pop_front();
+        std::unique_ptr<Block> b;
+        if (newest) {
+            b = std::move(q.blocks.back());
+            q.blocks.pop_back();
+        } else {
+            b = std::move(q.blocks.front());
+            q.blocks.pop_front();
+        }
         return b;
     }
     // Adds a block to the queue; its taker is woken when it sleeps and the queue holds `wakeAt`.
@@ -261,7 +267,9 @@ void LogLineReader::StartReadAhead() {
     ra.reader = std::thread([this, &ra, scan] {
         SetHelperThreadPolicy();
         for (;;) {
-            std::unique_ptr<Block> b = ra.Take(ra.spare);
+            // The spare block given back last: only as many blocks as the reading ever runs ahead of
+            // the caller are touched, and the rest of the region takes no fresh pages.
+            std::unique_ptr<Block> b = ra.Take(ra.spare, true);
             if (!b)
                 return;
             try {

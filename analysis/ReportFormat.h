@@ -17,6 +17,28 @@
 #include "analysis/DecimalText.h"
 #include "platform/base/String.h"
 
+// The first byte c in [p, end), as memchr finds it, 16 bytes a step (the last step overlapping bytes
+// seen already, so that nothing outside the range is read); inline, as a log's lines are mostly a few
+// dozen bytes long and a call of memchr for each cost more than its search.
+[[gnu::always_inline]] inline const char* FindByte(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i needle = _mm_set1_epi8(c);
+        for (; end - p > 16; p += 16)
+            if (const unsigned m =
+                    (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), needle)))
+                return p + __builtin_ctz(m);
+        p = end - 16;
+        const unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), needle));
+        return m ? p + __builtin_ctz(m) : nullptr;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == c)
+            return p;
+    return nullptr;
+}
+
 // Whether any of the n bytes at p is a NUL, a word or 16 bytes a step (overlapping at the end, so that
 // nothing outside them is read).
 [[gnu::always_inline]] inline bool HoldsNul(const char* p, size_t n) {

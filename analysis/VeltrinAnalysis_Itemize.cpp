@@ -216,7 +216,7 @@ inline size_t FindDashes(std::string_view line, size_t from) {
     const char* const data = line.data();
     const char* const end = data + line.size();
     for (const char* p = data + from; p + 3 <= end;) {
-        p = static_cast<const char*>(std::memchr(p, '-', (size_t)(end - p) - 2));
+        p = FindByte(p, end - 2, '-');
         if (!p)
             break;
         if (p[1] == '-' && p[2] == ' ')
@@ -284,7 +284,7 @@ BarMarkers FindBarMarkers(std::string_view line) {
     const char* const data = line.data();
     const char* const end = data + line.size();
     for (const char* p = data; p < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '|', (size_t)(end - p)));
+        p = FindByte(p, end, '|');
         if (!p)
             break;
         const size_t bar = (size_t)(p - data);

@@ -1,7 +1,8 @@
 // Reads a generated 1 GiB QServer-style log with LogLineReader (every line; only the lines holding the
 // time analysis's markers; the line count alone), and times `wc -l` on the same file in the same run;
 // the ratios to `wc -l` follow the table. The reading runs go with and without read-ahead.
-//   VELTRIN_BENCH_LOG=<path> to use another file; VELTRIN_BENCH_MB to change the generated size.
+//   VELTRIN_BENCH_LOG=<path> to use another file (read as it is); VELTRIN_BENCH_MB to change the generated
+//   size.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -34,6 +35,9 @@ std::string LogPath() {
 const std::string& EnsureLog() {
     static std::string path = [] {
         std::string p = LogPath();
+        // A log named by the caller is read as it is, never made anew: it may be a link to a shared log.
+        if (std::getenv("VELTRIN_BENCH_LOG"))
+            return p;
         struct stat st {};
         off_t want = (off_t)Megabytes() * 1024 * 1024;
         if (stat(p.c_str(), &st) != 0 || st.st_size < want) {

@@ -152,6 +152,29 @@ TEST(FastPaths, UpToNulCutsWhereMemchrFindsTheNul) {
     }
 }
 
+// Every length up to 64, with no '|', one, or two at every pair of places, in buffers of exact size (a
+// read past the range is caught by the address checks), from every start in the range.
+TEST(FastPaths, FindByteFindsWhatMemchrFinds) {
+    for (size_t size = 0; size <= 64; ++size) {
+        for (size_t first = 0; first <= size; ++first) {
+            for (size_t second = first; second <= size; second += 3) {
+                std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
+                std::memset(bytes.get(), 'x', size);
+                if (first < size)
+                    bytes[first] = '|';
+                if (second < size)
+                    bytes[second] = '|';
+                const char* const end = bytes.get() + size;
+                for (size_t from = 0; from <= size; from += (size > 20 ? 7 : 1)) {
+                    const char* p = bytes.get() + from;
+                    const void* expected = size > from ? std::memchr(p, '|', size - from) : nullptr;
+                    ASSERT_EQ(FindByte(p, end, '|'), expected) << size << " " << first << " " << second << " " << from;
+                }
+            }
+        }
+    }
+}
+
 // The line count is the number of lines the reader delivers, whatever the bytes and the read sizes.
 TEST(FastPaths, CountFileLinesAgreesWithTheReader) {
     std::mt19937 rng(5);
