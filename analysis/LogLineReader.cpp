@@ -754,7 +754,6 @@ BOOL LogLineReader::NextHitLineSlow(std::string_view& line) {
 
 BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
     m_lineMarkersKnown = false;
-    m_passedFrom = m_passedTo = 0;
     for (;;) {
         const Block& b = *m_cur;
         if (m_endIdx < b.ends.size() && m_status == Reading && !Halted()) {
@@ -763,15 +762,11 @@ BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
             size_t target = NextHitIndex();
             if (stopAt > m_lineNumber && (unsigned long)(stopAt - m_lineNumber - 1) < target - m_endIdx)
                 target = m_endIdx + (size_t)(stopAt - m_lineNumber - 1);
-            if (m_withinBlock && target >= b.ends.size())
-                target = b.ends.size() - 1;
             if (target < b.ends.size()) {
                 const size_t start = target == m_endIdx ? m_pos : b.ends[target - 1] + 1;
                 const size_t lf = b.ends[target];
                 // From the local, not read back from `line`: a read of the two words just written
                 // stalls.
-                m_passedFrom = m_pos;
-                m_passedTo = start;
                 const std::string_view hitLine = LineIn(b.data.data(), start, lf);
                 line = hitLine;
                 m_hitLine = hitLine;
@@ -795,7 +790,7 @@ BOOL LogLineReader::NextMarkedLine(std::string_view& line, long stopAt) {
         if (!NextLineSlow(line))
             return FALSE;
         m_hitLine = line;
-        if (m_lineNumber == stopAt || m_withinBlock || HoldsMarker(line))
+        if (m_lineNumber == stopAt || HoldsMarker(line))
             return TRUE;
     }
 }

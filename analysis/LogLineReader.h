@@ -101,24 +101,6 @@ public:
         }
         return NextHitLineSlow(line);
     }
-    // The next line whether it holds a marker or not, taken as NextHitLine's last line: for a pass that
-    // must see every line of a stretch that its markers begin.
-    BOOL NextAnyLine(std::string_view& line) {
-        m_lineMarkersKnown = false;
-        m_passedFrom = m_passedTo = 0;
-        const BOOL got = NextLine(line);
-        m_hitLine = line;
-        return got;
-    }
-    // With it (set before Open), NextHitLine also delivers the last line that ends in each block and every
-    // line that spans blocks, so that the lines it passes over before a line always lie in the current
-    // block: PassedOver gives them.
-    void SetHitsWithinBlock(bool on) { m_withinBlock = on; }
-    // With SetHitsWithinBlock, the bytes of the lines NextHitLine passed over right before the line it
-    // delivered last, each with its line end (empty when none). Valid until the next call.
-    std::string_view PassedOver() const {
-        return std::string_view(m_cur->data.data() + m_passedFrom, m_passedTo - m_passedFrom);
-    }
     // TRUE when the text holds any of the markers.
     BOOL HoldsMarker(std::string_view text) const;
     // Counts the lines left without delivering them (same line ends); the reader is then at the
@@ -287,8 +269,6 @@ private:
     std::string_view m_hitLine;  // the line NextHitLine delivered last
     uint32_t m_lineMarkers = 0;
     bool m_lineMarkersKnown = false;
-    bool m_withinBlock = false;
-    size_t m_passedFrom = 0, m_passedTo = 0;  // PassedOver's bytes in the current block
     // For each marker, the offset of the second byte the block scan compares (its last byte, within
     // the buffer's slack).
     std::vector<size_t> m_markerLast;

@@ -66,16 +66,6 @@ public:
     [[gnu::always_inline]] BOOL NextLine(std::string_view& line) {
         return m_reader.NextHitLine(line, m_nextStep);
     }
-    // The next line whatever its markers: with markers set, for a stretch of lines that a marked line
-    // begins and the pass must see whole.
-    BOOL NextAnyLine(std::string_view& line) { return m_reader.NextAnyLine(line); }
-    // Set before Open: NextLine also delivers each read block's last line and the lines that span two
-    // blocks, and PassedOver gives the bytes of the lines it passed over right before the line it
-    // delivered last, each with its line end (the last of them is line LineNumber() - 1).
-    void SetHitsWithinBlock(bool on) { m_reader.SetHitsWithinBlock(on); }
-    std::string_view PassedOver() const { return m_reader.PassedOver(); }
-    // The line end's form of the open log (LogLineReader::GetTerminator).
-    const char* Terminator() const { return m_reader.GetTerminator(); }
     // The texts without which a line does nothing in the pass (set before Open): NextLine passes the
     // other lines over, found by one scan per read block. Step must then be called after every line.
     // With `classify`, LineMarkers gives the markers each delivered line holds (bit i: the i-th).

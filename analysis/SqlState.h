@@ -72,12 +72,6 @@ struct SqlState {
         return ReadTagged(raw, lineNumber, tags);
     }
 
-    // Over a whole log, outside a statement: the lines passed over unread right before the next line
-    // given to Read, each with its line end as the log has it ("\n\r": the log's line end is LF CR), the
-    // last numbered lastLine. None holds a START or END tag's word, so only a bind line among them does
-    // something, and only the last.
-    void PassOver(std::string_view lines, long lastLine, bool crAfterLf);
-
     // The statement being gathered (or, after SqlStep::Statement, the one ended) and its fields.
     std::string statement;
     CString startDate, startTime;

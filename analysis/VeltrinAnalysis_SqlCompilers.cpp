@@ -122,42 +122,6 @@ SqlStep SqlState::ReadTagged(std::string_view raw, long lineNumber, const SqlDas
     return SqlStep::Pass;
 }
 
-void SqlState::PassOver(std::string_view lines, long lastLine, bool crAfterLf) {
-    if (m_ended)
-        Clear();
-    // From the last "Bind" back: the first whose line is a bind line is the last bind line.
-    const char* const base = lines.data();
-    const char* const end = base + lines.size();
-    for (size_t upTo = lines.size(); upTo > 0;) {
-        const char* const b = (const char*)memrchr(base, 'B', upTo);
-        if (!b)
-            return;
-        upTo = (size_t)(b - base);
-        if ((size_t)(end - b) < 4 || std::memcmp(b, "Bind", 4) != 0)
-            continue;
-        // Its line, cut as the reader cuts one: the carriage returns before its line feed (and, in a log
-        // whose line end is LF CR, the one it starts with) are the line end's.
-        const char* const lfBefore = (const char*)memrchr(base, '\n', upTo);
-        const char* const from = lfBefore ? lfBefore + 1 : base;
-        const char* const lf = (const char*)std::memchr(b, '\n', (size_t)(end - b));
-        const char* begin = from;
-        const char* cut = lf ? lf : end;
-        while (cut > begin && cut[-1] == '\r')
-            --cut;
-        // Numbered from the last line: the last bind line is mostly one of the last few.
-        long number = lastLine;
-        for (const char* p = lf; p && (p = (const char*)std::memchr(p + 1, '\n', (size_t)(end - p - 1)));)
-            --number;
-        if (crAfterLf && cut > begin && *begin == '\r' && number > 1)
-            ++begin;
-        if (ReadSqlDashes(std::string_view(begin, (size_t)(cut - begin)), m_expander).bind()) {
-            bindRow = number;
-            return;
-        }
-        upTo = (size_t)(from - base);  // no other "Bind" of this line is a tag either
-    }
-}
-
 bool SqlState::Start(long lineNumber) {
     if (m_tokens.Split(Line(), " ", 7) < 5)
         return false;
@@ -375,17 +339,6 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
     pass.SetStatusEachStep(TRUE);
     // A log of a top-20 run that cannot be read is skipped, and the list step names it.
     pass.SetOneOfSeveral(!oneTransaction);
-    // Over a whole log, a line outside a statement does something only when it is a bind, START or END
-    // tag. The reading thread's block scan finds the lines that may be a START or END (a tag's word is in
-    // the raw line as it stands: a control byte becomes blanks, never nothing), and the rest are passed
-    // over unread, but for a search of the bytes passed over for the last bind line before each line read
-    // (a third of a log's lines are bind lines: delivered one by one they cost more than the scan saves).
-    // The lines of a statement are read one by one up to the "--" line that ends it.
-    const bool tagLinesOnly = !oneTransaction;
-    if (tagLinesOnly) {
-        pass.SetMarkers({"START:", "END:"});
-        pass.SetHitsWithinBlock(true);
-    }
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             if (writesLog)
@@ -400,17 +353,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         SqlRecordTexts texts(logLayout);
         int32_t recorded = 0;
         std::string_view next;
-        const bool crAfterLf = std::strcmp(pass.Terminator(), "\n\r") == 0;
-        for (;;) {
-            if (!tagLinesOnly || st.collecting) {
-                if (!pass.NextAnyLine(next))
-                    break;
-            } else {
-                if (!pass.NextLine(next))
-                    break;
-                if (const std::string_view passed = pass.PassedOver(); !passed.empty())
-                    st.PassOver(passed, pass.LineNumber() - 1, crAfterLf);
-            }
+        while (pass.NextLine(next)) {
             // Taken apart as the reader stored it: one wide load of the two just-stored halves waits.
             const std::string_view raw(next.data(), next.size());
             const long lineNumber = pass.LineNumber();

@@ -444,55 +444,6 @@ TEST(LogLineReader, ReadAheadDeliversWhatTheReaderDeliversAtEveryBlockEdge) {
     }
 }
 
-TEST(LogLineReader, HitsWithinBlockPassOverExactlyTheBytesBetweenThem) {
-    // Kept within blocks, the scan also delivers each block's last line and the lines across its edge,
-    // so that the bytes it passed over before a line are all in hand: they must be the log's bytes from
-    // the line delivered before up to this one, as many lines as it skipped, for each line end's form,
-    // read ahead or not, with lines longer than a block among them.
-    const std::vector<std::string> markers = {"START:", "END:"};
-    std::mt19937 rng(31);
-    for (const char* term : {"\r\n", "\n", "\n\r"}) {
-        std::string content = std::string("head") + term;
-        while (content.size() < LogLineReader::kBlockSize + LogLineReader::kAheadBlockSize * 5) {
-            const unsigned r = rng() % 1000;
-            content += r < 100 ? "-- START: x" : r < 200 ? "-- END: y" : r < 203 ? std::string(300000, 'w')
-                                                                               : std::string(rng() % 80, 'a');
-            content += term;
-        }
-        TempFile f(content);
-        std::vector<long> marked;
-        for (const NumberedLine& l : PerLineHits(f.path(), markers))
-            if (l.holds)
-                marked.push_back(l.number);
-        for (bool readAhead : {false, true}) {
-            SCOPED_TRACE(std::string("terminator length ") + std::to_string(std::strlen(term)) +
-                         (readAhead ? ", read ahead" : ""));
-            LogLineReader reader;
-            reader.SetReadAhead(readAhead);
-            reader.SetMarkers(markers);
-            reader.SetHitsWithinBlock(true);
-            ASSERT_TRUE(reader.Open(f.path()));
-            std::string_view line;
-            uint64_t after = 0;  // the byte after the line delivered before
-            long number = 0;
-            std::vector<long> delivered;
-            while (reader.NextHitLine(line)) {
-                const std::string_view passed = reader.PassedOver();
-                ASSERT_EQ(std::count(passed.begin(), passed.end(), '\n'), reader.GetLineNumber() - number - 1)
-                    << "line " << reader.GetLineNumber();
-                ASSERT_EQ(content.compare(after, passed.size(), passed), 0) << "line " << reader.GetLineNumber();
-                ASSERT_LE(after + passed.size(), reader.LineOffset());
-                after = reader.Position();
-                number = reader.GetLineNumber();
-                delivered.push_back(number);
-            }
-            EXPECT_EQ(reader.GetStatus(), LogLineReader::EndOfFile);
-            EXPECT_TRUE(std::includes(delivered.begin(), delivered.end(), marked.begin(), marked.end()));
-            EXPECT_LT(delivered.size(), (size_t)number / 2);  // the rest were passed over
-        }
-    }
-}
-
 TEST(LogLineReader, ReadAheadIgnoresWhatAnEarlierReadingLeftPastABlocksEnd) {
     // The read-ahead's buffers are taken again by the next reading: after a log of nothing but line
     // feeds, a log whose last block is short must not find that log's line feeds past its own end.

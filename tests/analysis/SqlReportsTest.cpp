@@ -1,7 +1,6 @@
 // The SQL report compilers and the handlers that list what they compiled.
 #include "tests/analysis/ReportTestSupport.h"
 
-#include <random>
 #include <unistd.h>
 
 #include "controls/model/gxListModel.h"
@@ -386,78 +385,5 @@ TEST_F(SqlReports, TransactionItemizeSqlGapInEitherLayout) {
             EXPECT_EQ(rows[r][8], c.gaps[r]) << "row " << r;
         // The report log holds the same gap.
         EXPECT_NE(ReadFile(InDir("XACT_IMZ_TR1.log")).find(c.gaps[0]), std::string::npos);
-    }
-}
-
-// Over a whole log the lines between tags are passed over unread, but the last bind line before each
-// END still gives its statement's bind row: before and after its START, in either line end's form, at
-// and across the edges of the read blocks, and not taken from a line that only looks like one.
-TEST_F(SqlReports, BindRowsComeFromTheLastBindLineAcrossReadBlocks) {
-    for (const std::string term : {"\r\n", "\n\r"}) {
-        SCOPED_TRACE(term == "\r\n" ? "CR LF" : "LF CR");
-        std::string log;
-        long line = 0;
-        auto add = [&](const std::string& text) {
-            log += text + term;
-            return ++line;
-        };
-        struct Expected {
-            long start, end, bind;
-        };
-        std::vector<Expected> expected;
-        std::mt19937 rng(9);
-        long bind = 0;
-        while (log.size() < 1300 * 1024) {
-            add("2023/05/01 08:00:00.000 | Start T /pt_QClient://WS1/1");
-            add("-- SQLAlloc Stmt 0x00A1");
-            for (unsigned k = rng() % 4; k > 0; --k) {
-                switch (rng() % 5) {
-                    case 0:
-                        add("-- SQLBindCol 1");  // no bind line: its "--" is not followed by "Bind"
-                        break;
-                    case 1:
-                        add("--\tBind 1 (INTEGER):\t5");  // the tab expands to several blanks: none either
-                        break;
-                    case 2:
-                        bind = add("xxxx--\tBind 1 (INTEGER):\t5");  // one blank: a bind line
-                        break;
-                    default:
-                        bind = add("-- Bind 1 (VARCHAR):\t'x'");
-                }
-            }
-            add("-- SINCE LAST SQL: 2 msec");
-            const long start = add("-- START: 0x00A1 2023/05/01 08:00:00.010 Cursor 1");
-            add("SELECT A FROM T");
-            add("\tWHERE B = 'Bind'");
-            add("-- FETCH TIME: 0 msec");
-            if (rng() % 3 == 0)
-                bind = add("-- Bind 2 (INTEGER):\t7");  // after the START: still its bind line
-            std::string filler(rng() % 3000 < 2 ? 70000 : rng() % 40, 'f');  // now and then longer than a block
-            add("-- RETURN CODE: 0 " + filler);
-            const long end = add("-- END: 0x00A1 2023/05/01 08:00:00.012 **** SQL Milliseconds: 2");
-            expected.push_back({start, end, bind ? bind : start});
-            // After the END: the next statement's, unless it has one of its own.
-            bind = rng() % 2 ? add("-- Bind 9 (INTEGER):\t1") : 0;
-            add("2023/05/01 08:00:00.020 | End T /pt_QClient://WS1/1 TRANSACTION TIME (msec): 20");
-        }
-        WriteFile(InDir("binds.log"), log);
-        view_.SetListKey("X");
-        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "T20BIND"; });
-        EXPECT_EQ(Send(WM_COMPILETOP20SQL, "binds.log", "TOP20SQL", true), line);
-        ASSERT_EQ(view_.m_series.sqlCount, (int)expected.size());
-        // The report log: a header, then one line per statement with its start, end and bind rows.
-        std::istringstream report(ReadFile(InDir("T20BIND.log")));
-        std::string text;
-        std::getline(report, text);
-        for (const Expected& e : expected) {
-            ASSERT_TRUE(std::getline(report, text));
-            std::istringstream cells(text);
-            std::string file;
-            long start = 0, end = 0, bind = 0;
-            cells >> file >> start >> end >> bind;
-            ASSERT_EQ(start, e.start);
-            ASSERT_EQ(end, e.end);
-            ASSERT_EQ(bind, e.bind) << "statement at line " << e.start;
-        }
     }
 }
