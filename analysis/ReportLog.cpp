@@ -1,13 +1,119 @@
 #include "analysis/ReportLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 #include "analysis/FileWriterThread.h"
+#include "controls/model/HelperThread.h"
 #include "platform/base/File.h"
+
+namespace {
+// From this size on a file is unlinked beside the caller.
+constexpr off_t kLateUnlinkSize = 32 << 20;
+
+// The files renamed out of the way, unlinked in turn on a thread of their own; those still queued at the
+// program's end are unlinked before it ends.
+class LateUnlinks {
+public:
+    ~LateUnlinks() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void Add(std::string path) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(path));
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { Run(); });
+        }
+        m_wake.notify_all();
+    }
+    void Finish() {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_queue.empty() && !m_busy; });
+    }
+
+private:
+    void Run() {
+        SetHelperThreadPolicy();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;  // stopped, with nothing left
+            const std::string path = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            lock.unlock();
+            ::unlink(path.c_str());
+            lock.lock();
+            m_busy = false;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<std::string> m_queue;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+LateUnlinks& TheLateUnlinks() {
+    static LateUnlinks unlinks;
+    return unlinks;
+}
+
+// Renames a large file to a hidden name beside it and has it unlinked on the thread above; FALSE, the
+// file left as it was, when it is small, the disk would be short of room while it goes, or the rename
+// fails. VELTRIN_LATE_DELETE=0 unlinks every file at once (to measure both).
+bool UnlinkLate(const char* path) {
+    static const bool wanted = HelperWanted("VELTRIN_LATE_DELETE");
+    struct stat st {};
+    if (!wanted || ::lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kLateUnlinkSize)
+        return false;
+    const std::string whole(path);
+    const size_t slash = whole.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : whole.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    // A report as large as this one comes next: while this one's blocks are freed, the disk must hold both.
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0 ||
+        (unsigned long long)fs.f_bavail * fs.f_frsize < 2ull * (unsigned long long)st.st_size + (64ull << 20))
+        return false;
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string hidden = (slash == std::string::npos ? "" : folder) + "." + name + ".deleting." +
+                                   std::to_string(::getpid()) + "." + std::to_string(serial++);
+        if (::renameat2(AT_FDCWD, path, AT_FDCWD, hidden.c_str(), RENAME_NOREPLACE) == 0) {
+            TheLateUnlinks().Add(hidden);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+}  // namespace
 
 CReportLog::CReportLog(LPCTSTR path) : m_path(path) {}
 CReportLog::~CReportLog() {
@@ -221,7 +327,13 @@ BOOL CReportLog::AppendFormat(const char* fmt, ...) const {
 BOOL CReportLog::Delete() const {
     if (m_file)
         return FALSE;  // close it first
+    if (UnlinkLate(m_path))
+        return TRUE;
     return ::unlink(m_path) == 0 || errno == ENOENT;
+}
+
+void CReportLog::FinishDeletes() {
+    TheLateUnlinks().Finish();
 }
 
 ULONGLONG CReportLog::Size() const {

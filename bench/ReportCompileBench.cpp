@@ -1,6 +1,7 @@
 // The top-20 transaction compile and the top-20 SQL compile over a generated 1 GiB QServer log, each
 // with the time of `wc -l` on the same file beside it (counters wc_ms and x_wc), so the ratio is read
-// from one run. cpu_all_ms and faults: all threads' CPU time and the minor page faults of a compile.
+// from one run. cpu_all_ms and faults: all threads' CPU time and the minor page faults of a compile;
+// compile_ms and thread_ms: the compile's wall and its own thread's CPU time.
 //   VELTRIN_BENCH_LOG=<path> to use another file; VELTRIN_BENCH_MB to change the generated size.
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
     const std::string folder = path.substr(0, path.rfind('/'));
     const std::string name = path.substr(path.rfind('/') + 1);
     double wcMs = 0;
-    double compileMs = 0, cpuMs = 0, faults = 0;
+    double compileMs = 0, cpuMs = 0, threadMs = 0, faults = 0;
     LRESULT lines = 0;
     int32_t records = 0;
     for (auto _ : state) {
@@ -84,15 +85,21 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
         });
         bool handled = false;
         state.ResumeTiming();
-        struct rusage before {}, after{};
+        struct rusage before {}, after{}, threadBefore{}, threadAfter{};
         getrusage(RUSAGE_SELF, &before);
+        getrusage(RUSAGE_THREAD, &threadBefore);
         auto start = std::chrono::steady_clock::now();
         lines = view.HandleViewMessage(message, 0, 0, handled);
         compileMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        getrusage(RUSAGE_THREAD, &threadAfter);
         getrusage(RUSAGE_SELF, &after);
         auto ms = [](const timeval& t) { return (double)t.tv_sec * 1000.0 + (double)t.tv_usec / 1000.0; };
-        cpuMs += ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        auto used = [&](const struct rusage& from, const struct rusage& to) {
+            return ms(to.ru_utime) + ms(to.ru_stime) - ms(from.ru_utime) - ms(from.ru_stime);
+        };
+        cpuMs += used(before, after);
+        threadMs += used(threadBefore, threadAfter);
         faults += (double)(after.ru_minflt - before.ru_minflt);
         state.PauseTiming();
         ContinueTestSeries();
@@ -108,6 +115,9 @@ void Compile(benchmark::State& state, UINT message, const char* docName) {
     state.counters["x_wc"] = (compileMs / n) / (wcMs / n);
     // All threads' CPU time and the minor page faults of a compile.
     state.counters["cpu_all_ms"] = cpuMs / n;
+    // The compile's own thread: its wall beyond this is waiting, for the reading thread or the writer.
+    state.counters["compile_ms"] = compileMs / n;
+    state.counters["thread_ms"] = threadMs / n;
     state.counters["faults"] = faults / n;
     struct stat st {};
     stat(path.c_str(), &st);

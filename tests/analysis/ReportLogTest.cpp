@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,30 @@ TEST(ReportLog, CloseDeletesOnlyAFileHoldingJustTheHeader) {
     log.AppendText("1  2  a.log\n");
     log.CloseDeletingHeaderOnly(header);
     EXPECT_EQ(ReadFile(path), "Records     Line        File\r\n1  2  a.log\r\n");
+}
+
+// Deleting an earlier report: small or large (a large one is unlinked beside the caller), its name is
+// free at once, a new report there starts empty, and nothing of the old one is left in the folder.
+TEST(ReportLog, DeleteFreesTheNameAtOnceAndLeavesNothingBehind) {
+    importtest::TempFolder dir;
+    for (const off_t size : {(off_t)10, (off_t)40 << 20}) {
+        SCOPED_TRACE(size);
+        const std::string path = dir / "T20Sql.log";
+        WriteFile(path, "old row\r\n");
+        ASSERT_EQ(truncate(path.c_str(), size), 0);  // a sparse file as large as an earlier run's report
+        CReportLog log(path.c_str());
+        EXPECT_TRUE(log.Delete());
+        EXPECT_NE(access(path.c_str(), F_OK), 0);
+        ASSERT_TRUE(log.Open());
+        log.AppendText("new row\n");
+        EXPECT_TRUE(log.Close());
+        EXPECT_EQ(ReadFile(path), "new row\r\n");
+        EXPECT_TRUE(log.Delete());
+        CReportLog::FinishDeletes();
+        const std::filesystem::directory_iterator none;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), none), 0);
+    }
+    EXPECT_TRUE(CReportLog((dir / "missing.log").c_str()).Delete());
 }
 
 // A fixed-width line as "%-Ns  " lays out each field, whether the file is held open (laid out in the
