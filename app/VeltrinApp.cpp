@@ -22,6 +22,7 @@
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
+#include "controls/gxListCtrl.h"
 #include "core/TraceLog.h"
 #include "guilib/controls/OXRegistryItem.h"
 #include "platform/base/ProcessExit.h"
@@ -175,6 +176,13 @@ void CVeltrinApp::ShowFrameAndOpenStartLog(CMainFrame* frame, const CString& com
 BOOL CVeltrinApp::OnIdle(LONG count) {
     if (count == 0)
         CVeltrinAnalysis::ForgetReportLogNotices();
+    // Once the frame stands: the report lists' picture is made while the program waits for the user,
+    // not in the first report's opening.
+    if (count == 0 && !m_bListPictureMade && m_pMainWnd && m_pMainWnd->m_hWnd &&
+        ::IsWindowVisible(m_pMainWnd->m_hWnd)) {
+        m_bListPictureMade = true;
+        gxListCtrl::PreparePaintBuffer(m_pMainWnd->m_hWnd);
+    }
     return CWinApp::OnIdle(count);
 }
 

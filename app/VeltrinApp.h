@@ -42,6 +42,8 @@ public:
     CString m_csTitle;
     // How long the splash stays at start, in milliseconds.
     DWORD m_nSplashMilliseconds = 2000;
+    // The report lists' off-screen picture was made ahead (at the first idle with the frame shown).
+    bool m_bListPictureMade = false;
 
     // The end of the start: the frame loads its workspace and shows itself, then the tree loads the log
     // named on the command line or, without one, the last session's (the top recent file).

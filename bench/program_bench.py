@@ -6,13 +6,17 @@ with the generator (`loggen qserver <log> <MB> 7`), starts `veltrin` on it under
 (1600x1000, openbox, the window 1600x1000), runs the time analysis, the itemize, the integrity check and
 the top-20 report from the log tree's context menu with real X input (xdotool), and times each from the
 menu choice to the last "End" line the trace log gets (the wait dialog's pauses included: 500 ms at
-100 % per dialog). The engine's time is AnalysisPassBench's and ReportCompileBench's on the same file
-(a hard link in a folder of its own, so neither finds the other's report logs). It prints, per pass: the
+100 % per dialog). The menu's keys go to one xdotool that lives as long as the program and reads its
+commands on its stdin, and the clock starts as the Return that chooses is written to it: a user's key
+costs no process start (an `xdotool key` started for each choice put its own start, 10-220 ms, on the
+clock; --spawn-keys starts one as before, to compare). The engine's time is AnalysisPassBench's and
+ReportCompileBench's on the same file (a hard link in a folder of its own, so neither finds the other's report logs). It prints, per pass: the
 program's time, the engine's, their ratio, the goal (1.25 x engine + 500 ms per wait-dialog pause), and
 the peak resident sizes of both, the CPU time of the program's main thread and of all its threads
 during the pass (it includes the report view's opening) against the engine bench thread's; and the md5 of every report log either wrote, which must agree.
 
   bench/program_bench.py [--build build/release] [--sizes 200,1024] [--cpus 2-7] [--passes ta,itemize,tic,t20]
+                         [--spawn-keys]
 
 Needs Xvfb, openbox, xdotool and xwd on PATH. Peak memory is VmHWM of the program, reset before each
 pass (/proc/<pid>/clear_refs), less its resident size before the pass (earlier passes' views stay
@@ -163,8 +167,9 @@ class Screen:
 
 
 class Program:
-    def __init__(self, build, log, cpus, tmp):
+    def __init__(self, build, log, cpus, tmp, spawn_keys=False):
         self.tmp = tmp
+        self.spawn_keys = spawn_keys
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", SCREEN, "-nolisten", "tcp"],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         display = self.xvfb.stdout.readline().strip().decode()
@@ -179,6 +184,10 @@ class Program:
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         time.sleep(1.0)
+        # The input: one xdotool for the program's life, reading commands on its stdin.
+        self.input = subprocess.Popen(["xdotool", "-"], env=self.env, stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.send()  # connected and loaded before the first timed key
         self.trace = self.env["VELTRIN_TRACE_LOG"]
         self.proc = subprocess.Popen(["taskset", "-c", cpus, find(build, "veltrin"), log], env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -200,6 +209,17 @@ class Program:
 
     def x(self, *args):
         return run(["xdotool", *args], env=self.env, check=False).stdout.strip()
+
+    def send(self, command=None, wait=True):
+        """Writes a command to the long-lived xdotool; with `wait`, returns once it has run (a command
+        that prints a line follows it, and the line is read)."""
+        text = (command + "\n") if command else ""
+        if wait:
+            text += "getdisplaygeometry\n"
+        self.input.stdin.write(text)
+        self.input.stdin.flush()
+        if wait and not self.input.stdout.readline():
+            sys.exit("xdotool stopped reading commands")
 
     def wait_window(self):
         for _ in range(600):
@@ -269,12 +289,16 @@ class Program:
 
     def choose(self, at, downs):
         """Right-click at `at`, choose the item `downs` below the first; the time the choice was made."""
-        self.x("mousemove", "--sync", str(at[0]), str(at[1]), "click", "3")
+        self.send(f"mousemove --sync {at[0]} {at[1]} click 3")
         time.sleep(0.8)
         keys = ["Home"] + ["Down"] * downs
-        self.x("key", "--delay", "30", *keys)
+        self.send("key --delay 30 " + " ".join(keys))
+        time.sleep(0.2)  # the menu shows the item before it is chosen, as a user sees it
         chosen = time.time()
-        self.x("key", "Return")
+        if self.spawn_keys:
+            self.x("key", "Return")
+        else:
+            self.send("key Return", wait=False)
         return chosen
 
     def run_pass(self, key, at, timeout):
@@ -308,6 +332,11 @@ class Program:
                 len(methods), cpu)
 
     def close(self):
+        try:
+            self.input.stdin.close()
+            self.input.wait(timeout=10)
+        except Exception:
+            self.input.kill()
         for p in (self.proc, self.wm, self.xvfb):
             try:
                 p.send_signal(signal.SIGTERM)
@@ -325,6 +354,8 @@ def main():
     ap.add_argument("--passes", default="ta,itemize,tic,t20")
     ap.add_argument("--root", default=None, help="x,y of the log's tree item, when it is not found")
     ap.add_argument("--timeout", type=float, default=900)
+    ap.add_argument("--spawn-keys", action="store_true",
+                    help="choose with an xdotool started for the key, its start on the clock (as before)")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     data = os.path.abspath(args.data or os.path.join(build, "bench-data", "program"))
@@ -333,7 +364,8 @@ def main():
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed")
     loggen = find(build, "loggen")
-    print(f"machine: {os.cpu_count()} cpus, load {os.getloadavg()}, pinned to {args.cpus}")
+    print(f"machine: {os.cpu_count()} cpus, load {os.getloadavg()}, pinned to {args.cpus}, "
+          f"keys {'spawned' if args.spawn_keys else 'through one xdotool'}")
     for size in [int(s) for s in args.sizes.split(",") if s]:
         folder = os.path.join(data, f"{size}MB")
         source = os.path.join(folder, LOG_NAME)
@@ -351,7 +383,7 @@ def main():
         ratios = {}
         engine = engine_times(build, os.path.join(places["engine"], LOG_NAME), args.cpus, passes, ratios)
         tmp = tempfile.mkdtemp(prefix="veltrin-program-bench-")
-        program = Program(build, os.path.join(places["program"], LOG_NAME), args.cpus, tmp)
+        program = Program(build, os.path.join(places["program"], LOG_NAME), args.cpus, tmp, args.spawn_keys)
         try:
             at = tuple(int(v) for v in args.root.split(",")) if args.root else program.root_item()
             if not at:

@@ -566,6 +566,18 @@ struct PaintBuffer {
 thread_local PaintBuffer t_paintBuffer;
 }  // namespace
 
+void gxListCtrl::PreparePaintBuffer(HWND window) {
+    RECT client{};
+    if (!window || !::IsWindow(window) || !::GetClientRect(window, &client) || client.right <= client.left ||
+        client.bottom <= client.top)
+        return;
+    HDC dc = ::GetDC(window);
+    if (!dc)
+        return;
+    t_paintBuffer.Get(dc, SIZE{client.right - client.left, client.bottom - client.top});
+    ::ReleaseDC(window, dc);
+}
+
 void gxListCtrl::OnPaint() {
     // A log the rows point into is looked at before they are drawn (two system calls).
     CheckLog();

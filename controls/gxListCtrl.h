@@ -67,6 +67,11 @@ public:
     // Cancel stops it (the rows keep their order). Without an opener it shows the wait cursor alone.
     void SetSortWaitOpener(SortWaitOpener opener) { m_sortWaitOpener = std::move(opener); }
     static constexpr const char* kSortingText = "Sorting the list...";
+    // Makes this thread's off-screen picture of the lists ahead, as large as `window`'s client area,
+    // so that the first list shown does not make it in its first paint (a fresh picture of a window's
+    // size is about half the first report's wait-dialog opening). The last list destroyed frees it, as
+    // one made by a paint.
+    static void PreparePaintBuffer(HWND window);
 
 protected:
     void OnPaint();
