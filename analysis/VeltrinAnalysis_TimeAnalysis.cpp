@@ -14,6 +14,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLayouts.h"
 #include "analysis/ReportLog.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
@@ -330,7 +331,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
             if (!line.empty()) {
                 size_t p;
                 const uint32_t holds = pass.LineMarkers();
-                if ((holds & kStart) && !Holds(line, "PEC_TRACE")) {
+                if ((holds & kStart) && !HoldsProcedureTrace(line)) {
                     st.Start(StampBefore(line, line.find('|')));
                     addRow(line, kTaStart, st.gapMs);
                 } else if (holds & kSqlStart) {
@@ -432,7 +433,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
             if (!line.empty()) {
                 lineText.Set(pass.LineNumber());
                 size_t s;
-                if ((s = line.find("| Start")) != std::string_view::npos && !Holds(line, "PEC_TRACE")) {
+                if ((s = line.find("| Start")) != std::string_view::npos && !HoldsProcedureTrace(line)) {
                     startLine = lineText.View();
                     st.Start(TrimRightBlanks(line.substr(0, s)));
                     transaction.clear();
