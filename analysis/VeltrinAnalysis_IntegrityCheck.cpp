@@ -14,6 +14,7 @@
 #include "analysis/ReportLayouts.h"
 #include "analysis/LogPass.h"
 #include "analysis/ReportLog.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
@@ -70,7 +71,7 @@ struct TagChecker {
     // True with the error when the line reports one.
     bool Check(std::string_view line, long number, Error& error) {
         bool found = false;
-        if (Holds(line, "| Start") && !Holds(line, "PEC_TRACE")) {
+        if (OpensTransaction(line)) {
             if (!xactClosed) {
                 error = {kXactTag, kXactError, xactStartLine};
                 found = true;

@@ -14,6 +14,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLayouts.h"
 #include "analysis/ReportLog.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
@@ -142,7 +143,8 @@ struct TimeState {
         gapMs = endStamp.empty() ? 0 : Elapsed(endStampMs, startStampMs);
     }
 
-    // A transaction end; hasStamp is false for a line without '|', which has no time to measure.
+    // A transaction end; hasStamp is false for a time line without a stamp (its own or its End line's),
+    // which has no time to measure.
     void End(bool hasStamp, std::string_view stamp) {
         if (hasStamp) {
             endStamp.assign(stamp);
@@ -276,8 +278,8 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         return 0;
     pass.SetProgressText("Analyzing Time Latency (TA)...\n%ld rows listed", true);
     // Which of them a line holds is found beside the pass, as the lines are read ahead.
-    enum : uint32_t { kStart = 1, kSqlStart = 2, kSql = 4, kXact = 8 };
-    pass.SetMarkers({"| Start", "-- START:", kSqlMarker, kXactMarker}, true);
+    enum : uint32_t { kStart = 1, kSqlStart = 2, kSql = 4, kXact = 8, kEnd = 16 };
+    pass.SetMarkers({"| Start", "-- START:", kSqlMarker, kXactMarker, "| End"}, true);
 
     return pass.Run([&]() -> int32_t {
         CReportLog report(JoinPath(m_csBaseFolder, ReportLogNameOf(ReportKind::ServerTimeAnalysis, name)));
@@ -325,12 +327,16 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
             ++rows;
         };
 
+        // The last End line without a transaction time: a time line without a stamp right after it is
+        // that End's, wrapped onto a line of its own.
+        long bareEndLine = -1;
+        std::string bareEndStamp;
         std::string_view line;
         while (pass.NextLine(line)) {
             if (!line.empty()) {
                 size_t p;
                 const uint32_t holds = pass.LineMarkers();
-                if ((holds & kStart) && !Holds(line, "PEC_TRACE")) {
+                if ((holds & kStart) && !HoldsProcedureTrace(line)) {
                     st.Start(StampBefore(line, line.find('|')));
                     addRow(line, kTaStart, st.gapMs);
                 } else if (holds & kSqlStart) {
@@ -348,8 +354,12 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                     addRow(line, kTaPlain, 0);
                 } else if (holds & kXact) {
                     size_t bar = line.find('|');
-                    st.End(bar != std::string_view::npos,
-                           bar != std::string_view::npos ? StampBefore(line, bar) : std::string_view());
+                    if (bar != std::string_view::npos)
+                        st.End(true, StampBefore(line, bar));
+                    else if (pass.LineNumber() == bareEndLine + 1)
+                        st.End(true, bareEndStamp);
+                    else
+                        st.End(false, std::string_view());
                     st.XactTime(line, holds & kSql);
                     if (st.ElapsedIsLong()) {
                         lineText.Set(pass.LineNumber());
@@ -359,6 +369,9 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                     }
                     st.UpdateLongestXact();
                     addRow(line, st.missingStart ? kTaEndMissingStart : kTaEnd, st.xactMs);
+                } else if (holds & kEnd) {  // no row of its own
+                    bareEndLine = pass.LineNumber();
+                    bareEndStamp.assign(StampBefore(line, line.find('|')));
                 }
             }
             pass.Step(rows);
@@ -432,7 +445,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
             if (!line.empty()) {
                 lineText.Set(pass.LineNumber());
                 size_t s;
-                if ((s = line.find("| Start")) != std::string_view::npos && !Holds(line, "PEC_TRACE")) {
+                if ((s = line.find("| Start")) != std::string_view::npos && !HoldsProcedureTrace(line)) {
                     startLine = lineText.View();
                     st.Start(TrimRightBlanks(line.substr(0, s)));
                     transaction.clear();

@@ -10,6 +10,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLog.h"
 #include "analysis/ReportLayouts.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/RequestStrings.h"
@@ -21,13 +22,14 @@
 namespace {
 enum class XactLine { Other, Start, End };
 
-// A Start line holds "| Start "; an End line holds "| End " and no "| Start ". One walk over the '|'s.
+// A Start line holds "| Start " and is no procedure trace; an End line holds "| End " and no "| Start ".
+// One walk over the '|'s.
 XactLine Classify(std::string_view line) {
     bool end = false;
     for (size_t p = FindText(line, "|"); p != std::string_view::npos; p = FindText(line, "|", p + 1)) {
         std::string_view rest = line.substr(p);
         if (rest.substr(0, 8) == "| Start ")
-            return XactLine::Start;
+            return HoldsProcedureTrace(line) ? XactLine::Other : XactLine::Start;
         if (rest.substr(0, 6) == "| End ")
             end = true;
     }

@@ -95,6 +95,42 @@ TEST_F(TimeAnalysis, ASecondsFormAnywhereInALineTurnsSecondsModeOn) {
     }
 }
 
+// A transaction time wrapped onto the line right after its End line, without a stamp, is that End's: it is
+// measured to the End line's stamp, which the next start's gap is measured from. A stampless time line
+// anywhere else still has no end to measure to.
+TEST_F(TimeAnalysis, AWrappedTransactionTimeIsMeasuredToItsEndLine) {
+    const std::string start = "2023/05/01 10:00:00.000 | Start A /pt_QClient://M1/1\r\n",
+                      end = "2023/05/01 10:00:00.015 | End A /pt_QClient://M1/1\r\n",
+                      time = "\tTRANSACTION TIME (msec): 15\r\n",
+                      next = "2023/05/01 10:00:05.000 | Start B /pt_QClient://M1/1\r\n";
+    const char* const missing = "Unable to Calculate - Missing StartTime";
+    struct Case {
+        const char* what;
+        std::string log;
+        std::vector<std::vector<std::string>> rows;  // line, kind, elapsed, gap
+    } cases[] = {
+        {"wrapped after its End", start + end + time + next,
+         {{"1", "START:", "", "00:00:00"}, {"3", "END:", "00:00:00 (15 msec)", ""}, {"4", "START:", "", "00:00:04"}}},
+        {"wrapped, no start before", end + time, {{"2", "END:", missing, ""}}},
+        {"after a Start line", start + time, {{"1", "START:", "", "00:00:00"}, {"2", "END:", missing, ""}}},
+        {"a line between", start + end + "-- SEND OK\r\n" + time,
+         {{"1", "START:", "", "00:00:00"}, {"4", "END:", missing, ""}}},
+        {"after an End with its own time",
+         start + "2023/05/01 10:00:00.015 | End A TRANSACTION TIME (msec): 15\r\n" + time,
+         {{"1", "START:", "", "00:00:00"}, {"2", "END:", "00:00:00 (15 msec)", ""}, {"3", "END:", missing, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.ClearRecords();
+        Write("wrapped.log", c.log);
+        Single("wrapped.log");
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : host_.Rows())
+            rows.push_back({r[1], r[2], r[4], r[5]});
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(TimeAnalysis, MinMillisecondsCountsDigitsOfTheTimeText) {
     Write("digits.log",
           "1 -- START: x\r\n"

@@ -174,6 +174,31 @@ TEST_F(Top20Transactions, ShortStartLinesAndClientFields) {
                                                             {"01:00:00 PM", "B", "", ""}}));
 }
 
+// A stored procedure's trace inside a transaction, in either time style, opens none: the row is the
+// transaction's, from its own Start line; a trace outside any transaction lets the next End close nothing.
+TEST_F(Top20Transactions, ProcedureTracesOpenNoTransaction) {
+    WriteFile(InDir("trace.log"),
+              "2023/05/02 08:03:19 536 | Start NEW_ORDER /pt_QClient://BATCH01/29498\r\n"
+              "2023/05/02 08:03:20 212 PEC_TRACE | Start CalcOrderTotal\r\n"
+              "2023/05/02 08:03:20 214 PEC_TRACE | Return CalcOrderTotal rc=0 (2 msec)\r\n"
+              "2023/05/02 08:03:29 561 | End NEW_ORDER /pt_QClient://BATCH01/29498 TRANSACTION TIME (msec): 10025\r\n"
+              "2023/05/02 08:01:35.000 | Start PAYMENT QClient://WS01/7\r\n"
+              "2023/05/02 08:01:35.584 PEC_TRACE | Start CalcOrderTotal\r\n"
+              "2023/05/02 08:01:35.700 | End PAYMENT QClient://WS01/7 TRANSACTION TIME (msec): 700\r\n"
+              "2023/05/02 08:01:36.000 PEC_TRACE | Start CalcOrderTotal\r\n"
+              "2023/05/02 08:01:36.100 | End CalcOrderTotal X TRANSACTION TIME (msec): 100\r\n");
+    EXPECT_EQ(Send(WM_COMPILETOP20XACT, "trace.log", "TOP20XACT", true), 9);
+    EXPECT_EQ(view_.m_series.xactCount, 2);
+    EXPECT_EQ(Send(WM_POPULATETOP20XACT, "trace.log", "TOP20XACT"), 2);
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& r : host_.Rows())
+        if (r[0] != "TOP20LOG")
+            cells.push_back({r[2], r[3], r[5], r[7], r[8], r[9], r[10]});
+    EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{
+                         {"1", "4", "08:03:19 536", "00:00:10 (10025 msec)", "NEW_ORDER", "pt_QClient", "BATCH01"},
+                         {"5", "7", "08:01:35.000", "00:00:00 (700 msec)", "PAYMENT", "QClient", "WS01"}}));
+}
+
 // A cancelled top-20 run, of transactions or of SQL statements, keeps no report log that "Use Existing"
 // could offer as finished: the log goes, the run's later logs are not read, and its list shows the rows
 // read so far with the pad and status saying it is incomplete.
