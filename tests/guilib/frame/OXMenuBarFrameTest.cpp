@@ -596,7 +596,6 @@ TEST_F(MenuBarFrameTest, LeftAndRightStepThroughTheMaximisedChildsWindowMenu) {
     EXPECT_EQ(tracked, (std::vector<int>{0, count, count - 1, count}));
 }
 
-
 namespace {
 // A document that closes on Ctrl+F4 as it reads the F4, as the frame's accelerator closes one.
 class CClosingChild : public CMDIChildWnd {
@@ -623,7 +622,9 @@ TEST_F(MenuBarFrameTest, AfterCtrlF4ClosesADocumentTheKeyboardStillOpensTheMenus
         {"Alt+W",
          {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'W'}, {WM_SYSKEYUP, 'W'}, {WM_KEYUP, VK_MENU}},
          2},
-        {"F10, Down", {{WM_SYSKEYDOWN, VK_F10}, {WM_SYSKEYUP, VK_F10}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYUP, VK_DOWN}}, 0},
+        {"F10, Down",
+         {{WM_SYSKEYDOWN, VK_F10}, {WM_SYSKEYUP, VK_F10}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYUP, VK_DOWN}},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
