@@ -838,9 +838,16 @@ LRESULT CMainFrame::RelayOpenExisting(UINT message) {
     AfxGetApp()->OpenDocumentFile(name);
     if (CVeltrinApp* app = GetTheApp())
         app->PruneRecentFileList();
-    if (auto* view = dynamic_cast<CVeltrinView*>(GetActiveLogView()))
-        return view->SendMessage(message, 0, 0);
-    return 0;
+    auto* view = dynamic_cast<CVeltrinView*>(GetActiveLogView());
+    if (!view)
+        return 0;
+    // The read-back hides the pad for its list; a report log taken instead of a new run leaves the pad as
+    // the user had it, as a start does.
+    const bool padShown = m_pPadView && m_pPadView->IsVisible();
+    const LRESULT result = view->SendMessage(message, 0, 0);
+    if (padShown)
+        ShowOutputBar();
+    return result;
 }
 
 ReportRequest CMainFrame::ItemizeRequest(LPCTSTR name) {

@@ -139,31 +139,6 @@ Found Next(ThreadQueue& q, HWND filter, UINT lo, UINT hi, size_t* postedIndex, H
     return Found::None;
 }
 
-// The key state a thread reads follows the key messages in the order it takes them, however
-// far the input itself has moved on (Shift+End typed faster than the program reads).
-void TrackKeyState(ThreadQueue& q, const MSG& m) {
-    switch (m.message) {
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_LBUTTONUP:
-            q.keyDown[VK_LBUTTON] = m.message != WM_LBUTTONUP;
-            return;
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK:
-        case WM_RBUTTONUP:
-            q.keyDown[VK_RBUTTON] = m.message != WM_RBUTTONUP;
-            return;
-        default:
-            break;
-    }
-    if (m.wParam >= 256)
-        return;
-    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
-        q.keyDown[m.wParam] = 1;
-    else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP)
-        q.keyDown[m.wParam] = 0;
-}
-
 POINT CursorPos() {
     return POINT{0, 0};
 }
@@ -273,6 +248,31 @@ WaitExtras MessageWaitExtras(ThreadQueue& q, std::function<bool()> ready) {
     return e;
 }
 }  // namespace
+
+// The key state a thread reads follows the key messages in the order it takes them, however
+// far the input itself has moved on (Shift+End typed faster than the program reads).
+void TrackKeyState(ThreadQueue& q, const MSG& m) {
+    switch (m.message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            q.keyDown[VK_LBUTTON] = m.message != WM_LBUTTONUP;
+            return;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_RBUTTONUP:
+            q.keyDown[VK_RBUTTON] = m.message != WM_RBUTTONUP;
+            return;
+        default:
+            break;
+    }
+    if (m.wParam >= 256)
+        return;
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
+        q.keyDown[m.wParam] = 1;
+    else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP)
+        q.keyDown[m.wParam] = 0;
+}
 
 ThreadQueue& CurrentQueue() {
     if (!t_holder.queue) {

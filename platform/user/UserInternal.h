@@ -113,6 +113,9 @@ struct ThreadQueue {
     std::array<uint8_t, 256> keyDown{};
 };
 
+// Follows a key or mouse-button message taken from the queue in the thread's key state (under the lock).
+void TrackKeyState(ThreadQueue& q, const MSG& m);
+
 // Runs the close a termination signal asked for, when one is waiting and this is the thread that
 // handles them (message retrieval calls it).
 void RunPendingCloseSignal();

@@ -289,7 +289,12 @@ void FinalDestroy(HWND hwnd) {
             auto& t = q->timers;
             t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }),
                     t.end());
+            // Input queued for the window goes with it, but the keys and buttons it pressed or released
+            // still count: a key released while its window closes (Ctrl+F4) must not stay down.
             auto& posted = q->posted;
+            for (const QueuedMessage& m : posted)
+                if (m.hwnd == hwnd && m.input)
+                    TrackKeyState(*q, m);
             posted.erase(
                 std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
                 posted.end());

@@ -469,8 +469,8 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     EXPECT_EQ(reused->m_List.GetItemCount(), rows);
 }
 
-// An import and a report log taken with "Use Existing" hide the pad for the list they fill (also when
-// the import is cancelled); a click on a row that has log lines to show brings it back.
+// An import hides the pad for the list it fills (also when the import is cancelled); a click on a row that
+// has log lines to show brings it back, also in a report log taken with "Use Existing" while it was hidden.
 TEST_F(MainFrmTest, ImportsAndExistingReportsHideThePadUntilARowIsClicked) {
     MSG stale;
     while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
@@ -506,6 +506,7 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsHideThePadUntilARowIsClicked) {
     ASSERT_NE(ta, nullptr);
     ta->GetParentFrame()->DestroyWindow();
     Pump();
+    frame->HideOutputBar();
     {
         ModalSteps modal;
         modal.Start({ModalSteps::ClickItem(IDC_USE_EXISTING)});
@@ -521,6 +522,50 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsHideThePadUntilARowIsClicked) {
     reused->OnShowListItem(0, TRUE);
     Pump();
     EXPECT_TRUE(pad->IsVisible()) << "after a row click";
+}
+
+// "Use Existing" leaves the pad as it was, shown or hidden, and a shown pad stays for the checks after it.
+TEST_F(MainFrmTest, UseExistingLeavesThePadAsItWas) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::string log = dir / "20230502QServer7001.log";
+    {
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
+                         std::ios::binary);
+        std::ofstream out(log, std::ios::binary);
+        out << in.rdbuf();
+    }
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    CMyPadView* pad = frame->GetPadView();
+    frame->GetTreeView()->PopulateTreeEx(log.c_str());
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    auto check = [&](int answer) {
+        if (CView* open = frame->GetActiveLogView())
+            open->GetParentFrame()->DestroyWindow();
+        Pump();
+        {
+            ModalSteps modal;
+            if (answer)
+                modal.Start({ModalSteps::ClickItem(answer)});
+            tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+            tree.OnRunTICServer();
+        }
+        Pump();
+        auto* view = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        return view ? view->m_List.GetItemCount() : -1;
+    };
+    ASSERT_GT(check(0), 0);  // no question yet: the first check makes the report log
+    ASSERT_TRUE(pad->IsVisible());
+    ASSERT_GT(check(IDC_USE_EXISTING), 0);
+    EXPECT_TRUE(pad->IsVisible()) << "shown before Use Existing";
+    ASSERT_GT(check(IDC_GENERATE_NEW), 0);
+    EXPECT_TRUE(pad->IsVisible()) << "after a new check";
+    frame->HideOutputBar();
+    ASSERT_GT(check(IDC_USE_EXISTING), 0);
+    EXPECT_FALSE(pad->IsVisible()) << "hidden before Use Existing";
 }
 
 // A report shows the file at its own folder: a same-named log from another folder is refused while a

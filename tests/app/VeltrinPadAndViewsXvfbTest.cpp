@@ -1,5 +1,5 @@
-// Real-program story of the Edit Pad: a report taken with "Use Existing" and an import (cancelled too)
-// hide it for the list they fill, and a click on a row brings it back with the row's lines.
+// Real-program story of the Edit Pad: a report taken with "Use Existing" leaves it as it was, an import
+// (cancelled too) hides it for the list it fills, and a click on a row brings it back with the row's lines.
 #include <gtest/gtest.h>
 
 #include "tests/app/VeltrinXvfbHarness.h"
@@ -32,7 +32,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportHideThePadUntilARowIsClicked) {
+TEST_F(VeltrinPadXvfb, UseExistingKeepsThePadAndACancelledImportHidesIt) {
     StartVeltrin({logs + "/" + kBroker});
     RECT frame{}, root{};
     ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
@@ -57,8 +57,11 @@ TEST_F(VeltrinPadXvfb, UseExistingAndACancelledImportHideThePadUntilARowIsClicke
         if (run == 0)
             CloseReports();
     }
-    EXPECT_TRUE(PadHidden()) << "Use Existing left the pad showing";
+    EXPECT_TRUE(PadShows()) << "Use Existing hid the pad";
     screen.Save("veltrin_pad_use_existing.png");
+    Activate(mainId);
+    ASSERT_TRUE(ChooseFromMenu("&View", "&Hide Edit Pad"));
+    ASSERT_TRUE(PadHidden()) << "Hide Edit Pad left the pad showing";
     // A click on the list's first row, past its record number, shows its lines in the pad.
     const RECT list = ReportList(frame);
     ASSERT_TRUE(HasRows(list)) << "the report log gave no rows";

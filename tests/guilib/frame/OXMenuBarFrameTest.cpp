@@ -596,3 +596,67 @@ TEST_F(MenuBarFrameTest, LeftAndRightStepThroughTheMaximisedChildsWindowMenu) {
     EXPECT_EQ(tracked, (std::vector<int>{0, count, count - 1, count}));
 }
 
+namespace {
+// A document that closes on Ctrl+F4 as it reads the F4, as the frame's accelerator closes one.
+class CClosingChild : public CMDIChildWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KEYDOWN && wParam == VK_F4 && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+            MDIDestroy();
+            return 0;
+        }
+        return CMDIChildWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+// Ctrl+F4 typed faster than it is read closes the document with the releases of F4 and Ctrl still queued
+// for it; the menus stay reachable from the keyboard afterwards: an Alt letter and F10 then Down.
+TEST_F(MenuBarFrameTest, AfterCtrlF4ClosesADocumentTheKeyboardStillOpensTheMenus) {
+    COXMenuBar& bar = frame->GetMenuBar();
+    const struct {
+        const char* keys;
+        std::vector<std::pair<UINT, UINT>> input;  // message, key
+        int tracked;
+    } cases[] = {
+        {"Alt+W",
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'W'}, {WM_SYSKEYUP, 'W'}, {WM_KEYUP, VK_MENU}},
+         2},
+        {"F10, Down",
+         {{WM_SYSKEYDOWN, VK_F10}, {WM_SYSKEYUP, VK_F10}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYUP, VK_DOWN}},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto* child = new CClosingChild;
+        ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                  RECT{0, 0, 300, 200}, frame));
+        frame->MDIMaximize(child);
+        ::SetActiveWindow(frame->m_hWnd);
+        ::SetFocus(child->m_hWnd);
+        const HWND closing = child->m_hWnd;
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 0x001D0001);
+        PostKeyInput(WM_KEYDOWN, VK_F4, 0x003E0001);
+        PostKeyInput(WM_KEYUP, VK_F4, (LPARAM)0xC03E0001);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC01D0001);
+        Pump();
+        ASSERT_FALSE(IsWindow(closing));
+        ::SetFocus(frame->m_hWnd);
+        int tracked = -2;
+        ModalSteps steps;
+        steps.Start({[&](HWND) {
+            tracked = bar.GetTrackedIndex();
+            ::EndMenu();
+        }});
+        for (const auto& [message, vk] : c.input) {
+            const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+            PostKeyInput(message, vk, up ? (LPARAM)0xC0000001 : (message == WM_SYSKEYDOWN ? 0x20000001 : 1));
+        }
+        Pump(true);
+        steps.Stop();
+        EXPECT_EQ(tracked, c.tracked);
+        if (bar.IsKeyboardMode())
+            bar.ProcessMenuKey(VK_ESCAPE);
+        Pump();
+    }
+}

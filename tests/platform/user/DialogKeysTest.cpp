@@ -155,6 +155,38 @@ TEST(KeyState, FollowsTheKeyMessagesInTheOrderTheThreadTakesThem) {
     EXPECT_EQ(g_shiftAtEnd, (std::vector<bool>{true, false}));
     DestroyWindow(w);
 }
+
+LRESULT CloseOnF4(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && wParam == VK_F4)
+        DestroyWindow(h);
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+// Ctrl+F4 typed faster than it is read: the window closes on F4 with the releases of F4 and Ctrl still
+// queued for it. Those keys are up afterwards, and a button released over a closing window is up too.
+TEST(KeyState, KeysReleasedWhileTheirWindowClosesAreUp) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CloseOnF4;
+    wc.lpszClassName = "KeyStateCloser";
+    RegisterClass(&wc);
+    HWND other = CreateWindowEx(0, "KeyStateCloser", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND w = CreateWindowEx(0, "KeyStateCloser", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                            nullptr, nullptr);
+    SetActiveWindow(w);
+    SetFocus(w);
+    PostMouseInput(WM_LBUTTONDOWN, POINT{10, 10}, MK_LBUTTON);
+    PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+    PostKeyInput(WM_KEYDOWN, VK_F4, 1);
+    PostMouseInput(WM_LBUTTONUP, POINT{10, 10}, 0);
+    PostKeyInput(WM_KEYUP, VK_F4, (LPARAM)0xC0000001);
+    PostKeyInput(WM_KEYUP, VK_CONTROL, (LPARAM)0xC0000001);
+    Pump();
+    ASSERT_FALSE(IsWindow(w));
+    for (int vk : {VK_CONTROL, VK_F4, VK_LBUTTON})
+        EXPECT_EQ(GetKeyState(vk) & 0x8000, 0) << vk;
+    DestroyWindow(other);
+}
 }  // namespace
 
 // An activation that finds the focus on one of the dialog's controls leaves it there: a dialog that put
