@@ -255,21 +255,28 @@ void CMainFrame::LoadWorkspace() {
     RestoreMaximizedMDIFloat("SizeBarState");
     if (m_pPadView)
         m_pPadView->LoadState("OutputWindow");
+    m_csNotRestored.Empty();
     if (!g_notReopened.empty()) {
-        // Said once, where the reports' own texts are.
-        CString text = "These windows of the last session were not restored: nothing is left to read them from "
-                       "(their log is gone or empty, or they were a statistics list, an import or a report "
-                       "without its report log).\r\n";
-        for (const CString& name : g_notReopened)
-            text += "    " + name + "\r\n";
+        NameNotRestored("These windows of the last session were not restored: nothing is left to read them from "
+                        "(their log is gone or empty, or they were a statistics list, an import or a report "
+                        "without its report log).",
+                        g_notReopened);
         g_notReopened.clear();
-        AddPadPage(kNotRestoredPage);
-        ReplacePadPageText(kNotRestoredPage, text);
-        ShowPadPage(kNotRestoredPage);
     }
     for (COXCoolToolBar* bar : {&m_wndToolBar, &m_wndWindowBar})
         if (bar->m_hWnd)
             bar->UpdateCustomButtons(0, -1);
+}
+
+void CMainFrame::NameNotRestored(LPCTSTR why, const std::vector<CString>& names) {
+    // Said once, where the reports' own texts are; what a start says later goes below what it said first.
+    CString text = CString(why) + "\r\n";
+    for (const CString& name : names)
+        text += "    " + name + "\r\n";
+    m_csNotRestored += m_csNotRestored.IsEmpty() ? text : "\r\n" + text;
+    AddPadPage(kNotRestoredPage);
+    ReplacePadPageText(kNotRestoredPage, m_csNotRestored);
+    ShowPadPage(kNotRestoredPage);
 }
 
 void CMainFrame::SetReopenHandlers() {

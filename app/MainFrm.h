@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/RequestStrings.h"
 #include "guilib/customize/OXCustomizeManager.h"
@@ -38,6 +39,9 @@ public:
 
     // Start-up, called by the application after the frame is created.
     void LoadWorkspace();
+    // Names windows of the last session that a start did not bring back, and why, in the pad's
+    // "Not Restored" page.
+    void NameNotRestored(LPCTSTR why, const std::vector<CString>& names);
     // Shows the frame with the placement saved in "Settings"/"WindowPos" when there is one; TRUE when a
     // placement was restored (the four "Settings" values are then written back).
     BOOL ShowWithSavedPlacement(int showCmd);
@@ -98,6 +102,7 @@ public:
     static constexpr const char* kNoLogNameText = "LogName";  // the log-name pane while no report is open
     CString m_csPane3200Text = kNoLogNameText;
     HWND m_hPaneOwner = nullptr;  // the tree or report view the log-name pane was last set for
+    CString m_csNotRestored;      // what the pad's "Not Restored" page says
 
     // Command handlers (public so the tests drive them as the menus do).
     void OnFindInTree();

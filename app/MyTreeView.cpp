@@ -112,11 +112,11 @@ bool SameLogFolder(const CString& a, const CString& b) {
            std::strcmp(ra, rb) == 0;
 }
 
-// The path of another file of this name that the program already shows: a loaded log, a QServer log a
-// loaded QBroker log lists, or the log of an open report, in another folder than this one. Empty when
-// none. The tree, the loaded logs, the views and the pad pages know a log by its name, so one name
-// stands for one file at a time. `except` is a loaded log's key left out (the log being loaded).
-CString SameNamedLogElsewhere(const CString& name, const CString& folder, const CString& except = CString()) {
+// The path of another file of this name that the tree already shows: a loaded log, or a QServer log a
+// loaded QBroker log lists, in another folder than this one. Empty when none. The tree, the loaded logs,
+// the views and the pad pages know a log by its name, so one name stands for one file at a time.
+// `except` is a loaded log's key left out (the log being loaded).
+CString SameNamedLoadedLogElsewhere(const CString& name, const CString& folder, const CString& except) {
     CString found;
     g_mapLoadedLogs.ForEach([&](const CString& key, const HObj& rec) {
         if (!found.IsEmpty() || key == except)
@@ -131,8 +131,17 @@ CString SameNamedLogElsewhere(const CString& name, const CString& folder, const 
                 return;
             }
     });
-    if (!found.IsEmpty())
-        return found;
+    return found;
+}
+
+// The open reports of a log of this name from another folder than this one, with the documents they
+// belong to (each once).
+struct ReportElsewhere {
+    CDocument* doc;
+    CString path;  // the file the report shows
+};
+std::vector<ReportElsewhere> SameNamedReportsElsewhere(const CString& name, const CString& folder) {
+    std::vector<ReportElsewhere> found;
     CWinApp* app = AfxGetApp();
     for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
         CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
@@ -141,20 +150,27 @@ CString SameNamedLogElsewhere(const CString& name, const CString& folder, const 
             for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
                 auto* view = dynamic_cast<CVeltrinView*>(doc->GetNextView(vp));
                 if (view && view->m_csReportName == name && !view->m_csBaseFolder.IsEmpty() &&
-                    !SameLogFolder(view->m_csBaseFolder, folder))
-                    return JoinPath(view->m_csBaseFolder, name);
+                    !SameLogFolder(view->m_csBaseFolder, folder)) {
+                    found.push_back({doc, JoinPath(view->m_csBaseFolder, name)});
+                    break;
+                }
             }
         }
     }
     return found;
 }
 
-// Refuses a log whose name another file already stands for, naming both.
-void RefuseSameNamedLog(const CString& other, const CString& path) {
+// Refuses a log whose name another file already stands for, naming both: a log the tree shows, or
+// (`report`) only the open reports of one.
+void RefuseSameNamedLog(const CString& other, const CString& path, bool report) {
     CString text;
-    text.Format("A log of the same name from another folder is already open:\n%s\n\n"
-                "Logs are told apart by their names in the tree and in their reports, so this one is not "
-                "loaded:\n%s\n\nRemove the other log from the tree and close its reports to load this one.",
+    text.Format(report ? "A report of a log of the same name from another folder is open:\n%s\n\n"
+                         "Logs are told apart by their names in the tree and in their reports, so this one is "
+                         "not loaded:\n%s\n\nClose the reports of the other log to load this one."
+                       : "A log of the same name from another folder is already open:\n%s\n\n"
+                         "Logs are told apart by their names in the tree and in their reports, so this one is "
+                         "not loaded:\n%s\n\nRemove the other log from the tree and close its reports to load "
+                         "this one.",
                 other.GetString(), path.GetString());
     Box(text, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
@@ -1148,10 +1164,33 @@ BOOL CMyTreeView::TakeLogType(LogLoad& load) {
     return TRUE;
 }
 
+BOOL CMyTreeView::SameNamedFileElsewhere(const CString& name, const CString& folder, const CString& except,
+                                         CString& other) {
+    other = SameNamedLoadedLogElsewhere(name, folder, except);
+    if (!other.IsEmpty())
+        return FALSE;
+    std::vector<ReportElsewhere> reports = SameNamedReportsElsewhere(name, folder);
+    if (reports.empty())
+        return FALSE;
+    if (!m_bReportsGiveWay) {
+        other = reports.front().path;
+        return TRUE;
+    }
+    // The log asked for now wins over reports that stand for its namesake: they close (their report logs
+    // stay on disk) and are named to the caller.
+    for (const ReportElsewhere& r : reports) {
+        m_closedReports.push_back(r.doc->GetTitle() + " (" + r.path + ")");
+        r.doc->OnCloseDocument();
+    }
+    return FALSE;
+}
+
 BOOL CMyTreeView::RefuseLogOfAnotherFolder(LogLoad& load) {
-    if (CString other = SameNamedLogElsewhere(load.fileName, load.rec.m_csFolder); !other.IsEmpty()) {
+    CString other;
+    const bool report = SameNamedFileElsewhere(load.fileName, load.rec.m_csFolder, CString(), other);
+    if (!other.IsEmpty()) {
         load.wait->Close();
-        RefuseSameNamedLog(other, load.path);
+        RefuseSameNamedLog(other, load.path, report);
         return TRUE;
     }
     return FALSE;
@@ -1296,10 +1335,11 @@ BOOL CMyTreeView::RefuseServersOfAnotherFolder(LogLoad& load) {
         if (MarksMissingServer(e.name))
             continue;
         const CString serverName = e.name + ".log";
-        const CString other = SameNamedLogElsewhere(serverName, load.rec.m_csFolder, load.fileName);
+        CString other;
+        const bool report = SameNamedFileElsewhere(serverName, load.rec.m_csFolder, load.fileName, other);
         if (!other.IsEmpty()) {
             DropLoadedLog(load);
-            RefuseSameNamedLog(other, JoinPath(load.rec.m_csFolder, serverName));
+            RefuseSameNamedLog(other, JoinPath(load.rec.m_csFolder, serverName), report);
             return TRUE;
         }
     }

@@ -160,6 +160,11 @@ public:
     BOOL m_bSearchSubFolders = FALSE;
     CString m_csSearchText;
     CFileFinder m_Finder;
+    // Set while the log asked for at the start loads: the open reports of a same-named log from another
+    // folder (windows of the last session) close instead of refusing it; each closed one is named in
+    // m_closedReports ("title (path)").
+    BOOL m_bReportsGiveWay = FALSE;
+    std::vector<CString> m_closedReports;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
@@ -182,7 +187,11 @@ private:
     void StartLoadWait(LogLoad& load);
     // QBroker or QServer by its name; FALSE for neither.
     BOOL TakeLogType(LogLoad& load);
-    // TRUE when a log of the same name from another folder is loaded.
+    // Another file of this name that the program shows (`other`, empty when none): a loaded log, or the
+    // open reports of one (then TRUE). With m_bReportsGiveWay such reports close and `other` stays empty.
+    BOOL SameNamedFileElsewhere(const CString& name, const CString& folder, const CString& except,
+                                CString& other);
+    // TRUE when a log of the same name from another folder is loaded or shown by a report.
     BOOL RefuseLogOfAnotherFolder(LogLoad& load);
     // The log's bold root, entered in the map of loaded logs; FALSE when the tree took no item.
     BOOL AddLogRoot(LogLoad& load);

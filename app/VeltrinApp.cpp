@@ -8,11 +8,13 @@
 #include <climits>
 #include <clocale>
 #include <cstring>
+#include <utility>
 
 #include "analysis/AppMaps.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrm.h"
+#include "app/MyTreeView.h"
 #include "app/SplashWnd.h"
 #include "app/VeltrinDialogs.h"
 #include "app/VeltrinDoc.h"
@@ -169,8 +171,24 @@ void CVeltrinApp::ShowFrameAndOpenStartLog(CMainFrame* frame, const CString& com
     TraceLog("_csFileOpenName=%s", (LPCTSTR)startLog);
     CString upper = startLog;
     upper.MakeUpper();
-    if (!startLog.IsEmpty() && upper.Find(".LOG") >= 0)
-        MyShellFileOpen(startLog);
+    if (startLog.IsEmpty() || upper.Find(".LOG") < 0)
+        return;
+    // The log named on the command line is what the user asks for now: reopened windows of a same-named
+    // log from another folder make way for it, and are named.
+    CMyTreeView* tree = commandLineFile.IsEmpty() ? nullptr : frame->GetTreeView();
+    if (tree) {
+        tree->m_bReportsGiveWay = TRUE;
+        tree->m_closedReports.clear();
+    }
+    MyShellFileOpen(startLog);
+    if (!tree)
+        return;
+    tree->m_bReportsGiveWay = FALSE;
+    if (!tree->m_closedReports.empty())
+        frame->NameNotRestored("These windows of the last session were closed: they showed a log of the same "
+                               "name as the log named at the start, from another folder. No file was changed: "
+                               "load that log to see them again.",
+                               std::exchange(tree->m_closedReports, {}));
 }
 
 BOOL CVeltrinApp::OnIdle(LONG count) {

@@ -433,6 +433,79 @@ TEST_F(MainFrmWorkspaceTest, ARestartLoadsTheCommandLinesLogNotTheLastReopenedRe
     }
 }
 
+// The last session showed a log of another folder, of the name of a log that a start names on its command
+// line (the QBroker log itself, or a QServer log it lists). A plain open of that log is refused, saying the
+// truth: only a report shows the other file. A start with it as argument loads it: the reopened windows
+// of the other file close and the pad names them.
+TEST_F(MainFrmWorkspaceTest, TheCommandLinesLogWinsOverReopenedReportsOfItsNamesakeFromAnotherFolder) {
+    for (const char* shown : {"20230502QBroker.log", "20230502QServer7001.log"}) {
+        SCOPED_TRACE(shown);
+        const std::filesystem::path s1 = dir / "s1", big2 = dir / "big2";
+        std::filesystem::remove_all(s1);
+        std::filesystem::remove_all(big2);
+        for (const std::filesystem::path& folder : {s1, big2}) {
+            std::filesystem::create_directories(folder);
+            for (const char* name : {"20230502QBroker.log", "20230502QServer7001.log"})
+                std::filesystem::copy_file(std::string(VELTRIN_SAMPLES) + "/" + name, folder / name);
+        }
+        const std::string asked = (s1 / "20230502QBroker.log").string(), other = (big2 / shown).string();
+
+        // The session: the other folder's log itemized; the tree is empty at the next start.
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->ShowWindow(SW_SHOW);
+        frame->LoadWorkspace();
+        CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+        ASSERT_TRUE(MyShellFileOpen(other.c_str()));
+        Pump();
+        tree.SetCurrentItem(tree.FindItemByText(shown));
+        tree.OnItemize();
+        Pump();
+        ASSERT_EQ(Children(frame).size(), 1u);
+        Close();
+
+        // Opened as File Open does, beside the reopened report: refused, and the message tells what to do.
+        std::filesystem::current_path(startFolder);
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        ASSERT_EQ(Children(frame).size(), 1u);
+        boxes.Clear();
+        EXPECT_FALSE(MyShellFileOpen(asked.c_str()));
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        const std::string refusal = boxes.Calls()[0].text.GetString();
+        EXPECT_EQ(refusal.find("A report of a log of the same name from another folder is open:\n" + other + "\n"), 0u)
+            << refusal;
+        EXPECT_NE(refusal.find("Close the reports of the other log to load this one."), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("Remove the other log from the tree"), std::string::npos) << refusal;
+        EXPECT_EQ(g_mapLoadedLogs.GetCount(), 0);
+        Close();
+
+        // Started with it as argument: it loads, the other file's window is closed and named.
+        std::filesystem::current_path(startFolder);
+        g_mapLoadedLogs.RemoveAll();
+        boxes.Clear();
+        NewFrame();
+        app.ShowFrameAndOpenStartLog(frame, CString(asked.c_str()));
+        Pump();
+        for (const auto& box : boxes.Calls())
+            ADD_FAILURE() << box.text.GetString();
+        CMyTreeCtrl& started = frame->GetTreeView()->GetTreeCtrl();
+        ASSERT_NE(started.GetRootItem(), nullptr) << "the tree is empty";
+        EXPECT_EQ(started.GetItemText(started.GetRootItem()), CString("20230502QBroker.log"));
+        HObj loaded;
+        ASSERT_TRUE(g_mapLoadedLogs.Lookup("20230502QBroker.log", loaded));
+        EXPECT_EQ(loaded.m_csFolder, CString(s1.c_str()));
+        EXPECT_TRUE(Children(frame).empty());
+        ASSERT_TRUE(frame->IsPadPage("Not Restored"));
+        const std::string said = frame->GetPadView()->GetActivePadText().GetString();
+        EXPECT_NE(said.find("(" + other + ")"), std::string::npos) << said;
+        Close();
+    }
+}
+
 // A session that loaded a log and ended by closing the window (not File > Exit): the next start without a
 // file argument, a new process reading its settings afresh, shows that log in the tree.
 TEST_F(MainFrmWorkspaceTest, AStartWithoutAnArgumentShowsTheLogOfASessionEndedByClosingTheWindow) {

@@ -238,3 +238,29 @@ TEST_F(StatsDlgTest, OkWaitsForTheListsToBeFilled) {
     EXPECT_EQ(dlg.GetTransactionList().GetItemCount(), 2);
     dlg.DestroyWindow();
 }
+
+// The log grid lies inside its group box, which was made after it: the box must not paint over the grid,
+// whether or not the saved choice ticks the logs (a tick reads the log, and that repainted the grid).
+TEST_F(StatsDlgTest, TheLogGridShowsItsLogsWhateverTheSavedSelectAll) {
+    for (const int selectAll : {1, 0}) {
+        SCOPED_TRACE(selectAll ? "SelectAll=1" : "SelectAll=0");
+        app.WriteProfileInt("Settings", "SelectAll", selectAll);
+        CStatsDlg dlg(&main);
+        ASSERT_TRUE(dlg.Create(IDD_STATS, &main));
+        dlg.ShowWindow(SW_SHOW);
+        Pump();
+        UpdateWindow(dlg.m_hWnd);
+        CMySuperGrid& grid = dlg.GetLogGrid();
+        ASSERT_EQ(grid.GetItemCount(), 2);
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(grid.GetCheck(row) != FALSE, selectAll != 0) << row;
+        EXPECT_EQ(IsDlgButtonChecked(dlg.m_hWnd, IDC_STATS_SELECT_ALL_LOGS) == BST_CHECKED, selectAll != 0);
+        // Below its two rows the grid shows its own window colour, not the dialog's face.
+        RECT client{};
+        GetClientRect(grid.m_hWnd, &client);
+        const COLORREF below = PixelProbe(grid.m_hWnd).At(client.right / 2, client.bottom * 3 / 4);
+        EXPECT_EQ(below, GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+        dlg.DestroyWindow();
+        Pump();
+    }
+}

@@ -151,8 +151,9 @@ void Button::Paint(HDC dc) {
         }
         return;
     }
-    FillRect(dc, &rc, bg);
     if (kind == BS_GROUPBOX) {
+        // Only the frame and the label are the box's own: inside and above the frame the parent's
+        // background and the controls the box frames show through, whatever their z-order.
         TEXTMETRIC tm;
         HGDIOBJ oldFont = SelectObject(dc, FontOr(SYSTEM_FONT));
         GetTextMetrics(dc, &tm);
@@ -170,6 +171,7 @@ void Button::Paint(HDC dc) {
         }
         return;
     }
+    FillRect(dc, &rc, bg);
     // Check boxes: a 13-pixel sunken box beside the text; radio buttons: a 12-pixel sunken circle.
     bool radio = IsRadio(kind);
     int box = radio ? 12 : 13;

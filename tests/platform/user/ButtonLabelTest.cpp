@@ -141,3 +141,28 @@ TEST(ButtonColour, APlainSetFocusLeavesOneButtonDrawnAsTheDefault) {
     DestroyWindow(parent);
     Pump();
 }
+
+// A group box draws its frame and its label only: inside, and above the frame beside the label, what lies
+// under it shows (the peer scenario tests/winpeer/sc_groupbox.cpp), so a control it frames that was made
+// before it (above it in z-order) is not painted over when the box paints.
+TEST(ButtonColour, AGroupBoxLeavesItsInsideToWhatItFrames) {
+    RegisterTestWindowClass("GroupBoxParent", DefWindowProc, COLOR_3DFACE);
+    RegisterTestWindowClass("GroupBoxInside", DefWindowProc, COLOR_HIGHLIGHT);
+    HWND parent = CreateWindowEx(0, "GroupBoxParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND inside = CreateWindowEx(0, "GroupBoxInside", "", WS_CHILD | WS_VISIBLE, 20, 30, 60, 20, parent, nullptr,
+                                 nullptr, nullptr);
+    HWND box = CreateWindowEx(0, WC_BUTTON, "G", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 5, 5, 120, 60, parent,
+                              (HMENU)3, nullptr, nullptr);
+    UpdateWindow(parent);
+    UpdateWindow(inside);
+    InvalidateRect(box, nullptr, TRUE);
+    UpdateWindow(box);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF, face = GetSysColor(COLOR_3DFACE) & 0xFFFFFF;
+    PixelProbe probe(parent);
+    EXPECT_EQ(probe.At(50, 40) & 0xFFFFFF, highlight) << "the control inside";
+    EXPECT_EQ(probe.At(110, 40) & 0xFFFFFF, face) << "the parent's background inside";
+    EXPECT_NE(probe.At(5, 40) & 0xFFFFFF, face) << "the frame's left edge";
+    DestroyWindow(parent);
+    Pump();
+}
