@@ -1176,8 +1176,8 @@ BOOL CMyTreeView::SameNamedFileElsewhere(const CString& name, const CString& fol
         other = reports.front().path;
         return TRUE;
     }
-    // The log asked for now wins over reports that stand for its namesake: they close (their report logs
-    // stay on disk) and are named to the caller.
+    // The log asked for now wins over reports that stand for its namesake: they close (no file changes)
+    // and are named to the caller.
     for (const ReportElsewhere& r : reports) {
         m_closedReports.push_back(r.doc->GetTitle() + " (" + r.path + ")");
         r.doc->OnCloseDocument();
