@@ -73,6 +73,14 @@ protected:
         app.m_pMainWnd = nullptr;
     }
     CString Setting(const char* entry) { return app.GetProfileString("Settings", entry, "<none>"); }
+    // A copy of the sample QServer log at `path` (its folder made); the path back.
+    std::string CopySampleLog(const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log", std::ios::binary);
+        std::ofstream out(path, std::ios::binary);
+        out << in.rdbuf();
+        return path;
+    }
 
     TempRegistry registry;
     TempFolder dir;
@@ -400,13 +408,7 @@ TEST_F(MainFrmTest, TreeCommandsReachTheirViewsThroughTheFrame) {
     while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
     NewFrame();
-    std::string log = dir / "20230502QServer7001.log";
-    {
-        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
-                         std::ios::binary);
-        std::ofstream out(log, std::ios::binary);
-        out << in.rdbuf();
-    }
+    std::string log = CopySampleLog(dir / "20230502QServer7001.log");
     frame->GetTreeView()->PopulateTreeEx(log.c_str());
     CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
     tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
@@ -475,13 +477,7 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsHideThePadUntilARowIsClicked) {
     MSG stale;
     while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
-    std::string log = dir / "20230502QServer7001.log";
-    {
-        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
-                         std::ios::binary);
-        std::ofstream out(log, std::ios::binary);
-        out << in.rdbuf();
-    }
+    std::string log = CopySampleLog(dir / "20230502QServer7001.log");
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
@@ -529,13 +525,7 @@ TEST_F(MainFrmTest, UseExistingLeavesThePadAsItWas) {
     MSG stale;
     while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
-    std::string log = dir / "20230502QServer7001.log";
-    {
-        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
-                         std::ios::binary);
-        std::ofstream out(log, std::ios::binary);
-        out << in.rdbuf();
-    }
+    std::string log = CopySampleLog(dir / "20230502QServer7001.log");
     NewFrame();
     frame->ShowWindow(SW_SHOW);
     frame->LoadWorkspace();
@@ -574,14 +564,7 @@ TEST_F(MainFrmTest, AReportOfALogIsNeverShownForItsNamesakeFromAnotherFolder) {
     MSG stale;
     while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
-    const std::string a = dir / "A/20230502QServer7001.log";
-    dir.Write("A/20230502QServer7001.log", "");
-    {
-        std::ifstream in(std::string(VELTRIN_FIXTURES) + "/../../samples/20230502QServer7001.log",
-                         std::ios::binary);
-        std::ofstream out(a, std::ios::binary);
-        out << in.rdbuf();
-    }
+    const std::string a = CopySampleLog(dir / "A/20230502QServer7001.log");
     const std::string b = dir.Write("B/20230502QServer7001.log",
                                     "2023/05/02 09:00:05.000 | Start LOGIN /pt_QClient://X\n"
                                     "2023/05/02 09:00:05.100 | End LOGIN /pt_QClient://X\n");
