@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "analysis/FileWriterThread.h"
 #include "controls/model/HelperThread.h"
@@ -50,6 +54,11 @@ public:
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return m_queue.empty() && !m_busy; });
     }
+    // The path is queued or being unlinked.
+    bool Pending(const std::string& path) {
+        std::lock_guard lock(m_mutex);
+        return (m_busy && m_current == path) || std::find(m_queue.begin(), m_queue.end(), path) != m_queue.end();
+    }
 
 private:
     void Run() {
@@ -59,11 +68,11 @@ private:
             m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
             if (m_queue.empty())
                 return;  // stopped, with nothing left
-            const std::string path = std::move(m_queue.front());
+            m_current = std::move(m_queue.front());
             m_queue.pop_front();
             m_busy = true;
             lock.unlock();
-            ::unlink(path.c_str());
+            ::unlink(m_current.c_str());
             lock.lock();
             m_busy = false;
             m_done.notify_all();
@@ -73,6 +82,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     std::deque<std::string> m_queue;
+    std::string m_current;  // the path being unlinked while m_busy
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;
@@ -81,6 +91,66 @@ private:
 LateUnlinks& TheLateUnlinks() {
     static LateUnlinks unlinks;
     return unlinks;
+}
+
+// Held from a hidden name's rename until its path is queued, and while the sweep below looks at this
+// process's own names: a name of ours that is not queued is then truly left over.
+std::mutex g_hiddenNames;
+
+constexpr std::string_view kDeleting = ".deleting.";
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id of a name ".<name>.deleting.<pid>.<n>", or 0 when the name is not exactly of that form.
+pid_t DeletingOwner(std::string_view entry) {
+    const size_t lastDot = entry.rfind('.');
+    if (entry.size() < 2 || entry[0] != '.' || lastDot == std::string_view::npos ||
+        !AllDigits(entry.substr(lastDot + 1)))
+        return 0;
+    const std::string_view head = entry.substr(0, lastDot);
+    const size_t pidDot = head.rfind('.');
+    if (pidDot == std::string_view::npos || !AllDigits(head.substr(pidDot + 1)))
+        return 0;
+    const std::string_view named = head.substr(0, pidDot + 1);  // ".<name>.deleting."
+    if (named.size() <= 1 + kDeleting.size() || named.substr(named.size() - kDeleting.size()) != kDeleting)
+        return 0;
+    const long long pid = std::stoll(std::string(head.substr(pidDot + 1)));
+    return pid > 0 && pid == (pid_t)pid ? (pid_t)pid : 0;
+}
+
+bool ProcessRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Hands to the unlink thread the hidden names a killed program left in the folder: only regular files
+// named exactly ".<name>.deleting.<pid>.<n>" whose process no longer runs, or that are this process's
+// own and not queued (an earlier process of the same id). Another running program's names stay.
+// `folder` is empty (the working folder) or ends in '/'.
+void SweepLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const pid_t self = ::getpid();
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = DeletingOwner(entry->d_name);
+        if (owner == 0 || (owner != self && ProcessRuns(owner)))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        leftovers.push_back(folder + entry->d_name);
+    }
+    ::closedir(dir);
+    for (std::string& path : leftovers) {
+        std::lock_guard names(g_hiddenNames);
+        if (DeletingOwner(path.substr(folder.size())) == self && TheLateUnlinks().Pending(path))
+            continue;
+        TheLateUnlinks().Add(std::move(path));
+    }
 }
 
 // Renames a large file to a hidden name beside it and has it unlinked on the thread above; FALSE, the
@@ -101,6 +171,7 @@ bool UnlinkLate(const char* path) {
         (unsigned long long)fs.f_bavail * fs.f_frsize < 2ull * (unsigned long long)st.st_size + (64ull << 20))
         return false;
     static std::atomic<unsigned> serial{0};
+    std::lock_guard names(g_hiddenNames);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string hidden = (slash == std::string::npos ? "" : folder) + "." + name + ".deleting." +
                                    std::to_string(::getpid()) + "." + std::to_string(serial++);
@@ -327,6 +398,9 @@ BOOL CReportLog::AppendFormat(const char* fmt, ...) const {
 BOOL CReportLog::Delete() const {
     if (m_file)
         return FALSE;  // close it first
+    const std::string whole(m_path);
+    const size_t slash = whole.rfind('/');
+    SweepLeftovers(slash == std::string::npos ? std::string() : whole.substr(0, slash + 1));
     if (UnlinkLate(m_path))
         return TRUE;
     return ::unlink(m_path) == 0 || errno == ENOENT;

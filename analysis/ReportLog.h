@@ -79,7 +79,8 @@ public:
     // Deletes the file; TRUE when it is gone afterwards. A large file (an earlier run's report log) is
     // renamed out of the way at once and unlinked on a thread of its own: the file system takes a
     // quarter of a second to free half a gigabyte, which a new report need not wait for. Not on a disk
-    // that would then lack the room for a report as large (the file is unlinked at once there).
+    // that would then lack the room for a report as large (the file is unlinked at once there). Such
+    // hidden files that a killed program left in the folder go the same way.
     BOOL Delete() const;
     // Waits until the files Delete handed to its thread are unlinked (it is done by the program's end
     // in any case).

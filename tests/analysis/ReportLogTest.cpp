@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -81,6 +82,53 @@ TEST(ReportLog, DeleteFreesTheNameAtOnceAndLeavesNothingBehind) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), none), 0);
     }
     EXPECT_TRUE(CReportLog((dir / "missing.log").c_str()).Delete());
+}
+
+// A program killed while it unlinked an earlier report beside a pass leaves its hidden name behind. The
+// next delete in that folder sweeps exactly those names whose process is gone (or is this one, not
+// queued), and touches nothing else: another running program's pending file, near names, other kinds
+// of file, other folders.
+TEST(ReportLog, DeleteSweepsOnlyTheHiddenNamesOfProcessesThatAreGone) {
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string gone = std::to_string(dead), self = std::to_string(getpid()),
+                      running = std::to_string(getppid());
+    importtest::TempFolder dir;
+    const struct {
+        std::string name;
+        bool swept;
+    } files[] = {
+        {".T20Sql.log.deleting." + gone + ".0", true},
+        {".Other_TA.log.deleting." + gone + ".12", true},
+        {".T20Sql.log.deleting." + self + ".7", true},  // an earlier process of this id
+        {".T20Sql.log.deleting." + running + ".0", false},
+        {".T20Sql.log.deleting." + gone + ".0.bak", false},
+        {"T20Sql.log.deleting." + gone + ".0", false},
+        {".deleting." + gone + ".0", false},
+        {".T20Sql.log.deleting." + gone + ".x", false},
+        {".T20Sql.log.deleting.-" + gone + ".0", false},
+        {".T20Sql.log.removing." + gone + ".0", false},
+    };
+    for (const auto& f : files)
+        WriteFile(dir / f.name, "old row\r\n");
+    const std::string folderName = ".D.log.deleting." + gone + ".0";
+    std::filesystem::create_directory(dir / folderName);
+    const std::string linkName = ".L.log.deleting." + gone + ".0";
+    std::filesystem::create_symlink(dir / files[3].name, dir / linkName);
+    const std::string elsewhere = dir.Write("other/.T.log.deleting." + gone + ".0", "x");
+
+    const std::string path = dir / "T20Sql.log";
+    WriteFile(path, "old row\r\n");
+    EXPECT_TRUE(CReportLog(path.c_str()).Delete());
+    CReportLog::FinishDeletes();
+    for (const auto& f : files)
+        EXPECT_EQ(access((dir / f.name).c_str(), F_OK) != 0, f.swept) << f.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / folderName));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / linkName));
+    EXPECT_EQ(ReadFile(elsewhere), "x");
 }
 
 // A fixed-width line as "%-Ns  " lays out each field, whether the file is held open (laid out in the
