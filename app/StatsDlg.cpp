@@ -260,11 +260,11 @@ void CStatsDlg::OnOK() {
     request.reportName = m_csReportName;
     request.listKey = m_csReportName;
     request.action = "RUNSTATSREPORT";
-    // The statistics pass reads no log type, item kind or request line of its own: those in force stay.
+    // The statistics pass reads no log type or item kind of its own: those in force stay. Its request
+    // line (left empty here) names the report and its action, as the pass traces it.
     const ReportRequest inForce = PublishedRequest();
     request.logType = inForce.logType;
     request.itemKind = inForce.itemKind;
-    request.command = inForce.command;
     // The report looks up its rows' logs (elapsed times, pad, editor) in its folder: the chosen logs'
     // folder, whatever report (an import from elsewhere) set the request's folder before.
     request.baseFolder = inForce.baseFolder;

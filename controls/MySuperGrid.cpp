@@ -196,11 +196,13 @@ HIMAGELIST CMySuperGrid::CreateDragImage(int nItem) {
     return m_bDrag ? CSuperGridCtrl::CreateDragImage(nItem) : nullptr;
 }
 
-void CMySuperGrid::OnEditKey(int nItem, int nCol) {
+BOOL CMySuperGrid::OnEditKey(int nItem, int nCol) {
     CTreeItem* node = GetTreeItem(nItem);
     CItemInfo::CONTROLTYPE type;
-    if (node && node->GetData()->GetControlType(nCol, type) && type == CItemInfo::combobox)
-        EditCell(nItem, nCol);
+    if (!node || !node->GetData()->GetControlType(nCol, type) || type != CItemInfo::combobox)
+        return FALSE;
+    EditCell(nItem, nCol);
+    return TRUE;
 }
 
 BOOL CMySuperGrid::CanClickItem(int nItem, int nCol) {

@@ -36,7 +36,7 @@ public:
     void OnUpdateItemText(CTreeItem* pItem, int nColumn, LPCTSTR text) override;
     void EditCell(int nItem, int nCol) override;
     HIMAGELIST CreateDragImage(int nItem) override;
-    void OnEditKey(int nItem, int nCol) override;
+    BOOL OnEditKey(int nItem, int nCol) override;
     BOOL CanClickItem(int nItem, int nCol) override;
 
 protected:

@@ -595,8 +595,9 @@ BOOL CSuperGridCtrl::PreTranslateMessage(MSG* pMsg) {
                 return TRUE;
             }
             case VK_RETURN:
-                OnEditKey(selected, m_nCurrentColumn);
-                return TRUE;
+                if (OnEditKey(selected, m_nCurrentColumn))
+                    return TRUE;
+                break;
             default:
                 break;
         }

@@ -50,7 +50,9 @@ public:
     virtual BOOL OnVKMultiply(CTreeItem*, int) { return TRUE; }
     virtual BOOL OnVkSubTract(CTreeItem*, int) { return TRUE; }
     virtual BOOL OnVKAdd(CTreeItem*, int) { return TRUE; }
-    virtual void OnEditKey(int /*nItem*/, int /*nCol*/) {}
+    // Enter on a row: TRUE when it opened an editor and so used the key; otherwise the key goes on (in a
+    // dialog, to its default button).
+    virtual BOOL OnEditKey(int /*nItem*/, int /*nCol*/) { return FALSE; }
     virtual BOOL CanClickItem(int /*nItem*/, int /*nCol*/) { return TRUE; }
 
     void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -109,6 +109,8 @@ TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     link.pages = {"STATS_CM1", "STATS_CM2"};
     PublishTestRequest([&](ReportRequest& req) {
         req.baseFolder = "/an/import/folder";  // left by the report opened before
+        req.itemKind = "ROOTITEM";
+        req.command = "NAME=20230502QBroker.log|TYPE=ROOTITEM|EXE=ITEMIZE";
     });
     CStatsDlg dlg;
     std::vector<std::string> ids, transactions;
@@ -138,6 +140,8 @@ TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     EXPECT_EQ(PublishedRequest().listKey, "STATS_CM3");
     EXPECT_EQ(PublishedRequest().reportType, "STATS_CM");
     EXPECT_EQ(PublishedRequest().action, "RUNSTATSREPORT");
+    // The request line names the statistics run, not the itemize left from before.
+    EXPECT_EQ(PublishedRequest().command, "NAME=STATS_CM3|TYPE=ROOTITEM|EXE=RUNSTATSREPORT");
     EXPECT_EQ(PublishedRequest().baseFolder, CString(dir.Path().c_str()));
     EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "OpenReportDocument:STATS_CM3"), link.calls.end());
     EXPECT_TRUE(Posted(WM_RUNSTATSREPORT));
@@ -146,6 +150,24 @@ TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     EXPECT_EQ(rec.m_bChosen, 1);
     EXPECT_EQ(app.GetProfileInt("Settings", "SelectClientMachines", -1), 1);
     EXPECT_EQ(app.GetProfileInt("Settings", "SelectQServers", -1), 0);
+}
+
+// Enter typed in the log grid presses the dialog's default button, OK: the grid has no cell editor to
+// open for it.
+TEST_F(StatsDlgTest, EnterInTheLogGridPressesOk) {
+    CStatsDlg dlg;
+    bool gridFocused = false;
+    INT_PTR result = Run(dlg, {[&](HWND) {
+                                   CMySuperGrid& grid = dlg.GetLogGrid();
+                                   ::SetFocus(grid.m_hWnd);
+                                   grid.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                                   gridFocused = ::GetFocus() == grid.m_hWnd;
+                               },
+                               ModalSteps::Key(VK_RETURN), ModalSteps::ClickItem(IDCANCEL)});
+    EXPECT_TRUE(gridFocused);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.GetReportName(), "STATS_CM1");
+    EXPECT_TRUE(Posted(WM_RUNSTATSREPORT));
 }
 
 TEST_F(StatsDlgTest, ASecondOkReplacesTheChoices) {
