@@ -984,16 +984,19 @@ void CMainFrame::OnFindInList() {
     if (dlg.DoModal() != IDOK)
         return;
     _csLastFindText = dlg.m_csFindText;
-    CView* view = nullptr;
-    const CString selected = PublishedRequest().reportName;
-    if (IsPadPage(selected)) {
-        view = FindDocumentView(selected);
-    } else if (MarksMissingServer(selected)) {
-        return;
-    } else {
-        OpenItemizeView(ItemizeRequest(selected));
+    // The list the user looks at is searched; only without one does the log selected in the tree (the
+    // request in force names it, whatever report was activated since) get its list shown and searched.
+    CView* view = GetActiveLogView();
+    if (!dynamic_cast<CVeltrinView*>(view)) {
+        const CString selected = PublishedRequest().reportName;
+        if (IsPadPage(selected))
+            FindDocumentView(selected);
+        else if (MarksMissingServer(selected))
+            return;
+        else
+            OpenItemizeView(ItemizeRequest(selected));
+        view = GetActiveLogView();
     }
-    view = GetActiveLogView();
     if (view && dynamic_cast<CVeltrinView*>(view)) {
         view->SendMessage(WM_CLEARHIGHLIGHT, 0, 0);
         view->SendMessage(WM_SEARCH, 0, (LPARAM)(LPCTSTR)_csLastFindText);

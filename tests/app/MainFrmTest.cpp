@@ -14,6 +14,7 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "core/RequestStrings.h"
+#include "guilib/frame/OXSizeCtrlBar.h"
 #include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
@@ -754,6 +755,13 @@ TEST_F(MainFrmTest, AReportOpenedByGotoLogOrFindInListHasItsOwnKey) {
                  req.reportName = "20230502QServer2.log";
                  req.logType = "QSERVER";
              });
+             // The user is in the tree's own window: no report list is active.
+             CMyTreeView* tree = frame->GetTreeView();
+             tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+             Pump();
+             frame->MDIActivate(tree->GetParentFrame());
+             Pump();
+             ASSERT_EQ(dynamic_cast<CVeltrinView*>(frame->GetActiveLogView()), nullptr);
              ModalSteps steps;
              steps.Start({[](HWND dialog) { SetDlgItemText(dialog, IDC_FIND_TEXT, "PAYMENT"); },
                           ModalSteps::ClickItem(IDOK)});
@@ -781,6 +789,38 @@ TEST_F(MainFrmTest, AReportOpenedByGotoLogOrFindInListHasItsOwnKey) {
         EXPECT_TRUE(frame->IsPadPage("20230502QBroker.log")) << c.log;
         EXPECT_EQ(broker->m_csListKey, CString("20230502QBroker.log"));
     }
+}
+
+// Find in List searches the report list the user looks at, not the log last selected in the tree (whose
+// list is open behind it): the active list keeps the focus and its hit is selected.
+TEST_F(MainFrmTest, FindInListSearchesTheActiveReportList) {
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    dir.Write("20230502QServer1.log", "2023/05/02 08:00:05.000 | Start LOGIN /pt_QClient://X\n"
+                                      "2023/05/02 08:00:05.100 | End LOGIN /pt_QClient://X\n");
+    dir.Write("20230502QServer2.log", "2023/05/02 08:00:06.000 | Start PAYMENT /pt_QClient://Y\n");
+    frame->OpenItemizeView(ReportRequest::Itemize("20230502QServer2.log", "QSERVER", "SUBITEM", dir.Path().c_str()));
+    Pump();
+    frame->OpenItemizeView(ReportRequest::Itemize("20230502QServer1.log", "QSERVER", "SUBITEM", dir.Path().c_str()));
+    Pump();
+    auto* active = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(active->m_csListKey, CString("20230502QServer1.log"));
+    ASSERT_GT(active->m_List.GetItemCount(), 0);
+    ASSERT_TRUE(frame->IsPadPage("20230502QServer2.log"));
+    // The tree's selected log is the other one.
+    PublishTestRequest([&](ReportRequest& req) {
+        req.reportName = "20230502QServer2.log";
+        req.logType = "QSERVER";
+        req.itemKind = "SUBITEM";
+    });
+    ModalSteps steps;
+    steps.Start({[](HWND dialog) { SetDlgItemText(dialog, IDC_FIND_TEXT, "LOGIN"); }, ModalSteps::ClickItem(IDOK)});
+    frame->OnFindInList();
+    Pump();
+    EXPECT_EQ(frame->GetActiveLogView(), active);
+    EXPECT_GE(active->m_List.GetNextSelected(-1), 0);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text.GetString();
 }
 
 TEST_F(MainFrmTest, CustomizeIsEnabledAndTwiceMakesOneDialogOwnedByTheFrame) {
