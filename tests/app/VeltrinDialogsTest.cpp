@@ -124,6 +124,22 @@ TEST_F(VeltrinDialogsTest, OptionsShowTheStoredValuesAndStoreWhatIsSet) {
     EXPECT_EQ(app.GetProfileInt("Settings", "TreeViewUseSearchOption", 9), 1u);
 }
 
+// Enter presses Set, the default button, wherever the focus stands but on Cancel.
+TEST_F(VeltrinDialogsTest, EnterInTheOptionsPressesSet) {
+    for (const int focused : {0, IDC_MIN_MILLISECONDS, IDC_START_ITEMIZE_ON_OPEN, IDC_SEARCH_INTERNAL,
+                              IDC_IMPORT_DELIMITER}) {
+        SCOPED_TRACE(focused);
+        COptionsDlg dlg;
+        steps.Start({[focused](HWND dialog) {
+                         if (focused)
+                             SetFocus(GetDlgItem(dialog, focused));
+                     },
+                     ModalSteps::Key(VK_RETURN), EndIfOpen(IDC_MIN_MILLISECONDS)});
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    EXPECT_EQ(app.GetProfileInt("Settings", "MinMilliseconds", 0), 4u);
+}
+
 TEST_F(VeltrinDialogsTest, OptionsRefuseALongDelimiterAfterTheChecksAreStored) {
     for (const char* delimiter : {"ab", ""}) {
         boxes.Clear();
