@@ -7,6 +7,9 @@
 //
 // Counters: cpu_s (user + system time of every thread of the process during the write and close, a run's
 // mean), MB_per_s (wall).
+//
+// BM_ReportDelete/<files>: deleting a small report log in a folder that holds <files> other files (the
+// delete reads the folder for hidden names a killed program left); time per delete.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -83,8 +86,29 @@ void BM_ReportWrite_CacheReleased(benchmark::State& state) {
     WriteReport(state, true);
 }
 
+// A small report log deleted in a folder of `files` other files, as a pass deletes the earlier run's.
+void BM_ReportDelete(benchmark::State& state) {
+    const std::string folder = std::string(VELTRIN_BENCH_DATA) + "/report_delete";
+    ::mkdir(VELTRIN_BENCH_DATA, 0755);
+    ::mkdir(folder.c_str(), 0755);
+    const int files = (int)state.range(0);
+    for (int i = 0; i < files; ++i)
+        std::fclose(std::fopen((folder + "/2023050" + std::to_string(i) + "QServer.log").c_str(), "wb"));
+    const std::string path = folder + "/T20Sql.log";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fclose(std::fopen(path.c_str(), "wb"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CReportLog(path.c_str()).Delete());
+    }
+    for (int i = 0; i < files; ++i)
+        std::remove((folder + "/2023050" + std::to_string(i) + "QServer.log").c_str());
+    ::rmdir(folder.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReportDelete)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReportWrite_CacheKept)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ReportWrite_CacheReleased)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK_MAIN();
