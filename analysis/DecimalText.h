@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The number of digits of "%lu" of a value.
@@ -14,12 +16,52 @@ inline size_t DecimalDigits(unsigned long value) {
     return n;
 }
 
+// "%ld" of a value written at p, which has room for 24 bytes (the bytes after the digits may be
+// written too); gives the end. A value from 100 to 99,999,999 (every record and line number, most
+// milliseconds) takes its eight digits at once, two a table look-up, and drops the leading zeros: half
+// of std::to_chars's instructions; one under 100 is one look-up. Others go to std::to_chars.
+inline char* PutDecimal(char* p, long value) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if ((unsigned long)value < 100000000ul) {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        auto pair = [](uint32_t two) {
+            uint16_t bytes;
+            std::memcpy(&bytes, kPairs + 2 * two, 2);
+            return (uint64_t)bytes;
+        };
+        const uint32_t v = (uint32_t)value;
+        if (v < 100) {  // the hours, minutes and seconds of a time, small counts
+            if (v < 10) {
+                *p = (char)('0' + v);
+                return p + 1;
+            }
+            std::memcpy(p, kPairs + 2 * v, 2);
+            return p + 2;
+        }
+        const uint32_t high = v / 10000, low = v - high * 10000;
+        // The first digit in the lowest byte.
+        uint64_t digits = pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 |
+                          pair(low % 100) << 48;
+        // Leading zeros are the low bytes that equal '0'; the last digit always stays.
+        const uint64_t nonZero = (digits ^ 0x3030303030303030ull) | (1ull << 56);
+        const unsigned zeros = (unsigned)__builtin_ctzll(nonZero) / 8;
+        digits >>= zeros * 8;
+        std::memcpy(p, &digits, 8);
+        return p + (8 - zeros);
+    }
+#endif
+    return std::to_chars(p, p + 24, value).ptr;
+}
+
 class CDecimalText {
 public:
     CDecimalText() { Set(0); }
     explicit CDecimalText(long value) { Set(value); }
     void Set(long value) {
-        char* end = std::to_chars(m_buf, m_buf + sizeof m_buf - 1, value).ptr;
+        char* end = PutDecimal(m_buf, value);
         *end = '\0';
         m_size = (unsigned char)(end - m_buf);
     }

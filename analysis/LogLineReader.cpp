@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,39 @@ inline uint64_t MatchMask(const char* p, char c) {
             m |= 1ull << i;
     return m;
 #endif
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The widest vectors the processor has that the scans may use, in bytes: 64 with the byte compares of
+// 64-byte vectors, 32 with those of 32-byte ones, else 16. Chosen when the program runs.
+size_t ProcessorScanWidth() {
+    static const size_t width = __builtin_cpu_supports("avx512bw")  ? 64
+                                : __builtin_cpu_supports("avx2") ? 32
+                                                                 : 16;
+    return width;
+}
+
+// One word of line-feed bits per 64 bytes, a 64-byte vector compare each.
+__attribute__((target("avx512f,avx512bw"))) void LineFeedMasksAvx512(const char* base, size_t words,
+                                                                     uint64_t* out) {
+    const __m512i lf = _mm512_set1_epi8('\n');
+    for (size_t w = 0; w < words; ++w)
+        out[w] = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512((const void*)(base + w * 64)), lf);
+}
+#else
+size_t ProcessorScanWidth() {
+    return 16;
+}
+#endif
+
+// The widest the scans may use: the processor's, or less when a test asks for it or
+// VELTRIN_SCAN_WIDTH=16 or 32 says so (to measure the widths on one machine).
+std::atomic<size_t> g_scanLimit{[] {
+    const char* env = std::getenv("VELTRIN_SCAN_WIDTH");
+    return env ? (size_t)std::max(16, std::atoi(env)) : 64;
+}()};
+size_t ScanWidth() {
+    return std::min(ProcessorScanWidth(), g_scanLimit.load(std::memory_order_relaxed));
 }
 }  // namespace
 
@@ -188,8 +222,13 @@ void LogLineReader::ComputeMasks(Block& b) {
     size_t words = (b.end + 63) / 64;
     b.masks.resize(words);
     const char* base = b.data.data();
-    for (size_t w = 0; w < words; ++w)
-        b.masks[w] = MatchMask(base + w * 64, '\n');
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (ScanWidth() >= 64)
+        LineFeedMasksAvx512(base, words, b.masks.data());
+    else
+#endif
+        for (size_t w = 0; w < words; ++w)
+            b.masks[w] = MatchMask(base + w * 64, '\n');
     if (b.end & 63)
         b.masks[words - 1] &= (1ull << (b.end & 63)) - 1;
 }
@@ -626,17 +665,11 @@ __attribute__((target("avx2"))) void ScanAvx2(const char* base, size_t from, siz
     }
 }
 
-bool Avx2Supported() {
-    static const bool on = __builtin_cpu_supports("avx2");
-    return on;
-}
 #endif
-
-std::atomic<bool> g_wideScan{true};
 }  // namespace
 
-bool LogLineReader::UseWideScan(bool on) {
-    return g_wideScan.exchange(on);
+size_t LogLineReader::LimitScanWidth(size_t bytes) {
+    return g_scanLimit.exchange(bytes);
 }
 
 bool LogLineReader::MatchAt(const char* base, size_t at, size_t to, uint32_t& bits) const {
@@ -669,7 +702,9 @@ void LogLineReader::Scan(const char* base, size_t from, size_t to, Accept&& acce
     case 6:                                                                       \
         return scan<6>(base, from, to, m_firstByte, m_lastByte, offsets, accept);
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (Avx2Supported() && g_wideScan.load(std::memory_order_relaxed)) {
+    // 32-byte vectors also where 64-byte ones are: a scan of 64-byte vectors, one a round, measured
+    // slower on this generation of processors (its vectors were kept on the stack).
+    if (ScanWidth() >= 32) {
         switch (m_markers.size()) {
             VELTRIN_SCAN_CASES(ScanAvx2)
             default:

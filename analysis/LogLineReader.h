@@ -129,9 +129,10 @@ public:
     // feed ends a line whatever the form; "\n\r" also takes the carriage return after it.
     const char* GetTerminator() const { return m_term; }
     static const char* ChooseTerminator(const char* block, size_t size);
-    // Whether the marker scan may use 32-byte vectors where the processor has them (it does unless told
-    // otherwise); gives the setting before. What is found is the same either way.
-    static bool UseWideScan(bool on);
+    // The widest vectors, in bytes (64, 32 or 16), that the line-feed masks (64) and the marker scan (32)
+    // may use where the processor has them (the widest it has unless told otherwise); gives the limit
+    // before. What is found is the same at every width.
+    static size_t LimitScanWidth(size_t bytes);
 
 private:
     // One read block and what is found in it.

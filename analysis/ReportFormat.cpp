@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/DecimalText.h"
+
 namespace {
 // The field's text as "%s" takes it: up to its first NUL.
 inline std::string_view FieldText(std::initializer_list<std::string_view> fields, size_t i) {
@@ -11,11 +13,11 @@ inline std::string_view FieldText(std::initializer_list<std::string_view> fields
     return UpToNul(fields.begin()[i]);
 }
 
-// "%02d" and "%d" of a number, without printf, written at p; returns the end.
+// "%02d" and "%d" of a number, without printf, written at p (room for 24 bytes); returns the end.
 char* PutNumber(char* p, int64_t n, bool twoDigits) {
     if (twoDigits && n >= 0 && n < 10)
         *p++ = '0';
-    return std::to_chars(p, p + 24, n).ptr;
+    return PutDecimal(p, (long)n);
 }
 }  // namespace
 

@@ -759,7 +759,7 @@ void RowOf(const LogLineRecord& record, std::string* made, NumberDigits* digits,
     static_assert(COUNT >= 2, "a log-line row has its record and line numbers");
     for (int c = 0; c < 2; ++c) {
         const long number = (long)(c == 0 ? record.record : record.line);
-        char* const end = std::to_chars(digits[c], digits[c] + sizeof digits[c], number).ptr;
+        char* const end = PutDecimal(digits[c], number);
         views[c] = std::string_view(digits[c], (size_t)(end - digits[c]));
     }
     for (int c = 2; c < COUNT; ++c) {

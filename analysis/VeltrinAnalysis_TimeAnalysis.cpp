@@ -226,8 +226,7 @@ private:
         double ms = std::nearbyint(from <= to ? to - from : 0.0);
         char buf[64];
         if (ms >= 0.0 && ms < 1e15) {
-            std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, (long long)ms);
-            elapsedText.assign(buf, r.ptr);
+            elapsedText.assign(buf, PutDecimal(buf, (long)ms));
         } else {
             std::snprintf(buf, sizeof buf, "%.0f", ms);
             elapsedText = buf;

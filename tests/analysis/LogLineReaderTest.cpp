@@ -388,15 +388,15 @@ TEST(LogLineReader, HitLineScanDeliversWhatPerLineTestingDelivers) {
         for (const std::vector<std::string>& markers : markerSets) {
             const std::vector<NumberedLine> expected = PerLineHits(f.path(), markers);
             ASSERT_GT(expected.size(), 20u);
-            // With 32-byte vectors (where the processor has them) and 16-byte ones.
-            for (bool wide : {true, false}) {
-                SCOPED_TRACE(std::string(first) + " with " + std::to_string(markers.size()) + " markers" +
-                             (wide ? "" : ", narrow scan"));
-                const bool before = LogLineReader::UseWideScan(wide);
+            // With 64-byte and 32-byte vectors (where the processor has them) and 16-byte ones.
+            for (size_t width : {64, 32, 16}) {
+                SCOPED_TRACE(std::string(first) + " with " + std::to_string(markers.size()) + " markers, " +
+                             std::to_string(width) + "-byte scan");
+                const size_t before = LogLineReader::LimitScanWidth(width);
                 EXPECT_EQ(ScannedHits(f.path(), markers, false), expected);
                 EXPECT_EQ(ScannedHits(f.path(), markers, true), expected);  // blocks scanned ahead
                 EXPECT_EQ(ScannedHits(f.path(), markers, true, true), expected);
-                LogLineReader::UseWideScan(before);
+                LogLineReader::LimitScanWidth(before);
             }
         }
     }

@@ -4,6 +4,8 @@
 // milliseconds the log gave).
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,3 +160,23 @@ TEST(ReportLayouts, ACellPointedAtInTheLineIsTheCellMade) {
     }
 }
 }  // namespace
+
+TEST(ReportLayouts, NumberCellsAreWhatPrintfWrites) {
+    // Each digit count's edges (every power of ten, the number before and after it), a run of small
+    // numbers, negatives and the ends of the type: eight digits at once below 10^8, std::to_chars above.
+    std::vector<long> values = {LONG_MAX, LONG_MIN, LONG_MIN + 1, -1, 99999999, 100000000};
+    for (long v = 0; v < 20000; ++v)
+        values.push_back(v);
+    for (long p = 10; p <= LONG_MAX / 10; p *= 10)
+        for (long v : {p - 1, p, p + 1, -p, p * 7 + 3, p * 10 - 1})
+            values.push_back(v);
+    for (long v : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%ld", v);
+        char got[32];
+        const size_t size = (size_t)(PutDecimal(got, v) - got);
+        ASSERT_EQ(std::string(got, size), expected);
+        ASSERT_STREQ(CDecimalText(v).c_str(), expected);
+        ASSERT_EQ(CDecimalText(v).View(), std::string_view(expected));
+    }
+}
