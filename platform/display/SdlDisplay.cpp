@@ -200,10 +200,7 @@ public:
             XSync(m_display, False);
         }
         shmdt(m_info.shmaddr);
-        m_image->data = nullptr;
-        m_image->obdata = nullptr;
-        XDestroyImage(m_image);
-        m_image = nullptr;
+        FreeImage();
         m_inFlight = false;
     }
 
@@ -260,7 +257,6 @@ private:
         if (!attached || g_shmFailed) {
             // The server has no hold on it: only ours goes.
             shmdt(m_info.shmaddr);
-            m_image->data = nullptr;
             Abandon();
             return false;
         }
@@ -269,13 +265,18 @@ private:
 
     // The socket's path from now on.
     void Abandon() {
+        FreeImage();
+        m_off = true;
+    }
+
+    // The image alone: its pixels are the segment's, its extra data our segment's description.
+    void FreeImage() {
         if (m_image) {
             m_image->data = nullptr;
             m_image->obdata = nullptr;
             XDestroyImage(m_image);
         }
         m_image = nullptr;
-        m_off = true;
     }
 
     static constexpr size_t kLeastArea = 16 * 1024;  // pixels
