@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <map>
 #include <thread>
@@ -29,6 +30,9 @@
 #define Region XutilRegion
 #include <X11/Xutil.h>
 #undef Region
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 namespace {
@@ -126,11 +130,179 @@ void SetIcccmName(Win& w, const std::string& utf8) {
     XFlush(info.info.x11.display);
 }
 
-// The rectangles straight to the X server: their pixels are copied into the requests as they are made,
-// so nothing waits for the server (no round trip a present).
+// Set by the error handler when a request of the shared-memory extension fails.
+int g_shmOpcode = -1;
+bool g_shmFailed = false;
+
+// Pixels for the X server through a segment of shared memory it attaches: one copy in memory instead of
+// the socket's two and the waits on it. One segment for all windows (presents come one at a time, on
+// the display thread), grown to the largest window. The server reads the segment when it handles a put,
+// after the request is sent: the segment is written again only once the server is known to have handled
+// the last one (anything it sent since counts; else a round trip, XSync). A display
+// without the extension, on another machine, or one whose attach fails gets the socket's path. The
+// segment is marked for removal as soon as both sides have it attached: it goes with the process however
+// that ends. VELTRIN_XSHM=0 keeps the socket's path.
+class SharedPixels {
+public:
+    // The server lets go of the segment when the connection closes, which may already have happened.
+    ~SharedPixels() {
+        if (m_image)
+            shmdt(m_info.shmaddr);
+    }
+
+    // Puts the rectangles of `pixels` on `w`'s X window; false when the socket's path is to be taken.
+    bool Put(Win& w, cairo_surface_t* pixels, const std::vector<RECT>& rects) {
+        int width = cairo_image_surface_get_width(pixels), height = cairo_image_surface_get_height(pixels);
+        // A few small rectangles (a progress bar's step) cost the socket less than a wait for the server.
+        size_t area = 0;
+        for (const RECT& r : rects)
+            area += (size_t)std::max<LONG>(0, std::min<LONG>(width, r.right) - std::max<LONG>(0, r.left)) *
+                    (size_t)std::max<LONG>(0, std::min<LONG>(height, r.bottom) - std::max<LONG>(0, r.top));
+        if (area < kLeastArea || !Ready(w.xDisplay, w.xVisual, w.xDepth, width, height))
+            return false;
+        // The server has read the segment once it is known to have handled the last put.
+        if (m_inFlight && LastKnownRequestProcessed(m_display) < m_lastPut)
+            XSync(m_display, False);
+        if (m_inFlight) {
+            m_inFlight = false;
+            if (g_shmFailed) {
+                Drop();
+                m_off = true;
+                return false;
+            }
+        }
+        const unsigned char* from = cairo_image_surface_get_data(pixels);
+        const int fromStride = cairo_image_surface_get_stride(pixels);
+        auto* to = reinterpret_cast<unsigned char*>(m_image->data);
+        const int toStride = m_image->bytes_per_line;
+        for (const RECT& r : rects) {
+            int l = std::max<int>(0, r.left), t = std::max<int>(0, r.top);
+            int rr = std::min<int>(width, r.right), b = std::min<int>(height, r.bottom);
+            if (rr <= l || b <= t)
+                continue;
+            for (int y = t; y < b; ++y)
+                std::memcpy(to + (size_t)y * toStride + (size_t)l * 4, from + (size_t)y * fromStride + (size_t)l * 4,
+                            (size_t)(rr - l) * 4);
+            m_lastPut = NextRequest(m_display);
+            XShmPutImage(m_display, w.xWindow, w.xGc, m_image, l, t, l, t, (unsigned)(rr - l), (unsigned)(b - t), False);
+            m_inFlight = true;
+        }
+        XFlush(m_display);
+        return true;
+    }
+
+    // Lets go of the segment (the connection still open).
+    void Drop() {
+        if (!m_image)
+            return;
+        if (m_display) {
+            XShmDetach(m_display, &m_info);
+            XSync(m_display, False);
+        }
+        shmdt(m_info.shmaddr);
+        FreeImage();
+        m_inFlight = false;
+    }
+
+private:
+    // A segment of at least width x height for the visual.
+    bool Ready(Display* display, Visual* visual, int depth, int width, int height) {
+        if (m_off)
+            return false;
+        if (display != m_display) {
+            Drop();
+            const char* env = std::getenv("VELTRIN_XSHM");
+            int major = 0, event = 0, error = 0;
+            // A segment id means the segment on the server's machine: only a display on this one is asked.
+            const std::string name = DisplayString(display);
+            if ((env && std::string(env) == "0") || !(name.rfind(":", 0) == 0 || name.rfind("unix:", 0) == 0) ||
+                !XShmQueryExtension(display) ||
+                !XQueryExtension(display, "MIT-SHM", &major, &event, &error)) {
+                m_off = true;
+                return false;
+            }
+            g_shmOpcode = major;
+            m_display = display;
+        }
+        if (m_image && visual == m_visual && depth == m_depth && width <= m_image->width && height <= m_image->height)
+            return true;
+        const int w = std::max(width, m_image ? m_image->width : 0), h = std::max(height, m_image ? m_image->height : 0);
+        Drop();
+        m_visual = visual;
+        m_depth = depth;
+        m_info = XShmSegmentInfo{};
+        m_image = XShmCreateImage(display, visual, (unsigned)depth, ZPixmap, nullptr, &m_info, (unsigned)w, (unsigned)h);
+        if (!m_image || m_image->bits_per_pixel != 32) {
+            Abandon();
+            return false;
+        }
+        m_info.shmid = shmget(IPC_PRIVATE, (size_t)m_image->bytes_per_line * (size_t)h, IPC_CREAT | 0600);
+        if (m_info.shmid < 0) {
+            Abandon();
+            return false;
+        }
+        m_info.shmaddr = static_cast<char*>(shmat(m_info.shmid, nullptr, 0));
+        if (m_info.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(m_info.shmid, IPC_RMID, nullptr);
+            m_info.shmaddr = nullptr;
+            Abandon();
+            return false;
+        }
+        m_image->data = m_info.shmaddr;
+        m_info.readOnly = True;
+        g_shmFailed = false;
+        const bool attached = XShmAttach(display, &m_info) != 0;
+        XSync(display, False);
+        shmctl(m_info.shmid, IPC_RMID, nullptr);
+        if (!attached || g_shmFailed) {
+            // The server has no hold on it: only ours goes.
+            shmdt(m_info.shmaddr);
+            Abandon();
+            return false;
+        }
+        return true;
+    }
+
+    // The socket's path from now on.
+    void Abandon() {
+        FreeImage();
+        m_off = true;
+    }
+
+    // The image alone: its pixels are the segment's, its extra data our segment's description.
+    void FreeImage() {
+        if (m_image) {
+            m_image->data = nullptr;
+            m_image->obdata = nullptr;
+            XDestroyImage(m_image);
+        }
+        m_image = nullptr;
+    }
+
+    static constexpr size_t kLeastArea = 16 * 1024;  // pixels
+
+    bool m_off = false;
+    bool m_inFlight = false;  // a put may still read the segment
+    unsigned long m_lastPut = 0;  // its request's number
+    Display* m_display = nullptr;
+    Visual* m_visual = nullptr;
+    int m_depth = 0;
+    XShmSegmentInfo m_info{};
+    XImage* m_image = nullptr;
+};
+
+SharedPixels& Shared() {
+    static SharedPixels shared;
+    return shared;
+}
+
+// The rectangles straight to the X server: through shared memory where the server takes it, else their
+// pixels copied into the requests as they are made. Nothing waits for the server to draw them.
 bool BlitX(Win& w, cairo_surface_t* pixels, const std::vector<RECT>& rects) {
     if (!XTarget(w))
         return false;
+    if (Shared().Put(w, pixels, rects))
+        return true;
     int width = cairo_image_surface_get_width(pixels), height = cairo_image_surface_get_height(pixels);
     XImage* image = XCreateImage(w.xDisplay, w.xVisual, (unsigned)w.xDepth, ZPixmap, 0,
                                  reinterpret_cast<char*>(cairo_image_surface_get_data(pixels)), (unsigned)width,
@@ -250,6 +422,13 @@ int OnXError(Display* display, XErrorEvent* e) {
     constexpr unsigned char kSetInputFocus = 42;
     if (e && e->request_code == kSetInputFocus && e->error_code == BadMatch)
         return 0;
+    // A failed attach or put of shared pixels turns to the socket's path; a put to a window already gone is
+    // only lost, as with the socket.
+    if (e && g_shmOpcode >= 0 && e->request_code == g_shmOpcode) {
+        if (e->error_code != BadWindow && e->error_code != BadDrawable)
+            g_shmFailed = true;
+        return 0;
+    }
     return g_previousXErrors ? g_previousXErrors(display, e) : 0;
 }
 

@@ -30,15 +30,15 @@ std::string Hex(COLORREF c) {
 }
 
 // Starts Xvfb, which picks a free display itself and writes its number when it accepts clients.
-bool StartXvfb(Child& server, std::string& display) {
+bool StartXvfb(Child& server, std::string& display, const std::vector<std::string>& extra = {}) {
     std::string xvfb = FindOnPath("Xvfb");
     int ready[2];
     if (xvfb.empty() || pipe(ready) != 0)
         return false;
-    bool started = Spawn(server,
-                         {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp", "-noreset"},
-                         environ, -1, -1, {ready[0]});
+    std::vector<std::string> argv{xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
+                                  "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    bool started = Spawn(server, argv, environ, -1, -1, {ready[0]});
     close(ready[1]);
     std::string number;
     bool gotNumber = started && ReadLine(ready[0], number, 60);
@@ -69,16 +69,43 @@ struct SdlEnvironment {
     std::vector<char*> pointers;
 };
 
-TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
+// How the pixels go to the server: through shared memory where it can be had, through the socket where the
+// server has no such extension, or where the segment cannot be attached (the program in an IPC namespace
+// of its own, as a program on another machine would be).
+struct PixelPath {
+    const char* what;
+    std::vector<std::string> serverExtra;
+    std::vector<std::string> programPrefix;
+};
+
+class WaitDialogPixels : public ::testing::TestWithParam<PixelPath> {};
+
+INSTANTIATE_TEST_SUITE_P(XvfbSmoke, WaitDialogPixels,
+                         ::testing::Values(PixelPath{"SharedMemory", {}, {}},
+                                           PixelPath{"ServerWithoutSharedMemory", {"-extension", "MIT-SHM"}, {}},
+                                           PixelPath{"SegmentNotAttachable", {}, {"unshare", "--ipc"}}),
+                         [](const ::testing::TestParamInfo<PixelPath>& info) { return info.param.what; });
+
+TEST_P(WaitDialogPixels, ReachTheXScreen) {
     if (FindOnPath("Xvfb").empty())
         GTEST_SKIP() << "Xvfb is not installed";
     std::string xwd = FindOnPath("xwd");
     ASSERT_FALSE(xwd.empty()) << "xwd (x11-apps) is missing; scripts/setup installs it";
     std::string program = std::string(VELTRIN_BIN_DIR) + "/display_smoke";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    std::vector<std::string> argv;
+    if (!GetParam().programPrefix.empty()) {
+        argv = GetParam().programPrefix;
+        argv[0] = FindOnPath(argv[0]);
+        Child probe;
+        std::vector<std::string> tryIt = argv;
+        tryIt.push_back(FindOnPath("true"));
+        if (argv[0].empty() || !Spawn(probe, tryIt, environ, -1, -1, {}) || probe.Wait() != 0)
+            GTEST_SKIP() << GetParam().programPrefix[0] << " cannot run here";
+    }
     Child server;
     std::string display;
-    ASSERT_TRUE(StartXvfb(server, display)) << "Xvfb did not start";
+    ASSERT_TRUE(StartXvfb(server, display, GetParam().serverExtra)) << "Xvfb did not start";
     SdlEnvironment env(display);
 
     const RECT mainAsked{100, 80, 700, 480};
@@ -86,11 +113,10 @@ TEST(XvfbSmoke, WaitDialogPixelsReachTheXScreen) {
     ASSERT_EQ(pipe(toProgram), 0);
     ASSERT_EQ(pipe(fromProgram), 0);
     Child app;
-    bool started = Spawn(
-        app,
-        {program, std::to_string(mainAsked.left), std::to_string(mainAsked.top),
-         std::to_string(mainAsked.right - mainAsked.left), std::to_string(mainAsked.bottom - mainAsked.top)},
-        env.Get(), toProgram[0], fromProgram[1], {toProgram[1], fromProgram[0]});
+    argv.insert(argv.end(), {program, std::to_string(mainAsked.left), std::to_string(mainAsked.top),
+                             std::to_string(mainAsked.right - mainAsked.left),
+                             std::to_string(mainAsked.bottom - mainAsked.top)});
+    bool started = Spawn(app, argv, env.Get(), toProgram[0], fromProgram[1], {toProgram[1], fromProgram[0]});
     close(toProgram[0]);
     close(fromProgram[1]);
     ASSERT_TRUE(started);
