@@ -199,6 +199,52 @@ TEST_F(Top20Transactions, ProcedureTracesOpenNoTransaction) {
                          {"5", "7", "08:01:35.000", "00:00:00 (700 msec)", "PAYMENT", "QClient", "WS01"}}));
 }
 
+// An End line too short to hold its transaction time closes its transaction when the time stands wrapped
+// on the next line, without a stamp: the row ends at the End line, with its time. Without such a line the
+// transaction stays open, and a stampless time line after anything else closes nothing.
+TEST_F(Top20Transactions, AWrappedTransactionTimeClosesAtItsEndLine) {
+    const std::string start = "2023/05/01 10:00:00.000 | Start A /pt_QClient://M1/1\r\n",
+                      end = "2023/05/01 10:00:00.015 | End A /pt_QClient://M1/1\r\n",
+                      time = "\tTRANSACTION TIME (msec): 15\r\n",
+                      next = "2023/05/01 10:00:05.000 | Start B /pt_QClient://M1/2\r\n"
+                             "2023/05/01 10:00:05.020 | End B /pt_QClient://M1/2 TRANSACTION TIME (msec): 20\r\n";
+    struct Case {
+        const char* what;
+        std::string log;
+        std::vector<std::vector<std::string>> rows;  // start row, end row, start, end, elapsed, transaction
+    } cases[] = {
+        {"wrapped after its End", start + end + time + next,
+         {{"4", "5", "10:00:05.000", "10:00:05.020", "00:00:00 (20 msec)", "B"},
+          {"1", "2", "10:00:00.000", "10:00:00.015", "00:00:00 (15 msec)", "A"}}},
+        {"a day-half word", "2023/05/01 01:00:00 PM | Start A /pt_QClient://M1/1\r\n"
+                            "2023/05/01 01:00:02 PM | End A /pt_QClient://M1/1\r\n" + time,
+         {{"1", "2", "01:00:00 PM", "01:00:02 PM", "00:00:02 (2000 msec)", "A"}}},
+        {"a line between", start + end + "-- SEND OK\r\n" + time + next,
+         {{"5", "6", "10:00:05.000", "10:00:05.020", "00:00:00 (20 msec)", "B"}}},
+        {"after a Start line", start + time, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.ClearRecords();
+        WriteFile(InDir("wrapped.log"), c.log);
+        Send(WM_COMPILETOP20XACT, "wrapped.log", "TOP20XACT", true);
+        EXPECT_EQ(view_.m_series.xactCount, (int)c.rows.size());
+        Send(WM_POPULATETOP20XACT, "wrapped.log", "TOP20XACT");
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : host_.Rows())
+            if (r[0] != "TOP20LOG")
+                rows.push_back({r[2], r[3], r[5], r[6], r[7], r[8]});
+        EXPECT_EQ(rows, c.rows);
+        // One detail line in the report log for each row.
+        std::string log = ReadFile(InDir("20230501QServer1_T20Xact.log"));
+        log.resize(std::min(log.size(), log.find("There were")));
+        size_t details = 0;
+        for (size_t at = log.find("\nwrapped.log "); at != std::string::npos; at = log.find("\nwrapped.log ", at + 1))
+            ++details;
+        EXPECT_EQ(details, c.rows.size());
+    }
+}
+
 // A cancelled top-20 run, of transactions or of SQL statements, keeps no report log that "Use Existing"
 // could offer as finished: the log goes, the run's later logs are not read, and its list shows the rows
 // read so far with the pad and status saying it is incomplete.
