@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "QServerLogFixture.h"
+#include "tests/analysis/WrappedTransactionLog.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/MessageBox.h"
@@ -135,24 +136,20 @@ TEST_F(TimeAnalysis, AWrappedTransactionTimeIsMeasuredToItsEndLine) {
 // gap is measured from there. A stampless time line elsewhere ends nothing, and an End line whose time does
 // not follow at once still uses up a transaction number without a row.
 TEST_F(TimeAnalysis, TheBatchPassListsATransactionWhoseTimeIsWrappedUnderItsEndLine) {
-    const std::string start = "2023/05/01 10:00:00.000 | Start A /pt_QClient://M1/1\r\n",
-                      end = "2023/05/01 10:00:00.015 | End A /pt_QClient://M1/1\r\n",
-                      time = "\tTRANSACTION TIME (msec): 15\r\n",
-                      next = "2023/05/01 10:00:05.000 | Start B /pt_QClient://M1/2\r\n"
-                             "2023/05/01 10:00:05.020 | End B /pt_QClient://M1/2 TRANSACTION TIME (msec): 20\r\n";
+    using namespace wrapped_log;
     struct Case {
         const char* what;
         std::string log;
         int32_t ended;
         std::vector<std::vector<std::string>> rows;  // records, line, transaction, end, elapsed, gap
     } cases[] = {
-        {"wrapped after its End", start + end + time + next, 2,
+        {"wrapped after its End", kStart + kEnd + kTime + kNext, 2,
          {{"1", "1", "A", "2023/05/01 10:00:00.015", "00:00:00 (15 msec)", "00:00:00"},
           {"2", "4", "B", "2023/05/01 10:00:05.020", "00:00:00 (20 msec)", "00:00:04"}}},
-        {"a line between", start + end + "-- SEND OK\r\n" + time + next, 2,
+        {"a line between", kStart + kEnd + "-- SEND OK\r\n" + kTime + kNext, 2,
          {{"2", "5", "B", "2023/05/01 10:00:05.020", "00:00:00 (20 msec)", "00:00:04"}}},
-        {"the End is the last line", start + end, 1, {}},
-        {"after a Start line", start + time, 0, {}},
+        {"the End is the last line", kStart + kEnd, 1, {}},
+        {"after a Start line", kStart + kTime, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

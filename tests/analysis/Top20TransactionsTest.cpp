@@ -1,4 +1,5 @@
 #include "tests/analysis/ReportTestSupport.h"
+#include "tests/analysis/WrappedTransactionLog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,25 +204,21 @@ TEST_F(Top20Transactions, ProcedureTracesOpenNoTransaction) {
 // on the next line, without a stamp: the row ends at the End line, with its time. Without such a line the
 // transaction stays open, and a stampless time line after anything else closes nothing.
 TEST_F(Top20Transactions, AWrappedTransactionTimeClosesAtItsEndLine) {
-    const std::string start = "2023/05/01 10:00:00.000 | Start A /pt_QClient://M1/1\r\n",
-                      end = "2023/05/01 10:00:00.015 | End A /pt_QClient://M1/1\r\n",
-                      time = "\tTRANSACTION TIME (msec): 15\r\n",
-                      next = "2023/05/01 10:00:05.000 | Start B /pt_QClient://M1/2\r\n"
-                             "2023/05/01 10:00:05.020 | End B /pt_QClient://M1/2 TRANSACTION TIME (msec): 20\r\n";
+    using namespace wrapped_log;
     struct Case {
         const char* what;
         std::string log;
         std::vector<std::vector<std::string>> rows;  // start row, end row, start, end, elapsed, transaction
     } cases[] = {
-        {"wrapped after its End", start + end + time + next,
+        {"wrapped after its End", kStart + kEnd + kTime + kNext,
          {{"4", "5", "10:00:05.000", "10:00:05.020", "00:00:00 (20 msec)", "B"},
           {"1", "2", "10:00:00.000", "10:00:00.015", "00:00:00 (15 msec)", "A"}}},
         {"a day-half word", "2023/05/01 01:00:00 PM | Start A /pt_QClient://M1/1\r\n"
-                            "2023/05/01 01:00:02 PM | End A /pt_QClient://M1/1\r\n" + time,
+                            "2023/05/01 01:00:02 PM | End A /pt_QClient://M1/1\r\n" + kTime,
          {{"1", "2", "01:00:00 PM", "01:00:02 PM", "00:00:02 (2000 msec)", "A"}}},
-        {"a line between", start + end + "-- SEND OK\r\n" + time + next,
+        {"a line between", kStart + kEnd + "-- SEND OK\r\n" + kTime + kNext,
          {{"5", "6", "10:00:05.000", "10:00:05.020", "00:00:00 (20 msec)", "B"}}},
-        {"after a Start line", start + time, {}},
+        {"after a Start line", kStart + kTime, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
