@@ -419,8 +419,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
     pass.SetOneOfSeveral(true);
     pass.SetFixedStep(1000);
     pass.SetProgressText("Time Analysis...\n%ld lines processed");
-    // A transaction time wrapped under its End line holds none of the others.
-    pass.SetMarkers({"| Start", "-- START:", kSqlMarker, "| End", kXactMarker});
+    pass.SetMarkers({"| Start", "-- START:", kSqlMarker, "| End"});
 
     return pass.Run([&]() -> int32_t {
         pass.BeginWait(path);
@@ -465,10 +464,11 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
             ++counter;
         };
         // An End line without a transaction time: its time may stand wrapped on the next line, without a
-        // stamp; it is ended once that line is known.
+        // stamp (and without a marker: that line is asked for by its number); it is ended once that line
+        // is known.
         long openEndLine = -1;
         std::string_view line;
-        while (pass.NextLine(line)) {
+        while (pass.NextLine(line, openEndLine + 1)) {
             if (openEndLine >= 0) {
                 const bool wrapped = pass.LineNumber() == openEndLine + 1 &&
                                      line.find('|') == std::string_view::npos && Holds(line, kXactMarker);

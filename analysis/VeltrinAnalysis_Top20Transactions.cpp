@@ -129,9 +129,9 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     pass.SetStatusEachStep(TRUE);
     pass.SetOneOfSeveral(true);  // a log that cannot be read is skipped; the list step names it
     // Only a line with "| Start" or "| End" counts, and its bar stands in the raw line as it is: one byte
-    // to look for, far rarer than the words' first letters. A transaction time wrapped under its End line
-    // stands without a bar.
-    pass.SetMarkers({"|", kWrappedTimeMarker});
+    // to look for, far rarer than the words' first letters. (A transaction time wrapped under its End line
+    // stands without a bar: that line is asked for by its number.)
+    pass.SetMarkers({"|"});
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
             closeReport();
@@ -183,7 +183,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         long shortEndRow = -1;
         CString lineEndTime;  // of the last End line
         std::string_view raw;
-        while (pass.NextLine(raw)) {
+        while (pass.NextLine(raw, shortEndRow + 1)) {
             const long lineNumber = pass.LineNumber();
             XactLine kind = XactLine::Other;
             std::string_view line;
