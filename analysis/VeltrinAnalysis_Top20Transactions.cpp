@@ -149,7 +149,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         CString startText, endText, msText, elapsed;
         std::string detail;
         Top20XactCells cells;  // the report log's line of a transaction
-        // Closes the transaction held at an End line of that row with that end time.
+        // Closes the transaction held, ended at endTime on the End line numbered endRow.
         auto closeTransaction = [&](long endRow) {
             ++m_series.xactCount;
             // Built in place: the texts keep their buffers from one transaction to the next.
