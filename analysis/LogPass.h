@@ -66,6 +66,12 @@ public:
     [[gnu::always_inline]] BOOL NextLine(std::string_view& line) {
         return m_reader.NextHitLine(line, m_nextStep);
     }
+    // NextLine that also delivers the line numbered alsoAt (when it is still to come) whatever it holds:
+    // for a line whose meaning hangs on the one before it.
+    [[gnu::always_inline]] BOOL NextLine(std::string_view& line, long alsoAt) {
+        const bool ahead = alsoAt > m_reader.GetLineNumber() && alsoAt < m_nextStep;
+        return m_reader.NextHitLine(line, ahead ? alsoAt : m_nextStep);
+    }
     // The texts without which a line does nothing in the pass (set before Open): NextLine passes the
     // other lines over, found by one scan per read block. Step must then be called after every line.
     // With `classify`, LineMarkers gives the markers each delivered line holds (bit i: the i-th).

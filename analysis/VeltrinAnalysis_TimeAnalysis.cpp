@@ -438,9 +438,46 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
 
         gxListModel& list = List();
         std::string startLine, transaction, client, port;
-        CDecimalText recordsText, lineText;
+        CDecimalText recordsText, lineText, endLineText;
+        // The transaction ended at the End line of endLineText, its time taken from timeLine.
+        auto endTransaction = [&](std::string_view timeLine) {
+            st.XactTime(timeLine);
+            if (st.ElapsedIsLong())
+                m_series.padText.AppendFormat("\r\nLine  %-12s            TRANSACTION TIME:  %-10s CT: %s",
+                                              endLineText.c_str(), st.timeText.c_str(),
+                                              st.XactElapsedText().c_str());
+            if (!st.timeText.empty()) {
+                st.UpdateLongestXact();
+                recordsText.Set((long)counter + 1);
+                const std::string elapsed = st.XactElapsedText(), gap = st.GapText();
+                BatchTaRecord record{recordsText.View(), startLine,         shownName.GetString(),
+                                     transaction,          client,            port,
+                                     st.startStamp,        st.endStamp,       elapsed,
+                                     gap};
+                std::string_view cells[(int)BatchTaColumn::Count];
+                BatchTaCells(record, cells);
+                AddTextRow(list, std::min(counter, (int32_t)list.GetItemCount()), kBatchTaLayout, cells);
+                AppendReportRow(report, kBatchTaLayout, cells);
+                ++rows;
+            }
+            ++counter;
+        };
+        // An End line without a transaction time: its time may stand wrapped on the next line, without a
+        // stamp (and without a marker: that line is asked for by its number); it is ended once that line
+        // is known.
+        long openEndLine = -1;
         std::string_view line;
-        while (pass.NextLine(line)) {
+        while (pass.NextLine(line, openEndLine + 1)) {
+            if (openEndLine >= 0) {
+                const bool wrapped = pass.LineNumber() == openEndLine + 1 &&
+                                     line.find('|') == std::string_view::npos && Holds(line, kXactMarker);
+                endTransaction(wrapped ? line : std::string_view());
+                openEndLine = -1;
+                if (wrapped) {
+                    pass.Step(counter);
+                    continue;
+                }
+            }
             if (!line.empty()) {
                 lineText.Set(pass.LineNumber());
                 size_t s;
@@ -482,30 +519,17 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR 
                     }
                 } else if (Holds(line, "| End")) {
                     st.End(true, StampBefore(line, line.find('|')));
-                    st.XactTime(line);
-                    if (st.ElapsedIsLong())
-                        m_series.padText.AppendFormat(
-                            "\r\nLine  %-12s            TRANSACTION TIME:  %-10s CT: %s", lineText.c_str(),
-                            st.timeText.c_str(), st.XactElapsedText().c_str());
-                    if (!st.timeText.empty()) {
-                        st.UpdateLongestXact();
-                        recordsText.Set((long)counter + 1);
-                        const std::string elapsed = st.XactElapsedText(), gap = st.GapText();
-                        BatchTaRecord record{recordsText.View(), startLine,         shownName.GetString(),
-                                             transaction,          client,            port,
-                                             st.startStamp,        st.endStamp,       elapsed,
-                                             gap};
-                        std::string_view cells[(int)BatchTaColumn::Count];
-                        BatchTaCells(record, cells);
-                        AddTextRow(list, std::min(counter, (int32_t)list.GetItemCount()), kBatchTaLayout, cells);
-                        AppendReportRow(report, kBatchTaLayout, cells);
-                        ++rows;
-                    }
-                    ++counter;
+                    endLineText.Set(pass.LineNumber());
+                    if (Holds(line, kXactMarker))
+                        endTransaction(line);
+                    else
+                        openEndLine = pass.LineNumber();
                 }
             }
             pass.Step(counter);
         }
+        if (openEndLine >= 0)
+            endTransaction(std::string_view());
 
         EndReportLog(report, header);
         if (pass.ReadFailed())

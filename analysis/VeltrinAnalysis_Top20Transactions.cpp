@@ -36,6 +36,8 @@ XactLine Classify(std::string_view line) {
     return end ? XactLine::End : XactLine::Other;
 }
 
+const char kWrappedTimeMarker[] = "TRANSACTION TIME";
+
 // Splits a client field at ':' and '/' (empty parts dropped); with exactly three parts the first is the
 // client type and the second the machine, otherwise the whole field is the type and the machine stays.
 void SplitClientField(std::string_view field, CString& clientType, CString& machine) {
@@ -127,7 +129,8 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
     pass.SetStatusEachStep(TRUE);
     pass.SetOneOfSeveral(true);  // a log that cannot be read is skipped; the list step names it
     // Only a line with "| Start" or "| End" counts, and its bar stands in the raw line as it is: one byte
-    // to look for, far rarer than the words' first letters.
+    // to look for, far rarer than the words' first letters. (A transaction time wrapped under its End line
+    // stands without a bar: that line is asked for by its number.)
     pass.SetMarkers({"|"});
     return pass.Run([&]() -> int32_t {
         if (!pass.Open(path)) {
@@ -146,14 +149,52 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         CString startText, endText, msText, elapsed;
         std::string detail;
         Top20XactCells cells;  // the report log's line of a transaction
+        // Closes the transaction held, ended at endTime on the End line numbered endRow.
+        auto closeTransaction = [&](long endRow) {
+            ++m_series.xactCount;
+            // Built in place: the texts keep their buffers from one transaction to the next.
+            startText.str().assign(date.str()).append(1, ' ').append(startTime.str());
+            endText.str().assign(date.str()).append(1, ' ').append(endTime.str());
+            msText = FormatMsText(ElapsedMs(startText, endText));
+            elapsed = FormatElapsedMs(MsFromText(msText));
+            AddTransaction(transaction, elapsed);
+            AddClientTransaction(machine, clientType, elapsed);
+            AddClientXact(machine, clientType, transaction, elapsed);
+            AddTop20Transaction(shownName, (int32_t)startRow, (int32_t)endRow, date, startTime, endTime,
+                                elapsed, msText, transaction, clientType, machine);
+            detail.clear();
+            cells.Make(Top20XactRecord{0, shownName.str(), startRow, endRow, date.str(), startTime.str(),
+                                       endTime.str(), elapsed.str(), transaction.str(), clientType.str(),
+                                       machine.str()});
+            kTop20XactLogLayout.AppendLine(detail, cells.Views(), "\r\n");
+            // The line ends in CR LF already. A write that failed ends the pass as a failing write of the
+            // file itself does.
+            if (writer && !writer->AddRaw(detail))
+                throw new CFileException(writer->Failure());
+            date.Empty();
+            startTime.Empty();
+            transaction.Empty();
+            clientType.Empty();
+            machine.Empty();
+            ++found;
+        };
+        // An End line too short to hold its transaction time, with a start held: the time may stand wrapped
+        // on the next line, without a stamp, and then the End line closes the transaction.
+        long shortEndRow = -1;
+        CString lineEndTime;  // of the last End line
         std::string_view raw;
-        while (pass.NextLine(raw)) {
+        while (pass.NextLine(raw, shortEndRow + 1)) {
             const long lineNumber = pass.LineNumber();
             XactLine kind = XactLine::Other;
             std::string_view line;
             if (CExpandedLine::MayHoldBarWord(raw, "Start", "End")) {
                 line = expander.Expand(raw);
                 kind = Classify(line);
+            } else if (lineNumber == shortEndRow + 1 && !startTime.IsEmpty() &&
+                       FindText(raw, "|") == std::string_view::npos &&
+                       FindText(raw, kWrappedTimeMarker) != std::string_view::npos) {
+                endTime = lineEndTime;
+                closeTransaction(shortEndRow);
             }
             if (kind == XactLine::Start) {
                 startRow = lineNumber;
@@ -175,37 +216,19 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
                     lastDate = date;
                 else if (!lastDate.IsEmpty())
                     date = lastDate;
-            } else if (kind == XactLine::End && !startTime.IsEmpty() && tokens.Split(line, " |", 8) > 6) {
-                // An End line too short to hold its own end time closes nothing.
-                ++m_series.xactCount;
-                endTime = tokens.Text(1);
-                if (tokens[2] != "End")
-                    endTime += ' ' + tokens.Text(2);
-                // Built in place: the texts keep their buffers from one transaction to the next.
-                startText.str().assign(date.str()).append(1, ' ').append(startTime.str());
-                endText.str().assign(date.str()).append(1, ' ').append(endTime.str());
-                msText = FormatMsText(ElapsedMs(startText, endText));
-                elapsed = FormatElapsedMs(MsFromText(msText));
-                AddTransaction(transaction, elapsed);
-                AddClientTransaction(machine, clientType, elapsed);
-                AddClientXact(machine, clientType, transaction, elapsed);
-                AddTop20Transaction(shownName, (int32_t)startRow, (int32_t)lineNumber, date, startTime, endTime,
-                                    elapsed, msText, transaction, clientType, machine);
-                detail.clear();
-                cells.Make(Top20XactRecord{0, shownName.str(), startRow, lineNumber, date.str(), startTime.str(),
-                                           endTime.str(), elapsed.str(), transaction.str(), clientType.str(),
-                                           machine.str()});
-                kTop20XactLogLayout.AppendLine(detail, cells.Views(), "\r\n");
-                // The line ends in CR LF already. A write that failed ends the pass as a failing write of
-                // the file itself does.
-                if (writer && !writer->AddRaw(detail))
-                    throw new CFileException(writer->Failure());
-                date.Empty();
-                startTime.Empty();
-                transaction.Empty();
-                clientType.Empty();
-                machine.Empty();
-                ++found;
+            } else if (kind == XactLine::End && !startTime.IsEmpty()) {
+                const int count = tokens.Split(line, " |", 8);
+                if (count > 2) {
+                    lineEndTime = tokens.Text(1);
+                    if (tokens[2] != "End")
+                        lineEndTime += ' ' + tokens.Text(2);
+                }
+                if (count > 6) {
+                    endTime = lineEndTime;
+                    closeTransaction(lineNumber);
+                } else if (count > 2) {  // closes the transaction only with its time wrapped on the next line
+                    shortEndRow = lineNumber;
+                }
             }
             pass.Step(m_series.xactCount);
         }

@@ -1,7 +1,8 @@
 // The report list window over a million rows: fills a gxListCtrl with 1,000,000 rows of 6 columns through
 // AddItem (the window shown all along), sorts it by a numeric column and paints one screen of it on the
-// headless display; selects every row by Shift+End. Prints the time of each, the peak memory per row beyond
-// the cell text, and the same for the plain list view keeping its own rows (InsertItem / SetItemText).
+// headless display; selects every row by Shift+End; closes it. Prints the time of each, the peak memory per
+// row beyond the cell text, and the same for the plain list view keeping its own rows (InsertItem /
+// SetItemText).
 // Goals: a whole repaint of the 1600 x 970 list within 2 ms, a page scrolled and painted within 5 ms.
 //   VELTRIN_BENCH_ROWS to change the row count.
 #include <benchmark/benchmark.h>
@@ -256,6 +257,33 @@ void BM_ListViewOwnRowsMillion(benchmark::State& state) {
     state.counters["peak_B_per_row"] = total;
     state.counters["beyond_text_B_per_row"] = total - (double)cells.text.size() / (double)rows;
 }
+// A report closed: the list window of a million rows destroyed with its window host and its rows freed,
+// as a closed report view does; plain, and after a sort by Line with every row selected (the order table
+// kept and each row's state set). The time should follow the memory to free, not the rows one by one.
+void CloseWindow(benchmark::State& state, bool sortedAndSelected) {
+    const Cells& cells = TheCells();
+    long rows = Rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new Window;
+        Fill(w->list, cells, rows);
+        if (sortedAndSelected) {
+            w->list.SortByColumn(1);
+            for (int i = 0; i < (int)rows; ++i)
+                w->list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        }
+        Pump();
+        state.ResumeTiming();
+        delete w;
+    }
+    state.counters["rows"] = (double)rows;
+}
+void BM_WindowCloseMillionRows(benchmark::State& state) {
+    CloseWindow(state, false);
+}
+void BM_WindowCloseMillionRowsSortedAllSelected(benchmark::State& state) {
+    CloseWindow(state, true);
+}
 }  // namespace
 
 BENCHMARK(BM_WindowFillMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -267,5 +295,7 @@ BENCHMARK(BM_WindowReadRowsForWidths)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_WindowPaintOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_WindowPageDownAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_WindowShiftEndOverMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowCloseMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WindowCloseMillionRowsSortedAllSelected)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ListViewOwnRowsMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "QServerLogFixture.h"
+#include "tests/analysis/WrappedTransactionLog.h"
 #include "core/PrivateMessages.h"
 #include "controls/model/gxListModel.h"
 #include "platform/base/MessageBox.h"
@@ -127,6 +128,38 @@ TEST_F(TimeAnalysis, AWrappedTransactionTimeIsMeasuredToItsEndLine) {
         std::vector<std::vector<std::string>> rows;
         for (const auto& r : host_.Rows())
             rows.push_back({r[1], r[2], r[4], r[5]});
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// The whole-tree pass gives such a transaction its row too, ended at its End line's stamp: the next start's
+// gap is measured from there. A stampless time line elsewhere ends nothing, and an End line whose time does
+// not follow at once still uses up a transaction number without a row.
+TEST_F(TimeAnalysis, TheBatchPassListsATransactionWhoseTimeIsWrappedUnderItsEndLine) {
+    using namespace wrapped_log;
+    struct Case {
+        const char* what;
+        std::string log;
+        int32_t ended;
+        std::vector<std::vector<std::string>> rows;  // records, line, transaction, end, elapsed, gap
+    } cases[] = {
+        {"wrapped after its End", kStart + kEnd + kTime + kNext, 2,
+         {{"1", "1", "A", "2023/05/01 10:00:00.015", "00:00:00 (15 msec)", "00:00:00"},
+          {"2", "4", "B", "2023/05/01 10:00:05.020", "00:00:00 (20 msec)", "00:00:04"}}},
+        {"a line between", kStart + kEnd + "-- SEND OK\r\n" + kTime + kNext, 2,
+         {{"2", "5", "B", "2023/05/01 10:00:05.020", "00:00:00 (20 msec)", "00:00:04"}}},
+        {"the End is the last line", kStart + kEnd, 1, {}},
+        {"after a Start line", kStart + kTime, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.ClearRecords();
+        Write("wrapped.log", c.log);
+        StartWholeTreeBatch();
+        EXPECT_EQ(Batch("wrapped.log"), c.ended);
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : host_.Rows())
+            rows.push_back({r[0], r[1], r[3], r[7], r[8], r[9]});
         EXPECT_EQ(rows, c.rows);
     }
 }

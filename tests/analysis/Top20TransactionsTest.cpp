@@ -1,4 +1,5 @@
 #include "tests/analysis/ReportTestSupport.h"
+#include "tests/analysis/WrappedTransactionLog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +198,48 @@ TEST_F(Top20Transactions, ProcedureTracesOpenNoTransaction) {
     EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{
                          {"1", "4", "08:03:19 536", "00:00:10 (10025 msec)", "NEW_ORDER", "pt_QClient", "BATCH01"},
                          {"5", "7", "08:01:35.000", "00:00:00 (700 msec)", "PAYMENT", "QClient", "WS01"}}));
+}
+
+// An End line too short to hold its transaction time closes its transaction when the time stands wrapped
+// on the next line, without a stamp: the row ends at the End line, with its time. Without such a line the
+// transaction stays open, and a stampless time line after anything else closes nothing.
+TEST_F(Top20Transactions, AWrappedTransactionTimeClosesAtItsEndLine) {
+    using namespace wrapped_log;
+    struct Case {
+        const char* what;
+        std::string log;
+        std::vector<std::vector<std::string>> rows;  // start row, end row, start, end, elapsed, transaction
+    } cases[] = {
+        {"wrapped after its End", kStart + kEnd + kTime + kNext,
+         {{"4", "5", "10:00:05.000", "10:00:05.020", "00:00:00 (20 msec)", "B"},
+          {"1", "2", "10:00:00.000", "10:00:00.015", "00:00:00 (15 msec)", "A"}}},
+        {"a day-half word", "2023/05/01 01:00:00 PM | Start A /pt_QClient://M1/1\r\n"
+                            "2023/05/01 01:00:02 PM | End A /pt_QClient://M1/1\r\n" + kTime,
+         {{"1", "2", "01:00:00 PM", "01:00:02 PM", "00:00:02 (2000 msec)", "A"}}},
+        {"a line between", kStart + kEnd + "-- SEND OK\r\n" + kTime + kNext,
+         {{"5", "6", "10:00:05.000", "10:00:05.020", "00:00:00 (20 msec)", "B"}}},
+        {"after a Start line", kStart + kTime, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.ClearRecords();
+        WriteFile(InDir("wrapped.log"), c.log);
+        Send(WM_COMPILETOP20XACT, "wrapped.log", "TOP20XACT", true);
+        EXPECT_EQ(view_.m_series.xactCount, (int)c.rows.size());
+        Send(WM_POPULATETOP20XACT, "wrapped.log", "TOP20XACT");
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : host_.Rows())
+            if (r[0] != "TOP20LOG")
+                rows.push_back({r[2], r[3], r[5], r[6], r[7], r[8]});
+        EXPECT_EQ(rows, c.rows);
+        // One detail line in the report log for each row.
+        std::string log = ReadFile(InDir("20230501QServer1_T20Xact.log"));
+        log.resize(std::min(log.size(), log.find("There were")));
+        size_t details = 0;
+        for (size_t at = log.find("\nwrapped.log "); at != std::string::npos; at = log.find("\nwrapped.log ", at + 1))
+            ++details;
+        EXPECT_EQ(details, c.rows.size());
+    }
 }
 
 // A cancelled top-20 run, of transactions or of SQL statements, keeps no report log that "Use Existing"

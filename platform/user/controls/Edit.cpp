@@ -61,11 +61,16 @@ void Edit::Layout() {
     // A multi-line edit wraps its lines unless it scrolls sideways.
     bool wraps = Multi() && !(Style() & (ES_AUTOHSCROLL | WS_HSCROLL));
     RECT fr = FormatRect();
-    int tab = 8 * m_avgChar;
-    m_widest = -1;
-    m_text.SetLayout(wraps ? std::max<int>(1, fr.right - fr.left) : 0, tab,
-                     [this](std::string_view run) { return Measure(run); },
-                     m_fontGeneration * 2 + (Password() ? 1u : 0u));
+    const int tab = 8 * m_avgChar, wrap = wraps ? std::max<int>(1, fr.right - fr.left) : 0;
+    const unsigned measure = m_fontGeneration * 2 + (Password() ? 1u : 0u);
+    // A size that leaves the lines as they were (no wrapping, the same font) leaves their widths too.
+    if (wrap != m_layoutWrap || tab != m_layoutTab || measure != m_layoutMeasure) {
+        ForgetWidest();
+        m_layoutWrap = wrap;
+        m_layoutTab = tab;
+        m_layoutMeasure = measure;
+    }
+    m_text.SetLayout(wrap, tab, [this](std::string_view run) { return Measure(run); }, measure);
     SetFirstLine(m_firstLine);
     UpdateScrollBars();
 }
@@ -199,11 +204,25 @@ void Edit::UpdateScrollBars() {
 
 int Edit::Widest() {
     if (m_widest < 0) {
-        m_widest = 0;
-        for (int l = 0; l < m_text.LineCount(); ++l)
+        // The lines before the last hard line are measured once; the last one may still grow.
+        const std::string& text = m_text.Text();
+        const size_t crlf = Multi() ? text.rfind("\r\n") : std::string::npos;
+        const int lastStart = crlf == std::string::npos ? 0 : (int)crlf + 2;
+        const int last = m_text.LineFromChar(lastStart);
+        for (int l = m_text.LineFromChar(m_measuredTo); l < last; ++l)
+            m_widestBefore = std::max(m_widestBefore, m_text.LineWidth(l));
+        m_measuredTo = lastStart;
+        m_widest = m_widestBefore;
+        for (int l = last; l < m_text.LineCount(); ++l)
             m_widest = std::max(m_widest, m_text.LineWidth(l));
     }
     return m_widest;
+}
+
+void Edit::ForgetWidest() {
+    m_widest = -1;
+    m_measuredTo = 0;
+    m_widestBefore = 0;
 }
 
 void Edit::OnScroll(bool vertical, int code, HWND bar) {
@@ -288,7 +307,7 @@ void Edit::Changed(bool cut) {
     if (cut)
         Command(EN_MAXTEXT);
     m_modified = true;
-    m_widest = -1;
+    ForgetWidest();
     DefWindowProc(m_h, WM_SETTEXT, 0, (LPARAM)m_text.Text().c_str());
     EnsureCaretVisible();
     InvalidateRect(m_h, nullptr, TRUE);
@@ -305,9 +324,16 @@ void Edit::Flush() {
 
 LRESULT Edit::SetText(LPCTSTR text) {
     // A text given by the program is kept whole: the limit is for typing.
-    m_text.SetText(text ? text : "");
+    const std::string_view given = text ? text : "";
+    const bool wasUtf8 = m_text.Utf8();
+    // The text before, with more after it (a pad that grows by a log): its lines keep their widths.
+    const bool appends = given.substr(0, m_text.Text().size()) == m_text.Text();
+    m_text.SetText(given);
+    if (appends && m_text.Utf8() == wasUtf8)
+        m_widest = -1;
+    else
+        ForgetWidest();
     m_modified = false;
-    m_widest = -1;
     m_firstLine = 0;
     m_scrollX = 0;
     DefWindowProc(m_h, WM_SETTEXT, 0, (LPARAM)m_text.Text().c_str());

@@ -55,8 +55,11 @@ private:
     void SetFirstLine(int line);
     void SetScrollX(int x);
     void UpdateScrollBars();
-    // The widest line's width, measured again only after a change.
+    // The widest line's width, measured again only after a change; a text set that only adds to the end of
+    // the one before measures its new lines alone.
     int Widest();
+    // Forgets every line width measured: the text changed within, or the lines are laid out otherwise.
+    void ForgetWidest();
     void OnScroll(bool vertical, int code, HWND bar);
 
     // What is drawn for a run of the text: stars for a password, UTF-8 for any text.
@@ -95,7 +98,14 @@ private:
     bool m_vbar = false, m_hbar = false;  // scroll bars in the frame (WS_VSCROLL, WS_HSCROLL)
     bool m_border = false;                // WS_BORDER, taken off the frame and drawn in the client area
     HDC m_measureDC = nullptr;
-    int m_widest = -1;
+    int m_widest = -1;  // -1: to be measured
+    // The lines measured before the last hard line of the text Widest saw, which starts at m_measuredTo
+    // (a byte position), and the widest of them.
+    int m_measuredTo = 0;
+    int m_widestBefore = 0;
+    // The layout the widths were measured in: wrap width, tab width, measure id.
+    int m_layoutWrap = -1, m_layoutTab = -1;
+    unsigned m_layoutMeasure = 0;
     unsigned m_fontGeneration = 0;  // the font's: lines are measured once for each
 };
 }  // namespace user::edit

@@ -424,6 +424,47 @@ TEST_F(EditTest, RightClickShowsTheEditMenuAndItsChoiceActs) {
     EXPECT_FALSE(g_parentMenu);  // the field's own menu, not the parent's
 }
 
+// The pad's edit has its text set anew as a report grows: the sideways range is always the widest line's,
+// as an edit given the whole text at once has it, whether the text grew at its end (its last line too, or a
+// line end split over two sets), changed within or the edit was resized.
+TEST_F(EditTest, TheSidewaysRangeIsTheWidestLinesHoweverTheTextWasSet) {
+    const DWORD style = ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
+    auto range = [](HWND e) {
+        SCROLLINFO si{sizeof si, SIF_RANGE};
+        GetScrollInfo(e, SB_HORZ, &si);
+        return si.nMax;
+    };
+    const std::string wide = "a line wider than any other of these texts\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;  // set one after another; "" resizes the edit instead
+    } cases[] = {
+        {"wider lines added", {"short\r\n", "short\r\n" + wide, "short\r\n" + wide + "x"}},
+        {"the last line grows", {"ab\r\ncd", "ab\r\ncd and more to make it the widest line of all"}},
+        {"a line end split over two sets", {wide + "x\r", wide + "x\r\ny", wide + "x\r\ny\r\n"}},
+        {"narrower text", {wide + "x", "x", "x\r\n"}},
+        {"changed within", {wide + "mid", "narrow\r\nmid", "narrow\r\nmid\r\nend"}},
+        {"resized between", {"short\r\n", "", "short\r\n" + wide, "", "short\r\n" + wide + "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND e = Make(style, "", 200, 100);
+        int width = 200;
+        for (const std::string& text : c.texts) {
+            if (text.empty()) {
+                MoveWindow(e, 10, 10, width -= 20, 100, TRUE);
+                continue;
+            }
+            SCOPED_TRACE(text);
+            SetWindowText(e, text.c_str());
+            HWND whole = Make(style, text.c_str(), width, 100, 120);
+            EXPECT_EQ(range(e), range(whole));
+            DestroyWindow(whole);
+        }
+        DestroyWindow(e);
+    }
+}
+
 TEST_F(EditTest, LongTextScrollsToItsLastLine) {
     HWND e = Make(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "", 200, 100);
     std::string text;
