@@ -219,6 +219,9 @@ public:
     // WM_ELAPSEDTIMERESULT: wParam the records text, lParam the result text; frees both buffers and
     // answers TRUE (taken), so that a sender whose message no view took frees them itself.
     LRESULT OnThreadElapsedResult(WPARAM wParam, LPARAM lParam);
+    // The folder of the QServer log a statistics row names: that of the QBroker log the row was read from
+    // (a broker's server logs stand beside it), else the view's own folder.
+    CString StatsServerFolder(int row) const;
     // The same lookup for one row on the view's thread; sets _csLastQServerLine.
     CString GetElapsedTime(LPCTSTR qserverLog, LPCTSTR transaction, LPCTSTR clientId, LPCTSTR date,
                            LPCTSTR time);

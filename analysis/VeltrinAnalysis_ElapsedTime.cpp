@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/AppMaps.h"
 #include "analysis/LogLineReader.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
@@ -211,8 +212,13 @@ LRESULT CVeltrinAnalysis::OnRunETCalculationThreads(WPARAM, LPARAM) {
     for (int row = 0; (cm || hs) && row < n; ++row) {
         if (list.GetItemTextView(row, col[0]).empty())
             continue;
+        const CString file = list.GetItemText(row, col[0]);
+        if (MarksMissingServer(file)) {  // the tree found no such log: nothing to read
+            list.SetItemText(row, col[1], "N/A");
+            continue;
+        }
         list.SetItemText(row, col[1], "computing");
-        const CString path = JoinPath(m_csBaseFolder, list.GetItemText(row, col[0]));
+        const CString path = JoinPath(StatsServerFolder(row), file);
         auto [it, added] = byPath.emplace(path.str(), requests.size());
         if (added) {
             struct stat st {};
@@ -430,6 +436,20 @@ int CVeltrinAnalysis::ApplyElapsedAnswers(const ElapsedTimeRequest& request) {
         }
     }
     return missing;
+}
+
+CString CVeltrinAnalysis::StatsServerFolder(int row) const {
+    const ReportKind kind = m_listKind;
+    if (kind != ReportKind::StatsClientMachines && kind != ReportKind::StatsHostServers)
+        return m_csBaseFolder;
+    // The cell reads "<QBroker log>: <line>" (a queued request's "[Q]" text before the line).
+    const CString brokerLine =
+        List().GetItemText(row, ColumnOfRole(kind, ColumnRole::BrokerLine));
+    const int colon = brokerLine.Find(": ");
+    HObj log;
+    if (colon > 0 && g_mapLoadedLogs.Lookup(brokerLine.Left(colon), log) && !log.m_csFolder.IsEmpty())
+        return log.m_csFolder;
+    return m_csBaseFolder;
 }
 
 CString CVeltrinAnalysis::ThreadGetElapsedTime(IAnalysisHost* window, const std::atomic<bool>* stop,

@@ -57,6 +57,20 @@ StatsKeys StatsRowKeys(LPCTSTR transaction, LPCTSTR tid) {
         keys.transaction.AppendFormat("(%d)", (int)keys.nth);
     return keys;
 }
+
+// The view's log folder set to another for a while: a statistics row's logs stand in the folder of the
+// QBroker log it was read from, which need not be the view's.
+class BaseFolderFor {
+public:
+    BaseFolderFor(CString& base, const CString& folder) : m_base(base), m_saved(base) { m_base = folder; }
+    ~BaseFolderFor() { m_base = m_saved; }
+    BaseFolderFor(const BaseFolderFor&) = delete;
+    BaseFolderFor& operator=(const BaseFolderFor&) = delete;
+
+private:
+    CString& m_base;
+    const CString m_saved;
+};
 }  // namespace
 
 // Where a row leads.
@@ -267,6 +281,7 @@ BOOL CVeltrinView::OpenStatsServerLine(int row) {
     const ReportKind kind = m_listKind;
     if (!IsStats(kind))
         return FALSE;
+    const BaseFolderFor rowFolder(m_csBaseFolder, StatsServerFolder(row));
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
     CString file = cell(ColumnRole::File);
     CString line = cell(ColumnRole::Line);
@@ -361,6 +376,7 @@ void CVeltrinView::OnOpenQBrokerLogAtLine(int row) {
     const ReportKind kind = m_listKind;
     if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
+    const BaseFolderFor rowFolder(m_csBaseFolder, StatsServerFolder(row));
     // "file: line"
     CString text = RowCell(kind, m_List, row, ColumnRole::BrokerLine);
     int colon = text.Find(':');
@@ -387,6 +403,7 @@ void CVeltrinView::OpenServerLog(int row) {
     const ReportKind kind = m_listKind;
     if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
         return;
+    const BaseFolderFor rowFolder(m_csBaseFolder, StatsServerFolder(row));
     CString file = RowCell(kind, m_List, row, ColumnRole::File);
     int32_t found = FindStatsTransactionLine(row);
     CString line;
@@ -418,6 +435,7 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
     m_csLastLine = cell(ColumnRole::Line);
     if (IsStats(kind)) {
+        const BaseFolderFor rowFolder(m_csBaseFolder, StatsServerFolder(row));
         const CString file = cell(ColumnRole::File), transaction = cell(ColumnRole::Transaction);
         const CString clientId = cell(ColumnRole::ClientId), date = cell(ColumnRole::Date);
         const CString time = cell(ColumnRole::Time);
@@ -456,10 +474,8 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
             m_List.CheckLogRow(row);
             RowLineClaim claim;
             const BOOL claimed = RowLineClaimOf(row, claim);
-            CString folder = m_csBaseFolder;
-            m_csBaseFolder = t.folder;
+            const BaseFolderFor rowFolder(m_csBaseFolder, t.folder);
             LoadQServerExcerpt(t.file, t.value, claimed ? &claim : nullptr, row);
-            m_csBaseFolder = folder;
         }
     }
     m_List.DeselectAll();
@@ -541,6 +557,11 @@ void CVeltrinView::SearchLogToPad(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, L
     const CString when(time ? time : "");
     if (file.IsEmpty() || first.IsEmpty() || second.IsEmpty() || when.IsEmpty()) {
         m_series.padText = kNoServerInfo;
+        ShowPadText(m_series.padText);
+        return;
+    }
+    if (MarksMissingServer(file)) {  // the tree found no such log: no file has that name
+        m_series.padText.Format("This file is not available!\r\n%s", path.GetString());
         ShowPadText(m_series.padText);
         return;
     }

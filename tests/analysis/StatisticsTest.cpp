@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/AppMaps.h"
@@ -49,10 +52,10 @@ protected:
         g_mapStatsServerIds.RemoveAll();
         g_mapStatsTransactions.RemoveAll();
     }
-    void AddLog(const char* name, const char* type, BYTE chosen, const char* servers) {
+    void AddLog(const char* name, const char* type, BYTE chosen, const char* servers, std::string folder = "") {
         HObj rec;
         rec.m_csName = name;
-        rec.m_csFolder = dir_.Path().c_str();
+        rec.m_csFolder = folder.empty() ? dir_.Path().c_str() : folder.c_str();
         rec.m_csLogType = type;
         rec.m_csServerList = servers;
         rec.m_bChosen = chosen;
@@ -317,6 +320,70 @@ TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
         EXPECT_EQ(row[8], line.str()) << row[0];
     }
     EXPECT_EQ(host_.WorkersStarted(), 4);  // one read of each server's log
+}
+
+// Two broker logs from two folders, the second a copy of the first's day under another date: each row's
+// QServer log is read in the folder of the broker log that named it, not in the view's, and a log the
+// tree marked as not found is not looked for by that name.
+TEST_F(Statistics, ElapsedTimesReadEachServerLogBesideItsBrokerLog) {
+    ClearMaps();
+    const std::string first = dir_ / "first", second = dir_ / "second";
+    CString firstServers, secondServers;
+    for (const char* name : {"QBroker", "QServer7001", "QServer7002", "QServer7003", "QServer7004"}) {
+        const std::string text = importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/20230502" + name + ".log");
+        dir_.Write("first/20230502" + std::string(name) + ".log", text);
+        const std::string copy =
+            std::regex_replace(std::regex_replace(text, std::regex("20230502"), "20230504"),
+                               std::regex("2023/05/02"), "2023/05/04");
+        dir_.Write("second/20230504" + std::string(name) + ".log", copy);
+        if (std::string(name) != "QBroker") {
+            firstServers += ("20230502" + std::string(name) + ">20230502075957|").c_str();
+            // The tree found no 7004 beside the second broker log.
+            secondServers += std::string(name) == "QServer7004"
+                                 ? "20230504QServer7004 - N/A>|"
+                                 : ("20230504" + std::string(name) + ">20230504075957|").c_str();
+        }
+    }
+    AddLog("20230502QBroker.log", "QBROKER", 1, firstServers, first);
+    AddLog("20230504QBroker.log", "QBROKER", 1, secondServers, second);
+    for (const char* client : {"BATCH01", "WS0101", "WS0102", "WS0103", "WS0104", "WS0105", "WS0106", "WS0107",
+                               "WS0108", "WS0109", "WS0110", "WS0112"})
+        g_mapStatsClientIds.Add(client, CMObj());
+    for (const char* t : {"LOGIN_QUILLAN", "PAYMENT", "DELIVERY", "NEW_ORDER", "STOCK_LEVEL", "ORDER_STATUS"})
+        g_mapStatsTransactions.Add(t, TObj());
+    view_.m_csBaseFolder = first.c_str();  // the view's folder: the first broker log's
+    host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
+        if (p.message == WM_ELAPSEDTIMERESULT)
+            view_.OnThreadElapsedResult(p.wParam, p.lParam);
+    });
+    ASSERT_GT(Run("STATS_CM7"), 0);
+    view_.OnRunETCalculationThreads(0, 0);
+    view_.StopWorkerThreads();
+
+    // The copy's rows get the times of the first day's rows they copy; the marked server's rows "N/A".
+    using Key = std::tuple<std::string, std::string, std::string, std::string>;  // transaction, time, TID, server
+    std::map<Key, std::string> firstDay;
+    for (const auto& row : host_.Rows())
+        if (row[3] == "2023/05/02" && !row[7].empty())
+            firstDay[{row[2], row[4], row[9], row[7].substr(8)}] = row[5];
+    int timed = 0, marked = 0;
+    for (const auto& row : host_.Rows()) {
+        if (row[3] != "2023/05/04" || row[7].empty())
+            continue;
+        if (row[7] == "20230504QServer7004 - N/A.log") {
+            ++marked;
+            EXPECT_EQ(row[5], "N/A") << row[0];
+            continue;
+        }
+        auto it = firstDay.find({row[2], row[4], row[9], row[7].substr(8)});
+        ASSERT_NE(it, firstDay.end()) << row[0];
+        EXPECT_EQ(row[5], it->second) << row[0] << " " << row[7];
+        timed += row[5] != "N/A";
+    }
+    EXPECT_GT(timed, 10);
+    EXPECT_GT(marked, 0);
+    // One read of each log that exists: four in the first folder, three in the second.
+    EXPECT_EQ(host_.WorkersStarted(), 7);
 }
 
 }  // namespace statistics_test

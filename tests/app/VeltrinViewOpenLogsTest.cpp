@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AppMaps.h"
 #include "app/EditorLaunch.h"
 #include "app/VeltrinView.h"
 #include "core/PrivateMessages.h"
@@ -466,6 +467,42 @@ TEST_F(VeltrinViewOpenLogsTest, StatisticsRowsOpenTheirServerLogAtTheTransaction
     view->OnOpenInEditor(0);
     EXPECT_EQ(launched, std::vector<std::string>{Quoted("s.log") + " GOTOLINE=3"});
     EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("3"));
+}
+
+// A statistics list over broker logs of two folders: a row's logs are those beside the broker log it was
+// read from, whatever folder the view has; a server log the tree marked as not found is not looked for.
+TEST_F(VeltrinViewOpenLogsTest, StatisticsRowsFindTheirLogsBesideTheirBrokerLog) {
+    const std::string other = dir / "other";
+    dir.Write("other/b2.log", "HandleClientRequest(): On Request - 08:00:09\n");
+    dir.Write("other/s2.log",
+              "2023/05/04 08:00:09.100 | Start PAYMENT /pt_QClient://WS0101/18362\n"
+              "2023/05/04 08:00:09.220 | End   PAYMENT /pt_QClient://WS0101/18362 TRANSACTION TIME (msec): 120\n");
+    HObj broker;
+    broker.m_csName = "b2.log";
+    broker.m_csFolder = other.c_str();
+    broker.m_csLogType = "QBROKER";
+    g_mapLoadedLogs.Add("b2.log", broker);
+    ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
+    Fill(10, {{"1", "WS0101", "PAYMENT", "2023/05/04", "08:00:09", "", "b2.log: 1", "s2.log", "", "//WS0101/18362(1)"},
+              {"2", "WS0101", "PAYMENT", "2023/05/04", "08:00:09", "N/A", "b2.log: 1", "s3 - N/A.log", "",
+               "//WS0101/18362(1)"}});
+
+    view->OnShowListItem(0, TRUE);
+    EXPECT_EQ(view->m_List.GetItemText(0, 5), CString("00:00:00 (220 msec)"));
+    EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("1"));
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/04 08:00:09.100 | Start PAYMENT", 0), 0u)
+        << view->m_series.padText.GetString();
+    EXPECT_EQ(view->m_csBaseFolder, CString(folder.c_str()));  // the view's own folder stays
+
+    launched.clear();
+    view->OpenServerLog(0);
+    view->OnOpenQBrokerLogAtLine(0);
+    EXPECT_EQ(launched, (std::vector<std::string>{"Scrivel \"" + other + "/s2.log\" GOTOLINE=1",
+                                                  "Scrivel \"" + other + "/b2.log\" GOTOLINE=1"}));
+
+    view->OnShowListItem(1, TRUE);
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()), "This file is not available!\r\n" + other + "/s3 - N/A.log");
+    g_mapLoadedLogs.RemoveAll();
 }
 
 TEST_F(VeltrinViewOpenLogsTest, ARowsRequestCountPicksItsTransactionAmongThoseOfTheSameSecond) {
