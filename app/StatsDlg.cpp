@@ -261,10 +261,12 @@ void CStatsDlg::OnOK() {
     request.listKey = m_csReportName;
     request.action = "RUNSTATSREPORT";
     // The statistics pass reads no log type or item kind of its own: those in force stay. Its request
-    // line (left empty here) names the report and its action, as the pass traces it.
+    // line names the report and its action with no item kind, as the pass traces it: the kind in force
+    // is the tree's last command's, not this report's.
     const ReportRequest inForce = PublishedRequest();
     request.logType = inForce.logType;
     request.itemKind = inForce.itemKind;
+    request.command = MakeRequestLine(m_csReportName, "", request.action);
     // The report looks up its rows' logs (elapsed times, pad, editor) in its folder: the chosen logs'
     // folder, whatever report (an import from elsewhere) set the request's folder before.
     request.baseFolder = inForce.baseFolder;

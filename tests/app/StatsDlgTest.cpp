@@ -109,8 +109,8 @@ TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     link.pages = {"STATS_CM1", "STATS_CM2"};
     PublishTestRequest([&](ReportRequest& req) {
         req.baseFolder = "/an/import/folder";  // left by the report opened before
-        req.itemKind = "ROOTITEM";
-        req.command = "NAME=20230502QBroker.log|TYPE=ROOTITEM|EXE=ITEMIZE";
+        req.itemKind = "SUBITEM";
+        req.command = "NAME=20230502QServer7003.log|TYPE=SUBITEM|EXE=QSVRITEMIZE";
     });
     CStatsDlg dlg;
     std::vector<std::string> ids, transactions;
@@ -140,8 +140,10 @@ TEST_F(StatsDlgTest, TickedLogsFillTheListsAndOkOpensTheNextReport) {
     EXPECT_EQ(PublishedRequest().listKey, "STATS_CM3");
     EXPECT_EQ(PublishedRequest().reportType, "STATS_CM");
     EXPECT_EQ(PublishedRequest().action, "RUNSTATSREPORT");
-    // The request line names the statistics run, not the itemize left from before.
-    EXPECT_EQ(PublishedRequest().command, "NAME=STATS_CM3|TYPE=ROOTITEM|EXE=RUNSTATSREPORT");
+    // The request line names the statistics run, not the itemize left from before, and no item kind:
+    // the tree's stays in force for its own commands.
+    EXPECT_EQ(PublishedRequest().command, "NAME=STATS_CM3|TYPE=|EXE=RUNSTATSREPORT");
+    EXPECT_EQ(PublishedRequest().itemKind, "SUBITEM");
     EXPECT_EQ(PublishedRequest().baseFolder, CString(dir.Path().c_str()));
     EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "OpenReportDocument:STATS_CM3"), link.calls.end());
     EXPECT_TRUE(Posted(WM_RUNSTATSREPORT));
