@@ -5,3 +5,8 @@
 #include "platform/base/Types.h"
 
 [[noreturn]] void ExitProcess(UINT exitCode);
+
+// Registers a step that ExitProcess runs before the process ends, last registered first: for what would
+// outlive the process otherwise (a file or socket by its name). The step must touch no state that other
+// threads may still use. At most 8 steps; more are refused (false).
+bool RunAtExitProcess(void (*step)());

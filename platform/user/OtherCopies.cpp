@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/base/HandleTable.h"
+#include "platform/base/ProcessExit.h"
 #include "platform/user/UserInternal.h"
 
 using namespace user;
@@ -168,11 +169,26 @@ void Answer(int fd) {
     WriteAll(fd, &result, sizeof result);
 }
 
+// Set once before the answering thread starts, read at the process's end.
 std::string g_ownSocket;
 
 void RemoveOwnSocket() {
     if (!g_ownSocket.empty())
         unlink(g_ownSocket.c_str());
+}
+
+// Nobody listens on the socket: the copy it belonged to ended without removing it (killed, crashed).
+// The probe does not wait: a copy too busy to take a connection now is still alive.
+bool Abandoned(const std::string& path) {
+    sockaddr_un addr;
+    if (!MakeAddress(path, addr))
+        return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const bool refused = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED;
+    close(fd);
+    return refused;
 }
 
 // ---- The asking side
@@ -285,7 +301,13 @@ void StartWindowChannel() {
             return;
         }
         g_ownSocket = path;
+        // Removed at the end: a return from main, or the program's own quick end (ExitProcess).
         std::atexit(RemoveOwnSocket);
+        RunAtExitProcess(RemoveOwnSocket);
+        // The sockets that copies ended without removing.
+        for (pid_t pid : OtherCopies())
+            if (const std::string other = SocketPath(folder, pid); Abandoned(other))
+                unlink(other.c_str());
         std::thread([fd] {
             for (;;) {
                 int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);

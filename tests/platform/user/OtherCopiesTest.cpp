@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -28,6 +33,22 @@ struct Seen {
     std::vector<HWND> windows;
 };
 
+// The socket a copy of that process id leaves when it is killed: its name, nobody listening.
+std::string LeaveSocketOfDeadCopy(const std::string& folder) {
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string path = folder + "/w" + std::to_string(dead);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    close(fd);
+    return path;
+}
+
 BOOL Collect(HWND h, LPARAM p) {
     auto* seen = reinterpret_cast<Seen*>(p);
     DWORD pid = 0;
@@ -41,9 +62,15 @@ BOOL Collect(HWND h, LPARAM p) {
 TEST(OtherCopiesTest, AnotherCopysMainWindowIsFoundToldBroughtForwardAndRestored) {
     TempFolder folder("copies");
     ScopedEnv channel("VELTRIN_RUNTIME_DIR", folder.Path().c_str());
+    const std::string stale = LeaveSocketOfDeadCopy(folder.Path());
+    ASSERT_TRUE(std::filesystem::exists(stale));
     Peer peer;
     ASSERT_GT(peer.Pid(), 0);
+    const std::string ownSocket = folder / ("w" + std::to_string(peer.Pid()));
     ASSERT_EQ(peer.Line(), "ready " + std::to_string(peer.Pid()));
+    EXPECT_TRUE(std::filesystem::exists(ownSocket));
+    // A starting copy removes what an ended one left.
+    EXPECT_FALSE(std::filesystem::exists(stale));
 
     Seen seen{(DWORD)peer.Pid(), {}};
     EnumWindows(Collect, (LPARAM)&seen);
@@ -72,6 +99,8 @@ TEST(OtherCopiesTest, AnotherCopysMainWindowIsFoundToldBroughtForwardAndRestored
     // Closed, the copy ends; its windows are gone for the others.
     EXPECT_TRUE(PostMessage(main, WM_CLOSE, 0, 0));
     EXPECT_TRUE(peer.Ended());
+    // Its quick end removed its socket.
+    EXPECT_FALSE(std::filesystem::exists(ownSocket));
     EXPECT_FALSE(IsWindow(main));
     EXPECT_FALSE(PostMessage(main, 0x80C8, 0, 1));
     seen.windows.clear();

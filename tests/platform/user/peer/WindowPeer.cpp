@@ -1,9 +1,11 @@
 // A running copy for the other-copies test: a tool window, a main window (then minimised) and a popup it
-// owns. It says on standard output what reaches the main window, and ends when the main window closes.
+// owns. It says on standard output what reaches the main window, and ends when the main window closes, at
+// once as the program does (ExitProcess).
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/base/ProcessExit.h"
 #include "platform/user/User.h"
 
 namespace {
@@ -58,5 +60,5 @@ int main() {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
-    return 0;
+    ExitProcess(0);
 }
