@@ -443,8 +443,7 @@ CString CVeltrinAnalysis::StatsServerFolder(int row) const {
     if (kind != ReportKind::StatsClientMachines && kind != ReportKind::StatsHostServers)
         return m_csBaseFolder;
     // The cell reads "<QBroker log>: <line>" (a queued request's "[Q]" text before the line).
-    const CString brokerLine =
-        List().GetItemText(row, ColumnOfRole(kind, ColumnRole::BrokerLine));
+    const CString brokerLine = List().GetItemText(row, ColumnOfRole(kind, ColumnRole::BrokerLine));
     const int colon = brokerLine.Find(": ");
     HObj log;
     if (colon > 0 && g_mapLoadedLogs.Lookup(brokerLine.Left(colon), log) && !log.m_csFolder.IsEmpty())

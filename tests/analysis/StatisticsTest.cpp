@@ -67,6 +67,26 @@ protected:
         view_.m_csReportType = CString(listKind).Left(8);
         return (int32_t)view_.OnRunStatsReport(0, 0);
     }
+    // The statistics list, then the elapsed-time run over it with its results delivered to the view.
+    int32_t RunWithElapsedTimes(const char* listKind) {
+        host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
+            if (p.message == WM_ELAPSEDTIMERESULT)
+                view_.OnThreadElapsedResult(p.wParam, p.lParam);
+        });
+        const int32_t rows = Run(listKind);
+        if (rows > 0)
+            view_.OnRunETCalculationThreads(0, 0);
+        view_.StopWorkerThreads();
+        return rows;
+    }
+    // Every client machine and transaction of the sample logs.
+    static void ChooseSampleClientsAndTransactions() {
+    for (const char* client : {"BATCH01", "WS0101", "WS0102", "WS0103", "WS0104", "WS0105", "WS0106", "WS0107",
+                               "WS0108", "WS0109", "WS0110", "WS0112"})
+        g_mapStatsClientIds.Add(client, CMObj());
+    for (const char* t : {"LOGIN_QUILLAN", "PAYMENT", "DELIVERY", "NEW_ORDER", "STOCK_LEVEL", "ORDER_STATUS"})
+        g_mapStatsTransactions.Add(t, TObj());
+    }
     std::vector<UINT> PostedToView() const {
         std::vector<UINT> v;
         for (const auto& p : host_.PostedLog())
@@ -270,19 +290,9 @@ TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
     }
     WriteFile(dir_ / kBroker, importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + kBroker));
     AddLog(kBroker, "QBROKER", 1, servers);
-    for (const char* client : {"BATCH01", "WS0101", "WS0102", "WS0103", "WS0104", "WS0105", "WS0106", "WS0107",
-                               "WS0108", "WS0109", "WS0110", "WS0112"})
-        g_mapStatsClientIds.Add(client, CMObj());
-    for (const char* t : {"LOGIN_QUILLAN", "PAYMENT", "DELIVERY", "NEW_ORDER", "STOCK_LEVEL", "ORDER_STATUS"})
-        g_mapStatsTransactions.Add(t, TObj());
+    ChooseSampleClientsAndTransactions();
     view_.m_csBaseFolder = dir_.Path().c_str();
-    host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
-        if (p.message == WM_ELAPSEDTIMERESULT)
-            view_.OnThreadElapsedResult(p.wParam, p.lParam);
-    });
-    ASSERT_GT(Run("STATS_CM6"), 0);
-    view_.OnRunETCalculationThreads(0, 0);
-    view_.StopWorkerThreads();
+    ASSERT_GT(RunWithElapsedTimes("STATS_CM6"), 0);
 
     bool payment = false;
     int served7003 = 0;
@@ -346,19 +356,9 @@ TEST_F(Statistics, ElapsedTimesReadEachServerLogBesideItsBrokerLog) {
     }
     AddLog("20230502QBroker.log", "QBROKER", 1, firstServers, first);
     AddLog("20230504QBroker.log", "QBROKER", 1, secondServers, second);
-    for (const char* client : {"BATCH01", "WS0101", "WS0102", "WS0103", "WS0104", "WS0105", "WS0106", "WS0107",
-                               "WS0108", "WS0109", "WS0110", "WS0112"})
-        g_mapStatsClientIds.Add(client, CMObj());
-    for (const char* t : {"LOGIN_QUILLAN", "PAYMENT", "DELIVERY", "NEW_ORDER", "STOCK_LEVEL", "ORDER_STATUS"})
-        g_mapStatsTransactions.Add(t, TObj());
+    ChooseSampleClientsAndTransactions();
     view_.m_csBaseFolder = first.c_str();  // the view's folder: the first broker log's
-    host_.SetDeliverer([this](const CRecordingHost::Posted& p) {
-        if (p.message == WM_ELAPSEDTIMERESULT)
-            view_.OnThreadElapsedResult(p.wParam, p.lParam);
-    });
-    ASSERT_GT(Run("STATS_CM7"), 0);
-    view_.OnRunETCalculationThreads(0, 0);
-    view_.StopWorkerThreads();
+    ASSERT_GT(RunWithElapsedTimes("STATS_CM7"), 0);
 
     // The copy's rows get the times of the first day's rows they copy; the marked server's rows "N/A".
     using Key = std::tuple<std::string, std::string, std::string, std::string>;  // transaction, time, TID, server
