@@ -169,8 +169,10 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
     EXPECT_TRUE(link.calls.empty());
 
-    // That view is the report: asked for again, it is found open and nothing more happens.
+    // That view is the report: asked for again, it is found open and nothing more happens (without
+    // the report log, a run that missed it would open a new one unasked).
     main.messages.clear();
+    dir.Write("20230502QServer9_TA.log", "");
     Tree().OnRunTAServer();
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(link.calls.empty());
