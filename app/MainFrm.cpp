@@ -470,6 +470,9 @@ void CMainFrame::ClosePadPage(LPCTSTR name) {
 BOOL CMainFrame::IsPadPage(LPCTSTR name) {
     return m_pPadView && m_pPadView->FindPad(name);
 }
+std::vector<CString> CMainFrame::PadPageNames() {
+    return m_pPadView ? m_pPadView->GetPadNames() : std::vector<CString>();
+}
 void CMainFrame::ShowPadPage(LPCTSTR name) {
     ShowOutputBar();
     ActivatePadPage(name);

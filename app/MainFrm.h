@@ -62,6 +62,7 @@ public:
     void ReplacePadPageText(LPCTSTR name, LPCTSTR text);
     void ClosePadPage(LPCTSTR name);
     BOOL IsPadPage(LPCTSTR name);
+    std::vector<CString> PadPageNames();
     void ShowPadPage(LPCTSTR name);
     void ShowOutputBar();
     void HideOutputBar();

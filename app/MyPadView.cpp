@@ -113,6 +113,17 @@ BOOL CMyPadView::FindPad(LPCTSTR name, PadViewEntry** entry) const {
     return TRUE;
 }
 
+std::vector<CString> CMyPadView::GetPadNames() const {
+    std::vector<CString> names;
+    for (POSITION pos = m_mapPads.GetStartPosition(); pos;) {
+        CString name;
+        PadViewEntry* entry = nullptr;
+        m_mapPads.GetNextAssoc(pos, name, entry);
+        names.push_back(name);
+    }
+    return names;
+}
+
 int CMyPadView::ActivatePage(LPCTSTR name) {
     if (!name || !m_pContainer->m_hWnd)
         return -1;

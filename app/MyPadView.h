@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/Collections.h"
 #include "guilib/frame/OXHistoryCtrl.h"
@@ -38,6 +39,8 @@ public:
     int AddPad(LPCTSTR name);
     // Whether a page named `name` exists; `entry`, when given, gets its record.
     BOOL FindPad(LPCTSTR name, PadViewEntry** entry = nullptr) const;
+    // The names of the named pages.
+    std::vector<CString> GetPadNames() const;
     // Each of these finds the named page and makes it active; FALSE when there is no such page.
     BOOL RemovePad(LPCTSTR name);
     BOOL ClearPad(LPCTSTR name);

@@ -576,8 +576,10 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     request.reportType = action;
     if (CMyTreeView::RefuseReportOfOtherFile(listKey, name, request.baseFolder))
         return;
-    if (CReportFrameLink::Get().IsPadPage(listKey)) {
-        request.reportName = listKey;  // Find in List and the like look for the report shown
+    // The report may be open under the key of a new run or of "Use Existing": either way it is shown.
+    const CString open = CReportFrameLink::Get().OpenReportPage(listKey);
+    if (!open.IsEmpty()) {
+        request.reportName = open;  // Find in List and the like look for the report shown
         PublishRequest(request);
         return;
     }
@@ -615,7 +617,7 @@ void CMyTreeCtrl::OnRunTICServerNow() {
     request.reportType = request.action;
     PublishRequest(request);
     CReportFrameLink& link = CReportFrameLink::Get();
-    if (link.IsPadPage(listKey))
+    if (!link.OpenReportPage(listKey).IsEmpty())
         return;
     link.OpenReportDocument(listKey);
     SendToMain(WM_VIEWDATA);
@@ -642,7 +644,7 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
     batch.reportName = listKey;
     batch.listKey = listKey;
     PublishRequest(batch);
-    if (link.IsPadPage(listKey))
+    if (!link.OpenReportPage(listKey).IsEmpty())
         return;
     const CString title = LogTitle(listKey);
     CString reportLog = ReportLogPathOf(kind.broker, batch.baseFolder, title);
@@ -710,7 +712,7 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     // The folder of the report log is the one in force (the last log chosen).
     batch.baseFolder = PublishedRequest().baseFolder;
     PublishRequest(batch);
-    if (link.IsPadPage(batch.listKey))
+    if (!link.OpenReportPage(batch.listKey).IsEmpty())
         return;
     // Asked before the view opens: a cancelled question leaves no empty report behind.
     CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
@@ -764,7 +766,7 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         batch.listKey = ListKeyOf(half.one, name);
         batch.docToOpen = DocumentOf(half.one, name);
         PublishRequest(batch);
-        if (link.IsPadPage(batch.listKey))
+        if (!link.OpenReportPage(batch.listKey).IsEmpty())
             return;
         if (transactions && brokerMenu) {
             int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].one, folder, name),
@@ -824,7 +826,7 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         batch.reportType = info.action;
         batch.listKey = batch.reportName;
         PublishRequest(batch);
-        if (link.IsPadPage(batch.listKey))
+        if (!link.OpenReportPage(batch.listKey).IsEmpty())
             return;
         if (transactions) {
             int choice =

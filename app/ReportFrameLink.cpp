@@ -2,6 +2,7 @@
 
 #include "app/MainFrm.h"
 #include "app/VeltrinApp.h"
+#include "analysis/ReportKind.h"
 #include "platform/framework/app/WinThread.h"
 
 namespace {
@@ -34,6 +35,18 @@ int CReportFrameLink::AddPadPage(LPCTSTR key) {
 BOOL CReportFrameLink::IsPadPage(LPCTSTR key) {
     CMainFrame* frame = Frame();
     return frame ? frame->IsPadPage(key) : FALSE;
+}
+std::vector<CString> CReportFrameLink::PadPageNames() {
+    CMainFrame* frame = Frame();
+    return frame ? frame->PadPageNames() : std::vector<CString>();
+}
+CString CReportFrameLink::OpenReportPage(LPCTSTR key) {
+    if (IsPadPage(key))
+        return key;
+    for (const CString& page : PadPageNames())
+        if (SameReport(page, key))
+            return page;
+    return CString();
 }
 void CReportFrameLink::ReplacePadPageText(LPCTSTR key, LPCTSTR text) {
     if (CMainFrame* frame = Frame())

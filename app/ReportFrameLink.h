@@ -5,6 +5,8 @@
 
 #include "platform/base/String.h"
 
+#include <vector>
+
 class CDocument;
 
 class CReportFrameLink {
@@ -19,6 +21,11 @@ public:
     // Pad pages, each named by a report's list key.
     virtual int AddPadPage(LPCTSTR key);
     virtual BOOL IsPadPage(LPCTSTR key);
+    virtual std::vector<CString> PadPageNames();
+    // The pad page of the report a list key names, under whichever of its keys that report was opened
+    // (SameReport: a new run names it after the log, "Use Existing" and a start after the title); empty
+    // when the report is not open.
+    CString OpenReportPage(LPCTSTR key);
     virtual void ReplacePadPageText(LPCTSTR key, LPCTSTR text);
     virtual void ClearPadPage(LPCTSTR key);
     virtual void ShowPadPage(LPCTSTR key);

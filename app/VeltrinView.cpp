@@ -144,6 +144,10 @@ BOOL CVeltrinView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, co
         return FALSE;
     }
     m_nPadPage = CReportFrameLink::Get().AddPadPage(m_csListKey);
+    if (m_nPadPage >= 0) {
+        m_csPadPage = m_csListKey;
+        ++s_padPageViews[m_csPadPage.GetString()];
+    }
     return TRUE;
 }
 
@@ -178,10 +182,16 @@ void CVeltrinView::OnDestroy() {
     StopWorkerThreads();
     StopPumpTimer();
     // The pad page goes with the view however its window ends (a closed child frame destroys it without
-    // DestroyWindow), so the report can be made again; once only.
+    // DestroyWindow), so the report can be made again; once only, and only with the last view that
+    // writes to it.
     if (m_nPadPage >= 0) {
-        CReportFrameLink::Get().ClosePadPage(m_csListKey);
         m_nPadPage = -1;
+        auto users = s_padPageViews.find(m_csPadPage.GetString());
+        if (users == s_padPageViews.end() || --users->second <= 0) {
+            if (users != s_padPageViews.end())
+                s_padPageViews.erase(users);
+            CReportFrameLink::Get().ClosePadPage(m_csPadPage);
+        }
     }
     // With the last report gone, the status bar names no report and no record count.
     if (m_bCounted) {

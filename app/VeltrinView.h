@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -153,6 +154,9 @@ public:
     CString m_csLastNav;
     CString m_csLastLine;
     int m_nPadPage = -1;
+    CString m_csPadPage;  // the pad page this view writes to, by the key it had when the page was added
+    // The views writing to each pad page: a page goes with the last of them, not with the first to close.
+    static inline std::map<std::string, int> s_padPageViews;
     int m_nHighlightRow = -1;
     BOOL m_bInitialized = FALSE;
     // The report views shown (initial update done, window not yet destroyed): the status panes are

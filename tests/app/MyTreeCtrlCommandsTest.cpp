@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/AppMaps.h"
+#include "analysis/ReportKind.h"
 #include "app/EditorLaunch.h"
 #include "app/MyTreeView.h"
 #include "app/QueryExistingReportDlg.h"
@@ -74,6 +75,20 @@ protected:
             out.push_back(m.command);
         return out;
     }
+    // Plays the frame's import relay: a report log read back makes a view (and its pad page) under the
+    // list key in force.
+    void RelayMakesViews() {
+        main.onMessage = [this](UINT message) {
+            int count = 0;
+            const ReportKindInfo* rows = KindTable(count);
+            for (int i = 0; i < count; ++i) {
+                if (rows[i].importLog == message) {
+                    link.pages.push_back(PublishedRequest().listKey.GetString());
+                    return;
+                }
+            }
+        };
+    }
     // Answers the next question dialog with the button of this id.
     void Answer(int id) { modal.Start({ModalSteps::ClickItem(id)}); }
 
@@ -134,11 +149,17 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
     EXPECT_EQ(link.openedWith[0].listKey, CString("20230502QServer9.log_TA"));
     EXPECT_EQ(link.openedWith[0].reportType, CString("ANALYZETA"));
 
-    // "Use Existing" loads the report log into a view named after the title.
+    // Cancel changes nothing.
     std::string reportLog = dir.Write("20230502QServer9_TA.log", "rows\n");
     main.messages.clear();
     link.calls.clear();
-    link.pages.push_back("20230502QServer9_TA");  // the frame's relay made the view
+    Answer(IDCANCEL);
+    Tree().OnRunTAServer();
+    EXPECT_TRUE(main.messages.empty());
+    EXPECT_TRUE(link.calls.empty());
+
+    // "Use Existing" loads the report log into a view named after the title.
+    RelayMakesViews();
     Answer(IDC_USE_EXISTING);
     Tree().OnRunTAServer();
     ASSERT_EQ(main.messages.size(), 1u);
@@ -148,12 +169,14 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
     EXPECT_TRUE(link.calls.empty());
 
-    // Cancel changes nothing.
+    // That view is the report: asked for again, it is found open and nothing more happens (without
+    // the report log, a run that missed it would open a new one unasked).
     main.messages.clear();
-    Answer(IDCANCEL);
+    dir.Write("20230502QServer9_TA.log", "");
     Tree().OnRunTAServer();
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(link.calls.empty());
+    EXPECT_EQ(link.pages, std::vector<std::string>{"20230502QServer9_TA"});
 }
 
 // The question before "Use Existing" notes the logs written after the report log (its text as it was),
@@ -358,7 +381,7 @@ TEST_F(MyTreeCtrlCommandsTest, IntegrityChecksNameTheirReportsAndReuseTheirLogs)
     main.TakePosted();
     main.messages.clear();
     link.calls.clear();
-    link.pages.push_back("20230502QBroker_TIC");
+    RelayMakesViews();
     Answer(IDC_USE_EXISTING);
     Tree().OnRunTICBroker();
     ASSERT_EQ(main.messages.size(), 1u);
@@ -482,13 +505,59 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyAsksOnlyWhenBothReportLogsHoldData) {
     }
 }
 
+// A report read back from its log ("Use Existing", a start) is named after the log's title, a new run after
+// its name: either way it is the report the tree asks for, found open, and no copy of it opens.
+TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameIsNotOpenedAgain) {
+    struct Case {
+        const char* item;
+        void (CMyTreeCtrl::*run)();
+        const char* openPage;  // the report's page, as "Use Existing" named it
+        const char* newKey;    // what a new run would open
+    } cases[] = {
+        {"20230502QServer9.log", &CMyTreeCtrl::OnRunTAServer, "20230502QServer9_TA", "20230502QServer9.log_TA"},
+        {"20230502QServer9.log", &CMyTreeCtrl::OnRunTICServerNow, "20230502QServer9_TIC",
+         "20230502QServer9.log_TIC"},
+        {"20230502QBroker.log", &CMyTreeCtrl::OnRunTABroker, "20230502QBroker_TA", "20230502QBroker.log_TA"},
+        {"20230502QBroker.log", &CMyTreeCtrl::OnRunTICBroker, "20230502QBroker_TIC", "20230502QBroker.log_TIC"},
+        {"20230502QBroker.log", &CMyTreeCtrl::OnRunT20Broker, "20230502QBroker_T20Xact",
+         "20230502QBroker.log_T20Xact"},
+    };
+    for (const Case& c : cases) {
+        // No report log beside the log: a run that missed the open report would open a new one unasked.
+        main.messages.clear();
+        link.calls.clear();
+        link.pages = {c.openPage};
+        Use(c.item);
+        (Tree().*c.run)();
+        EXPECT_TRUE(main.messages.empty()) << c.openPage;
+        EXPECT_TRUE(link.calls.empty()) << c.openPage;
+        EXPECT_TRUE(main.TakePosted().empty()) << c.openPage;
+
+        // Open under the new run's name, the title's report is the same one too.
+        link.pages = {c.newKey};
+        (Tree().*c.run)();
+        EXPECT_TRUE(main.messages.empty()) << c.newKey;
+        EXPECT_TRUE(link.calls.empty()) << c.newKey;
+    }
+    // Find in List and the like look for the report as it is shown.
+    link.pages = {"20230502QServer9_TA"};
+    Use("20230502QServer9.log");
+    Tree().OnRunTAServer();
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer9_TA"));
+
+    // Another log's report, or another report of the log, is not it.
+    link.pages = {"20230502QServer1_TA", "20230502QServer9_TIC"};
+    Tree().OnRunTAServer();
+    EXPECT_EQ(link.calls, std::vector<std::string>{"OpenReportDocument:20230502QServer9.log_TA"});
+}
+
 TEST_F(MyTreeCtrlCommandsTest, TopTwentyUseExistingLoadsTwoListsOrThreeWithTheSummary) {
     const std::string folder = dir.Path();
     dir.Write("20230502QBroker_T20Xact.log", "rows\n");
     dir.Write("20230502QBroker_T20Sql.log", "rows\n");
-    // The frame's relays made the views the report logs load into.
-    link.pages = {"20230502QBroker_T20Xact", "20230502QBroker_T20Sql", "20230502QBroker_T20Sql.log_SQLSUMMARY"};
+    RelayMakesViews();
     for (int summary : {0, 1}) {
+        link.pages.clear();  // the views of the round before are closed
         app.WriteProfileInt("Settings", "StartSqlSumRptOnT20", summary);
         main.messages.clear();
         link.calls.clear();
@@ -510,6 +579,7 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyUseExistingLoadsTwoListsOrThreeWithTheSu
     }
 
     // The whole tree's report logs: a view that does not come ends the steps without a refresh.
+    main.onMessage = nullptr;
     dir.Write("Top20Transactions.log", "rows\n");
     dir.Write("Top20SqlStatements.log", "rows\n");
     PublishTestRequest([&](ReportRequest& req) { req.baseFolder = folder.c_str(); });

@@ -28,6 +28,7 @@ public:
                 return TRUE;
         return FALSE;
     }
+    std::vector<CString> PadPageNames() override { return {pages.begin(), pages.end()}; }
     void ReplacePadPageText(LPCTSTR key, LPCTSTR text) override {
         Log("ReplacePadPageText", key);
         padTexts.push_back(text ? text : "");

@@ -106,6 +106,23 @@ TEST_F(VeltrinViewTest, CreationTakesItsKeyAndLayoutFromTheRequest) {
     }
 }
 
+// Two views on one key share its pad page: the page stays while either of them does, so the one left
+// still writes to it.
+TEST_F(VeltrinViewTest, APadPageSharedByTwoViewsGoesWithTheLastOfThem) {
+    CVeltrinView* first = Make("x_TA", "x.log", "ANALYZETA");
+    CVeltrinView* second = Make("x_TA", "x.log", "ANALYZETA");
+    ASSERT_TRUE(first && second);
+    link.calls.clear();
+    first->DestroyWindow();
+    EXPECT_TRUE(link.calls.empty());
+    second->SetPadPageText("rows");
+    EXPECT_EQ(link.calls, std::vector<std::string>{"ReplacePadPageText:x_TA"});
+    link.calls.clear();
+    second->DestroyWindow();
+    view = nullptr;
+    EXPECT_EQ(link.calls, std::vector<std::string>{"ClosePadPage:x_TA"});
+}
+
 TEST_F(VeltrinViewTest, ContextMenuByListKeyAndRow) {
     struct Case {
         const char* key;
