@@ -46,6 +46,7 @@ struct Win {
     bool askMinSize = false;             // the window's minimum tracking size is to be asked for
     bool placePending = false;           // the desktop has yet to report where it put the window
     bool desktopIconic = false;          // minimised as the desktop last told it or was asked it
+    bool mappedBeforeOwner = false;      // shown before its owner, and not pressed since (see WindowEvent)
     POINT placeAt{0, 0};                 // where the window was asked to be when shown
     Uint32 shownAt = 0;                  // SDL ticks at the show
     bool shaped = false;                 // an SDL shaped window, for a window with a region
@@ -814,6 +815,8 @@ struct SdlDisplay::Impl {
             // An owned window stays above its owner.
             if (SDL_Window* ownerWindow = WindowOf(owner ? owner : desktopChild ? GetActiveWindow() : nullptr))
                 SDL_SetWindowModalFor(w.window, ownerWindow);
+            else if (owner)
+                w.mappedBeforeOwner = true;
         }
         if (!w.window)
             return;
@@ -1055,6 +1058,12 @@ struct SdlDisplay::Impl {
             it->second.desktopIconic = iconic;
     }
 
+    bool MappedBeforeOwner(HWND hwnd) {
+        std::lock_guard<std::mutex> g(mutex);
+        auto it = windows.find(hwnd);
+        return it != windows.end() && it->second.mappedBeforeOwner;
+    }
+
     void WindowEvent(const SDL_WindowEvent& e) {
         HWND hwnd = Lookup(e.windowID);
         if (!hwnd)
@@ -1140,10 +1149,11 @@ struct SdlDisplay::Impl {
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if ((GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) ||
-                    (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) {
+                    (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) || MappedBeforeOwner(hwnd)) {
                     // The desktop focused a window that never takes the activation (a menu, a drop-down
-                    // list, a pressed item's shadow): the active window keeps it, and gets the desktop's
-                    // focus back.
+                    // list, a pressed item's shadow), or one it focused only for being mapped (a floating
+                    // bar put back at start, mapped again once its frame showed; a press in it activates
+                    // it as usual): the active window keeps it, and gets the desktop's focus back.
                     if (HWND active = GetActiveWindow(); active && active != hwnd) {
                         std::lock_guard<std::mutex> g(mutex);
                         if (SDL_Window* window = WindowOf(active))
@@ -1172,6 +1182,12 @@ struct SdlDisplay::Impl {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    if (HWND hwnd = Lookup(e.button.windowID)) {
+                        std::lock_guard<std::mutex> g(mutex);
+                        if (auto it = windows.find(hwnd); it != windows.end())
+                            it->second.mappedBeforeOwner = false;
+                    }
                 MouseButton(e.button);
                 break;
             case SDL_MOUSEWHEEL: {

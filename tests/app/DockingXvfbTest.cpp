@@ -484,4 +484,53 @@ TEST_F(DockingXvfb, TheMenuBarFloatedFromTheLeftEdgeShowsEveryMenuAndDocksByItsC
     EXPECT_EQ(WaitForExit(), 0);
 }
 
+// The menu bar and the tool bar floated off the frame by their grippers come back floating after a
+// restart without taking the keyboard: the main window is the active one and its shortcut keys work on
+// the report brought back at once, with no click into it first (as with docked bars).
+TEST_F(DockingXvfb, BarsFloatedBeforeARestartLeaveTheKeyboardToTheReport) {
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    const RECT file = WaitForTextInMain(Glyphs(guiFont, "&File"), frame, MenuRow);
+    ASSERT_TRUE(Found(file)) << "no menu bar";
+    const RECT docs = Documents(frame);
+    ASSERT_TRUE(HasRoom(docs));
+    const POINT middle = Centre(docs);
+    // The tool bar (the row below the menus) first, then the menu bar, each into the documents.
+    HandDrag(POINT{frame.left + 5, Centre(file).y + 25}, POINT{middle.x, middle.y - 40});
+    ASSERT_FALSE(WaitForWindow("^Toolbar$", 10).empty()) << "the tool bar does not float";
+    HandDrag(POINT{frame.left + 5, Centre(file).y}, POINT{middle.x, middle.y + 40});
+    ASSERT_FALSE(WaitForWindow("^Menu$", 10).empty()) << "the menu bar does not float";
+    root = TreeRoot(MainRect());
+    ASSERT_TRUE(Found(root)) << "the tree root is not shown any more";
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Itemize to One-Liners"));
+    const std::string report = std::string("[") + kBroker + "]";
+    ASSERT_TRUE(WaitForTitle(report) && WaitForIdle(MainRect())) << "the itemize does not end";
+    Activate(mainId);
+    Keys({"alt+F4"});
+    ASSERT_EQ(WaitForExit(), 0);
+
+    StartVeltrin({});
+    mainId = WaitForWindow("^Veltrin V4\\.21b");
+    ASSERT_FALSE(mainId.empty()) << "no main window after the restart";
+    ASSERT_TRUE(WaitGone("^Veltrin$", 10));
+    ASSERT_FALSE(WaitForWindow("^Toolbar$", 20).empty()) << "the tool bar does not float after the restart";
+    const std::string menu = WaitForWindow("^Menu$", 20);
+    ASSERT_FALSE(menu.empty()) << "the menu bar does not float after the restart";
+    ASSERT_TRUE(WaitForTitle(report) && WaitForIdle(MainRect())) << "the report is not back";
+    // The start is over once the floating menu bar shows its menus: the keys go where the user types.
+    ASSERT_TRUE(Found(WaitForText(Glyphs(guiFont, "&Help"), WindowRect(menu), 20)));
+    EXPECT_EQ(x.Run({"xdotool", "getactivewindow"}), mainId) << "a floating bar took the activation";
+    Keys({"ctrl+f"});
+    const std::string find = WaitForWindow("^Find$", 10);
+    EXPECT_FALSE(find.empty()) << "Ctrl+F does nothing after the restart";
+    if (!find.empty()) {
+        Keys({"Escape"});
+        EXPECT_TRUE(WaitGone("^Find$", 10));
+    }
+    Activate(mainId);
+    Keys({"alt+F4"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
 }  // namespace docking_xvfb_test
