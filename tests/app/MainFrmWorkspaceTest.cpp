@@ -89,6 +89,14 @@ protected:
         app.m_pMainWnd = frame;
         return frame;
     }
+    // A new start of the program on the settings the last frame saved, with no log named.
+    void ReopenTheSavedWorkspace() {
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        frame->LoadWorkspace();
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+    }
     // The frame closed as the user closes it; the process would end here.
     void Close() {
         frame->SendMessage(WM_CLOSE, 0, 0);
@@ -466,11 +474,7 @@ TEST_F(MainFrmWorkspaceTest, TheCommandLinesLogWinsOverReopenedReportsOfItsNames
 
         // Opened as File Open does, beside the reopened report: refused, and the message tells what to do.
         std::filesystem::current_path(startFolder);
-        g_mapLoadedLogs.RemoveAll();
-        NewFrame();
-        frame->LoadWorkspace();
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        ReopenTheSavedWorkspace();
         ASSERT_EQ(Children(frame).size(), 1u);
         boxes.Clear();
         EXPECT_FALSE(MyShellFileOpen(asked.c_str()));
@@ -585,11 +589,7 @@ TEST_F(MainFrmWorkspaceTest, ARestartMakesExactlyTheSavedWindows) {
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         Close();
-        g_mapLoadedLogs.RemoveAll();
-        NewFrame();
-        frame->LoadWorkspace();
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        ReopenTheSavedWorkspace();
         std::vector<CString> now = mdiWindows();
         std::sort(now.begin(), now.end());
         std::vector<CString> expected = saved;
@@ -651,11 +651,7 @@ TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithThe
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         Close();
-        g_mapLoadedLogs.RemoveAll();
-        NewFrame();
-        frame->LoadWorkspace();
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        ReopenTheSavedWorkspace();
         tree = frame->GetTreeView();
         ASSERT_TRUE(frame->IsInMDIFloat(tree));
         HWND treeWindow = tree->GetParentFrame()->m_hWnd;
@@ -798,11 +794,7 @@ TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTabsOrderAndTheActiveReport) {
     Close();
 
     std::filesystem::current_path(startFolder);
-    g_mapLoadedLogs.RemoveAll();
-    NewFrame();
-    frame->LoadWorkspace();
-    frame->ShowWindow(SW_SHOW);
-    Pump();
+    ReopenTheSavedWorkspace();
     EXPECT_EQ(TabTexts(frame), order);
     EXPECT_EQ(WindowList(frame), (std::vector<CString>{names[0], CString(names[1]) + " *", names[2]}));
     CMDIChildWnd* active = frame->MDIGetActive();
@@ -852,11 +844,7 @@ TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTreesMdiWindowsTabPlace) {
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         Close();
-        g_mapLoadedLogs.RemoveAll();
-        NewFrame();
-        frame->LoadWorkspace();
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        ReopenTheSavedWorkspace();
         ASSERT_TRUE(frame->IsInMDIFloat(frame->GetTreeView()));
         EXPECT_EQ(TabTexts(frame), order);
     }
