@@ -610,15 +610,20 @@ void CMainFrame::FollowFocusedView() {
     if (!m_wndStatusBar.m_hWnd || !focus)
         return;
     auto within = [focus](HWND h) { return h && (focus == h || ::IsChild(h, focus)); };
+    // A bar's own MDI window holds the focus when it is activated without a click in the bar.
+    auto holds = [&](COXSizeControlBar* bar) {
+        if (!bar || !bar->m_hWnd)
+            return false;
+        CFrameWnd* window = IsInMDIFloat(bar) ? bar->GetParentFrame() : nullptr;
+        return within(bar->m_hWnd) || (window && within(window->m_hWnd));
+    };
     HWND tree = m_pTreeView ? m_pTreeView->m_hWnd : nullptr;
-    // The tree's own MDI window holds the focus when it is activated without a click in the tree.
-    HWND treeWindow = tree && IsInMDIFloat(m_pTreeView) && m_pTreeView->GetParentFrame()
-                          ? m_pTreeView->GetParentFrame()->m_hWnd
-                          : nullptr;
     CVeltrinView* view = nullptr;
     HWND owner = nullptr;
-    if (within(tree) || within(treeWindow)) {
+    if (holds(m_pTreeView)) {
         owner = tree;
+    } else if (holds(m_pPadView)) {
+        owner = m_pPadView->m_hWnd;
     } else {
         for (HWND h = focus; h && h != m_hWnd && !view; h = ::GetParent(h))
             if ((view = dynamic_cast<CVeltrinView*>(CWnd::FromHandlePermanent(h))))
@@ -637,6 +642,11 @@ void CMainFrame::FollowFocusedView() {
         view->ShowRecordCount(view->m_List.GetItemCount());
         return;
     }
+    // The tree and the pad show no list: a report's record count would read as theirs.
+    _csRecordsText.Empty();
+    UpdateStatusPane3201();
+    if (owner != tree)
+        return;
     CMyTreeCtrl& items = m_pTreeView->GetTreeCtrl();
     HTREEITEM item = items.GetSelectedItem();
     if (!item)

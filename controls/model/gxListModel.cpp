@@ -921,7 +921,7 @@ BOOL gxListModel::SetItemState(int nItem, UINT nState, UINT nMask) {
 }
 
 BOOL gxListModel::SelectItem(int nItem) {
-    if (!SetItemState(nItem, kSelected, kSelected))
+    if (!SetItemState(nItem, kSelected | kFocused, kSelected | kFocused))
         return FALSE;
     if (m_pObserver)
         m_pObserver->OnItemSelected(nItem);

@@ -289,7 +289,8 @@ public:
     UINT GetItemState(int nItem, UINT nMask) const;
     // Sets the bits of nMask to those of nState. At most one row has the focus.
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
-    // Selects a row (others stay selected) and tells the window to show it.
+    // Selects a row (others stay selected), gives it the focus, so the arrow keys go on from it, and tells
+    // the window to show it.
     BOOL SelectItem(int nItem);
     // Index of the first selected row; the row count + 1 when none is selected.
     int GetFirstSelected() const;

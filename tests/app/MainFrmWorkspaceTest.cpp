@@ -851,27 +851,36 @@ TEST_F(MainFrmWorkspaceTest, ARestartKeepsTheTreesMdiWindowsTabPlace) {
 }
 
 // The log-name pane names what the view holding the focus shows: the tree the log it shows (docked or in
-// its own MDI window), a report its list's log.
-TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {
+// its own MDI window), a report its list's log. The records pane counts the focused report's rows, and is
+// blank while the tree or the pad has the focus: no report's count reads as theirs.
+TEST_F(MainFrmWorkspaceTest, TheStatusPanesNameWhatTheFocusedViewShows) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();
     ASSERT_TRUE(views[0] && views[1]);
     CMyTreeView* treeBar = frame->GetTreeView();
     CMyTreeCtrl& tree = treeBar->GetTreeCtrl();
-    auto pane = [this] {
+    auto pane = [this](int index) {
         frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        return frame->GetStatusBar().GetPaneText(1);
+        return frame->GetStatusBar().GetPaneText(index);
     };
-    ASSERT_EQ(pane(), CString("20230502QServer7001.log"));
+    auto countOf = [&](int report) {
+        CString text;
+        if (report >= 0)
+            text.Format(" Records: %d", views[(size_t)report]->m_List.GetItemCount());
+        return text;
+    };
+    ASSERT_EQ(pane(1), CString("20230502QServer7001.log"));
     HTREEITEM brokerItem = tree.FindItemByText("20230502QBroker.log");
     ASSERT_NE(brokerItem, nullptr);
+    constexpr int kBlank = -1;
     struct Step {
         const char* what;
         std::function<void()> act;
         const char* shown;
+        int countedReport;  // whose rows the records pane counts
     } const steps[] = {
         {"the docked tree, its QBroker log selected", [&] { tree.SelectItem(brokerItem); tree.SetFocus(); },
-         "20230502QBroker.log"},
-        {"the QServer list", [&] { views[1]->m_List.SetFocus(); }, "20230502QServer7001.log"},
+         "20230502QBroker.log", kBlank},
+        {"the QServer list", [&] { views[1]->m_List.SetFocus(); }, "20230502QServer7001.log", 1},
         {"a QServer log's item in the tree, under its QBroker log",
          [&] {
              HTREEITEM child = tree.GetChildItem(brokerItem);
@@ -879,10 +888,12 @@ TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {
              tree.SelectItem(child);
              tree.SetFocus();
          },
-         "20230502QBroker.log"},
+         "20230502QBroker.log", kBlank},
         {"the QBroker list", [&] { frame->MDIActivate(views[0]->GetParentFrame()); views[0]->m_List.SetFocus(); },
-         "20230502QBroker.log"},
-        {"the QServer list again", [&] { frame->MDIActivate(views[1]->GetParentFrame()); }, "20230502QServer7001.log"},
+         "20230502QBroker.log", 0},
+        {"the pad", [&] { frame->GetPadView()->SetFocus(); }, "20230502QBroker.log", kBlank},
+        {"the QServer list again", [&] { frame->MDIActivate(views[1]->GetParentFrame()); }, "20230502QServer7001.log",
+         1},
         {"the tree in its own MDI window",
          [&] {
              tree.SelectItem(brokerItem);
@@ -891,13 +902,14 @@ TEST_F(MainFrmWorkspaceTest, TheLogNamePaneNamesWhatTheFocusedViewShows) {
              ASSERT_TRUE(frame->IsInMDIFloat(treeBar));
              frame->MDIActivate(treeBar->GetParentFrame());
          },
-         "20230502QBroker.log"},
+         "20230502QBroker.log", kBlank},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
         Pump();
-        EXPECT_EQ(pane(), CString(step.shown));
+        EXPECT_EQ(pane(1), CString(step.shown));
+        EXPECT_EQ(pane(2), countOf(step.countedReport));
     }
 }
 

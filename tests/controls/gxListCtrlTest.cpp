@@ -868,6 +868,26 @@ TEST_F(gxListCtrlWindow, ACellShowsItsTextAnewAfterItsWidthOrTextChanged) {
     otherHost.DestroyWindow();
 }
 
+// A row selected by the program (a found row) takes the focus from the row last clicked: the arrow keys go
+// on from it.
+TEST_F(gxListCtrlWindow, ARowSelectedByTheProgramTakesTheFocusAndTheArrowKeysGoOnFromIt) {
+    Fill(40);
+    POINT p = Cell(3, 1);
+    SimulateClick(list.m_hWnd, p.x, p.y);
+    Pump();
+    ASSERT_EQ(list.GetFocusedItem(), 3);
+    list.DeselectAll();
+    list.SelectItem(25);
+    Pump();
+    EXPECT_EQ(list.GetFocusedItem(), 25);
+    EXPECT_EQ(list.CListCtrl::GetNextItem(-1, LVNI_FOCUSED), 25);
+    EXPECT_EQ(GetFocus(), list.m_hWnd);
+    SimulateKey(VK_DOWN);
+    Pump();
+    EXPECT_EQ(list.GetFirstSelected(), 26);
+    EXPECT_EQ(list.GetFocusedItem(), 26);
+}
+
 TEST_F(gxListCtrlWindow, ScreenshotOfASortedList) {
     Fill(120);
     list.SortByColumn(1);

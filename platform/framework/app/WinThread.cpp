@@ -84,15 +84,34 @@ BOOL CWinThread::OnIdle(LONG count) {
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG* msg) {
-    // From the target window up through its parents, then the main window.
+    // From the target window up through its parents to its top-level window.
+    HWND top = nullptr;
     for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
         if (CWnd* w = CWnd::FromHandlePermanent(h))
             if (w->PreTranslateMessage(msg))
                 return TRUE;
-        if (!(::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD))
+        if (!(::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) {
+            top = h;
             break;
+        }
     }
-    return FALSE;
+    return top && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && MainFrameTakesKey(top, msg);
+}
+
+// A key typed in a frame the main window owns (a floating bar's) gets a last chance at the main window's
+// accelerators, as one typed in the main window's own windows does; while the main window is disabled (a
+// modal dialog is up) it does not, and neither do dialogs, whose keys stay theirs.
+BOOL CWinThread::MainFrameTakesKey(HWND top, MSG* msg) {
+    CWnd* main = GetMainWnd();
+    if (!main || !main->m_hWnd || top == main->m_hWnd || !::IsWindowEnabled(main->m_hWnd))
+        return FALSE;
+    CWnd* topWnd = CWnd::FromHandlePermanent(top);
+    if (!topWnd || !topWnd->IsFrameWnd())
+        return FALSE;
+    HWND owner = ::GetWindow(top, GW_OWNER);
+    while (owner && owner != main->m_hWnd)
+        owner = ::GetWindow(owner, GW_OWNER);
+    return owner && main->PreTranslateMessage(msg);
 }
 
 BOOL CWinThread::PumpMessage() {

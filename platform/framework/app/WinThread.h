@@ -33,6 +33,9 @@ public:
     virtual BOOL IsIdleMessage(MSG* msg);
     virtual void Delete();
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+
+private:
+    BOOL MainFrameTakesKey(HWND top, MSG* msg);
 };
 
 // The help command that shows the topic of a context number.

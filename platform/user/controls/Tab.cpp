@@ -178,6 +178,9 @@ int Tab::HitTest(POINT p, UINT* flags) const {
 }
 
 void Tab::Relayout() {
+    // Tabs that came, went or moved under a pointer standing still leave the hot index naming another
+    // tab than the one under it: none is hot until the pointer moves again.
+    m_hot = -1;
     Layout l = Measure();
     if (l.scrolls) {
         m_first = std::clamp(m_first, 0, l.maxFirst);

@@ -584,8 +584,8 @@ TEST(gxListModel, SelectionAndFocus) {
     EXPECT_EQ(list.GetFirstSelected(), 1);
     EXPECT_EQ(list.GetNextSelected(1), 3);
     EXPECT_EQ(list.GetNextSelected(3), -1);
+    EXPECT_EQ(list.GetFocusedItem(), 1);  // the row selected last has the focus
 
-    EXPECT_EQ(list.GetFocusedItem(), -1);
     list.SetItemState(2, gxListModel::kFocused, gxListModel::kFocused);
     list.SetItemState(4, gxListModel::kFocused | gxListModel::kSelected,
                       gxListModel::kFocused | gxListModel::kSelected);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/framework/app/RecentFileList.h"
+#include "platform/framework/bars/MiniFrameWnd.h"
+#include "platform/framework/controls/Edit.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/frames/MDIChildWnd.h"
 #include "platform/user/Accelerators.h"
@@ -515,6 +518,55 @@ TEST_F(MdiTest, TheMdiKeysWorkFromAFocusedChildsViewThatTheFrameAlsoCallsActive)
     EXPECT_EQ(ActiveTitle(), "Doc2");
     frame->SetActiveView(nullptr, FALSE);
     pane->DestroyWindow();
+}
+
+// Keys typed in a frame the main frame owns (a floating bar's) reach the main frame's accelerators and
+// MDI keys once the floating frame's own windows leave them; typing in its edit still types; a disabled
+// main frame (a modal dialog up) and a frame of nobody's take none.
+TEST_F(MdiTest, KeysInAnOwnedFloatingFrameReachTheMainFramesAccelerators) {
+    app.OnFileNew();
+    app.OnFileNew();
+    Pump();
+    std::vector<std::unique_ptr<CEdit>> edits;
+    auto makeFloating = [&](CWnd* owner) {
+        auto* mini = new CMiniFrameWnd;  // a frame deletes itself with its window
+        EXPECT_TRUE(mini->CreateEx(0, nullptr, "Bar", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{820, 0, 1020, 200},
+                                   owner, 0));
+        CEdit* edit = edits.emplace_back(std::make_unique<CEdit>()).get();
+        EXPECT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 150, 20}, mini, 1));
+        return std::pair{mini, edit};
+    };
+    auto [mini, edit] = makeFloating(frame);
+    auto press = [&](CWnd* target, UINT key) {
+        target->SetFocus();
+        frame->commands.clear();
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        SimulateKey(key);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, 1);
+        Pump();
+        return frame->commands;
+    };
+    using V = std::vector<UINT>;
+    EXPECT_EQ(press(edit, 'O'), V{ID_FILE_OPEN});
+    EXPECT_EQ(press(edit, VK_F6), V{});
+    EXPECT_EQ(ActiveTitle(), "Doc1");
+    press(edit, VK_F4);
+    EXPECT_EQ(ActiveTitle(), "Doc2");
+
+    edit->SetFocus();
+    SimulateChars("ab");
+    Pump();
+    EXPECT_EQ(Text(edit->m_hWnd), "ab");
+
+    frame->EnableWindow(FALSE);
+    EXPECT_EQ(press(edit, 'O'), V{});
+    frame->EnableWindow(TRUE);
+
+    auto [stray, strayEdit] = makeFloating(nullptr);
+    EXPECT_EQ(press(strayEdit, 'O'), V{});
+    stray->DestroyWindow();
+    mini->DestroyWindow();
+    Pump();
 }
 
 TEST_F(MdiTest, APressInAnInactiveChildActivatesIt) {

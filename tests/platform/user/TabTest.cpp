@@ -187,6 +187,46 @@ TEST_F(TabTest, HitTestsAndTheDisplayAreaMatchTheDrawnTabsOnEitherSide) {
     }
 }
 
+// With hot tracking the tab under the pointer shows its label in the hot colour. Tabs that come, go or move
+// under a pointer standing still (a window's tab added before it) leave no other tab drawn hot: the next
+// move of the pointer picks the tab under it.
+TEST_F(TabTest, TheHotTabIsTheOneUnderThePointerAfterTabsMove) {
+    HWND tab = MakeTabs(TCS_HOTTRACK, 360, {"One", "Two", "Three"});
+    ScreenshotOnFailure shot(top);
+    auto hotTabs = [&] {
+        UpdateWindow(top);
+        PixelProbe probe(top);
+        std::vector<int> hot;
+        for (int i = 0; i < (int)SendMessage(tab, TCM_GETITEMCOUNT, 0, 0); ++i) {
+            RECT r = ItemRect(tab, i);
+            bool found = false;
+            for (int y = r.top; y < r.bottom && !found; ++y)
+                for (int x = r.left; x < r.right && !found; ++x)
+                    found = probe.At(10 + x, 10 + y) == GetSysColor(COLOR_HOTLIGHT);
+            if (found)
+                hot.push_back(i);
+        }
+        return hot;
+    };
+    auto moveOver = [&](int i) {
+        RECT r = ItemRect(tab, i);
+        SendMessage(tab, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    ASSERT_EQ(hotTabs(), std::vector<int>{});
+    moveOver(1);
+    ASSERT_EQ(hotTabs(), std::vector<int>{1});
+    TCITEM it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<LPSTR>("Zero");
+    SendMessage(tab, TCM_INSERTITEM, 0, (LPARAM)&it);
+    EXPECT_EQ(hotTabs(), std::vector<int>{});
+    moveOver(3);
+    EXPECT_EQ(hotTabs(), std::vector<int>{3});
+    SendMessage(tab, TCM_DELETEITEM, 0, 0);
+    EXPECT_EQ(hotTabs(), std::vector<int>{});
+    DestroyWindow(tab);
+}
+
 TEST_F(TabTest, TabsTooWideScrollWithAnUpDownChild) {
     HWND tab = MakeTabs(0, 300, {"A first long label", "A second long label", "A third long label"});
     HWND ud = UpDownOf(tab);
