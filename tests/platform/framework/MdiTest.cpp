@@ -197,6 +197,15 @@ protected:
         app.OnIdle(0);
     }
     std::string Text(HWND h) { return GetWindowTextString(h).GetString(); }
+    // Ctrl+key typed where the focus is: the commands the frame received.
+    std::vector<UINT> CtrlKey(UINT key) {
+        frame->commands.clear();
+        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
+        SimulateKey(key);
+        PostKeyInput(WM_KEYUP, VK_CONTROL, 1);
+        Pump();
+        return frame->commands;
+    }
     std::string ActiveTitle() {
         CMDIChildWnd* child = frame->MDIGetActive();
         return child ? Text(child->m_hWnd) : "";
@@ -326,14 +335,7 @@ TEST_F(MdiTest, CommandsGoThroughViewDocumentFramesAndApplication) {
 }
 
 TEST_F(MdiTest, AcceleratorsOfTheActiveChildsTemplateComeFirst) {
-    auto press = [&](UINT key) {
-        frame->commands.clear();
-        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
-        SimulateKey(key);
-        PostKeyInput(WM_KEYUP, VK_CONTROL, 1);
-        Pump();
-        return frame->commands;
-    };
+    auto press = [&](UINT key) { return CtrlKey(key); };
     using V = std::vector<UINT>;
     frame->SetFocus();
     EXPECT_EQ(press('O'), V{ID_FILE_OPEN});
@@ -490,12 +492,7 @@ TEST_F(MdiTest, TheMdiKeysWorkFromAFocusedChildsViewThatTheFrameAlsoCallsActive)
     app.OnFileNew();
     app.OnFileNew();
     Pump();
-    auto ctrlKey = [&](UINT vk) {
-        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
-        SimulateKey(vk);
-        PostKeyInput(WM_KEYUP, VK_CONTROL, 1);
-        Pump();
-    };
+    auto ctrlKey = [&](UINT vk) { CtrlKey(vk); };
     auto focusActiveView = [&] {
         CView* view = frame->MDIGetActive()->GetActiveView();
         ASSERT_NE(view, nullptr);
@@ -539,12 +536,7 @@ TEST_F(MdiTest, KeysInAnOwnedFloatingFrameReachTheMainFramesAccelerators) {
     auto [mini, edit] = makeFloating(frame);
     auto press = [&](CWnd* target, UINT key) {
         target->SetFocus();
-        frame->commands.clear();
-        PostKeyInput(WM_KEYDOWN, VK_CONTROL, 1);
-        SimulateKey(key);
-        PostKeyInput(WM_KEYUP, VK_CONTROL, 1);
-        Pump();
-        return frame->commands;
+        return CtrlKey(key);
     };
     using V = std::vector<UINT>;
     EXPECT_EQ(press(edit, 'O'), V{ID_FILE_OPEN});
