@@ -781,6 +781,7 @@ public:
     bool CellInLine(const gxLogRow& row, int nCol, std::string_view line, std::string_view& cell) const override {
         return m_maker.inLine && m_maker.inLine(RecordOfLogRow(row, line), nCol, cell);
     }
+    size_t LineCellSlack(int nCol) const override { return nCol == m_maker.fromLine ? m_maker.lineSlack : SIZE_MAX; }
     void RowShapes(const gxLogRow& row, const std::string_view* line, int columns, gxCellShape* out) const override {
         const LogLineRecord record = RecordOfLogRow(row, line ? *line : std::string_view());
         for (int c = 0; c < columns; ++c) {
@@ -803,7 +804,8 @@ private:
 const LogLineMaker kServerTaMaker{&kServerTaLayout, report_layouts::ServerTaCell,
                                   report_layouts::RowOf<report_layouts::ServerTaCell, (int)TaColumn::Count>,
                                   report_layouts::ServerTaCellShape, (int)TaColumn::Content,
-                                  report_layouts::ServerTaCellInLine};
+                                  report_layouts::ServerTaCellInLine,
+                                  0};  // the line up to a NUL
 
 namespace report_layouts {
 constexpr int kBrokerItemizeCount = (int)std::size(kBrokerItemizeColumns);
@@ -811,11 +813,13 @@ constexpr int kBrokerItemizeCount = (int)std::size(kBrokerItemizeColumns);
 const LogLineMaker kBrokerItemizeMaker{
     &kBrokerItemizeLayout, report_layouts::ItemizeCell,
     report_layouts::RowOf<report_layouts::ItemizeCell, report_layouts::kBrokerItemizeCount>,
-    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine};
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine,
+    SIZE_MAX};  // tabs expanded: longer than the line by any amount
 const LogLineMaker kServerItemizeMaker{
     &kServerItemizeLayout, report_layouts::ItemizeCell,
     report_layouts::RowOf<report_layouts::ItemizeCell, (int)ItemizeColumn::Count>,
-    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine};
+    report_layouts::ItemizeCellShape, (int)ItemizeColumn::Content, report_layouts::ItemizeCellInLine,
+    13};  // a preview's eight blanks and ". . ."
 
 LogLineRecord RecordOfLogRow(const gxLogRow& row, std::string_view line) {
     LogLineRecord record;

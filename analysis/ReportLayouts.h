@@ -291,6 +291,9 @@ struct LogLineMaker {
     // The cell cut from the line when its text is a stretch of the line as it stands: that stretch, made
     // into no text; false when the text must be made.
     bool (*inLine)(const LogLineRecord& record, int column, std::string_view& cell) = nullptr;
+    // The most characters the cell cut from the line holds beyond the line's bytes (SIZE_MAX: no bound):
+    // a reader that only asks whether a cell is short passes over those of short lines unmade.
+    size_t lineSlack = SIZE_MAX;
 };
 extern const LogLineMaker kServerTaMaker;
 extern const LogLineMaker kBrokerItemizeMaker;

@@ -530,6 +530,7 @@ private:
             return;
         m_view.m_padWait = nullptr;
         m_view.ShowPendingPadText();
+        m_view.ShowPendingRecords();
     }
     CVeltrinView& m_view;
     std::unique_ptr<IAnalysisWait> m_wait;
@@ -562,8 +563,26 @@ void CVeltrinView::RestoreWaitCursor() {
 }
 
 void CVeltrinView::SetRecordsPane(LPCTSTR) {
-    if (MainWindow())
+    if (!MainWindow())
+        return;
+    if (m_padWait) {
+        constexpr ULONGLONG kFrame = 16;  // milliseconds, as the wait dialog paints
+        const ULONGLONG now = ::GetTickCount64();
+        if (now - m_recordsShownAt < kFrame) {
+            m_recordsPending = true;
+            return;
+        }
+        m_recordsShownAt = now;
+    }
+    m_recordsPending = false;
+    CReportFrameLink::Get().UpdateStatusPane3201();
+}
+
+void CVeltrinView::ShowPendingRecords() {
+    // The pane shows the records text of the last step (the text is the frame's, kept up to date).
+    if (m_recordsPending && MainWindow())
         CReportFrameLink::Get().UpdateStatusPane3201();
+    m_recordsPending = false;
 }
 void CVeltrinView::SetStatusPane(LPCTSTR text) {
     // A pass ends by showing "Ready" (or that it was cancelled): its rows are in, and the columns are

@@ -213,6 +213,11 @@ private:
     bool m_padPending = false;
     CString m_padText;  // the pad text that waits
     void ShowPendingPadText();
+    // While that wait stands, the records pane follows the pass's steps (thousands a second) once a
+    // frame: the count of a later step waits for the next frame, the bar's pause or the closing.
+    ULONGLONG m_recordsShownAt = 0;
+    bool m_recordsPending = false;
+    void ShowPendingRecords();
     // Lays out the list's report into a script: whole, or for the preview its first page, the rest as the
     // preview asks for them. Null when the script file could not be made or the user cancelled.
     std::unique_ptr<class CReportPrintLayout> LayOutReport(class PrintEngine& engine, BOOL whole);

@@ -37,6 +37,7 @@ void ListContentScan::Reset() {
     m_skippedFrom = 0;
     m_madeFrom = m_madeTo = 0;
     m_fromLine.clear();
+    m_lineColumns.clear();
     m_scanned = 0;
     m_valid = true;
 }
@@ -152,10 +153,17 @@ bool ListContentScan::ReadRows(const gxListModel& list, int end, const std::func
 void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const std::string_view* line,
                               Cells which) {
     if (which == Cells::FromLine) {
-        for (int c = 0; c < columns; ++c) {
+        for (const int c : m_lineColumns) {
             State& column = m_columns[(size_t)c];
-            if (!m_fromLine[(size_t)c] || (c == columns - 1 && !column.numbers))
+            if (c == columns - 1 && !column.numbers)
                 continue;
+            // A cell that cannot reach the measured lengths tells nothing once the column holds text:
+            // most lines of a pass are passed over without cutting or making their cell.
+            if (!column.numbers) {
+                const size_t slack = list.GetLogLineCellSlack(c);
+                if (slack < column.longest && line->size() + slack + kShorterMeasured < column.longest)
+                    continue;
+            }
             std::string_view cell;
             if (!list.GetLogCellFromLine(r, c, *line, cell))
                 cell = list.GetItemTextView(r, c);
@@ -206,8 +214,10 @@ void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string
     const int columns = (int)m_columns.size();
     if (m_fromLine.size() != (size_t)columns) {
         m_fromLine.assign((size_t)columns, 0);
+        m_lineColumns.clear();
         for (int c = 0; c < columns; ++c)
-            m_fromLine[(size_t)c] = list.IsLogLineColumn(c);
+            if ((m_fromLine[(size_t)c] = list.IsLogLineColumn(c)))
+                m_lineColumns.push_back(c);
     }
     if (m_scanned < item)
         Skip(m_scanned, item);

@@ -118,6 +118,7 @@ private:
     int m_madeFrom = 0;
     int m_madeTo = 0;
     std::vector<char> m_fromLine;  // per column: its log rows' cells are cut from the line
+    std::vector<int> m_lineColumns;  // those columns
     std::vector<gxCellShape> m_shapes;  // a row's, reused
     bool m_valid = true;
 };

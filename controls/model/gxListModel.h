@@ -104,6 +104,8 @@ public:
                             std::string_view& /*cell*/) const {
         return false;
     }
+    // The most characters a cell cut from the line holds beyond the line's bytes; SIZE_MAX when not known.
+    virtual size_t LineCellSlack(int /*nCol*/) const { return SIZE_MAX; }
     // The shapes of a row's `columns` cells at once: CellShape's, or CellInLine's when `line` (the row's
     // bytes of the log) is given.
     virtual void RowShapes(const gxLogRow& row, const std::string_view* line, int columns, gxCellShape* out) const {
@@ -258,6 +260,11 @@ public:
     // may be a stretch of `line`). False for a row that does not point into the log and a cell not cut
     // from the line.
     bool GetLogCellFromLine(int nItem, int nSubItem, std::string_view line, std::string_view& cell) const;
+    // The most characters a log row's cell of the column, cut from its line, holds beyond the line's
+    // bytes; SIZE_MAX when not known, or once the log has changed (such cells show kLogChangedText).
+    size_t GetLogLineCellSlack(int nSubItem) const {
+        return m_logCells && m_nLogState != CLogSource::kChanged ? m_logCells->LineCellSlack(nSubItem) : SIZE_MAX;
+    }
     // Whether the log rows' cells of the column are cut from their lines (the others are made from the
     // rows' numbers alone, without the log).
     bool IsLogLineColumn(int nSubItem) const { return m_logCells && m_logCells->FromLine(nSubItem); }

@@ -120,7 +120,8 @@ TEST(ReportLayouts, ATop20TransactionLineKeepsItsBytes) {
                                           "ATransactionNameOfMoreThanThirtyCharacters", "", "WS0104")));
 }
 // A list sizes a cell cut from the line from the stretch of the line the maker points at, without making
-// it: wherever a maker points, the stretch is the text it makes, and it points nowhere else.
+// it: wherever a maker points, the stretch is the text it makes, and it points nowhere else; and no cell
+// is longer than the bound its maker gives for it.
 TEST(ReportLayouts, ACellPointedAtInTheLineIsTheCellMade) {
     struct Case {
         const LogLineMaker* maker;
@@ -135,6 +136,7 @@ TEST(ReportLayouts, ACellPointedAtInTheLineIsTheCellMade) {
         {&kServerItemizeMaker, 0, "SELECT 1 FROM T", true},
         {&kServerItemizeMaker, kItemElapsed, "end\0tail"s, true},
         {&kServerItemizeMaker, kItemPreview, "   SELECT A, B   ", false},
+        {&kServerItemizeMaker, kItemPreview, "A B", false},  // the preview longer than its line
         {&kBrokerItemizeMaker, kItemTabs, "a\tb\tc", false},
         {&kServerItemizeMaker, kItemGap, "12345", true},
     };
@@ -152,6 +154,9 @@ TEST(ReportLayouts, ACellPointedAtInTheLineIsTheCellMade) {
             std::string_view cell;
             const bool pointed = c.maker->inLine && c.maker->inLine(record, column, cell);
             EXPECT_EQ(pointed, c.inLine && column == c.maker->fromLine);
+            // The cell cut from the line is no longer than the line and the maker's slack.
+            if (column == c.maker->fromLine && c.maker->lineSlack != SIZE_MAX)
+                EXPECT_LE(made.size(), c.line.size() + c.maker->lineSlack);
             if (pointed) {
                 EXPECT_EQ(cell, made);
                 EXPECT_TRUE(cell.empty() || (cell.data() >= c.line.data() && cell.data() + cell.size() <= c.line.data() + c.line.size()));

@@ -374,6 +374,50 @@ TEST_F(VeltrinViewTest, APadTextSetDuringAPassGoesOutAtTheFullBarOrTheDialogsClo
     }
 }
 
+// While a pass's wait dialog stands, its steps (thousands a second) show their record count once a frame;
+// the last count goes out at the full bar's pause or the dialog's closing, and without a dialog every
+// count goes out at once.
+TEST_F(VeltrinViewTest, TheRecordsPaneFollowsAPassOnceAFrameAndEndsOnItsLastCount) {
+    ASSERT_TRUE(Make("A_TA", "a.log", "ANALYZETA"));
+    auto step = [&](int rows) {
+        _csRecordsText.Format(" Records: %d", rows);
+        view->SetRecordsPane(_csRecordsText);
+    };
+    auto shown = [&] {
+        std::vector<std::string> panes;
+        for (const std::string& call : link.calls)
+            if (call.rfind("Pane3201:", 0) == 0)
+                panes.push_back(call.substr(call.find(':') + 2));
+        link.calls.clear();
+        return panes;
+    };
+    using Texts = std::vector<std::string>;
+    for (const bool fullBar : {true, false}) {
+        clock.Advance(100);
+        BOOL go = TRUE;
+        std::unique_ptr<IAnalysisWait> wait = view->OpenWaitDialog(&go, 100);
+        link.calls.clear();
+        step(1000);
+        step(2000);
+        step(3000);
+        EXPECT_EQ(shown(), Texts{"Records: 1000"}) << fullBar;
+        clock.Advance(16);
+        step(4000);
+        step(5000);
+        EXPECT_EQ(shown(), Texts{"Records: 4000"}) << fullBar;
+        if (fullBar)
+            wait->SetProgress(100);
+        else
+            wait->Close();
+        EXPECT_EQ(shown(), Texts{"Records: 5000"}) << fullBar;
+        wait->Close();
+        wait.reset();
+        step(6000);
+        step(7000);
+        EXPECT_EQ(shown(), (Texts{"Records: 6000", "Records: 7000"})) << fullBar;
+    }
+}
+
 // Go to Line: the row of the line is wholly in view whatever the list showed before or how small it
 // was; a line no row holds brings the nearest row before it and says so; an empty list says so.
 TEST_F(VeltrinViewTest, GotoLineShowsTheRowOrTheNearestOneAndSaysSo) {

@@ -195,6 +195,7 @@ public:
         else if (row.nValue)
             out += std::to_string(row.nValue) + " ms";
     }
+    size_t LineCellSlack(int nCol) const override { return nCol == 2 ? 0 : SIZE_MAX; }  // the line up to a NUL
     bool CellShape(const gxLogRow& row, int nCol, size_t& length, bool& number) const override {
         number = true;
         if (nCol != 1)
