@@ -1,7 +1,6 @@
 #include "guilib/frame/OXSizeCtrlBar.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "guilib/frame/OXDragDockContext.h"
@@ -452,25 +451,8 @@ void COXSizeControlBar::OnMdiFloat() {
         return;
     POINT at = m_pDockContext->m_ptMRUFloatPos;
     if (frame->IsInMDIFloat(this)) {
-        // Back where it was before: the MDI window's own place (kept as the floating place while it
-        // moved) could lie over another floating bar.
-        const auto before = std::exchange(m_placeBeforeMdiFloat, std::nullopt);
-        auto* window = static_cast<COXMDIFloatWnd*>(m_pDockBar->GetParent());
-        if (before && before->docked && m_pDockBar->GetDockedCount() == 1) {
-            window->DockBars();
-            m_pDockContext->m_ptMRUFloatPos = before->floatPos;
-            if (!IsFloating())
-                return;
-        }
-        frame->FloatControlBar(this, before ? before->floatPos : at, CBRS_ALIGN_TOP);
+        frame->FloatControlBar(this, at, CBRS_ALIGN_TOP);
     } else {
-        const BOOL floating = IsFloating();
-        if (CFrameWnd* floatFrame = floating ? GetParentFrame() : nullptr) {
-            RECT rc;
-            floatFrame->GetWindowRect(&rc);
-            at = POINT{rc.left, rc.top};
-        }
-        m_placeBeforeMdiFloat = PlaceBeforeMdiFloat{!floating, at};
         frame->FloatControlBarInMDIChild(this, at, CBRS_ALIGN_TOP, TRUE);
         ComeForward();
     }

@@ -116,13 +116,6 @@ public:
     int m_nSizeBarFlags;
     DWORD m_dwSavedDockStyle = 0;
     SIZE m_FloatSize{}, m_HorzDockSize{}, m_VertDockSize{}, m_SavedDockSize{};
-    // Where the bar was before it floated as an MDI window (docked, or floating with its frame's corner
-    // there), so that floating it back puts it there; unknown for a bar that came back as one at a start.
-    struct PlaceBeforeMdiFloat {
-        BOOL docked;
-        POINT floatPos;
-    };
-    std::optional<PlaceBeforeMdiFloat> m_placeBeforeMdiFloat;
 
     // The grab offset of a docked bar torn off at `screen`.
     POINT CalcGrabOffset(POINT screen) const;

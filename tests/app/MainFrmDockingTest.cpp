@@ -285,49 +285,6 @@ TEST_F(MainFrmDockingTest, EachBarsViewCheckFollowsItsVisibility) {
     }
 }
 
-// Floated as an MDI window and moved there, a bar floated back (its caption menu's "Float as MDI Window"
-// unticked) goes where it was before: docked where it was, or floating where its frame was, not at the
-// MDI window's corner (where another floating bar, the menu bar, may be).
-TEST_F(MainFrmDockingTest, ABarFloatedBackFromItsMdiWindowGoesWhereItWas) {
-    using main_frame_docking::Rect;
-    Start();
-    CMyPadView* pad = frame->GetPadView();
-    CControlBar* dockedAt = pad->m_pDockBar;
-    ASSERT_FALSE(pad->IsFloating());
-    auto floatAsMdiAndMove = [&] {
-        pad->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
-        Pump();
-        ASSERT_TRUE(frame->IsInMDIFloat(pad));
-        // Moved by the user to the MDI client's corner.
-        ::SetWindowPos(pad->GetParentFrame()->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        Pump();
-        pad->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
-        Pump();
-        frame->RecalcLayout();
-        ASSERT_FALSE(frame->IsInMDIFloat(pad));
-    };
-    {
-        SCOPED_TRACE("docked before");
-        floatAsMdiAndMove();
-        EXPECT_FALSE(pad->IsFloating());
-        EXPECT_EQ(pad->m_pDockBar, dockedAt);
-        EXPECT_TRUE(pad->IsWindowVisible());
-        ExpectRoom("the pad docked again");
-    }
-    {
-        SCOPED_TRACE("floating before");
-        frame->FloatControlBar(pad, POINT{420, 380});
-        Pump();
-        ASSERT_TRUE(pad->IsFloating());
-        const RECT before = Rect(pad->GetParentFrame());
-        floatAsMdiAndMove();
-        ASSERT_TRUE(pad->IsFloating());
-        const RECT after = Rect(pad->GetParentFrame());
-        EXPECT_EQ(after.left, before.left);
-        EXPECT_EQ(after.top, before.top);
-    }
-}
-
 // The tree floated as an MDI window docks again: its system menu holds the dock item, and that item (the
 // dock command, also the first item of the menu of its caption, border and bar) docks it back on its side,
 // its MDI window gone. Docked, it stays docked after a restart.
