@@ -264,12 +264,15 @@ private:
     uint64_t m_carriedStart = 0;  // where the line being built in m_line starts
     bool m_readAhead = false;
     std::unique_ptr<ReadAhead> m_ahead;
-    std::vector<std::string> m_markers;
-    std::vector<uint32_t> m_markerBits;  // each marker's bit in LineMarkers
-    bool m_classify = false;
     std::string_view m_hitLine;  // the line NextHitLine delivered last
     uint32_t m_lineMarkers = 0;
     bool m_lineMarkersKnown = false;
+    // What the reading thread's scan reads at every candidate, on cache lines of its own: beside the
+    // fields the caller writes at every line, each read would take the line from the caller's core and
+    // the caller's next write take it back.
+    alignas(64) std::vector<std::string> m_markers;
+    std::vector<uint32_t> m_markerBits;  // each marker's bit in LineMarkers
+    bool m_classify = false;
     // For each marker, the offset of the second byte the block scan compares (its last byte, within
     // the buffer's slack).
     std::vector<size_t> m_markerLast;
@@ -277,6 +280,8 @@ private:
     static constexpr size_t kVecMarkers = 8;
     char m_firstByte[kVecMarkers] = {};
     char m_lastByte[kVecMarkers] = {};
+    // The class is 64-byte aligned (above), so its size is padded to whole lines: nothing of its owner
+    // shares the last one.
 };
 
 // The number of lines of a text file as the reader delivers them; 0 when it is missing or unreadable.
