@@ -31,20 +31,9 @@ std::string Hex(COLORREF c) {
 
 // Starts Xvfb, which picks a free display itself and writes its number when it accepts clients.
 bool StartXvfb(Child& server, std::string& display, const std::vector<std::string>& extra = {}) {
-    std::string xvfb = FindOnPath("Xvfb");
-    int ready[2];
-    if (xvfb.empty() || pipe(ready) != 0)
-        return false;
-    std::vector<std::string> argv{xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                                  "-nolisten", "tcp", "-noreset"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    bool started = Spawn(server, argv, environ, -1, -1, {ready[0]});
-    close(ready[1]);
-    std::string number;
-    bool gotNumber = started && ReadLine(ready[0], number, 60);
-    close(ready[0]);
-    display = ":" + number;
-    return gotNumber && !number.empty();
+    std::vector<std::string> options{"-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    return StartXvfbWith(server, display, environ, options);
 }
 
 // This environment, on the X display with sdl.

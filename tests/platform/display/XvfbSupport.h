@@ -171,24 +171,37 @@ private:
     size_t m_offset = 0;
 };
 
-// Starts Xvfb on a free display of a 1024 x 768 x 24 screen with a black root; `display` is ":<n>".
-inline bool StartXvfb(Child& server, std::string& display, char** env) {
+// Starts Xvfb with `options` on a display it picks itself; `display` is ":<n>". A server that ends before
+// naming its display is started again, up to three times: on a busy machine a lock file left by an ended
+// server can carry the id of a live process, and two servers starting at once can pick the same number.
+inline bool StartXvfbWith(Child& server, std::string& display, char** env, const std::vector<std::string>& options) {
     std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty())
         return false;
-    int ready[2];
-    if (pipe(ready) != 0)
-        return false;
-    bool started = Spawn(server,
-                         {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-br",
-                          "-nolisten", "tcp", "-noreset"},
-                         env, -1, -1, {ready[0]});
-    close(ready[1]);
-    std::string number;
-    bool got = started && ReadLine(ready[0], number, 60) && !number.empty();
-    close(ready[0]);
-    display = ":" + number;
-    return got;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        std::vector<std::string> argv{xvfb, "-displayfd", std::to_string(ready[1])};
+        argv.insert(argv.end(), options.begin(), options.end());
+        bool started = Spawn(server, argv, env, -1, -1, {ready[0]});
+        close(ready[1]);
+        std::string number;
+        bool got = started && ReadLine(ready[0], number, 60) && !number.empty();
+        close(ready[0]);
+        if (got) {
+            display = ":" + number;
+            return true;
+        }
+        server.Stop();
+    }
+    return false;
+}
+
+// Starts Xvfb on a free display of a 1024 x 768 x 24 screen with a black root; `display` is ":<n>".
+inline bool StartXvfb(Child& server, std::string& display, char** env) {
+    return StartXvfbWith(server, display, env,
+                         {"-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp", "-noreset"});
 }
 
 // This environment without the display choices, plus `extra`.
