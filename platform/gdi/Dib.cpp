@@ -199,10 +199,32 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int xSrc
     if (!dc || !bits || !Parse(info, colorUse, dc.get(), f) || width == 0 || height == 0 ||
         (long long)width * height > (1LL << 28))
         return 0;
-    HBITMAP bmp = DecodeRect(f, bits, xSrc, ySrc, (int)width, (int)height, startScan, lines);
-    BOOL ok = bmp && BlitDecoded(hdc, bmp, x, y, (int)width, (int)height, (int)width, (int)height, SRCCOPY);
+    const int result = (int)(f.topDown ? height : std::min<UINT>(lines, (UINT)f.height));
+    int w = (int)width, h = (int)height;
+    // Only the part the clip lets through is decoded: a background picture painted under windows that
+    // cover most of it (or all of it) costs what shows. Pixels map one to one without a scaling mapping.
+    const DCState& st = dc->m_state;
+    if (!dc->m_printer && st.viewportExt.cx == st.windowExt.cx && st.viewportExt.cy == st.windowExt.cy) {
+        const RECT dest = dc->DevRect(x, y, x + w, y + h);
+        const RECT bounds = dc->Clip().Bounds();
+        RECT shown;
+        if (!::IntersectRect(&shown, &dest, &bounds)) {
+            dc->EffectiveClip();  // what a draw clipped away whole still counts as touched
+            return result;
+        }
+        const int cutLeft = shown.left - dest.left, cutTop = shown.top - dest.top;
+        const int cutBottom = dest.bottom - shown.bottom;
+        x += cutLeft;
+        y += cutTop;
+        xSrc += cutLeft;
+        ySrc += cutBottom;  // source rows count from the bottom
+        w = shown.right - shown.left;
+        h = shown.bottom - shown.top;
+    }
+    HBITMAP bmp = DecodeRect(f, bits, xSrc, ySrc, w, h, startScan, lines);
+    BOOL ok = bmp && BlitDecoded(hdc, bmp, x, y, w, h, w, h, SRCCOPY);
     DeleteObject(bmp);
-    return ok ? (int)(f.topDown ? height : std::min<UINT>(lines, (UINT)f.height)) : 0;
+    return ok ? result : 0;
 }
 
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
