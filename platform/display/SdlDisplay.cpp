@@ -769,9 +769,9 @@ struct SdlDisplay::Impl {
         return awaited || (focusAsked && focusAsked == active);
     }
 
-    // Moves the desktop's keyboard focus to the window the program activated, once that window shows,
-    // while the focus is on one of the program's windows: the program takes no focus from another
-    // (display thread, under the mutex).
+    // Moves the desktop's keyboard focus to the window the program activated, once that window shows and
+    // the focus is on one of the program's windows: the program takes no focus from another; a request
+    // not met within kShowTime lapses (display thread, under the mutex).
     void ApplyFocus() {
         if (!focusWanted)
             return;

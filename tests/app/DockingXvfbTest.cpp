@@ -3,7 +3,8 @@
 // restart; a tool bar floated over the documents takes its clicks and drags after restarts, and comes back
 // where it was left after View hid and showed it; the menu bar floated from the left edge shows every menu,
 // also after a restart, and docks by its caption; a pass goes on while its wait dialog is dragged by its
-// caption, and the drag ends on release.
+// caption, and the drag ends on release; the keys follow the report opened from a floating tree, and the
+// tree floated as an MDI window takes them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
