@@ -90,6 +90,11 @@ LRESULT COXMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             RememberFloatPos();
             return r;
         }
+        case WM_SETFOCUS: {
+            LRESULT r = COXMDIChildWndSizeDock::WindowProc(message, wParam, lParam);
+            FocusBar();
+            return r;
+        }
         case WM_CLOSE: {
             CControlBar* single = GetSingleBar();
             auto* sizeBar = dynamic_cast<COXSizeControlBar*>(single);
@@ -237,6 +242,27 @@ void COXMDIFloatWnd::TrackDockMenu(POINT screen) {
         DockBars();
     else if (barWnd && ::IsWindow(barWnd))
         ::SendMessage(barWnd, WM_COMMAND, command, 0);
+}
+
+void COXMDIFloatWnd::FocusBar() {
+    // Only the window itself passes the focus on: one already inside it stays where it is.
+    if (::GetFocus() != m_hWnd || ::IsIconic(m_hWnd))
+        return;
+    CControlBar* bar = GetSingleBar();
+    for (INT_PTR i = 0; !bar && i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (CControlBar* each = m_wndDockBar.GetBar(i); each && each->m_hWnd && each->IsVisible())
+            bar = each;
+    if (!bar || !bar->m_hWnd || !bar->IsVisible())
+        return;
+    if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar))
+        sizeBar->SetActive(TRUE, TRUE);
+    else
+        ::SetFocus(bar->m_hWnd);
+    // The bar's control (the first one shown and enabled) takes the keys, not the bar's own window.
+    for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child && ::GetFocus() == bar->m_hWnd;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child) && ::IsWindowEnabled(child))
+            ::SetFocus(child);
 }
 
 void COXMDIFloatWnd::RememberFloatPos() {

@@ -28,6 +28,10 @@ public:
     // The window's menu: the dock item, then its single bar's context-menu items. At `screen`; a point of
     // (-1, -1) (asked from the keyboard) puts it below the caption's left end.
     void TrackDockMenu(POINT screen);
+    // Activated (by the float command, the next-window key, its tab, its caption or at a start), the
+    // window holding the focus itself hands it to its bar, as an activated docked bar takes it, and the
+    // bar to its control.
+    void FocusBar();
 
     CDockBar m_wndDockBar;
     BOOL m_bCreating = FALSE;

@@ -706,6 +706,15 @@ struct SdlDisplay::Impl {
     std::map<Uint32, HWND> byId;
     bool inEvent = false;  // the window layer is told of a change SDL made: do not send it back
     POINT mouse{0, 0};
+    // The keyboard focus of the desktop follows the window the program activates: the window to give it
+    // to once it shows (`focusWanted`, asked at `focusWantedAt`), and the one it was last given to, not yet
+    // reported focused (`focusAsked`, at `focusAskedAt`; the desktop's older focus reports are stale).
+    static constexpr Uint32 kShowTime = 2000;  // how long an activated window may take to show, milliseconds
+    HWND focusWanted = nullptr;
+    Uint32 focusWantedAt = 0;
+    HWND focusAsked = nullptr;
+    Uint32 focusAskedAt = 0;
+    bool desktopActivates = false;  // the window layer activates the window the desktop focused
 
     bool OnThread() const { return GetCurrentThreadId() == thread; }
 
@@ -733,6 +742,57 @@ struct SdlDisplay::Impl {
     SDL_Window* WindowOf(HWND hwnd) {
         auto it = windows.find(hwnd);
         return it == windows.end() ? nullptr : it->second.window;
+    }
+
+    // Gives the desktop's keyboard focus to this window of the program (display thread, under the mutex).
+    void AskFocus(HWND hwnd, SDL_Window* window) {
+        focusAsked = hwnd;
+        focusAskedAt = SDL_GetTicks();
+        SDL_SetWindowInputFocus(window);
+    }
+
+    // Whether a focus the desktop reports for `hwnd` was taken before the program gave it to another of
+    // its windows (the report of an older focus, or of one the program took back): such a report does not
+    // activate `hwnd` (display thread).
+    bool StaleFocus(HWND hwnd) {
+        constexpr Uint32 kFocusReportTime = 1000;  // milliseconds
+        std::lock_guard<std::mutex> g(mutex);
+        if (!focusAsked || SDL_GetTicks() - focusAskedAt > kFocusReportTime)
+            focusAsked = nullptr;
+        if (hwnd == focusAsked)
+            focusAsked = nullptr;
+        const HWND active = GetActiveWindow();
+        // A window activated and not shown yet (a dialog opened by a click in another window) is newer
+        // than a focus the click gave.
+        const bool awaited = focusWanted && focusWanted != hwnd && focusWanted == active &&
+                             SDL_GetTicks() - focusWantedAt <= kShowTime;
+        return awaited || (focusAsked && focusAsked == active);
+    }
+
+    // Moves the desktop's keyboard focus to the window the program activated, once that window shows and
+    // the focus is on one of the program's windows: the program takes no focus from another; a request
+    // not met within kShowTime lapses (display thread, under the mutex).
+    void ApplyFocus() {
+        if (!focusWanted)
+            return;
+        auto it = windows.find(focusWanted);
+        SDL_Window* focused = SDL_GetKeyboardFocus();
+        // A window of this thread activated and left again meanwhile keeps no claim.
+        const bool left = GetWindowThreadProcessId(focusWanted, nullptr) == thread && GetActiveWindow() != focusWanted;
+        if (it == windows.end() || it->second.destroyed || left || SDL_GetTicks() - focusWantedAt > kShowTime) {
+            focusWanted = nullptr;
+            return;
+        }
+        SDL_Window* window = it->second.window;
+        const Uint32 flags = window ? SDL_GetWindowFlags(window) : 0;
+        // With none of the program's windows focused (a menu just closed, the desktop's report of the
+        // window it went back to still on its way, or another program in front), the request waits.
+        if (!(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED) || !focused)
+            return;
+        const HWND hwnd = focusWanted;
+        focusWanted = nullptr;
+        if (focused != window)
+            AskFocus(hwnd, window);
     }
 
     // Brings SDL in line with the window layer (display thread, under the mutex).
@@ -1157,12 +1217,20 @@ struct SdlDisplay::Impl {
                     if (HWND active = GetActiveWindow(); active && active != hwnd) {
                         std::lock_guard<std::mutex> g(mutex);
                         if (SDL_Window* window = WindowOf(active))
-                            SDL_SetWindowInputFocus(window);
+                            AskFocus(active, window);
                     }
                     break;
                 }
-                if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd)
+                if (StaleFocus(hwnd)) {
+                    // The desktop still reports a focus from before the program activated another of its
+                    // windows; the focus asked for that one follows.
+                    break;
+                }
+                if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd) {
+                    desktopActivates = true;
                     SetActiveWindow(hwnd);
+                    desktopActivates = false;
+                }
                 break;
             default:
                 break;
@@ -1337,6 +1405,15 @@ void SdlDisplay::WindowTextChanged(HWND hwnd, LPCTSTR) {
     m->Changed(hwnd);
 }
 
+void SdlDisplay::WindowActivated(HWND hwnd) {
+    // An activation the desktop's own focus made is not sent back to it.
+    if (m->OnThread() && m->desktopActivates)
+        return;
+    std::lock_guard<std::mutex> g(m->mutex);
+    m->focusWanted = hwnd;
+    m->focusWantedAt = SDL_GetTicks();
+}
+
 void SdlDisplay::Present(HWND hwnd, cairo_surface_t* surface, const std::vector<RECT>& damage) {
     if (!surface)
         return;
@@ -1363,6 +1440,7 @@ void SdlDisplay::Poll() {
                 dirty.push_back(h);
         for (HWND h : dirty)
             m->Sync(h);
+        m->ApplyFocus();
     }
     std::vector<HWND> ask;
     {

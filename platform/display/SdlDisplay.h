@@ -26,6 +26,7 @@ public:
     void WindowShown(HWND hwnd, bool shown) override;
     void WindowMoved(HWND hwnd, const RECT& windowRect) override;
     void WindowTextChanged(HWND hwnd, LPCTSTR text) override;
+    void WindowActivated(HWND hwnd) override;
     void Present(HWND hwnd, cairo_surface_t* surface, const std::vector<RECT>& damage) override;
     // One present a frame: about 60 a second.
     DWORD FrameInterval() const override { return 16; }

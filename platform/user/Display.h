@@ -28,6 +28,10 @@ public:
     virtual void WindowShown(HWND, bool /*shown*/) {}
     virtual void WindowMoved(HWND, const RECT& /*windowRect*/) {}
     virtual void WindowTextChanged(HWND, LPCTSTR) {}
+    // The program made this top-level window the active one (SetActiveWindow, SetFocus into it, a dialog
+    // shown). A desktop with a keyboard focus of its own moves it there while one of the program's
+    // windows holds it, so that the keys and the desktop's caption follow the program's activation.
+    virtual void WindowActivated(HWND) {}
     // New pixels of a top-level window: the rectangles of the surface (window pixels) that changed.
     virtual void Present(HWND, cairo_surface_t*, const std::vector<RECT>& /*damage*/) {}
     // The shortest time between two presents of a thread's windows (milliseconds; 0: none). A thread

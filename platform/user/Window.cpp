@@ -1641,6 +1641,8 @@ HWND user::ActivateWindow(HWND hwnd, WORD how) {
     if (IsWindow(hwnd)) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(hwnd)), (LPARAM)old);
+        if (GetActiveWindow() == hwnd)
+            GetDisplayBackend()->WindowActivated(hwnd);
     }
     return old;
 }

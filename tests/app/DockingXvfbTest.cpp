@@ -3,7 +3,8 @@
 // restart; a tool bar floated over the documents takes its clicks and drags after restarts, and comes back
 // where it was left after View hid and showed it; the menu bar floated from the left edge shows every menu,
 // also after a restart, and docks by its caption; a pass goes on while its wait dialog is dragged by its
-// caption, and the drag ends on release.
+// caption, and the drag ends on release; the keys follow the report opened from a floating tree, and the
+// tree floated as an MDI window takes them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -528,6 +529,77 @@ TEST_F(DockingXvfb, BarsFloatedBeforeARestartLeaveTheKeyboardToTheReport) {
         Keys({"Escape"});
         EXPECT_TRUE(WaitGone("^Find$", 10));
     }
+    Activate(mainId);
+    Keys({"alt+F4"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The tree floated off the frame by a double click on its caption: a report itemized from it is the active
+// window, and Down moves in its list with no click into it first. Docked again and floated as an MDI window,
+// the tree takes the keys in that window: Down moves to the next log and Shift+F10 opens that log's menu.
+TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) {
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    // The docked tree's caption, grey or drawn active while the tree has the focus.
+    auto treeCaption = [&] {
+        const RECT leftPart{frame.left, frame.top + 40, frame.left + 220, frame.top + 160};
+        RECT caption{};
+        for (auto until = Clock::now() + std::chrono::seconds(10); !Found(caption) && Clock::now() < until;)
+            if (screen.Grab(x, tmp / "screen.xwd")) {
+                caption = GreyBlock(leftPart, 60, 8);
+                if (!Found(caption))
+                    caption = GreyBlock(leftPart, 60, 8, GetSysColor(COLOR_ACTIVECAPTION));
+            }
+        return caption;
+    };
+    auto doubleClick = [&](POINT at) {
+        x.Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
+               "2", "--delay", "80", "1"});
+    };
+    RECT caption = treeCaption();
+    ASSERT_TRUE(Found(caption)) << "no caption on the tree";
+    doubleClick(POINT{caption.right + 40, (caption.top + caption.bottom) / 2});
+    const std::string floating = WaitForWindow("^Logs TreeView$", 10);
+    ASSERT_FALSE(floating.empty()) << "the tree does not float";
+    const RECT mini = WindowRect(floating);
+    RECT item = WaitForText(Glyphs(treeFont, kServers[0]), mini, 10);
+    ASSERT_TRUE(Found(item)) << "no log in the floating tree";
+    Click(Centre(item));
+    ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Itemize to One-Liners"));
+    ASSERT_TRUE(WaitForTitle(std::string("[") + kServers[0]) && WaitForIdle(MainRect())) << "the itemize does not end";
+    auto activeIs = [&](const std::string& id) {
+        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+            if (x.Run({"xdotool", "getactivewindow"}) == id)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    EXPECT_TRUE(activeIs(mainId)) << "the floating tree keeps the desktop's focus";
+    // The report's list right of the floating tree.
+    const RECT list{mini.right + 10, frame.top + 115, frame.right - 20, frame.bottom - 150};
+    ASSERT_FALSE(Found(SelectedRow(list, 0))) << "a row is selected before any key";
+    Keys({"Down"});
+    EXPECT_TRUE(Found(SelectedRow(list, 10))) << "Down does not move in the report's list";
+    screen.Save("docking_keys_1_report.png");
+
+    // Docked again by a double click on its floating frame's caption, then floated as an MDI window from
+    // its caption's menu.
+    doubleClick(POINT{mini.left + 60, mini.top + 8});
+    ASSERT_TRUE(WaitGone("^Logs TreeView$", 10)) << "the tree does not dock again";
+    caption = treeCaption();
+    ASSERT_TRUE(Found(caption)) << "no caption on the docked tree";
+    ASSERT_TRUE(ChooseFromContextMenu(POINT{caption.left + 10, (caption.top + caption.bottom) / 2}, "Float as MDI Window"));
+    ASSERT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
+    Keys({"Down"});
+    Keys({"shift+F10"});
+    frame = MainRect();
+    EXPECT_TRUE(Found(WaitForText(Glyphs(guiFont, "Itemize to One-Liners"), frame, 10)))
+        << "Shift+F10 in the tree's MDI window opens no log's menu";
+    EXPECT_FALSE(Found(WaitForText(Glyphs(guiFont, "Dock window"), frame, 0))) << "the window's own menu opens";
+    screen.Save("docking_keys_2_mdi_tree.png");
+    Keys({"Escape"});
     Activate(mainId);
     Keys({"alt+F4"});
     EXPECT_EQ(WaitForExit(), 0);

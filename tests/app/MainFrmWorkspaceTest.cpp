@@ -674,6 +674,41 @@ TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithThe
     }
 }
 
+// The tree's MDI window active at the exit: at the next start the tree has the focus, so that the arrows
+// move in it, and the records pane is blank as for a focused docked tree.
+TEST_F(MainFrmWorkspaceTest, TheTreesActiveMdiWindowGivesTheTreeTheFocusAtTheNextStart) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    WorkInLogsFolder();
+    auto recordsPane = [this] {
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        return frame->GetStatusBar().GetPaneText(2);
+    };
+    ASSERT_NE(recordsPane(), CString());  // the last report's count
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    frame->MDIActivate(tree->GetParentFrame());
+    Pump();
+    for (int start = 0; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start > 0) {
+            Close();
+            ReopenTheSavedWorkspace();
+            tree = frame->GetTreeView();
+            ASSERT_TRUE(frame->IsInMDIFloat(tree));
+            EXPECT_EQ(frame->MDIGetActive(), tree->GetParentFrame());
+            // The log the start shows fills the tree, which takes the focus its window gave the bar.
+            tree->PopulateTreeEx(std::string(dir / "20230502QBroker.log").c_str());
+            Pump();
+        }
+        EXPECT_EQ(frame->MDIGetActive(), tree->GetParentFrame());
+        EXPECT_EQ(::GetFocus(), tree->GetTreeCtrl().m_hWnd);
+        EXPECT_EQ(recordsPane(), CString());
+    }
+}
+
 // The program closed (Alt+F4) while a list's print preview shows: the preview ends first, and the next
 // start has the bars, the frame's place and the report as the user had them before the preview.
 TEST_F(MainFrmWorkspaceTest, ClosingDuringThePrintPreviewSavesTheLayoutFromBeforeIt) {

@@ -156,12 +156,19 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     frame = MainRect();
     const RECT caption = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
     ASSERT_TRUE(Found(caption)) << "no caption on the tree";
-    // The docked tree's width: its caption's grey run from the caption's left end.
+    // The docked tree's width: its caption's run of one colour from the caption's left end.
     auto dockedWidth = [&](const RECT& grey) {
+        const COLORREF colour = screen.At(grey.left, grey.top);
         int right = grey.left;
-        while (right < frame.right && screen.At(right, grey.top) == GetSysColor(COLOR_INACTIVECAPTION))
+        while (right < frame.right && screen.At(right, grey.top) == colour)
             ++right;
         return right - grey.left;
+    };
+    // The docked tree's caption: grey, or drawn active while the tree keeps the focus it had in its window.
+    auto dockedCaption = [&] {
+        const RECT area{frame.left, frame.top + 40, frame.left + 220, frame.top + 160};
+        const RECT grey = GreyBlock(area, 60, 8);
+        return Found(grey) ? grey : GreyBlock(area, 60, 8, GetSysColor(COLOR_ACTIVECAPTION));
     };
     const int treeWidth = dockedWidth(caption);
     ASSERT_TRUE(ChooseFromContextMenu(POINT{caption.left + 10, (caption.top + caption.bottom) / 2}, "Float as MDI Window"));
@@ -241,7 +248,7 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     Click(Centre(dockItem));
     const RECT leftPart{frame.left, frame.top, frame.left + 320, frame.bottom};
     EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left";
-    RECT docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    RECT docked = dockedCaption();
     ASSERT_TRUE(Found(docked)) << "no caption on the docked tree";
     EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree docks at another width";
     screen.Save("workspace_6_docked_by_key.png");
@@ -249,7 +256,7 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     // Docked it stays over a restart, at its width.
     restart();
     EXPECT_TRUE(TreeShows(leftPart)) << "the tree is not docked";
-    docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    docked = dockedCaption();
     ASSERT_TRUE(Found(docked)) << "no caption on the docked tree after the restart";
     EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree comes back at another width";
     EXPECT_EQ(WindowsListed("Logs TreeView"), 0) << "the tree came back as an MDI window";
@@ -260,7 +267,7 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
     EXPECT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
     ASSERT_TRUE(ChooseFromContextMenu(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, "Dock window"));
     EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left from the mouse's menu";
-    docked = GreyBlock(RECT{frame.left, frame.top + 40, frame.left + 220, frame.top + 160}, 60, 8);
+    docked = dockedCaption();
     ASSERT_TRUE(Found(docked)) << "no caption on the tree docked by the mouse";
     EXPECT_NEAR(dockedWidth(docked), treeWidth, 8) << "the tree docks at another width";
     screen.Save("workspace_8_docked_by_mouse.png");

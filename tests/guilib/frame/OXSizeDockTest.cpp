@@ -2,6 +2,7 @@
 // buttons, live dragging, the context menu, the shared hooks and the saved bar state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,16 @@ protected:
         bar->EnableDocking(CBRS_ALIGN_ANY);
         frame->DockControlBar(bar, side);
         return bar;
+    }
+    // A shown frame with a small sizing bar docked on the left that holds one window of that class: the
+    // window.
+    HWND FrameWithABarHolding(const char* className, WNDPROC proc, COXSizeControlBar*& bar) {
+        MakeFrame();
+        RECT r{0, 0, 160, 120};
+        bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
+        RegisterTestWindowClass(className, proc, COLOR_WINDOW);
+        return CreateWindowEx(0, className, "", WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, bar->m_hWnd, nullptr, nullptr,
+                              nullptr);
     }
     COXSizeDockBar* Side(UINT id) { return dynamic_cast<COXSizeDockBar*>(frame->GetControlBar(id)); }
     // Puts the bars in one row of the dock bar, in this order.
@@ -296,12 +307,8 @@ LRESULT OwnMenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // anywhere else: one that has a menu of its own opens it; the MDI window's menu (to dock the bar again) is
 // for the bar itself and the windows that leave the question to it.
 TEST_F(SizeDockTest, TheMenuKeysInABarFloatingAsAnMdiWindowAskTheFocusedWindowFirst) {
-    MakeFrame();
-    RECT r{0, 0, 160, 120};
-    COXSizeControlBar* bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
-    RegisterTestWindowClass("TestOwnMenu", OwnMenuProc, COLOR_WINDOW);
-    HWND inside = CreateWindowEx(0, "TestOwnMenu", "", WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, bar->m_hWnd, nullptr,
-                                 nullptr, nullptr);
+    COXSizeControlBar* bar = nullptr;
+    HWND inside = FrameWithABarHolding("TestOwnMenu", OwnMenuProc, bar);
     RECT mdi;
     GetWindowRect(frame->m_hWndMDIClient, &mdi);
     frame->FloatControlBarInMDIChild(bar, POINT{mdi.left + 40, mdi.top + 30}, CBRS_ALIGN_TOP, TRUE);
@@ -747,6 +754,40 @@ TEST_F(SizeDockTest, ABarWithAPendingFrameIsPaintedByOneWmPaint) {
         ++paints;
     }
     EXPECT_EQ(paints, 1);
+}
+
+// An MDI window holding a floating bar that becomes the active child, however it does, passes the focus
+// to its bar and the bar to its control, as an activated docked bar does; the bar's caption shows active.
+TEST_F(SizeDockTest, AnMdiWindowOfABarThatBecomesActiveGivesTheFocusToTheBarsControl) {
+    COXSizeControlBar* bar = nullptr;
+    HWND control = FrameWithABarHolding("TestFocusable", DefWindowProc, bar);
+    auto* document = new CMDIChildWnd;
+    ASSERT_TRUE(document->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CFrameWnd::rectDefault, frame));
+    auto floatWnd = [&] { return frame->IsInMDIFloat(bar) ? bar->m_pDockBar->GetParent()->m_hWnd : nullptr; };
+    auto mdiActive = [&] { return (HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0); };
+    struct Case {
+        const char* how;
+        std::function<void()> activate;
+    } const cases[] = {
+        {"the float command", [&] { SendMessage(bar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0); }},
+        {"the next-window key", [&] { SendMessage(frame->m_hWndMDIClient, WM_MDINEXT, 0, 0); }},
+        {"its tab", [&] { frame->MDIActivate(CWnd::FromHandle(floatWnd())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        frame->MDIActivate(document);
+        SetFocus(document->m_hWnd);
+        Pump();
+        ASSERT_EQ(GetFocus(), document->m_hWnd);
+        c.activate();
+        Pump();
+        ASSERT_NE(floatWnd(), nullptr);
+        ASSERT_EQ(mdiActive(), floatWnd());
+        EXPECT_EQ(GetFocus(), control);
+        EXPECT_TRUE(bar->IsCaptionActive());
+        EXPECT_EQ(frame->m_pActiveSizeBar, bar);
+    }
 }
 
 namespace {

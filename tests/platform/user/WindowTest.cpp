@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/user/Display.h"
 #include "platform/user/ListView.h"
 #include "platform/user/Resources.h"
 #include "platform/user/TreeView.h"
@@ -430,4 +433,67 @@ TEST(Window, ShiftF10AndTheMenuKeyAskForAContextMenuAndF10SelectsTheMenuBar) {
         }
     }
     DestroyWindow(top);
+}
+
+namespace {
+// A display that notes the windows the program activates.
+class ActivationsDisplay : public DisplayBackend {
+public:
+    const char* Name() const override { return "activations"; }
+    void WindowActivated(HWND hwnd) override { told.push_back(hwnd); }
+    std::vector<HWND> told;
+};
+}  // namespace
+
+// Whichever way the program activates another of its top-level windows (a floating window holding the
+// activation before), the display hears of it once, to give that window the desktop's keyboard focus; a
+// window activated again, and the program leaving the activation, are not told.
+TEST(Window, TheDisplayHearsOfEachWindowTheProgramActivates) {
+    auto previous = GetDisplayBackendShared();
+    auto display = std::make_shared<ActivationsDisplay>();
+    SetDisplayBackend(display);
+    HWND main = CreateWindowEx(0, "STATIC", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, main, (HMENU)1, nullptr, nullptr);
+    HWND floating = CreateWindowEx(WS_EX_TOOLWINDOW, "STATIC", "floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, 400, 30,
+                                   150, 100, main, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* how;
+        HWND activated;
+        std::function<void()> activate;
+    } const cases[] = {
+        {"SetActiveWindow", main, [&] { SetActiveWindow(main); }},
+        {"SetForegroundWindow", main, [&] { SetForegroundWindow(main); }},
+        {"SetFocus into another window", main, [&] { SetFocus(edit); }},
+        {"a window shown", nullptr, [&] {
+             HWND shown = CreateWindowEx(0, "STATIC", "shown", WS_POPUP | WS_CAPTION, 60, 60, 100, 80, main, nullptr,
+                                         nullptr, nullptr);
+             ShowWindow(shown, SW_SHOW);
+             EXPECT_EQ(GetActiveWindow(), shown);
+             EXPECT_EQ(display->told, std::vector<HWND>{shown});
+             DestroyWindow(shown);
+             display->told.clear();
+             SetActiveWindow(main);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetActiveWindow(floating);
+        SetFocus(floating);
+        Pump();
+        display->told.clear();
+        c.activate();
+        Pump();
+        EXPECT_EQ(GetActiveWindow(), main);
+        if (c.activated)
+            EXPECT_EQ(display->told, std::vector<HWND>{c.activated});
+        // Activated again, or left, the display hears nothing.
+        display->told.clear();
+        SetActiveWindow(main);
+        SetActiveWindow(nullptr);
+        EXPECT_TRUE(display->told.empty());
+    }
+    DestroyWindow(floating);
+    DestroyWindow(main);
+    SetDisplayBackend(previous);
 }
