@@ -502,6 +502,8 @@ TEST_F(DockingXvfb, BarsFloatedBeforeARestartLeaveTheKeyboardToTheReport) {
     ASSERT_FALSE(WaitForWindow("^Toolbar$", 10).empty()) << "the tool bar does not float";
     HandDrag(POINT{frame.left + 5, Centre(file).y}, POINT{middle.x, middle.y + 40});
     ASSERT_FALSE(WaitForWindow("^Menu$", 10).empty()) << "the menu bar does not float";
+    // The tree moves up into the emptied dock: its root is found once the menus are gone from the top row.
+    ASSERT_TRUE(WaitTextGone(Glyphs(guiFont, "&File"), MenuRow(MainRect()))) << "the menu bar stays docked";
     root = TreeRoot(MainRect());
     ASSERT_TRUE(Found(root)) << "the tree root is not shown any more";
     ASSERT_TRUE(ChooseFromContextMenu(Centre(root), "Itemize to One-Liners"));

@@ -487,6 +487,13 @@ protected:
         }
         return false;
     }
+    // Grabs screens until the text no longer shows in the area; whether it went.
+    bool WaitTextGone(const Glyphs& text, const RECT& area, int seconds = 10) {
+        for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;)
+            if (screen.Grab(x, tmp / "screen.xwd") && !Found(text.FindIn(screen, area)))
+                return true;
+        return false;
+    }
     // Grabs screens until the text shows in the area; its cell, or an empty rectangle.
     RECT WaitForText(const Glyphs& text, const RECT& area, int seconds = 30) {
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -1101,13 +1108,6 @@ protected:
     }
     // The band of a tool bar's row across the frame.
     static RECT Band(const RECT& frame, int row) { return RECT{frame.left, row - 12, frame.right, row + 12}; }
-    // Grabs screens until the text no longer shows in the area; whether it went.
-    bool WaitTextGone(const Glyphs& text, const RECT& area, int seconds = 10) {
-        for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;)
-            if (screen.Grab(x, tmp / "screen.xwd") && !Found(text.FindIn(screen, area)))
-                return true;
-        return false;
-    }
     // OK in the dialog, then File, Exit; whether the program ended well.
     bool OkAndExit() {
         Click(customizeOk);
