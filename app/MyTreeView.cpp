@@ -189,7 +189,10 @@ CString OtherFileOfOpenReport(const CString& key, const CString& name, const CSt
             if (!view || view->m_csBaseFolder.IsEmpty() || folder.IsEmpty() ||
                 SameLogFolder(view->m_csBaseFolder, folder))
                 return CString();
-            return JoinPath(view->m_csBaseFolder, view->m_csReportName.IsEmpty() ? name : view->m_csReportName);
+            // A report read back from its report log names that log's full path: the log it shows is the
+            // one of this name in the view's folder.
+            const CString& shown = view->m_csReportName;
+            return JoinPath(view->m_csBaseFolder, shown.IsEmpty() || shown.Find('/') >= 0 ? name : shown);
         }
     }
     return CString();
@@ -401,13 +404,18 @@ void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
     Default();
 }
 
+// Whether a run of this report must stop: the pad shows it under this key, or that key's open report shows
+// the same-named log of another folder (the user is told, naming both files). A report open under another
+// of its keys is another view, which a run leaves open.
+bool CMyTreeCtrl::ReportOpenOrShowsOtherFile(const CString& key, const CString& name, const CString& folder) {
+    return CMyTreeView::RefuseReportOfOtherFile(key, name, folder) || CReportFrameLink::Get().IsPadPage(key);
+}
+
 void CMyTreeCtrl::DispatchRequest() {
     const ReportRequest request = PublishedRequest();
-    if (CMyTreeView::RefuseReportOfOtherFile(request.reportName, request.reportName, request.baseFolder))
+    if (ReportOpenOrShowsOtherFile(request.reportName, request.reportName, request.baseFolder))
         return;
     CReportFrameLink& link = CReportFrameLink::Get();
-    if (link.IsPadPage(request.reportName))
-        return;
     link.OpenReportDocument(request.reportName);
     link.PruneRecentFileList();
     SendToMain(WM_VIEWDATA);
@@ -576,10 +584,10 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     request.reportType = action;
     if (CMyTreeView::RefuseReportOfOtherFile(listKey, name, request.baseFolder))
         return;
-    // The report may be open under the key of a new run or of "Use Existing": either way it is shown.
-    const CString open = CReportFrameLink::Get().OpenReportPage(listKey);
-    if (!open.IsEmpty()) {
-        request.reportName = open;  // Find in List and the like look for the report shown
+    // Open only under this very key: "Use Existing" names its view after the title, and that view may stay
+    // open beside a new run's.
+    if (CReportFrameLink::Get().IsPadPage(listKey)) {
+        request.reportName = listKey;  // Find in List and the like look for the report shown
         PublishRequest(request);
         return;
     }
@@ -591,7 +599,9 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     if (choice < 0)
         return;
     if (choice == 1) {
-        UseExistingTa(request, reportLog, ListKeyOf(kind.server, title), "", action, KindInfo(kind.server).importLog);
+        const CString existingKey = ListKeyOf(kind.server, title);
+        if (!CMyTreeView::RefuseReportOfOtherFile(existingKey, name, request.baseFolder))
+            UseExistingTa(request, reportLog, existingKey, "", action, KindInfo(kind.server).importLog);
         return;
     }
     CReportFrameLink::Get().OpenReportDocument(listKey);
@@ -616,9 +626,9 @@ void CMyTreeCtrl::OnRunTICServerNow() {
     request.action = KindInfo(kIntegrityCheck.server).action;
     request.reportType = request.action;
     PublishRequest(request);
-    CReportFrameLink& link = CReportFrameLink::Get();
-    if (!link.OpenReportPage(listKey).IsEmpty())
+    if (ReportOpenOrShowsOtherFile(listKey, request.reportName, request.baseFolder))
         return;
+    CReportFrameLink& link = CReportFrameLink::Get();
     link.OpenReportDocument(listKey);
     SendToMain(WM_VIEWDATA);
     PostToMain(WM_REFRESHVIEW);
@@ -640,11 +650,12 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
     batch.startsSeries = true;
     // The engine names the batch's report log after the list key only while the document is empty.
     batch.docToOpen = "";
-    const CString listKey = ListKeyOf(kind.broker, batch.reportName);
+    const CString name = batch.reportName;
+    const CString listKey = ListKeyOf(kind.broker, name);
     batch.reportName = listKey;
     batch.listKey = listKey;
     PublishRequest(batch);
-    if (!link.OpenReportPage(listKey).IsEmpty())
+    if (ReportOpenOrShowsOtherFile(listKey, name, batch.baseFolder))
         return;
     const CString title = LogTitle(listKey);
     CString reportLog = ReportLogPathOf(kind.broker, batch.baseFolder, title);
@@ -653,7 +664,8 @@ void CMyTreeCtrl::RunBrokerAnalysis(const TreeAnalysisKind& kind) {
         return;
     if (choice == 1) {
         const CString existingKey = ListKeyOf(kind.broker, title);
-        UseExistingTa(batch, reportLog, existingKey, existingKey, action, KindInfo(kind.broker).importLog);
+        if (!CMyTreeView::RefuseReportOfOtherFile(existingKey, name, batch.baseFolder))
+            UseExistingTa(batch, reportLog, existingKey, existingKey, action, KindInfo(kind.broker).importLog);
         return;
     }
     link.OpenReportDocument(listKey);
@@ -712,7 +724,7 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     // The folder of the report log is the one in force (the last log chosen).
     batch.baseFolder = PublishedRequest().baseFolder;
     PublishRequest(batch);
-    if (!link.OpenReportPage(batch.listKey).IsEmpty())
+    if (link.IsPadPage(batch.listKey))
         return;
     // Asked before the view opens: a cancelled question leaves no empty report behind.
     CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
@@ -766,7 +778,7 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
         batch.listKey = ListKeyOf(half.one, name);
         batch.docToOpen = DocumentOf(half.one, name);
         PublishRequest(batch);
-        if (!link.OpenReportPage(batch.listKey).IsEmpty())
+        if (ReportOpenOrShowsOtherFile(batch.listKey, name, folder))
             return;
         if (transactions && brokerMenu) {
             int choice = QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].one, folder, name),
@@ -775,7 +787,9 @@ void CMyTreeCtrl::RunTop20(BOOL brokerMenu) {
             if (choice < 0)
                 return;
             if (choice == 1) {
-                UseExistingTop20(batch, folder, title);
+                if (!CMyTreeView::RefuseReportOfOtherFile(ListKeyOf(kTop20Halves[0].one, title), name, folder) &&
+                    !CMyTreeView::RefuseReportOfOtherFile(ListKeyOf(kTop20Halves[1].one, title), name, folder))
+                    UseExistingTop20(batch, folder, title);
                 return;
             }
         }
@@ -826,7 +840,7 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         batch.reportType = info.action;
         batch.listKey = batch.reportName;
         PublishRequest(batch);
-        if (!link.OpenReportPage(batch.listKey).IsEmpty())
+        if (link.IsPadPage(batch.listKey))
             return;
         if (transactions) {
             int choice =

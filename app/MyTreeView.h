@@ -90,6 +90,7 @@ private:
     // Opens the report document, sends the request and posts WM_REFRESHVIEW unless the pad shows the
     // report already.
     void DispatchRequest();
+    static bool ReportOpenOrShowsOtherFile(const CString& key, const CString& name, const CString& folder);
     // The "Use Existing" step of a TA report: reports the log at reportLog into a view under listKey.
     BOOL UseExistingTa(ReportRequest request, LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen,
                        LPCTSTR reportType, UINT message);

@@ -2,7 +2,6 @@
 
 #include "app/MainFrm.h"
 #include "app/VeltrinApp.h"
-#include "analysis/ReportKind.h"
 #include "platform/framework/app/WinThread.h"
 
 namespace {
@@ -39,14 +38,6 @@ BOOL CReportFrameLink::IsPadPage(LPCTSTR key) {
 std::vector<CString> CReportFrameLink::PadPageNames() {
     CMainFrame* frame = Frame();
     return frame ? frame->PadPageNames() : std::vector<CString>();
-}
-CString CReportFrameLink::OpenReportPage(LPCTSTR key) {
-    if (IsPadPage(key))
-        return key;
-    for (const CString& page : PadPageNames())
-        if (SameReport(page, key))
-            return page;
-    return CString();
 }
 void CReportFrameLink::ReplacePadPageText(LPCTSTR key, LPCTSTR text) {
     if (CMainFrame* frame = Frame())

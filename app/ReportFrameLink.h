@@ -22,10 +22,6 @@ public:
     virtual int AddPadPage(LPCTSTR key);
     virtual BOOL IsPadPage(LPCTSTR key);
     virtual std::vector<CString> PadPageNames();
-    // The pad page of the report a list key names, under whichever of its keys that report was opened
-    // (SameReport: a new run names it after the log, "Use Existing" and a start after the title); empty
-    // when the report is not open.
-    CString OpenReportPage(LPCTSTR key);
     virtual void ReplacePadPageText(LPCTSTR key, LPCTSTR text);
     virtual void ClearPadPage(LPCTSTR key);
     virtual void ShowPadPage(LPCTSTR key);

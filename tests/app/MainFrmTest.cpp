@@ -521,6 +521,72 @@ TEST_F(MainFrmTest, ImportsAndExistingReportsHideThePadUntilARowIsClicked) {
     EXPECT_TRUE(pad->IsVisible()) << "after a row click";
 }
 
+// A report read back with "Use Existing" is named after the log's title, a new run after its name: with the
+// first open, a run asks again and can open the second beside it. Across folders of logs of one name the
+// open report is the other file's: a run never takes it for its own, and "Use Existing" on it is refused,
+// naming the other log's path once.
+TEST_F(MainFrmTest, TimeAnalysisTakesAnOpenReportOnlyOfItsOwnLogFile) {
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const std::string a = CopySampleLog(dir / "A/20230502QServer7001.log");
+    const std::string b = CopySampleLog(dir / "B/20230502QServer7001.log");
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    auto run = [&](int answer) {
+        {
+            ModalSteps modal;
+            if (answer)
+                modal.Start({ModalSteps::ClickItem(answer)});
+            tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+            tree.OnRunTAServer();
+        }
+        Pump();
+        return dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    };
+    frame->GetTreeView()->PopulateTreeEx(a.c_str());
+    CVeltrinView* first = run(0);
+    ASSERT_NE(first, nullptr);
+    first->GetParentFrame()->DestroyWindow();
+    Pump();
+    CVeltrinView* reused = run(IDC_USE_EXISTING);
+    ASSERT_NE(reused, nullptr);
+    ASSERT_EQ(reused->m_csListKey, CString("20230502QServer7001_TA"));
+
+    // The read-back report open: the run asks, and a new one opens beside it.
+    CVeltrinView* fresh = run(IDC_GENERATE_NEW);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->m_csListKey, CString("20230502QServer7001.log_TA"));
+    EXPECT_NE(fresh, reused);
+    EXPECT_TRUE(frame->IsPadPage("20230502QServer7001_TA"));
+    fresh->GetParentFrame()->DestroyWindow();
+    Pump();
+
+    // B's log of the same name, A's read-back report still open.
+    tree.SetCurrentItem(tree.FindItemByText("20230502QServer7001.log"));
+    tree.OnRemove();
+    boxes.Clear();
+    frame->GetTreeView()->PopulateTreeEx(b.c_str());
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text.GetString();
+    CVeltrinView* ofB = run(0);  // no report log beside B's log: a new run of B's, unasked
+    ASSERT_NE(ofB, nullptr);
+    EXPECT_NE(ofB, reused);
+    EXPECT_EQ(ofB->m_csBaseFolder, CString((dir / "B").c_str()));
+    ofB->GetParentFrame()->DestroyWindow();
+    Pump();
+
+    // B's report log now there: "Use Existing" would name A's open view; refused, naming A's log.
+    boxes.Clear();
+    CVeltrinView* shown = run(IDC_USE_EXISTING);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string said = boxes.Calls()[0].text.GetString();
+    EXPECT_EQ(said.find("A report of a log of the same name from another folder is open:\n" + a + "\n"), 0u)
+        << said;
+    EXPECT_EQ(shown, reused);
+    EXPECT_EQ(reused->m_csBaseFolder, CString((dir / "A").c_str()));
+}
+
 // "Use Existing" leaves the pad as it was, shown or hidden, and a shown pad stays for the checks after it.
 TEST_F(MainFrmTest, UseExistingLeavesThePadAsItWas) {
     MSG stale;

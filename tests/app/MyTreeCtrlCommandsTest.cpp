@@ -169,14 +169,12 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
     EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
     EXPECT_TRUE(link.calls.empty());
 
-    // That view is the report: asked for again, it is found open and nothing more happens (without
-    // the report log, a run that missed it would open a new one unasked).
+    // That view open, a run asked for again is a new run beside it, under the log's name.
     main.messages.clear();
     dir.Write("20230502QServer9_TA.log", "");
     Tree().OnRunTAServer();
-    EXPECT_TRUE(main.messages.empty());
-    EXPECT_TRUE(link.calls.empty());
-    EXPECT_EQ(link.pages, std::vector<std::string>{"20230502QServer9_TA"});
+    EXPECT_EQ(link.calls, std::vector<std::string>{"OpenReportDocument:20230502QServer9.log_TA"});
+    EXPECT_EQ(Commands(), std::vector<std::string>{"NAME=20230502QServer9.log|TYPE=ROOTITEM|EXE=ANALYZETA"});
 }
 
 // The question before "Use Existing" notes the logs written after the report log (its text as it was),
@@ -506,13 +504,13 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyAsksOnlyWhenBothReportLogsHoldData) {
 }
 
 // A report read back from its log ("Use Existing", a start) is named after the log's title, a new run after
-// its name: either way it is the report the tree asks for, found open, and no copy of it opens.
-TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameIsNotOpenedAgain) {
+// its name: a run stops only at a page of its own key, so the read-back report stays open beside a new one.
+TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameStaysBesideANewRun) {
     struct Case {
         const char* item;
         void (CMyTreeCtrl::*run)();
         const char* openPage;  // the report's page, as "Use Existing" named it
-        const char* newKey;    // what a new run would open
+        const char* newKey;    // what a new run opens
     } cases[] = {
         {"20230502QServer9.log", &CMyTreeCtrl::OnRunTAServer, "20230502QServer9_TA", "20230502QServer9.log_TA"},
         {"20230502QServer9.log", &CMyTreeCtrl::OnRunTICServerNow, "20230502QServer9_TIC",
@@ -523,32 +521,31 @@ TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameIsNotOpenedAgain) 
          "20230502QBroker.log_T20Xact"},
     };
     for (const Case& c : cases) {
-        // No report log beside the log: a run that missed the open report would open a new one unasked.
+        // No report log beside the log: the run opens its own report unasked.
         main.messages.clear();
         link.calls.clear();
         link.pages = {c.openPage};
         Use(c.item);
         (Tree().*c.run)();
-        EXPECT_TRUE(main.messages.empty()) << c.openPage;
-        EXPECT_TRUE(link.calls.empty()) << c.openPage;
-        EXPECT_TRUE(main.TakePosted().empty()) << c.openPage;
+        ASSERT_FALSE(link.calls.empty()) << c.openPage;
+        EXPECT_EQ(link.calls[0], std::string("OpenReportDocument:") + c.newKey) << c.openPage;
+        EXPECT_FALSE(main.messages.empty()) << c.openPage;
+        main.TakePosted();
 
-        // Open under the new run's name, the title's report is the same one too.
+        // Open under the new run's key: that is the report, and nothing more happens.
+        main.messages.clear();
+        link.calls.clear();
         link.pages = {c.newKey};
         (Tree().*c.run)();
         EXPECT_TRUE(main.messages.empty()) << c.newKey;
         EXPECT_TRUE(link.calls.empty()) << c.newKey;
+        EXPECT_TRUE(main.TakePosted().empty()) << c.newKey;
     }
     // Find in List and the like look for the report as it is shown.
-    link.pages = {"20230502QServer9_TA"};
+    link.pages = {"20230502QServer9.log_TA"};
     Use("20230502QServer9.log");
     Tree().OnRunTAServer();
-    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer9_TA"));
-
-    // Another log's report, or another report of the log, is not it.
-    link.pages = {"20230502QServer1_TA", "20230502QServer9_TIC"};
-    Tree().OnRunTAServer();
-    EXPECT_EQ(link.calls, std::vector<std::string>{"OpenReportDocument:20230502QServer9.log_TA"});
+    EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer9.log_TA"));
 }
 
 TEST_F(MyTreeCtrlCommandsTest, TopTwentyUseExistingLoadsTwoListsOrThreeWithTheSummary) {
