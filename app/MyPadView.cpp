@@ -130,7 +130,15 @@ int CMyPadView::ActivatePage(LPCTSTR name) {
     int index = m_pContainer->FindPageIndexByTitle(name);
     if (index < 0)
         return -1;
-    m_pContainer->SetActivePage(index);
+    // The page is shown, but the keys stay where they are: a pass writes its report's page while its wait
+    // dialog stands and its list is to take the keys next, and a floating pad whose page took the focus
+    // would become the active window in the list's place.
+    if (index != m_pContainer->GetActivePageIndex()) {
+        const HWND focus = ::GetFocus();
+        m_pContainer->SetActivePage(index);
+        if (focus && ::IsWindow(focus) && ::GetFocus() != focus)
+            ::SetFocus(focus);
+    }
     return index;
 }
 

@@ -41,7 +41,8 @@ public:
     BOOL FindPad(LPCTSTR name, PadViewEntry** entry = nullptr) const;
     // The names of the named pages.
     std::vector<CString> GetPadNames() const;
-    // Each of these finds the named page and makes it active; FALSE when there is no such page.
+    // Each of these finds the named page and makes it active, leaving the keyboard focus where it was;
+    // FALSE when there is no such page.
     BOOL RemovePad(LPCTSTR name);
     BOOL ClearPad(LPCTSTR name);
     BOOL ActivatePad(LPCTSTR name);
@@ -64,7 +65,7 @@ protected:
     COLORREF m_clrOutputText = 0;  // the text colour of the page's entries
     CMapStrToPadView m_mapPads;
 
-    // Makes the page of that title active; its index, or -1.
+    // Makes the page of that title active, the focus staying where it was; its index, or -1.
     int ActivatePage(LPCTSTR name);
 
     int OnCreate(LPCREATESTRUCT cs);

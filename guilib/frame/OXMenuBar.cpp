@@ -578,7 +578,11 @@ void COXMenuBar::SetKeyboardMode(BOOL on, int position) {
         if (m_nTrackedIndex >= 0)
             return;
         if (!m_bKeyboardMode) {
-            m_hFocusBefore = ::GetFocus();
+            // Back from a popup that keyboard mode opened (by Escape), the bar still holds the focus it
+            // took then: the window that had it before is the one to give it back to.
+            const HWND focus = ::GetFocus();
+            if (focus != m_hWnd || !m_hFocusBefore)
+                m_hFocusBefore = focus;
             ::SetFocus(m_hWnd);
             m_bKeyboardMode = TRUE;
             if (!m_bEscape) {
@@ -590,12 +594,17 @@ void COXMenuBar::SetKeyboardMode(BOOL on, int position) {
         }
         SendMessage(TB_SETHOTITEM, (WPARAM)(position >= count ? -1 : position));
     } else {
-        if (m_bKeyboardMode && m_hFocusBefore && ::IsWindow(m_hFocusBefore))
-            ::SetFocus(m_hFocusBefore);
+        GiveFocusBack();
         m_bKeyboardMode = FALSE;
-        m_hFocusBefore = nullptr;
         SendMessage(TB_SETHOTITEM, (WPARAM)-1);
     }
+}
+
+void COXMenuBar::GiveFocusBack() {
+    const HWND before = m_hFocusBefore;
+    m_hFocusBefore = nullptr;
+    if (before && ::IsWindow(before) && ::GetFocus() == m_hWnd)
+        ::SetFocus(before);
 }
 
 void COXMenuBar::TrackMenu(int position) {
@@ -725,6 +734,8 @@ void COXMenuBar::EndTracking() {
             SetKeyboardMode(TRUE, old < 0 ? 0 : old);
             m_nClosingClick = -1;
         } else if (old >= 0) {
+            // A popup that keyboard mode opened ended otherwise (a command, a click elsewhere).
+            GiveFocusBack();
             ::SendMessage(FrameHwnd(), WM_EXITMENULOOP, FALSE, 0);
         }
     }

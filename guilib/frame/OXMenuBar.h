@@ -117,6 +117,8 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     void EndTracking();
+    // The focus keyboard mode took goes back to the window that had it, while the bar still holds it.
+    void GiveFocusBack();
     void SaveCurrentMenu();
     CString SectionOf(LPCTSTR className) const;
     bool IsCommandItem(int position) const;

@@ -583,8 +583,17 @@ TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) 
     const RECT list{mini.right + 10, frame.top + 115, frame.right - 20, frame.bottom - 150};
     ASSERT_FALSE(Found(SelectedRow(list, 0))) << "a row is selected before any key";
     Keys({"Down"});
-    EXPECT_TRUE(Found(SelectedRow(list, 10))) << "Down does not move in the report's list";
+    const RECT selected = SelectedRow(list, 10);
+    EXPECT_TRUE(Found(selected)) << "Down does not move in the report's list";
     screen.Save("docking_keys_1_report.png");
+    // F10 and Down open the File menu; Escape goes back to the bar and Escape again leaves it: the list
+    // has the keys back, its row drawn selected, and Down moves on to the next row.
+    Keys({"F10", "Down", "Escape", "Escape", "Down"});
+    RECT next{};
+    for (auto until = Clock::now() + std::chrono::seconds(10);
+         Clock::now() < until && !(Found(next) && next.top > selected.top);)
+        next = SelectedRow(list, 1);
+    EXPECT_TRUE(Found(next) && next.top > selected.top) << "after the menu the list does not take Down";
 
     // Docked again by a double click on its floating frame's caption, then floated as an MDI window from
     // its caption's menu.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/MyEditView.h"
 #include "app/MyPadView.h"
@@ -92,6 +93,40 @@ TEST(MyPadView, NamedOperationsWorkOnTheirPageOnly) {
     EXPECT_TRUE(f.pad.ActivatePad("two"));
     EXPECT_EQ(f.pad.GetActivePadText(), CString("kept"));
     EXPECT_EQ(f.pad.AddPad("one"), 2);  // the name is free again
+}
+
+// A pass writes its report's page, and a row's click shows one, while the keys are elsewhere (the wait
+// dialog, the list): the page shows, docked or floating, but neither the focus nor the active window
+// moves to the pad.
+TEST(MyPadView, WritingAPageLeavesTheFocusWhereItWas) {
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        PadFixture f;
+        f.pad.AddPad("report");
+        f.pad.AddPad("other");
+        if (floating) {
+            f.frame->FloatControlBar(&f.pad, POINT{300, 300});
+            Pump();
+            ASSERT_TRUE(f.pad.IsFloating());
+        }
+        HWND list = ::CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, f.frame->m_hWnd,
+                                     nullptr, nullptr, nullptr);
+        ::SetActiveWindow(f.frame->m_hWnd);
+        ::SetFocus(list);
+        ASSERT_EQ(::GetFocus(), list);
+        // Written: the shown page, another, the same again; then another shown.
+        const std::pair<const char*, bool> steps[] = {{"other", true}, {"report", true}, {"report", true},
+                                                      {"other", false}};
+        for (const auto& [page, written] : steps) {
+            SCOPED_TRACE(page);
+            EXPECT_TRUE(written ? f.pad.SetPadText(page, "summary") : f.pad.ActivatePad(page));
+            Pump();
+            EXPECT_EQ(f.pad.GetActivePadName(), CString(page));
+            EXPECT_EQ(f.pad.GetActivePadText(), CString("summary"));
+            EXPECT_EQ(::GetActiveWindow(), f.frame->m_hWnd);
+            EXPECT_EQ(::GetFocus(), list);
+        }
+    }
 }
 
 TEST(MyPadView, PagesOutliveADocumentThatIsClosed) {

@@ -22,6 +22,7 @@ class CRecordingFrame : public CFrameWnd {
 public:
     std::vector<std::pair<UINT, WPARAM>> seen;
     std::vector<UINT> commands;
+    COXMenuBar* escapeBy = nullptr;  // set: a popup ends by the Escape key on this bar
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -36,6 +37,8 @@ protected:
                 seen.emplace_back(message, wParam);
                 break;
             case WM_ENTERIDLE:
+                if (escapeBy)
+                    escapeBy->ProcessMenuKey(VK_ESCAPE);
                 ::EndMenu();
                 break;
             case WM_COMMAND:
@@ -221,6 +224,31 @@ TEST_F(MenuBarTest, AltTogglesKeyboardModeAndEscapeLeavesIt) {
     EXPECT_EQ(Messages().back(), (UINT)WM_EXITMENULOOP);
     // Alt+F4 is not the bar's.
     EXPECT_FALSE(bar.ProcessMenuKey(VK_F4));
+}
+
+// Keyboard mode takes the focus; leaving the menu gives it back to the window that had it before, also
+// after a popup it opened: closed by Escape (back on the bar, then Escape again) or otherwise.
+TEST_F(MenuBarTest, LeavingKeyboardModeGivesTheFocusBackAfterAPopup) {
+    frame->ShowWindow(SW_SHOW);
+    HWND list = ::CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 100, 100, 20, frame->m_hWnd, nullptr,
+                                 nullptr, nullptr);
+    ::SetActiveWindow(frame->m_hWnd);
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "popup closed by Escape" : "popup ended otherwise");
+        ::SetFocus(list);
+        ASSERT_TRUE(bar.ProcessMenuKey(0));  // F10
+        EXPECT_EQ(::GetFocus(), bar.m_hWnd);
+        frame->escapeBy = byEscape ? &bar : nullptr;
+        EXPECT_TRUE(bar.ProcessMenuKey(VK_DOWN));  // opens the hot item's popup, which ends at once
+        frame->escapeBy = nullptr;
+        EXPECT_EQ(bar.GetTrackedIndex(), -1);
+        EXPECT_EQ(bar.IsKeyboardMode(), byEscape);
+        if (byEscape) {
+            EXPECT_TRUE(bar.ProcessMenuKey(VK_ESCAPE));
+        }
+        EXPECT_FALSE(bar.IsKeyboardMode());
+        EXPECT_EQ(::GetFocus(), list);
+    }
 }
 
 TEST_F(MenuBarTest, TheBarTakesAWholeRow) {
