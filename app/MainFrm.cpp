@@ -635,8 +635,14 @@ void CMainFrame::FollowFocusedView() {
     // set it ("LogName" at first); from then on the pane follows the focus from view to view.
     const bool first = m_hPaneOwner == nullptr;
     m_hPaneOwner = owner;
-    if (first)
+    if (first) {
+        // A record count left by a report reopened at the start is not the tree's or the pad's either.
+        if (!view && !_csRecordsText.IsEmpty()) {
+            _csRecordsText.Empty();
+            UpdateStatusPane3201();
+        }
         return;
+    }
     if (view) {
         view->ShowLogNamePane(view->m_csListKey);
         view->ShowRecordCount(view->m_List.GetItemCount());

@@ -1,6 +1,7 @@
 #include "app/WaitDlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/Sync.h"
 #include "res/veltrin/resource.h"
@@ -21,6 +22,7 @@ CWaitDlg::CWaitDlg(BOOL* pbContinue, int nTotal, CWnd* pParent)
     : CDialog(IDD_WAIT_DIALOG, pParent), m_pbContinue(pbContinue), m_nTotal(nTotal) {
     // Taken before the main window is disabled, which takes the focus from its windows.
     m_hWndFocus = ::GetFocus();
+    m_hWndActive = ::GetActiveWindow();
     EnableMainWindow(FALSE);
     if (!Create(IDD_WAIT_DIALOG, pParent)) {
         EnableMainWindow(TRUE);
@@ -152,6 +154,12 @@ void CWaitDlg::Close() {
     if (!m_hWnd || !::IsWindow(m_hWnd))
         return;
     EnableMainWindow(TRUE);
+    // The activation goes back to the window active before, not to the dialog's owner: a dialog opened
+    // from a floating bar (the tree filled at a start) would otherwise leave its floating frame active.
+    const HWND before = std::exchange(m_hWndActive, nullptr);
+    if (::GetActiveWindow() == m_hWnd && before != m_hWnd && ::IsWindow(before) && ::IsWindowVisible(before) &&
+        ::IsWindowEnabled(before))
+        ::SetActiveWindow(before);
     DestroyWindow();
     m_progress.Detach();
     RestoreFocus();

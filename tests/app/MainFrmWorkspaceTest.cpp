@@ -97,6 +97,14 @@ protected:
         frame->ShowWindow(SW_SHOW);
         Pump();
     }
+    // A new start as the program makes it: the saved workspace, the frame shown, then `log` loaded into
+    // the tree (a wait dialog owned by the tree's window comes and goes).
+    void StartWithLog(const std::string& log) {
+        g_mapLoadedLogs.RemoveAll();
+        NewFrame();
+        app.ShowFrameAndOpenStartLog(frame, CString(log.c_str()));
+        Pump();
+    }
     // The frame closed as the user closes it; the process would end here.
     void Close() {
         frame->SendMessage(WM_CLOSE, 0, 0);
@@ -695,17 +703,37 @@ TEST_F(MainFrmWorkspaceTest, TheTreesActiveMdiWindowGivesTheTreeTheFocusAtTheNex
         SCOPED_TRACE(start);
         if (start > 0) {
             Close();
-            ReopenTheSavedWorkspace();
+            StartWithLog(dir / "20230502QBroker.log");
             tree = frame->GetTreeView();
             ASSERT_TRUE(frame->IsInMDIFloat(tree));
-            EXPECT_EQ(frame->MDIGetActive(), tree->GetParentFrame());
-            // The log the start shows fills the tree, which takes the focus its window gave the bar.
-            tree->PopulateTreeEx(std::string(dir / "20230502QBroker.log").c_str());
-            Pump();
         }
         EXPECT_EQ(frame->MDIGetActive(), tree->GetParentFrame());
         EXPECT_EQ(::GetFocus(), tree->GetTreeCtrl().m_hWnd);
         EXPECT_EQ(recordsPane(), CString());
+    }
+}
+
+// The tree floating at the exit, the report's list focused: at the next start the report's window is the
+// active one and its list takes the keys, though the wait dialog filling the tree belonged to the tree's
+// floating frame.
+TEST_F(MainFrmWorkspaceTest, AFloatingTreeLeavesTheKeysToTheReportAtTheNextStart) {
+    WorkInLogsFolder();
+    const std::vector<CVeltrinView*> views = ItemizedReports({"20230502QBroker.log"});
+    ASSERT_TRUE(views[0]);
+    frame->FloatControlBar(frame->GetTreeView(), POINT{200, 220});
+    Pump();
+    ASSERT_TRUE(frame->GetTreeView()->IsFloating());
+    views[0]->m_List.SetFocus();
+    Pump();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Close();
+        StartWithLog(dir / "20230502QBroker.log");
+        ASSERT_TRUE(frame->GetTreeView()->IsFloating());
+        auto* report = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd) << "the tree's floating frame took the activation";
+        EXPECT_EQ(::GetFocus(), report->m_List.m_hWnd);
     }
 }
 
