@@ -591,6 +591,11 @@ TEST_F(WorkspaceLayoutsXvfb, SixLayoutsComeBackAsTheyWereLeft) {
              if (!Found(preview))
                  return false;
              DragWithMouse(POINT{item.left + 4, Centre(item).y}, POINT{preview.left + 10, preview.top + 3}, {}, 14, 150);
+             // OK once the drop is done: the command shows in the open menu.
+             if (!Found(WaitForText(Glyphs(menuFont, "Save Column Layout"),
+                                    RECT{rows.file.left - 4, rows.file.bottom, rows.file.left + 300,
+                                         rows.file.bottom + 300}, 10)))
+                 return false;
              Click(customizeOk);
              return WaitGone("^Customize$", 10) && fileMenuHolds("Save Column Layout");
          },
