@@ -219,8 +219,14 @@ HMENU COXMenuBar::GetWindowMenu(HMENU menu, HMENU proposed) const {
 }
 
 BOOL COXMenuBar::InsertMenuItems(BOOL relayout) {
+    // The bar and its frame are laid out once for the whole rebuild, not once for each button deleted
+    // (each is a layout of the frame).
+    const BOOL suspended = m_bSuspendRedraw;
+    m_bSuspendRedraw = TRUE;
+    const HICON icon = m_hChildIcon;
+    bool deleted = false;
     while (SendMessage(TB_DELETEBUTTON, 0))
-        ;
+        deleted = true;
     m_mnemonics.clear();
     m_texts.clear();
     UpdateSystemIcon();
@@ -257,10 +263,12 @@ BOOL COXMenuBar::InsertMenuItems(BOOL relayout) {
     }
     if (GetCustomizedButton() >= (int)SendMessage(TB_BUTTONCOUNT))
         m_nCustomizedIndex = -1;
+    m_bSuspendRedraw = suspended;
     auto* frame = dynamic_cast<CFrameWnd*>(m_pParent);
+    // The buttons' place and the child icon's in the bar's frame change with them.
+    if (deleted || icon != m_hChildIcon || (m_hMenu && relayout))
+        RedrawToolBar(TRUE, deleted || icon != m_hChildIcon);
     if (m_hMenu) {
-        if (relayout)
-            RedrawToolBar(TRUE, FALSE);
         if (frame)
             frame->ShowControlBar(this, TRUE, FALSE);
         else

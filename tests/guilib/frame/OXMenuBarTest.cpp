@@ -23,6 +23,12 @@ public:
     std::vector<std::pair<UINT, WPARAM>> seen;
     std::vector<UINT> commands;
     COXMenuBar* escapeBy = nullptr;  // set: a popup ends by the Escape key on this bar
+    int layouts = 0;
+
+    void RecalcLayout(BOOL notify = TRUE) override {
+        ++layouts;
+        CFrameWnd::RecalcLayout(notify);
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -164,6 +170,44 @@ TEST_F(MenuBarTest, ButtonsAndMnemonicsComeFromTheTopLevelItems) {
     EXPECT_EQ(GetMenuItemCount(menu), 3);
     EXPECT_EQ(bar.FindMnemonic('E'), 0);
     EXPECT_EQ(bar.FindMnemonic('F'), -1);
+}
+
+// A document's menu in place of the frame's, and the frame's back: the bar shows each menu's items and
+// lays the frame out a few times for each rebuild, however many buttons it takes down and puts up (a
+// layout for each deleted button made a new view's menu cost milliseconds).
+TEST_F(MenuBarTest, ASwitchedMenuShowsItsItemsWithAFewLayoutsWhateverItsLength) {
+    HMENU wide = CreateMenu();
+    const char* names[] = {"&File", "&Edit", "&View", "&Analysis", "&Reports", "&Search", "&Tools", "&Options",
+                           "&Layout", "&Print", "&Window", "&Help"};
+    for (const char* name : names)
+        AppendMenu(wide, MF_POPUP, (UINT_PTR)CreatePopupMenu(), name);
+    struct Case {
+        HMENU menu;
+        int buttons;
+        const char* last;
+        char mnemonic;
+        int at;
+    } cases[] = {{wide, 12, "&Help", 'R', 4}, {menu, 4, "&Help", 'W', 2}, {wide, 12, "&Help", 'P', 9}};
+    for (const Case& c : cases) {
+        frame->layouts = 0;
+        ASSERT_TRUE(bar.SetFrameMenu(c.menu));
+        EXPECT_LE(frame->layouts, 3);
+        frame->layouts = 0;
+        bar.InsertMenuItems(TRUE);  // the frame's DrawMenuBar as a child becomes active
+        EXPECT_LE(frame->layouts, 3);
+        ASSERT_EQ(bar.GetToolBarCtrl().GetButtonCount(), c.buttons);
+        EXPECT_STREQ(bar.GetToolBarCtrl().GetButtonText(c.buttons), c.last);
+        EXPECT_EQ(bar.FindMnemonic(c.mnemonic), c.at);
+        // Laid out for its buttons: the last one lies within the bar, on its first row.
+        RECT last{}, client{};
+        ASSERT_TRUE(bar.GetToolBarCtrl().GetItemRect(c.buttons - 1, &last));
+        bar.GetClientRect(&client);
+        EXPECT_LE(last.right, client.right);
+        EXPECT_LE(last.bottom, client.bottom);
+        EXPECT_GT(last.right, last.left);
+    }
+    bar.SetFrameMenu(menu);
+    DestroyMenu(wide);
 }
 
 TEST_F(MenuBarTest, TrackMenuTellsTheFrameInOrderAndQueuedOpensOnlyTheLast) {
