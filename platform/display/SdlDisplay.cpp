@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/Handles.h"
 #include "platform/base/Utf8.h"
 #include "platform/display/MouseClicks.h"
 #include "platform/user/Controls.h"
@@ -31,7 +33,10 @@
 #include <X11/Xutil.h>
 #undef Region
 #include <X11/extensions/XShm.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ipc.h>
+#include <unistd.h>
 #include <sys/shm.h>
 #endif
 
@@ -438,6 +443,84 @@ NoticeWatch& Notices() {
     return watch;
 }
 
+// The display's thread reads the desktop's input when it looks (a wait looks every few milliseconds).
+// The watch tells the waits at once when the connection has something to read: a key or a click is
+// taken as it comes, not at the next look. It only looks at the connection; the display's thread reads
+// it, and re-arms the watch when it has.
+class InputWatch {
+public:
+    ~InputWatch() {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_stop = true;
+        }
+        m_rearm.notify_all();
+        const char stop = 1;
+        (void)!::write(m_wake[1], &stop, 1);
+        m_thread.join();
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+    }
+
+    // Starts watching the connection `fd` (once).
+    void Start(int fd) {
+        if (m_thread.joinable() || fd < 0 || ::pipe2(m_wake, O_CLOEXEC) != 0)
+            return;
+        m_thread = std::thread([this, fd] { Watch(fd); });
+    }
+
+    // Input came: the display's thread is to read it.
+    bool Waiting() const { return m_waiting.load(std::memory_order_acquire); }
+
+    // The display's thread has read the connection: the next input is told again.
+    void Read() {
+        if (!m_waiting.exchange(false, std::memory_order_acq_rel))
+            return;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_armed = true;
+        }
+        m_rearm.notify_all();
+    }
+
+private:
+    void Watch(int fd) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_rearm.wait(lock, [this] { return m_armed || m_stop; });
+                if (m_stop)
+                    return;
+            }
+            pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents)
+                return;
+            if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+                return;  // the connection is gone: the waits look as before
+            if (!(fds[0].revents & POLLIN))
+                continue;
+            {
+                std::lock_guard<std::mutex> g(m_mutex);
+                m_armed = false;
+            }
+            m_waiting.store(true, std::memory_order_release);
+            NotifyHandleWaiters();
+        }
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_rearm;
+    bool m_armed = true;
+    bool m_stop = false;
+    std::atomic<bool> m_waiting{false};
+    int m_wake[2] = {-1, -1};
+};
+
 void ShowBounded(SDL_Window* window) {
     Notices().Run(window, MapNotify, [window] { SDL_ShowWindow(window); });
 }
@@ -718,6 +801,21 @@ struct SdlDisplay::Impl {
 
     bool OnThread() const { return GetCurrentThreadId() == thread; }
 
+#ifdef VELTRIN_HAVE_X11
+    InputWatch input;
+    bool inputWatched = false;
+    // The watch on the connection of the desktop's windows, from the first window on.
+    void WatchInput(SDL_Window* window) {
+        if (inputWatched)
+            return;
+        inputWatched = true;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            input.Start(ConnectionNumber(info.info.x11.display));
+    }
+#endif
+
     HCURSOR cursor = nullptr;                // the cursor the window layer asked for last
     bool cursorDirty = false;                // not yet shown
     std::map<HCURSOR, SDL_Cursor*> cursors;  // made once per handle, as handles live as long as the program
@@ -872,6 +970,9 @@ struct SdlDisplay::Impl {
             if (!w.window)
                 return;
             byId[SDL_GetWindowID(w.window)] = hwnd;
+#ifdef VELTRIN_HAVE_X11
+            WatchInput(w.window);
+#endif
             // An owned window stays above its owner.
             if (SDL_Window* ownerWindow = WindowOf(owner ? owner : desktopChild ? GetActiveWindow() : nullptr))
                 SDL_SetWindowModalFor(w.window, ownerWindow);
@@ -1454,13 +1555,25 @@ void SdlDisplay::Poll() {
     for (HWND h : ask)
         m->ApplyMinSize(h);
     // While a button is held (a drag), input is read at every look, as the window dragged moves with it.
+    // Input the watch told of is read at once.
     const auto now = std::chrono::steady_clock::now();
-    if (now - m->lastInputLook < kInputLookInterval && !SDL_GetMouseState(nullptr, nullptr))
+    if (!InputWaiting() && now - m->lastInputLook < kInputLookInterval && !SDL_GetMouseState(nullptr, nullptr))
         return;
     m->lastInputLook = now;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         m->Handle(e);
+#ifdef VELTRIN_HAVE_X11
+    m->input.Read();
+#endif
+}
+
+bool SdlDisplay::InputWaiting() const {
+#ifdef VELTRIN_HAVE_X11
+    return m->input.Waiting();
+#else
+    return false;
+#endif
 }
 
 void SdlDisplay::CursorChanged(HCURSOR cursor) {

@@ -33,6 +33,7 @@ public:
     void CursorChanged(HCURSOR cursor) override;
     bool NeedsPolling() const override { return true; }
     void Poll() override;
+    bool InputWaiting() const override;
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
 

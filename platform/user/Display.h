@@ -42,6 +42,9 @@ public:
     // Events are read by polling on the thread that installed the display.
     virtual bool NeedsPolling() const { return false; }
     virtual void Poll() {}
+    // Input has come that the next Poll reads (any thread may ask): a wait on the display's thread polls
+    // at once rather than at its next look.
+    virtual bool InputWaiting() const { return false; }
     // The desktop's text clipboard; false when the display has none.
     virtual bool SetClipboardText(const std::string& /*text*/) { return false; }
     virtual bool GetClipboardText(std::string& /*text*/) { return false; }

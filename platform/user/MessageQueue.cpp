@@ -237,13 +237,16 @@ ULONGLONG NextTimerWait(ThreadQueue& q) {
 WaitExtras MessageWaitExtras(ThreadQueue& q, std::function<bool()> ready) {
     WaitExtras e;
     e.ready = std::move(ready);
-    e.hasWork = [&q] { return !q.sent.empty(); };
+    auto display = GetDisplayBackendShared();
+    const bool polls = display->NeedsPolling() && GetDisplayThreadId() == GetCurrentThreadId();
+    e.hasWork = [&q, input = polls ? display : nullptr] {
+        return !q.sent.empty() || (input && input->InputWaiting());
+    };
     e.doWork = [] {
         ProcessSentMessages();
         PollDisplay();
     };
-    auto display = GetDisplayBackendShared();
-    if (display->NeedsPolling() && GetDisplayThreadId() == GetCurrentThreadId())
+    if (polls)
         e.pollMs = 10;
     return e;
 }
@@ -557,6 +560,7 @@ static DWORD MessageWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD
     };
     auto display = GetDisplayBackendShared();
     if (display->NeedsPolling() && GetDisplayThreadId() == GetCurrentThreadId()) {
+        e.hasWork = [display] { return display->InputWaiting(); };
         e.doWork = [] { PollDisplay(); };
         e.pollMs = 10;
     }
