@@ -267,13 +267,14 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
         screen.Save("workspace_5_tree_maximised_restarted.png");
     }
 
-    // The tree has the keys: Down moves its selection down.
+    // The tree has the keys: Right opens its root (reloaded closed) or goes to its first log, and Down
+    // moves on down.
     {
         const RECT bar = MenuBar();
         ASSERT_TRUE(Found(bar));
         const RECT treeArea{frame.left, bar.bottom, frame.left + 400, frame.bottom - 30};
         const RECT before = TreeSelection(treeArea, 0);
-        Keys({"Down"});
+        Keys({"Right", "Down"});
         RECT after{};
         for (auto until = Clock::now() + std::chrono::seconds(10);
              Clock::now() < until && !(Found(after) && (!Found(before) || after.top > before.top));)
