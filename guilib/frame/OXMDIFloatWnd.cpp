@@ -258,10 +258,11 @@ void COXMDIFloatWnd::FocusBar() {
         sizeBar->SetActive(TRUE, TRUE);
     else
         ::SetFocus(bar->m_hWnd);
-    // The bar's control (the first one shown and enabled) takes the keys, not the bar's own window.
+    // The bar's control (the first one shown and enabled) takes the keys, not the bar's own window; also
+    // while the frame is still hidden (the layout put back at a start), so its own style decides.
     for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child && ::GetFocus() == bar->m_hWnd;
          child = ::GetWindow(child, GW_HWNDNEXT))
-        if (::IsWindowVisible(child) && ::IsWindowEnabled(child))
+        if ((::GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE) && ::IsWindowEnabled(child))
             ::SetFocus(child);
 }
 

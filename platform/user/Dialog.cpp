@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/user/Resources.h"
 #include "platform/user/UserInternal.h"
@@ -582,18 +583,39 @@ HWND CreateDialogParam(HINSTANCE instance, LPCTSTR name, HWND parent, DLGPROC pr
                                      param);
 }
 
+user::ModalOwner::ModalOwner(HWND owner) : m_top(owner ? GetAncestor(owner, GA_ROOT) : nullptr) {
+    // Taken before the owner is disabled, which takes the focus from its windows.
+    m_active = GetActiveWindow();
+    m_focus = GetFocus();
+    if (m_top && IsWindowEnabled(m_top)) {
+        EnableWindow(m_top, FALSE);
+        m_disabled = true;
+    }
+}
+
+void user::ModalOwner::Enable() {
+    if (std::exchange(m_disabled, false) && IsWindow(m_top))
+        EnableWindow(m_top, TRUE);
+}
+
+void user::ModalOwner::GiveBack() {
+    Enable();
+    const HWND now = GetActiveWindow();
+    if (now && now != m_top)
+        return;
+    auto usable = [](HWND h) { return h && IsWindow(h) && IsWindowVisible(h) && IsWindowEnabled(h); };
+    if (m_active != now && usable(m_active))
+        SetActiveWindow(m_active);
+    if (usable(m_focus) && GetAncestor(m_focus, GA_ROOT) == GetActiveWindow() && GetFocus() != m_focus)
+        SetFocus(m_focus);
+}
+
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, HWND parent, DLGPROC proc,
                                LPARAM param) {
-    HWND ownerTop = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-    bool disabledOwner = false;
-    if (ownerTop && IsWindowEnabled(ownerTop)) {
-        EnableWindow(ownerTop, FALSE);
-        disabledOwner = true;
-    }
+    user::ModalOwner owner(parent);
     HWND dlg = CreateDialogIndirectParam(instance, tmpl, parent, proc, param);
     if (!dlg) {
-        if (disabledOwner)
-            EnableWindow(ownerTop, TRUE);
+        owner.Enable();
         return -1;
     }
     DialogState* st = State(dlg);
@@ -617,10 +639,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     }
     INT_PTR result = IsWindow(dlg) ? State(dlg)->result : IDCANCEL;
     // The owner is enabled before the dialog goes, so activation returns to it.
-    if (disabledOwner && IsWindow(ownerTop))
-        EnableWindow(ownerTop, TRUE);
+    owner.Enable();
     if (IsWindow(dlg))
         DestroyWindow(dlg);
+    owner.GiveBack();
     if (quit)
         PostQuitMessage(quitCode);
     return result;

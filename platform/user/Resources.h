@@ -91,3 +91,27 @@ HWND CreateDialogParam(HINSTANCE instance, LPCTSTR templateName, HWND parent, DL
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCTSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 // The font a dialog template asks for (the system font when none).
 HFONT CreateDialogFont(const DialogTemplate* tmpl);
+
+namespace user {
+// The owner's side of a modal window: the owner's top-level window is disabled while the modal loop
+// runs; when it ends the owner is enabled again, and the window that was active and the one that had the
+// focus before the modal window get them back, whatever the answer (Escape included).
+class ModalOwner {
+public:
+    explicit ModalOwner(HWND owner);
+    ModalOwner(const ModalOwner&) = delete;
+    ModalOwner& operator=(const ModalOwner&) = delete;
+    HWND Top() const { return m_top; }
+    // Enables the owner again; before the modal window goes, so that the activation returns to it.
+    void Enable();
+    // Once the modal window has gone. Where the activation went elsewhere than to the owner (a window an
+    // answer activated), it stays there.
+    void GiveBack();
+
+private:
+    HWND m_top = nullptr;
+    HWND m_active = nullptr;
+    HWND m_focus = nullptr;
+    bool m_disabled = false;
+};
+}  // namespace user

@@ -208,6 +208,31 @@ TEST_F(MyTreeCtrlCommandsTest, TheQuestionNotesALogWrittenAfterItsReportLog) {
               CString(note.c_str()));
 }
 
+// Whatever the answer to the question, Escape included, the keys are the tree's again, as before it.
+TEST_F(MyTreeCtrlCommandsTest, TheQuestionGivesTheFocusBackToTheTree) {
+    const std::string reportLog = dir.Write("20230502QServer9_TA.log", "rows\n");
+    struct Case {
+        const char* answer;
+        ModalSteps::Step step;
+        int choice;
+    } const cases[] = {
+        {"Escape", ModalSteps::Key(VK_ESCAPE), -1},
+        {"Cancel", ModalSteps::ClickItem(IDCANCEL), -1},
+        {"Use Existing", ModalSteps::ClickItem(IDC_USE_EXISTING), 1},
+        {"Generate New", ModalSteps::ClickItem(IDC_GENERATE_NEW), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dir.Write("20230502QServer9_TA.log", "rows\n");  // "Generate New" empties it
+        Tree().SetFocus();
+        ASSERT_EQ(GetFocus(), Tree().m_hWnd);
+        modal.Start({c.step});
+        EXPECT_EQ(CMyTreeCtrl::QueryExistingReport(reportLog.c_str(), {lone.c_str()}), c.choice);
+        EXPECT_EQ(GetFocus(), Tree().m_hWnd);
+        EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
+    }
+}
+
 TEST_F(MyTreeCtrlCommandsTest, BrokerTimeAnalysisSendsEveryServer) {
     PublishTestRequest([&](ReportRequest& req) { req.docToOpen = "stale_report"; });
     Use("20230502QBroker.log");

@@ -128,6 +128,33 @@ protected:
         }
         return false;
     }
+    // The tree's selected item drawn with the keys (in the highlight colour) in `area`, or an empty
+    // rectangle.
+    RECT TreeSelection(const RECT& area, int seconds) {
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        do {
+            if (screen.Grab(x, tmp / "screen.xwd")) {
+                // The first band of rows with a run of that colour as high as an item (a thinner one is
+                // a line of another window).
+                int top = -1;
+                for (int y = area.top; y <= area.bottom; ++y) {
+                    int run = 0;
+                    for (int x0 = area.left; y < area.bottom && x0 < area.right; ++x0)
+                        run += screen.At(x0, y) == highlight;
+                    if (run >= 30 && top < 0)
+                        top = y;
+                    else if (run < 30 && top >= 0) {
+                        if (y - top >= 8)
+                            return RECT{area.left, top, area.right, y};
+                        top = -1;
+                    }
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < deadline);
+        return RECT{};
+    }
     // The dark pixels of the maximised child's boxes at the right end of the menu bar.
     int BoxPixels(const RECT& bar) {
         if (!screen.Grab(x, tmp / "screen.xwd"))
@@ -240,11 +267,30 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
         screen.Save("workspace_5_tree_maximised_restarted.png");
     }
 
-    // The way back by the keyboard: the menu key opens the window's menu, whose "Dock window" docks the
-    // tree at the frame's left edge at the width it had there; its MDI window is gone.
-    Keys({"Menu"});
+    // The tree has the keys: Right opens its root (reloaded closed) or goes to its first log, and Down
+    // moves on down.
+    {
+        const RECT bar = MenuBar();
+        ASSERT_TRUE(Found(bar));
+        const RECT treeArea{frame.left, bar.bottom, frame.left + 400, frame.bottom - 30};
+        const RECT before = TreeSelection(treeArea, 0);
+        Keys({"Right", "Down"});
+        RECT after{};
+        for (auto until = Clock::now() + std::chrono::seconds(10);
+             Clock::now() < until && !(Found(after) && (!Found(before) || after.top > before.top));)
+            after = TreeSelection(treeArea, 1);
+        EXPECT_TRUE(Found(after) && (!Found(before) || after.top > before.top))
+            << "Down does not move in the tree after the restart";
+        screen.Save("workspace_5b_tree_keys_restarted.png");
+    }
+
+    // The way back by the keyboard: Alt, Left to the maximised window's icon and Down open its window
+    // menu, whose "Dock window" docks the tree at the frame's left edge at the width it had there; its MDI
+    // window is gone.
+    Keys({"alt"});
+    Keys({"Left", "Down"});
     RECT dockItem = WaitForText(Glyphs(guiFont, "Dock window"), frame, 10);
-    ASSERT_TRUE(Found(dockItem)) << "the menu key opens no menu with a dock item";
+    ASSERT_TRUE(Found(dockItem)) << "Alt, Left and Down open no window menu with a dock item";
     Click(Centre(dockItem));
     const RECT leftPart{frame.left, frame.top, frame.left + 320, frame.bottom};
     EXPECT_TRUE(TreeShows(leftPart)) << "the tree does not dock on the left";

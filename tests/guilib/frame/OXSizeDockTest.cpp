@@ -756,8 +756,9 @@ TEST_F(SizeDockTest, ABarWithAPendingFrameIsPaintedByOneWmPaint) {
     EXPECT_EQ(paints, 1);
 }
 
-// An MDI window holding a floating bar that becomes the active child, however it does, passes the focus
-// to its bar and the bar to its control, as an activated docked bar does; the bar's caption shows active.
+// An MDI window holding a floating bar that becomes the active child, however it does (also while the
+// frame is still hidden), passes the focus to its bar and the bar to its control, as an activated docked
+// bar does; the bar's caption shows active.
 TEST_F(SizeDockTest, AnMdiWindowOfABarThatBecomesActiveGivesTheFocusToTheBarsControl) {
     COXSizeControlBar* bar = nullptr;
     HWND control = FrameWithABarHolding("TestFocusable", DefWindowProc, bar);
@@ -773,6 +774,14 @@ TEST_F(SizeDockTest, AnMdiWindowOfABarThatBecomesActiveGivesTheFocusToTheBarsCon
         {"the float command", [&] { SendMessage(bar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0); }},
         {"the next-window key", [&] { SendMessage(frame->m_hWndMDIClient, WM_MDINEXT, 0, 0); }},
         {"its tab", [&] { frame->MDIActivate(CWnd::FromHandle(floatWnd())); }},
+        // A start puts the layout back before the frame shows: its windows are not on the screen yet.
+        {"the layout put back, the frame hidden",
+         [&] {
+             frame->ShowWindow(SW_HIDE);
+             frame->MDIActivate(CWnd::FromHandle(floatWnd()));
+             SetFocus(floatWnd());
+             frame->ShowWindow(SW_SHOW);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -121,7 +121,7 @@ TEST_F(MessageBoxDialogTest, ShowsTextIconAndButtonsAndAClickAnswers) {
     EXPECT_EQ(display->Windows(), std::vector<HWND>{owner});  // the box is gone
 }
 
-TEST_F(MessageBoxDialogTest, KeysAnswerAsTheBoxesOfTheDesktopDo) {
+TEST_F(MessageBoxDialogTest, KeysAnswerAsTheBoxesOfTheDesktopDoAndTheFocusGoesBack) {
     struct Case {
         UINT type;
         std::vector<std::function<void(HWND)>> steps;
@@ -141,12 +141,17 @@ TEST_F(MessageBoxDialogTest, KeysAnswerAsTheBoxesOfTheDesktopDo) {
          false},
         {MB_RETRYCANCEL, {Click(IDRETRY)}, IDRETRY, nullptr, false},
     };
+    // The owner's control that had the keys before the box has them again after it, whatever the answer.
+    HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, owner, nullptr,
+                               nullptr, nullptr);
     for (const Case& c : cases) {
         int beeps = GetMessageBeepCount();
+        SetFocus(edit);
         EXPECT_EQ(Run("Text", "Caption", c.type, c.steps), c.answer) << std::hex << c.type;
         EXPECT_EQ(shown.icon, c.icon) << std::hex << c.type;
         EXPECT_EQ(GetMessageBeepCount() > beeps, c.beeps) << std::hex << c.type;
         EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetFocus(), edit) << std::hex << c.type;
     }
 }
 
