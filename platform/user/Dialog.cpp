@@ -582,18 +582,36 @@ HWND CreateDialogParam(HINSTANCE instance, LPCTSTR name, HWND parent, DLGPROC pr
                                      param);
 }
 
+user::ModalOwners user::ModalOwners::Disable(HWND parent) {
+    ModalOwners o;
+    o.top = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+    o.root = o.top ? GetAncestor(o.top, GA_ROOTOWNER) : nullptr;
+    if (o.root == o.top || o.root == GetDesktopWindow())
+        o.root = nullptr;
+    if (o.top && IsWindowEnabled(o.top)) {
+        EnableWindow(o.top, FALSE);
+        o.disabledTop = true;
+    }
+    if (o.root && IsWindowEnabled(o.root)) {
+        EnableWindow(o.root, FALSE);
+        o.disabledRoot = true;
+    }
+    return o;
+}
+
+void user::ModalOwners::Enable() const {
+    if (disabledTop && IsWindow(top))
+        EnableWindow(top, TRUE);
+    if (disabledRoot && IsWindow(root))
+        EnableWindow(root, TRUE);
+}
+
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, HWND parent, DLGPROC proc,
                                LPARAM param) {
-    HWND ownerTop = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-    bool disabledOwner = false;
-    if (ownerTop && IsWindowEnabled(ownerTop)) {
-        EnableWindow(ownerTop, FALSE);
-        disabledOwner = true;
-    }
+    const user::ModalOwners owners = user::ModalOwners::Disable(parent);
     HWND dlg = CreateDialogIndirectParam(instance, tmpl, parent, proc, param);
     if (!dlg) {
-        if (disabledOwner)
-            EnableWindow(ownerTop, TRUE);
+        owners.Enable();
         return -1;
     }
     DialogState* st = State(dlg);
@@ -617,8 +635,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     }
     INT_PTR result = IsWindow(dlg) ? State(dlg)->result : IDCANCEL;
     // The owner is enabled before the dialog goes, so activation returns to it.
-    if (disabledOwner && IsWindow(ownerTop))
-        EnableWindow(ownerTop, TRUE);
+    owners.Enable();
     if (IsWindow(dlg))
         DestroyWindow(dlg);
     if (quit)

@@ -89,5 +89,16 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
                                LPARAM param);
 HWND CreateDialogParam(HINSTANCE instance, LPCTSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCTSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+namespace user {
+// The windows a modal dialog of `parent` disables while it runs: the top-level window of `parent` and the
+// window that owns that one at the root (the main frame of a floating frame), each only when it was
+// enabled. Enable() gives back what Disable() took.
+struct ModalOwners {
+    HWND top = nullptr, root = nullptr;
+    bool disabledTop = false, disabledRoot = false;
+    static ModalOwners Disable(HWND parent);
+    void Enable() const;
+};
+}  // namespace user
 // The font a dialog template asks for (the system font when none).
 HFONT CreateDialogFont(const DialogTemplate* tmpl);

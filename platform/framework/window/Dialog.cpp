@@ -59,12 +59,8 @@ INT_PTR CDialog::DoModal() {
     if (!tmpl)
         return -1;
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND ownerTop = parent && parent->m_hWnd ? GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
-    bool disabled = false;
-    if (ownerTop && ::IsWindowEnabled(ownerTop)) {
-        ::EnableWindow(ownerTop, FALSE);
-        disabled = true;
-    }
+    const user::ModalOwners owners = user::ModalOwners::Disable(parent ? parent->m_hWnd : nullptr);
+    HWND ownerTop = owners.top;
     m_pParentWnd = parent;
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
@@ -77,8 +73,7 @@ INT_PTR CDialog::DoModal() {
             SetWindowPos(nullptr, 0, 0, 0, 0,
                          SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
-    if (disabled && ::IsWindow(ownerTop))
-        ::EnableWindow(ownerTop, TRUE);
+    owners.Enable();
     if (ownerTop && ::IsWindow(ownerTop))
         ::SetActiveWindow(ownerTop);
     DestroyWindow();
