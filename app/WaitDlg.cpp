@@ -11,10 +11,13 @@ ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 namespace {
-void EnableMainWindow(BOOL enable) {
+// Whether the call changed the main window's state: a wait dialog opened under a modal dialog finds it
+// disabled already, and leaves it to that dialog to enable again.
+bool EnableMainWindow(BOOL enable) {
     CWnd* main = AfxGetMainWnd();
-    if (main && main->m_hWnd)
-        main->EnableWindow(enable);
+    if (!main || !main->m_hWnd)
+        return false;
+    return (main->EnableWindow(enable) != FALSE) == (enable != FALSE);
 }
 }  // namespace
 
@@ -23,9 +26,10 @@ CWaitDlg::CWaitDlg(BOOL* pbContinue, int nTotal, CWnd* pParent)
     // Taken before the main window is disabled, which takes the focus from its windows.
     m_hWndFocus = ::GetFocus();
     m_hWndActive = ::GetActiveWindow();
-    EnableMainWindow(FALSE);
+    m_bDisabledMain = EnableMainWindow(FALSE);
     if (!Create(IDD_WAIT_DIALOG, pParent)) {
-        EnableMainWindow(TRUE);
+        if (std::exchange(m_bDisabledMain, false))
+            EnableMainWindow(TRUE);
         RestoreFocus();
         return;
     }
@@ -153,7 +157,8 @@ BOOL CWaitDlg::IsCancelled() const {
 void CWaitDlg::Close() {
     if (!m_hWnd || !::IsWindow(m_hWnd))
         return;
-    EnableMainWindow(TRUE);
+    if (std::exchange(m_bDisabledMain, false))
+        EnableMainWindow(TRUE);
     // The activation goes back to the window active before, not to the dialog's owner: a dialog opened
     // from a floating bar (the tree filled at a start) would otherwise leave its floating frame active.
     const HWND before = std::exchange(m_hWndActive, nullptr);

@@ -60,6 +60,7 @@ private:
     int m_nTotal;
     HWND m_hWndFocus = nullptr;  // the focus before the dialog opened, given back when it closes
     HWND m_hWndActive = nullptr;  // the window active before the dialog opened, active again when it closes
+    bool m_bDisabledMain = false;  // this dialog disabled the main window, and enables it again
     int m_nLastPercent = 0;
     ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
     ULONGLONG m_lastPump = ~0ull;  // when a progress step last looked at the queue

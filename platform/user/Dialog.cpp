@@ -591,11 +591,20 @@ user::ModalOwner::ModalOwner(HWND owner) : m_top(owner ? GetAncestor(owner, GA_R
         EnableWindow(m_top, FALSE);
         m_disabled = true;
     }
+    m_root = m_top ? GetAncestor(m_top, GA_ROOTOWNER) : nullptr;
+    if (m_root == m_top || m_root == GetDesktopWindow())
+        m_root = nullptr;
+    if (m_root && IsWindowEnabled(m_root)) {
+        EnableWindow(m_root, FALSE);
+        m_rootDisabled = true;
+    }
 }
 
 void user::ModalOwner::Enable() {
     if (std::exchange(m_disabled, false) && IsWindow(m_top))
         EnableWindow(m_top, TRUE);
+    if (std::exchange(m_rootDisabled, false) && IsWindow(m_root))
+        EnableWindow(m_root, TRUE);
 }
 
 void user::ModalOwner::GiveBack() {

@@ -93,8 +93,9 @@ INT_PTR DialogBoxParam(HINSTANCE instance, LPCTSTR templateName, HWND parent, DL
 HFONT CreateDialogFont(const DialogTemplate* tmpl);
 
 namespace user {
-// The owner's side of a modal window: the owner's top-level window is disabled while the modal loop
-// runs; when it ends the owner is enabled again, and the window that was active and the one that had the
+// The owner's side of a modal window: the owner's top-level window, and the window that owns that one
+// at the root (the main frame of a floating frame), are disabled while the modal loop runs, each only
+// when it was enabled; when it ends they are enabled again, and the window that was active and the one that had the
 // focus before the modal window get them back, whatever the answer (Escape included).
 class ModalOwner {
 public:
@@ -110,8 +111,10 @@ public:
 
 private:
     HWND m_top = nullptr;
+    HWND m_root = nullptr;
     HWND m_active = nullptr;
     HWND m_focus = nullptr;
     bool m_disabled = false;
+    bool m_rootDisabled = false;
 };
 }  // namespace user

@@ -588,7 +588,16 @@ TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) 
     screen.Save("docking_keys_1_report.png");
     // F10 and Down open the File menu; Escape goes back to the bar and Escape again leaves it: the list
     // has the keys back, its row drawn selected, and Down moves on to the next row.
-    Keys({"F10", "Down", "Escape", "Escape", "Down"});
+    // Each key once the one before has shown its effect: the menu opens, then closes.
+    const Glyphs fileEntry(guiFont, "Print Pre&view");
+    Keys({"F10", "Down"});
+    ASSERT_TRUE(Found(WaitForText(fileEntry, frame, 10))) << "F10, Down opens no File menu";
+    Keys({"Escape"});
+    bool closed = false;
+    for (auto until = Clock::now() + std::chrono::seconds(10); !closed && Clock::now() < until;)
+        closed = screen.Grab(x, tmp / "screen.xwd") && !Found(fileEntry.FindIn(screen, frame));
+    EXPECT_TRUE(closed) << "Escape leaves the File menu open";
+    Keys({"Escape", "Down"});
     RECT next{};
     for (auto until = Clock::now() + std::chrono::seconds(10);
          Clock::now() < until && !(Found(next) && next.top > selected.top);)

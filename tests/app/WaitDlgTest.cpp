@@ -49,6 +49,21 @@ TEST_F(WaitDlgTest, DisablesTheMainWindowWhileOpenAndClosesTwiceSafely) {
     EXPECT_TRUE(go);
 }
 
+// Opened under a modal dialog (the statistics dialog's reads), which disabled the main window, it leaves the
+// main window disabled for that dialog: the frame and its floating frames take no input behind it.
+TEST_F(WaitDlgTest, UnderAModalDialogTheMainWindowStaysDisabledWhenItCloses) {
+    main.EnableWindow(FALSE);
+    BOOL go = TRUE;
+    {
+        CWaitDlg dlg(&go, 100, &main);
+        ASSERT_TRUE(IsWindow(dlg.m_hWnd));
+        dlg.Close();
+        EXPECT_FALSE(main.IsWindowEnabled());
+    }
+    EXPECT_FALSE(main.IsWindowEnabled());
+    main.EnableWindow(TRUE);
+}
+
 // A dialog that cannot be made (its template missing) leaves the main window enabled, with its focus.
 TEST_F(WaitDlgTest, ADialogThatCannotBeMadeLeavesTheMainWindowAsItWas) {
     main.SetFocus();

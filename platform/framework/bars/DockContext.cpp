@@ -119,7 +119,7 @@ void CDockContext::StartDrag(POINT pt) {
     }
     for (RECT* r : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert})
         Cover(*r, pt);
-    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+    m_dwOverDockStyle = DockStyleUnderDrag();
     DrawFocusRect();
     Track();
 }
@@ -128,7 +128,7 @@ void CDockContext::Move(POINT pt) {
     POINT d{pt.x - m_ptLast.x, pt.y - m_ptLast.y};
     OffsetAll(d, {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert});
     m_ptLast = pt;
-    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+    m_dwOverDockStyle = DockStyleUnderDrag();
     DrawFocusRect();
 }
 
@@ -136,8 +136,16 @@ void CDockContext::OnKey(int vk, BOOL down) {
     if (vk != VK_CONTROL || m_bForceFrame == down)
         return;
     m_bForceFrame = down;
-    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+    m_dwOverDockStyle = DockStyleUnderDrag();
     DrawFocusRect();
+}
+
+DWORD CDockContext::DockStyleUnderDrag() {
+    if (m_bForceFrame || !m_pDockSite || !m_pDockSite->m_hWnd)
+        return 0;
+    RECT site;
+    ::GetWindowRect(m_pDockSite->m_hWnd, &site);
+    return PtInRect(&site, m_ptLast) ? CanDock() : 0;
 }
 
 DWORD CDockContext::CanDock() {

@@ -22,6 +22,9 @@ public:
     virtual void EndDrag();
     void OnKey(int vk, BOOL down);
     virtual DWORD CanDock();
+    // The dock style under the drag now: 0 (floating) while Ctrl forces it or while the cursor is beyond
+    // the frame's window, where a drop floats the bar whatever its drag rectangles still reach; else CanDock.
+    DWORD DockStyleUnderDrag();
     CDockBar* GetDockBar(DWORD overDockStyle);
     virtual void DrawFocusRect(BOOL removeRect = FALSE);
     void CancelLoop();

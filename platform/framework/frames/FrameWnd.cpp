@@ -15,6 +15,7 @@ ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_ACTIVATE()
+ON_WM_ENABLE()
 ON_WM_ERASEBKGND()
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUSELECT()
@@ -658,6 +659,61 @@ void CFrameWnd::OnActivate(UINT state, CWnd*, BOOL minimized) {
         return;
     }
     Default();
+}
+
+// ---- Modal state
+
+namespace {
+// Whether `owner` owns `hwnd`, directly or through the windows that own it.
+bool OwnedBy(HWND hwnd, HWND owner) {
+    for (HWND h = ::GetWindow(hwnd, GW_OWNER); h; h = ::GetWindow(h, GW_OWNER))
+        if (h == owner)
+            return true;
+    return false;
+}
+}  // namespace
+
+void CFrameWnd::BeginModalState() {
+    if (m_nModalStates++ > 0 || !m_hWnd)
+        return;
+    // The frame's own windows among the top-level ones: a window already disabled stays the business of
+    // whoever disabled it.
+    struct Walk {
+        HWND frame;
+        std::vector<HWND>* found;
+    } walk{m_hWnd, &m_modalDisabled};
+    m_modalDisabled.clear();
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
+        auto* w = reinterpret_cast<Walk*>(p);
+        if (h != w->frame && ::IsWindowEnabled(h) && CWnd::FromHandlePermanent(h) && OwnedBy(h, w->frame))
+            w->found->push_back(h);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&walk));
+    for (HWND h : m_modalDisabled)
+        ::EnableWindow(h, FALSE);
+}
+
+void CFrameWnd::EndModalState() {
+    if (m_nModalStates == 0 || --m_nModalStates > 0)
+        return;
+    std::vector<HWND> disabled;
+    disabled.swap(m_modalDisabled);
+    for (HWND h : disabled)
+        if (::IsWindow(h))
+            ::EnableWindow(h, TRUE);
+}
+
+void CFrameWnd::OnEnable(BOOL enable) {
+    Default();
+    if (GetStyle() & WS_CHILD)
+        return;
+    if (!enable && !m_bModalDisabled) {
+        m_bModalDisabled = TRUE;
+        BeginModalState();
+    } else if (enable && m_bModalDisabled) {
+        m_bModalDisabled = FALSE;
+        EndModalState();
+    }
 }
 
 void CFrameWnd::OnSetFocus(CWnd* old) {

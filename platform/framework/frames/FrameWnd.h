@@ -2,6 +2,8 @@
 // keeps the active view, routes commands to it, and updates its title and command items at idle time.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/Collections.h"
 #include "platform/framework/app/WinThread.h"
 #include "platform/framework/window/AfxRes.h"
@@ -146,6 +148,12 @@ public:
     CString m_strTitle;
     BOOL m_bInRecalcLayout = FALSE;
 
+    // Modal state of a top-level frame: the windows it owns (its floating frames, its modeless windows)
+    // are disabled with it and enabled again when the last state ends; nested states count.
+    void BeginModalState();
+    void EndModalState();
+    BOOL InModalState() const { return m_nModalStates > 0; }
+
     // Docking: members of the bars layer are declared here.
     // The dock bars of the sides in `dockStyle` (CBRS_ALIGN_*), made top, bottom, left, right.
     void EnableDocking(DWORD dockStyle);
@@ -175,6 +183,9 @@ public:
 protected:
     CView* m_pViewActive = nullptr;
     HWND m_hWndFocusBeforeMinimize = nullptr;  // the focus as the frame was minimised, given back on its restore
+    int m_nModalStates = 0;
+    std::vector<HWND> m_modalDisabled;  // the owned windows the modal state disabled
+    BOOL m_bModalDisabled = FALSE;      // a modal state began because the frame itself was disabled
 
     virtual BOOL OnCreateHelper(LPCREATESTRUCT cs, CCreateContext* context);
     void PostNcDestroy() override;
@@ -186,6 +197,8 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     void OnSetFocus(CWnd* old);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // A top-level frame disabled by a modal dialog takes its owned windows with it into the modal state.
+    void OnEnable(BOOL enable);
     BOOL OnEraseBkgnd(HDC dc);
     void OnInitMenuPopup(CMenu* menu, UINT index, BOOL sysMenu);
     void OnMenuSelect(UINT id, UINT flags, HMENU menu);

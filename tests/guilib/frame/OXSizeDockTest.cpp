@@ -930,7 +930,8 @@ TEST_F(SizeDockTest, ALoneBarDraggedOffItsDockFloatsAtTheDropAndBackOnItsEdgeFil
     // into the dock it leaves (a short drag, or the cursor over the documents) it stays docked and fills
     // its dock, with nothing grey below it.
     enum class Outcome { Floating, DockedLeft };
-    enum class Drop { Short, DocumentsMiddle, OwnEdge };
+    // Beyond the frame's window it floats, though its drag rectangle still reaches back over the right edge.
+    enum class Drop { Short, DocumentsMiddle, OwnEdge, BeyondTheFrame };
     struct Case {
         const char* name;
         Drop where;
@@ -939,6 +940,7 @@ TEST_F(SizeDockTest, ALoneBarDraggedOffItsDockFloatsAtTheDropAndBackOnItsEdgeFil
         {"a short drag ending over the documents", Drop::Short, Outcome::DockedLeft},
         {"over the documents, still reaching the dock", Drop::DocumentsMiddle, Outcome::DockedLeft},
         {"onto its own edge", Drop::OwnEdge, Outcome::DockedLeft},
+        {"beyond the frame's right edge", Drop::BeyondTheFrame, Outcome::Floating},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -960,6 +962,8 @@ TEST_F(SizeDockTest, ALoneBarDraggedOffItsDockFloatsAtTheDropAndBackOnItsEdgeFil
             drop = POINT{docs.left + 20, grab.y + 20};
         else if (c.where == Drop::DocumentsMiddle)
             drop = POINT{(docs.left + docs.right) / 2, (docs.top + docs.bottom) / 2};
+        else if (c.where == Drop::BeyondTheFrame)
+            drop = POINT{Width(frame->m_hWnd) + 100, grab.y + 40};
         TrackDrag(tree, grab, drop, Finish::Release);
         frame->RecalcLayout();
         Pump();

@@ -546,3 +546,55 @@ TEST_F(BarsTest, AToolBarThatNoLongerFitsItsRowOpensANewRowInsteadOfCoveringTheO
     // The client lies below both rows.
     EXPECT_GE(InParent(a.client.m_hWnd).top, two.bottom);
 }
+
+namespace {
+const DialogTemplate kQuestion{1, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, 0, 0, 0, 120, 60, "Question",
+                               "MS Sans Serif", 8, {}};
+INT_PTR PlainDialog(HWND, UINT msg, WPARAM, LPARAM) {
+    return msg == WM_INITDIALOG;
+}
+}  // namespace
+
+TEST_F(BarsTest, AModalDialogDisablesTheFloatingFramesWithTheFrameUntilItCloses) {
+    // Opened from the frame (the options dialog) or from a floating bar (a question asked from it): the frame
+    // and every frame it floats are disabled while it runs, a click on a floating frame leaves the dialog
+    // active, and afterwards each is enabled again, except an owned window that was disabled before it.
+    struct Case {
+        const char* name;
+        bool fromFloatingBar;
+    } cases[] = {{"from the frame", false}, {"from a floating bar", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Make();
+        Rearrange(a);
+        a.frame->FloatControlBar(&a.toolbar, POINT{500, 100});
+        HWND floats[] = {FloatingFrameOf(a.extra)->m_hWnd, FloatingFrameOf(a.toolbar)->m_hWnd};
+        CWnd disabledBefore;
+        ASSERT_TRUE(disabledBefore.CreateEx(0, AfxWndClassName(), "Off", WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0,
+                                            50, 50, a.frame->m_hWnd, nullptr));
+        ::SetActiveWindow(a.frame->m_hWnd);
+
+        std::vector<std::string> seen;
+        auto state = [&](HWND dialog) {
+            std::string s = ::GetActiveWindow() == dialog ? "dialog active" : "dialog not active";
+            s += ::IsWindowEnabled(a.frame->m_hWnd) ? ", frame enabled" : ", frame disabled";
+            for (HWND f : floats)
+                s += ::IsWindowEnabled(f) ? ", float enabled" : ", float disabled";
+            seen.push_back(s);
+        };
+        ModalSteps steps;
+        steps.Start({state, [&](HWND) { ClickCentre(floats[0]); }, state,
+                     [](HWND dialog) { EndDialog(dialog, IDOK); }});
+        HWND owner = c.fromFloatingBar ? a.toolbar.m_hWnd : a.frame->m_hWnd;
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kQuestion, owner, PlainDialog, 0), IDOK);
+        steps.Stop();
+        const std::string during = "dialog active, frame disabled, float disabled, float disabled";
+        EXPECT_EQ(seen, (std::vector<std::string>{during, during}));
+        EXPECT_TRUE(::IsWindowEnabled(a.frame->m_hWnd));
+        for (HWND f : floats)
+            EXPECT_TRUE(::IsWindowEnabled(f));
+        EXPECT_FALSE(disabledBefore.IsWindowEnabled());
+        disabledBefore.DestroyWindow();
+        a.Destroy();
+    }
+}
