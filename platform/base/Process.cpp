@@ -1,8 +1,10 @@
 #include "platform/base/Process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,16 +183,36 @@ DWORD FindProgram(const std::string& word, std::string& path) {
         start = end + 1;
     }
     bool sawDenied = false;
-    for (const std::string& folder : folders) {
-        std::string candidate = folder + "/" + word;
+    auto take = [&](const std::string& candidate) {
         struct stat st;
         if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
+            return false;
         if (::access(candidate.c_str(), X_OK) == 0) {
             path = candidate;
-            return ERROR_SUCCESS;
+            return true;
         }
         sawDenied = true;
+        return false;
+    };
+    for (const std::string& folder : folders)
+        if (take(folder + "/" + word))
+            return ERROR_SUCCESS;
+    // Program names are given as on a desktop whose file names ignore case ("Sifter" for the program
+    // built as "sifter"): when no folder holds the exact name, one that differs only in case is taken,
+    // in the same order of folders.
+    for (const std::string& folder : folders) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        std::string found;
+        while (const dirent* entry = ::readdir(dir))
+            if (::strcasecmp(entry->d_name, word.c_str()) == 0 && take(folder + "/" + entry->d_name)) {
+                found = path;
+                break;
+            }
+        ::closedir(dir);
+        if (!found.empty())
+            return ERROR_SUCCESS;
     }
     return sawDenied ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
 }

@@ -107,6 +107,14 @@ TEST_F(ProcessTest, BareNamesAreFoundInOwnFolderThenPathButNeverTheWorkingFolder
     RunToEnd(process);
     EXPECT_EQ(ReadProbe(outPath)->Get("exe"), onPath / pathOnly);
 
+    // A name that differs only in case finds the program, as where file names ignore case.
+    std::string upper = pathOnly;
+    upper[0] = 'V';
+    process = Start(upper + " x");
+    ASSERT_NE(process, nullptr);
+    RunToEnd(process);
+    EXPECT_EQ(ReadProbe(outPath)->Get("exe"), onPath / pathOnly);
+
     EXPECT_EQ(Start(cwdOnly), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     // Named with a folder, a program in the working folder is the caller's explicit choice.
