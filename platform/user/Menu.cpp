@@ -244,6 +244,9 @@ struct Tracking {
     HWND capture = nullptr;      // the window holding the mouse while the menu is open
     // A press outside the menus that came to the capture window: given back to the window under it.
     std::optional<MSG> repost;
+    // Where a pointer that has not moved since a key opened the menu rests: a popup shown beneath it
+    // reports a move there, which must not take the selection from the keyboard.
+    std::optional<POINT> stillPointer;
 };
 thread_local Tracking* t_tracking = nullptr;
 
@@ -873,6 +876,14 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
                                              (key.wParam >= '0' && key.wParam <= '9')))
             openedBy = (UINT)key.wParam;
     }
+    if (opened && !t.done) {
+        UINT last = user::CurrentQueue().lastMsg.message;
+        if (last >= WM_KEYFIRST && last <= WM_KEYLAST) {
+            POINT at{};
+            GetCursorPos(&at);
+            t.stillPointer = at;
+        }
+    }
     // The menu holds the mouse while it is open: every move and press comes to it, wherever the pointer
     // is, and hooks see them addressed to the menu, not to the window beneath.
     if (opened && !t.done && !t.levels.empty()) {
@@ -910,6 +921,12 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
             if (LevelOf(t, msg.hwnd) >= 0) {
                 // Captured input names the first level: it goes to the level under the pointer.
                 POINT at = ScreenPointOf(msg);
+                if (t.stillPointer) {
+                    bool move = ClientMouseMessage(msg.message) == WM_MOUSEMOVE;
+                    if (move && at.x == t.stillPointer->x && at.y == t.stillPointer->y)
+                        continue;
+                    t.stillPointer.reset();
+                }
                 if (int level = LevelAt(t, at); level >= 0) {
                     msg.hwnd = t.levels[(size_t)level].window;
                     msg.message = ClientMouseMessage(msg.message);

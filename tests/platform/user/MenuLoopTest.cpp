@@ -417,6 +417,52 @@ TEST_F(MenuLoopTest, TheOpenMenuHoldsTheMouse) {
     DestroyWindow(other);
 }
 
+// A popup shown under a pointer that has not moved reports a move there. The menu a key opened keeps the
+// keyboard's selection (none, or the first item after an Alt key) until the pointer really moves; the
+// menu a mouse press opened highlights the item under the pointer at once.
+TEST_F(MenuLoopTest, APointerThatHasNotMovedLeavesTheKeyboardSelectionAlone) {
+    POINT origin{0, 0};
+    Track({[&] { ClientToScreen(GetTrackedPopupWindow(), &origin); }});
+    auto screenRow = [&](int index) {
+        POINT p = RowCentre(menu, index);
+        return POINT{origin.x + p.x, origin.y + p.y};
+    };
+    struct Case {
+        const char* name;
+        UINT opener;   // the input message taken last before the menu opens
+        int restRow;   // the item under the resting pointer
+        int movedRow;  // the item the pointer then moves onto, or -1
+        std::vector<UINT> keys;
+        UINT chosen;
+    };
+    const Case cases[] = {
+        {"menu key, still pointer", WM_KEYDOWN, 0, -1, {VK_DOWN, VK_RETURN}, 100},
+        {"Alt key, still pointer", WM_SYSKEYDOWN, 3, -1, {VK_RETURN}, 100},
+        {"menu key, pointer moved", WM_KEYDOWN, 0, 3, {VK_RETURN}, 102},
+        {"mouse press, still pointer", WM_RBUTTONUP, 3, -1, {VK_RETURN}, 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        POINT rest = screenRow(c.restRow);
+        PostMouseInput(WM_MOUSEMOVE, rest, 0);
+        Pump();
+        if (c.opener == WM_RBUTTONUP)
+            PostMouseInput(WM_RBUTTONUP, rest, 0);
+        else
+            PostKeyInput(c.opener, c.opener == WM_SYSKEYDOWN ? VK_F10 : VK_APPS, 1);
+        MSG taken;
+        ASSERT_TRUE(PeekMessage(&taken, nullptr, 0, 0, PM_REMOVE));
+        ASSERT_EQ(taken.message, c.opener);
+        std::vector<std::function<void()>> steps{[&] { PostMouseInput(WM_MOUSEMOVE, rest, 0); }};
+        if (c.movedRow >= 0)
+            steps.push_back([&] { PostMouseInput(WM_MOUSEMOVE, screenRow(c.movedRow), 0); });
+        for (UINT vk : c.keys)
+            steps.push_back([vk] { SimulateKey(vk); });
+        EXPECT_EQ(Track(steps), c.chosen);
+        Pump();
+    }
+}
+
 TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnWithTheirStates) {
     HMENU drawn = CreatePopupMenu();
     AppendMenu(drawn, MF_OWNERDRAW, 301, (LPCTSTR)(ULONG_PTR)7);
