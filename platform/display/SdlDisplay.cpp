@@ -1327,7 +1327,27 @@ struct SdlDisplay::Impl {
                     // windows; the focus asked for that one follows.
                     break;
                 }
-                if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd) {
+                if (!IsWindowEnabled(hwnd)) {
+                    // The desktop raised and focused a window disabled under a modal dialog (a click on
+                    // it): the dialog comes back to the front and keeps the activation and the keys.
+                    if (HWND popup = user::EnabledPopup(hwnd)) {
+                        {
+                            std::lock_guard<std::mutex> g(mutex);
+                            if (SDL_Window* window = WindowOf(popup)) {
+                                SDL_RaiseWindow(window);
+                                RaiseOwned(popup);
+                                AskFocus(popup, window);
+                            }
+                        }
+                        if (GetActiveWindow() != popup) {
+                            desktopActivates = true;
+                            SetActiveWindow(popup);
+                            desktopActivates = false;
+                        }
+                    }
+                    break;
+                }
+                if (GetActiveWindow() != hwnd) {
                     desktopActivates = true;
                     SetActiveWindow(hwnd);
                     desktopActivates = false;

@@ -55,6 +55,12 @@ void SetDisplayBackend(std::shared_ptr<DisplayBackend> display);
 DisplayBackend* GetDisplayBackend();
 std::shared_ptr<DisplayBackend> GetDisplayBackendShared();
 DWORD GetDisplayThreadId();
+namespace user {
+// The window that takes the activation the desktop gives the disabled top-level `hwnd` (a click on a
+// window under a modal dialog): the active window when it belongs to the same owner, else the topmost
+// visible, enabled window of that owner (the modal dialog that disabled `hwnd`); null when none.
+HWND EnabledPopup(HWND hwnd);
+}  // namespace user
 // Polls the display when the calling thread is its thread.
 void PollDisplay();
 

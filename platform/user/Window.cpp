@@ -417,6 +417,33 @@ void KeepOwnedAbove(std::vector<HWND>& tops, HWND hwnd) {
 }
 }  // namespace
 
+HWND user::EnabledPopup(HWND hwnd) {
+    const HWND active = GetActiveWindow();
+    std::lock_guard<std::mutex> g(Lock());
+    WindowData* w = Find(hwnd);
+    if (!w)
+        return nullptr;
+    HWND root = hwnd;
+    for (int depth = 0; depth < 64; ++depth) {
+        WindowData* r = Find(root);
+        if (!r || !r->owner || !Find(r->owner))
+            break;
+        root = r->owner;
+    }
+    auto takes = [&](HWND h) {
+        WindowData* o = Find(h);
+        return o && h != hwnd && !o->destroying && o->threadId == w->threadId && (o->style & WS_VISIBLE) &&
+               !(o->style & (WS_DISABLED | WS_CHILD)) && !(o->exStyle & WS_EX_NOACTIVATE) &&
+               (h == root || OwnedBy(h, root));
+    };
+    if (takes(active))
+        return active;
+    for (HWND h : Find(Desktop())->children)
+        if (takes(h))
+            return h;
+    return nullptr;
+}
+
 MINMAXINFO user::DefaultMinMaxInfo(HWND hwnd) {
     DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
     DWORD exStyle = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);

@@ -4,11 +4,15 @@
 // where it was left after View hid and showed it; the menu bar floated from the left edge shows every menu,
 // also after a restart, and docks by its caption; a pass goes on while its wait dialog is dragged by its
 // caption, and the drag ends on release; the keys follow the report opened from a floating tree, and the
-// tree floated as an MDI window takes them.
+// tree floated as an MDI window takes them; a click on the floating tree or the main window under a modal
+// dialog leaves the dialog in front and active.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/app/VeltrinXvfbHarness.h"
 
@@ -59,6 +63,40 @@ protected:
         return WaitForText(Glyphs(BoldOf(treeFont), kBroker), area, seconds);
     }
     static POINT Grip(const RECT& block) { return POINT{block.left + 10, (block.top + block.bottom) / 2}; }
+    // The docked tree's caption in the frame, grey or drawn active while the tree has the focus.
+    RECT TreeCaption(const RECT& frame) {
+        const RECT leftPart{frame.left, frame.top + 40, frame.left + 220, frame.top + 160};
+        RECT caption{};
+        for (auto until = Clock::now() + std::chrono::seconds(10); !Found(caption) && Clock::now() < until;)
+            if (screen.Grab(x, tmp / "screen.xwd")) {
+                caption = GreyBlock(leftPart, 60, 8);
+                if (!Found(caption))
+                    caption = GreyBlock(leftPart, 60, 8, GetSysColor(COLOR_ACTIVECAPTION));
+            }
+        return caption;
+    }
+    void DoubleClick(POINT at) {
+        x.Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
+               "2", "--delay", "80", "1"});
+    }
+    // Floats the docked tree by a double click on its caption (found in `caption`); the floating frame's
+    // window, or an empty id.
+    std::string FloatTree(const RECT& frame, RECT& caption) {
+        caption = TreeCaption(frame);
+        if (!Found(caption))
+            return {};
+        DoubleClick(POINT{caption.right + 40, (caption.top + caption.bottom) / 2});
+        return WaitForWindow("^Logs TreeView$", 10);
+    }
+    // Whether the desktop's active window is (or becomes within a few seconds) the window `id`.
+    bool ActiveIs(const std::string& id) {
+        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+            if (x.Run({"xdotool", "getactivewindow"}) == id)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 };
 }  // namespace
 
@@ -543,26 +581,8 @@ TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) 
     StartVeltrin({logs + "/" + kBroker});
     RECT frame{}, root{};
     ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
-    // The docked tree's caption, grey or drawn active while the tree has the focus.
-    auto treeCaption = [&] {
-        const RECT leftPart{frame.left, frame.top + 40, frame.left + 220, frame.top + 160};
-        RECT caption{};
-        for (auto until = Clock::now() + std::chrono::seconds(10); !Found(caption) && Clock::now() < until;)
-            if (screen.Grab(x, tmp / "screen.xwd")) {
-                caption = GreyBlock(leftPart, 60, 8);
-                if (!Found(caption))
-                    caption = GreyBlock(leftPart, 60, 8, GetSysColor(COLOR_ACTIVECAPTION));
-            }
-        return caption;
-    };
-    auto doubleClick = [&](POINT at) {
-        x.Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
-               "2", "--delay", "80", "1"});
-    };
-    RECT caption = treeCaption();
-    ASSERT_TRUE(Found(caption)) << "no caption on the tree";
-    doubleClick(POINT{caption.right + 40, (caption.top + caption.bottom) / 2});
-    const std::string floating = WaitForWindow("^Logs TreeView$", 10);
+    RECT caption{};
+    const std::string floating = FloatTree(frame, caption);
     ASSERT_FALSE(floating.empty()) << "the tree does not float";
     const RECT mini = WindowRect(floating);
     RECT item = WaitForText(Glyphs(treeFont, kServers[0]), mini, 10);
@@ -570,15 +590,7 @@ TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) 
     Click(Centre(item));
     ASSERT_TRUE(ChooseFromContextMenu(Centre(item), "Itemize to One-Liners"));
     ASSERT_TRUE(WaitForTitle(std::string("[") + kServers[0]) && WaitForIdle(MainRect())) << "the itemize does not end";
-    auto activeIs = [&](const std::string& id) {
-        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
-            if (x.Run({"xdotool", "getactivewindow"}) == id)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    };
-    EXPECT_TRUE(activeIs(mainId)) << "the floating tree keeps the desktop's focus";
+    EXPECT_TRUE(ActiveIs(mainId)) << "the floating tree keeps the desktop's focus";
     // The report's list right of the floating tree.
     const RECT list{mini.right + 10, frame.top + 115, frame.right - 20, frame.bottom - 150};
     ASSERT_FALSE(Found(SelectedRow(list, 0))) << "a row is selected before any key";
@@ -606,9 +618,9 @@ TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) 
 
     // Docked again by a double click on its floating frame's caption, then floated as an MDI window from
     // its caption's menu.
-    doubleClick(POINT{mini.left + 60, mini.top + 8});
+    DoubleClick(POINT{mini.left + 60, mini.top + 8});
     ASSERT_TRUE(WaitGone("^Logs TreeView$", 10)) << "the tree does not dock again";
-    caption = treeCaption();
+    caption = TreeCaption(frame);
     ASSERT_TRUE(Found(caption)) << "no caption on the docked tree";
     ASSERT_TRUE(ChooseFromContextMenu(POINT{caption.left + 10, (caption.top + caption.bottom) / 2}, "Float as MDI Window"));
     ASSERT_TRUE(WaitForTitle("[Logs TreeView]")) << WindowName(mainId);
@@ -620,6 +632,66 @@ TEST_F(DockingXvfb, TheKeysFollowTheWindowTheProgramActivatesFromAFloatingTree) 
     EXPECT_FALSE(Found(WaitForText(Glyphs(guiFont, "Dock window"), frame, 0))) << "the window's own menu opens";
     screen.Save("docking_keys_2_mdi_tree.png");
     Keys({"Escape"});
+    Activate(mainId);
+    Keys({"alt+F4"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// With Options up, a click on the floating tree or on the main window (both disabled under the dialog) is
+// refused and leaves the dialog in front of the window clicked, with the desktop's activation and the
+// keys: Escape closes it.
+TEST_F(DockingXvfb, AClickOnAWindowUnderAModalDialogLeavesTheDialogInFrontAndActive) {
+    StartVeltrin({logs + "/" + kBroker});
+    RECT frame{}, root{}, caption{};
+    ASSERT_TRUE(ShowTree(frame, root)) << "the tree does not show the log";
+    const std::string floating = FloatTree(frame, caption);
+    ASSERT_FALSE(floating.empty()) << "the tree does not float";
+    Activate(mainId);
+    const std::string options = ChooseFromMenuFor("&View", "&Options...", "^Options$");
+    ASSERT_FALSE(options.empty()) << "Options does not open";
+    ASSERT_TRUE(ActiveIs(options)) << "Options opens inactive";
+    const RECT dialog = WindowRect(options);
+    // The desktop's stacking of its windows, bottom first, as decimal ids.
+    auto stacking = [&] {
+        std::vector<std::string> ids;
+        const std::string list = x.Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+        for (size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
+            ids.push_back(std::to_string(std::stoul(list.substr(at), nullptr, 16)));
+        return ids;
+    };
+    auto frontAndActive = [&](const std::string& under) {
+        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+            const std::vector<std::string> ids = stacking();
+            const auto top = std::find(ids.begin(), ids.end(), options), low = std::find(ids.begin(), ids.end(), under);
+            if (top != ids.end() && low < top && x.Run({"xdotool", "getactivewindow"}) == options)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    // A point of the window clicked that the dialog does not cover.
+    auto uncovered = [&](const RECT& r) {
+        for (POINT p : {POINT{r.left + 12, r.bottom - 12}, POINT{r.right - 12, r.bottom - 12}, POINT{r.left + 12, r.top + 40},
+                        POINT{r.right - 12, r.top + 40}})
+            if (!PtInRect(&dialog, p))
+                return p;
+        return Centre(r);
+    };
+    const struct {
+        const char* what;
+        std::string id;
+        const char* shot;
+    } clicks[] = {{"the floating tree", floating, "docking_modal_1_tree_clicked.png"},
+                  {"the main window", mainId, "docking_modal_2_main_clicked.png"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        Click(uncovered(WindowRect(c.id)));
+        EXPECT_TRUE(frontAndActive(c.id)) << "the window clicked comes in front of Options or takes the activation";
+        screen.Grab(x, tmp / "screen.xwd");
+        screen.Save(c.shot);
+    }
+    Keys({"Escape"});
+    EXPECT_TRUE(WaitGone("^Options$", 10)) << "Options does not take Escape";
     Activate(mainId);
     Keys({"alt+F4"});
     EXPECT_EQ(WaitForExit(), 0);

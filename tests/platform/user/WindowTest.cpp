@@ -497,3 +497,53 @@ TEST(Window, TheDisplayHearsOfEachWindowTheProgramActivates) {
     DestroyWindow(main);
     SetDisplayBackend(previous);
 }
+
+// A window disabled under a modal dialog that the desktop activates (a click on the main window or on
+// a floating one) hands the activation to the dialog, or to the dialog's own modal window in turn; a
+// window with no enabled window of its owner has none to hand it to.
+TEST(Window, ADisabledWindowHandsTheDesktopsActivationToItsModalDialog) {
+    auto popup = [](const char* title, HWND owner, DWORD exStyle = 0) {
+        return CreateWindowEx(exStyle, "STATIC", title, WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 150, 100, owner,
+                              nullptr, nullptr, nullptr);
+    };
+    HWND main = CreateWindowEx(0, "STATIC", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND floating = popup("floating", main, WS_EX_TOOLWINDOW);
+    HWND other = CreateWindowEx(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 30, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND dialog = popup("dialog", main);
+    SetActiveWindow(dialog);
+    EnableWindow(main, FALSE);
+    EnableWindow(floating, FALSE);
+    EnableWindow(other, FALSE);
+    HWND message = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        HWND clicked;
+        HWND* takes;
+    } const cases[] = {
+        {"the floating window", [] {}, floating, &dialog},
+        {"the main window", [] {}, main, &dialog},
+        {"the floating window, the program inactive", [] { SetActiveWindow(nullptr); }, floating, &dialog},
+        {"the floating window, a message over the dialog",
+         [&] {
+             message = popup("message", dialog);
+             SetActiveWindow(message);
+             EnableWindow(dialog, FALSE);
+         },
+         floating, &message},
+        {"the main window, the program inactive", [] { SetActiveWindow(nullptr); }, main, &message},
+        {"a disabled window of its own", [] {}, other, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_EQ(user::EnabledPopup(c.clicked), c.takes ? *c.takes : nullptr);
+    }
+    DestroyWindow(message);
+    DestroyWindow(dialog);
+    DestroyWindow(other);
+    DestroyWindow(floating);
+    DestroyWindow(main);
+}
