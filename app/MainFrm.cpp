@@ -252,7 +252,7 @@ void CMainFrame::LoadWorkspace() {
     COXWorkspaceState workspace;
     workspace.SetOptionFlag(TRUE);
     workspace.LoadFromRegistry("Main");
-    RestoreMaximizedMDIFloat("SizeBarState");
+    RestoreActiveMDIFloat("SizeBarState");
     if (m_pPadView)
         m_pPadView->LoadState("OutputWindow");
     m_csNotRestored.Empty();

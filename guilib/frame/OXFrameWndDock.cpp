@@ -44,6 +44,7 @@ int32_t GetInt32(const BYTE* at) {
 }
 
 const char kMaximizedMDIFloatEntry[] = "MaximizedMDIFloat";
+const char kActiveMDIFloatEntry[] = "ActiveMDIFloat";
 
 CString BarSizeEntry(UINT id) {
     CString s;
@@ -329,14 +330,14 @@ void COXMDIFrameWndSizeDock::SaveSizeBarState(LPCTSTR section) {
         PackBarSizes(bar, IsInMDIFloat(bar), record);
         profile.WriteProfileBinary(section, BarSizeEntry((UINT)bar->GetDlgCtrlID()), record, sizeof record);
     }
-    // The maximised MDI window (at most one: the active one) when it floats a bar.
-    UINT maximized = 0;
+    // The active MDI window when it floats a bar, and whether it is maximised (then the only maximised one).
+    UINT active = 0;
     BOOL zoomed = FALSE;
-    if (CMDIChildWnd* active = CMDIFrameWnd::MDIGetActive(&zoomed); active && zoomed)
-        if (auto* floatWnd = dynamic_cast<COXMDIFloatWnd*>(active))
-            if (CControlBar* bar = floatWnd->GetSingleBar())
-                maximized = (UINT)bar->GetDlgCtrlID();
-    profile.WriteProfileInt(section, kMaximizedMDIFloatEntry, (int)maximized);
+    if (auto* floatWnd = dynamic_cast<COXMDIFloatWnd*>(CMDIFrameWnd::MDIGetActive(&zoomed)))
+        if (CControlBar* bar = floatWnd->GetSingleBar())
+            active = (UINT)bar->GetDlgCtrlID();
+    profile.WriteProfileInt(section, kMaximizedMDIFloatEntry, zoomed ? (int)active : 0);
+    profile.WriteProfileInt(section, kActiveMDIFloatEntry, (int)active);
     profile.WriteProfileInt(section, "Version", 2);
 }
 
@@ -420,14 +421,18 @@ void COXMDIFrameWndSizeDock::LoadSizeBarState(LPCTSTR section) {
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
-void COXMDIFrameWndSizeDock::RestoreMaximizedMDIFloat(LPCTSTR section) {
-    UINT id = AfxGetProfile().GetProfileInt(section, kMaximizedMDIFloatEntry, 0);
+void COXMDIFrameWndSizeDock::RestoreActiveMDIFloat(LPCTSTR section) {
+    const CProfile& profile = AfxGetProfile();
+    const UINT maximized = (UINT)profile.GetProfileInt(section, kMaximizedMDIFloatEntry, 0);
+    // A state saved before the active window was kept names only a maximised one.
+    const UINT id = (UINT)profile.GetProfileInt(section, kActiveMDIFloatEntry, (int)maximized);
     CControlBar* bar = id ? GetControlBar(id) : nullptr;
     if (!bar || !bar->m_hWnd || !IsInMDIFloat(bar) || !bar->IsVisible())
         return;
     auto* floatWnd = static_cast<COXMDIFloatWnd*>(bar->m_pDockBar->GetParent());
     MDIActivate(floatWnd);
-    MDIMaximize(floatWnd);
+    if (id == maximized)
+        MDIMaximize(floatWnd);
 }
 
 CMDIChildWnd* COXMDIFrameWndSizeDock::MDIGetActive(BOOL* maximized) const {

@@ -50,9 +50,10 @@ public:
     // Takes the bars of docked MDI children (and floating frames left empty) out of a dock state.
     static void LeaveOutViewBars(CDockState& state);
     void LoadSizeBarState(LPCTSTR section);
-    // Maximises the MDI float window that was maximised when the state was saved, and makes it the active
-    // MDI window. Called once the documents are back, so that they follow it into the maximised state.
-    void RestoreMaximizedMDIFloat(LPCTSTR section);
+    // Makes the MDI float window that was the active MDI window when the state was saved the active one
+    // again, maximised if it was. Called once the documents are back, so that they follow it into the
+    // maximised state and it comes in front of them.
+    void RestoreActiveMDIFloat(LPCTSTR section);
     // Floats the bar in an MDI float window at `screen` inside the MDI client.
     void FloatControlBarInMDIChild(CControlBar* bar, POINT screen, DWORD style, BOOL show = TRUE);
     using CFrameWnd::FloatControlBar;

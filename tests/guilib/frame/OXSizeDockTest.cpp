@@ -714,6 +714,64 @@ TEST_F(SizeDockTest, BarsSavedFloatingAsMdiWindowsComeBackAsThemHiddenIfTheyWere
     }
 }
 
+// The MDI window floating a bar comes back the active one, restored or maximised, when it was active at the
+// exit, and its bar's control takes the keys; a document active at the exit stays so.
+TEST_F(SizeDockTest, TheMdiWindowFloatingABarActiveAtTheExitIsTheActiveOneAgain) {
+    struct Case {
+        const char* name;
+        bool floatActive, maximized;
+    } const cases[] = {{"float window restored", true, false},
+                       {"float window maximised", true, true},
+                       {"document", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COXSizeControlBar* bar = nullptr;
+        HWND control = nullptr;
+        CMDIChildWnd* document = nullptr;
+        auto floatWnd = [&] { return frame->IsInMDIFloat(bar) ? bar->m_pDockBar->GetParent() : nullptr; };
+        // A frame with a document and the bar floating as an MDI window; the document's window is made
+        // before the float window, as a start reopens it.
+        auto makeFrame = [&] {
+            control = FrameWithABarHolding("TestFocusable", DefWindowProc, bar);
+            document = new CMDIChildWnd;
+            ASSERT_TRUE(document->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                         CFrameWnd::rectDefault, frame));
+            frame->MDIActivate(document);
+        };
+        makeFrame();
+        RECT mdi;
+        GetWindowRect(frame->m_hWndMDIClient, &mdi);
+        frame->FloatControlBarInMDIChild(bar, POINT{mdi.left + 40, mdi.top + 30}, CBRS_ALIGN_TOP, TRUE);
+        ASSERT_NE(floatWnd(), nullptr);
+        if (c.floatActive)
+            frame->MDIActivate(floatWnd());
+        if (c.maximized)
+            frame->MDIMaximize(floatWnd());
+        Pump();
+        frame->SaveSizeBarState("SizeBarState");
+        DestroyFrame();
+
+        // A start: the layout is put back while the frame is hidden, then it shows.
+        makeFrame();
+        frame->ShowWindow(SW_HIDE);
+        frame->LoadSizeBarState("SizeBarState");
+        frame->RecalcLayout();
+        frame->RestoreActiveMDIFloat("SizeBarState");
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        ASSERT_NE(floatWnd(), nullptr);
+        BOOL zoomed = FALSE;
+        CMDIChildWnd* active = frame->CMDIFrameWnd::MDIGetActive(&zoomed);
+        EXPECT_EQ(active, c.floatActive ? floatWnd() : document);
+        EXPECT_EQ(zoomed != FALSE, c.maximized);
+        if (c.floatActive) {
+            EXPECT_EQ(GetWindow(frame->m_hWndMDIClient, GW_CHILD), floatWnd()->m_hWnd);
+            EXPECT_EQ(GetFocus(), control);
+        }
+        DestroyFrame();
+    }
+}
+
 TEST_F(SizeDockTest, AnotherVersionOrADamagedRecordLeavesTheCreationLayout) {
     const CProfile& p = AfxGetProfile();
     MakeFrame();
