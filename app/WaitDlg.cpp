@@ -35,8 +35,8 @@ CWaitDlg::CWaitDlg(BOOL* pbContinue, int nTotal, CWnd* pParent)
     }
     CenterWindow();
     ShowWindow(SW_SHOW);
-    PumpPaintMessages();
-    m_lastPaint = ::GetTickCount64();
+    // The first paint comes with the caller's first step, so the work the dialog stands for starts
+    // without waiting for it.
 }
 
 CWaitDlg::~CWaitDlg() {
@@ -117,8 +117,9 @@ void CWaitDlg::SetPercent(int nPercent) {
 
 void CWaitDlg::PaintIfDue() {
     ULONGLONG now = ::GetTickCount64();
-    if (now - m_lastPaint < kPaintInterval)
+    if (m_painted && now - m_lastPaint < kPaintInterval)
         return;
+    m_painted = true;
     m_lastPaint = now;
     PumpPaintMessages();
 }

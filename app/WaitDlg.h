@@ -63,6 +63,7 @@ private:
     bool m_bDisabledMain = false;  // this dialog disabled the main window, and enables it again
     int m_nLastPercent = 0;
     ULONGLONG m_lastPaint = 0;  // when the waiting paint messages were last handled
+    bool m_painted = false;     // they were, by a step: the first step paints at once
     ULONGLONG m_lastPump = ~0ull;  // when a progress step last looked at the queue
     // A pass sets its message at every progress step, thousands of times a second: the text goes into
     // the control at most once a frame (the latest one waits here), as only one a frame is ever painted.

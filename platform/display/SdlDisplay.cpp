@@ -32,6 +32,7 @@
 #define Region XutilRegion
 #include <X11/Xutil.h>
 #undef Region
+#include <X11/Xatom.h>
 #include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -52,6 +53,8 @@ struct Win {
     bool placePending = false;           // the desktop has yet to report where it put the window
     bool desktopIconic = false;          // minimised as the desktop last told it or was asked it
     bool mappedBeforeOwner = false;      // shown before its owner, and not pressed since (see WindowEvent)
+    bool transient = false;              // kept above its owner (or the window active) from its creation
+    bool mapAsked = false;               // mapped without the wait for the desktop's notice, which SDL has yet to read
     POINT placeAt{0, 0};                 // where the window was asked to be when shown
     Uint32 shownAt = 0;                  // SDL ticks at the show
     bool shaped = false;                 // an SDL shaped window, for a window with a region
@@ -530,6 +533,43 @@ void HideBounded(SDL_Window* window) {
 void RestoreBounded(SDL_Window* window) {
     Notices().Run(window, MapNotify, [window] { SDL_RestoreWindow(window); });
 }
+
+bool g_propertyFailed = false;
+int OnPropertyError(Display*, XErrorEvent*) {
+    g_propertyFailed = true;
+    return 0;
+}
+
+// The window `on` names as the window manager's own (_NET_SUPPORTING_WM_CHECK); false when it names none.
+bool SupportingWindow(Display* display, ::Window on, ::Window& out) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool got = XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                        &data) == Success &&
+                     type == XA_WINDOW && format == 32 && count == 1 && data;
+    if (got)
+        out = (::Window) * reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return got;
+}
+
+// Whether a window manager of the desktop's conventions runs, as SDL tells it: one that maps the
+// windows asked for and focuses them itself. A window it names that is gone is none.
+bool ConventionalWindowManager(Display* display) {
+    XSync(display, False);
+    g_propertyFailed = false;
+    XErrorHandler before = XSetErrorHandler(OnPropertyError);
+    ::Window wm = 0, self = 0;
+    const bool runs = SupportingWindow(display, DefaultRootWindow(display), wm) && wm &&
+                      SupportingWindow(display, wm, self) && self == wm;
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return runs && !g_propertyFailed;
+}
 #else
 void ShowBounded(SDL_Window* window) {
     SDL_ShowWindow(window);
@@ -798,6 +838,7 @@ struct SdlDisplay::Impl {
     HWND focusAsked = nullptr;
     Uint32 focusAskedAt = 0;
     bool desktopActivates = false;  // the window layer activates the window the desktop focused
+    int conventionalWm = -1;        // whether a window manager maps and focuses the windows; -1: not asked yet
 
     bool OnThread() const { return GetCurrentThreadId() == thread; }
 
@@ -893,6 +934,34 @@ struct SdlDisplay::Impl {
             AskFocus(hwnd, window);
     }
 
+    // Asks the X server to map a borderless window and goes on: SDL's show would wait for the desktop's
+    // notice that it is mapped, the thread idle meanwhile. SDL reads the notice with the other events and
+    // marks the window shown then (see the SHOWN event), and its pixels follow. Only under a window
+    // manager that maps and focuses windows itself (without one, SDL's show also gives the window the
+    // focus), and only for a window over one of the program's shown windows (a dialog, a menu), whose
+    // thread goes on handling messages: a splash shown before a long start keeps SDL's show, as its pixels
+    // would wait for the next look at the events. False when SDL is to show the window.
+    bool MapWithoutWait(Win& w) {
+#ifdef VELTRIN_HAVE_X11
+        if (!w.transient || w.shaped || !(SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS))
+            return false;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return false;
+        if (conventionalWm < 0)
+            conventionalWm = ConventionalWindowManager(info.info.x11.display) ? 1 : 0;
+        if (!conventionalWm)
+            return false;
+        XMapRaised(info.info.x11.display, info.info.x11.window);
+        XFlush(info.info.x11.display);
+        return true;
+#else
+        (void)w;
+        return false;
+#endif
+    }
+
     // Brings SDL in line with the window layer (display thread, under the mutex).
     void Sync(HWND hwnd) {
         auto it = windows.find(hwnd);
@@ -929,6 +998,7 @@ struct SdlDisplay::Impl {
             byId.erase(SDL_GetWindowID(w.window));
             SDL_DestroyWindow(w.window);
             w.window = nullptr;
+            w.mapAsked = false;
             w.blitWhole = true;
             if (!w.pending && w.last) {
                 w.pending = w.last;
@@ -974,9 +1044,11 @@ struct SdlDisplay::Impl {
             WatchInput(w.window);
 #endif
             // An owned window stays above its owner.
-            if (SDL_Window* ownerWindow = WindowOf(owner ? owner : desktopChild ? GetActiveWindow() : nullptr))
+            w.transient = false;
+            if (SDL_Window* ownerWindow = WindowOf(owner ? owner : desktopChild ? GetActiveWindow() : nullptr)) {
                 SDL_SetWindowModalFor(w.window, ownerWindow);
-            else if (owner)
+                w.transient = true;
+            } else if (owner)
                 w.mappedBeforeOwner = true;
         }
         if (!w.window)
@@ -1032,8 +1104,10 @@ struct SdlDisplay::Impl {
         bool sdlShown = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN) != 0;
         // The desktop unmaps a window it minimises: showing it again would undo the minimising.
         const bool desktopMinimised = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
-        if (w.shown && !sdlShown && !desktopMinimised) {
-            ShowBounded(w.window);
+        if (w.shown && !sdlShown && !desktopMinimised && !w.mapAsked) {
+            w.mapAsked = MapWithoutWait(w);
+            if (!w.mapAsked)
+                ShowBounded(w.window);
             w.blitWhole = true;
             w.askMinSize = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_RESIZABLE) != 0;
             // The desktop may place its frame, not the window, at the position asked at creation: the
@@ -1044,13 +1118,23 @@ struct SdlDisplay::Impl {
                 w.shownAt = SDL_GetTicks();
             }
         }
+        if (!w.shown && w.mapAsked) {
+            // Hidden before SDL read the notice of its map: SDL's show (its wait for the notice short or
+            // over by now) brings SDL's state in line, and its hide unmaps the window.
+            w.mapAsked = false;
+            ShowBounded(w.window);
+            sdlShown = true;
+        }
         if (!w.shown && sdlShown)
             HideBounded(w.window);
         if (w.pending && w.shown) {
-            // A window that showed other pixels before (or none) gets all of them; else the damage.
+            // A window that showed other pixels before (or none) gets all of them; else the damage. One
+            // not mapped yet gets them whole once it is.
             bool whole = w.blitWhole || w.last != w.pending;
-            Blit(w, w.pending, whole ? std::vector<RECT>{} : w.damage.Rects());
-            w.blitWhole = false;
+            if (!w.mapAsked) {
+                Blit(w, w.pending, whole ? std::vector<RECT>{} : w.damage.Rects());
+                w.blitWhole = false;
+            }
             w.damage.Clear();
             Release(w.last);
             w.last = w.pending;
@@ -1230,6 +1314,23 @@ struct SdlDisplay::Impl {
         if (!hwnd)
             return;
         switch (e.event) {
+            case SDL_WINDOWEVENT_SHOWN: {
+                // SDL read the notice of a map: a window mapped without the wait gets the pixels presented
+                // meanwhile; one the window layer hid meanwhile (a stale notice) is hidden again.
+                std::lock_guard<std::mutex> g(mutex);
+                auto it = windows.find(hwnd);
+                if (it == windows.end() || !it->second.window)
+                    break;
+                Win& w = it->second;
+                const bool asked = std::exchange(w.mapAsked, false);
+                if (!w.shown || w.destroyed)
+                    w.dirty = true;
+                else if (asked && w.last) {
+                    Blit(w, w.last);
+                    w.blitWhole = false;
+                }
+                break;
+            }
             case SDL_WINDOWEVENT_EXPOSED: {
                 std::lock_guard<std::mutex> g(mutex);
                 auto it = windows.find(hwnd);

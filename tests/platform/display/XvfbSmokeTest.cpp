@@ -60,11 +60,15 @@ struct SdlEnvironment {
 
 // How the pixels go to the server: through shared memory where it can be had, through the socket where the
 // server has no such extension, or where the segment cannot be attached (the program in an IPC namespace
-// of its own, as a program on another machine would be).
+// of its own, as a program on another machine would be); and with a window manager that maps the windows
+// (the dialog is mapped without waiting for its notice, and gets its pixels once it is), also when the
+// dialog was hidden before it could be mapped and is shown again.
 struct PixelPath {
     const char* what;
     std::vector<std::string> serverExtra;
     std::vector<std::string> programPrefix;
+    bool windowManager = false;
+    const char* mode = nullptr;  // the program's last argument
 };
 
 class WaitDialogPixels : public ::testing::TestWithParam<PixelPath> {};
@@ -72,7 +76,9 @@ class WaitDialogPixels : public ::testing::TestWithParam<PixelPath> {};
 INSTANTIATE_TEST_SUITE_P(XvfbSmoke, WaitDialogPixels,
                          ::testing::Values(PixelPath{"SharedMemory", {}, {}},
                                            PixelPath{"ServerWithoutSharedMemory", {"-extension", "MIT-SHM"}, {}},
-                                           PixelPath{"SegmentNotAttachable", {}, {"unshare", "--ipc"}}),
+                                           PixelPath{"SegmentNotAttachable", {}, {"unshare", "--ipc"}},
+                                           PixelPath{"UnderAWindowManager", {}, {}, true},
+                                           PixelPath{"HiddenBeforeItMapped", {}, {}, true, "hide-first"}),
                          [](const ::testing::TestParamInfo<PixelPath>& info) { return info.param.what; });
 
 TEST_P(WaitDialogPixels, ReachTheXScreen) {
@@ -96,6 +102,16 @@ TEST_P(WaitDialogPixels, ReachTheXScreen) {
     std::string display;
     ASSERT_TRUE(StartXvfb(server, display, GetParam().serverExtra)) << "Xvfb did not start";
     SdlEnvironment env(display);
+    Child wm;
+    if (GetParam().windowManager) {
+        if (FindOnPath("openbox").empty() || FindOnPath("xprop").empty())
+            GTEST_SKIP() << "openbox or xprop is missing; scripts/setup installs them";
+        XSession x;
+        x.display = display;
+        x.env = ProgramEnvironment(environ, {"DISPLAY=" + display});
+        ASSERT_TRUE(Spawn(wm, {FindOnPath("openbox"), "--sm-disable"}, env.Get(), -1, -1, {}));
+        ASSERT_TRUE(x.WaitForWindowManager()) << "openbox did not start";
+    }
 
     const RECT mainAsked{100, 80, 700, 480};
     int toProgram[2], fromProgram[2];
@@ -105,11 +121,22 @@ TEST_P(WaitDialogPixels, ReachTheXScreen) {
     argv.insert(argv.end(), {program, std::to_string(mainAsked.left), std::to_string(mainAsked.top),
                              std::to_string(mainAsked.right - mainAsked.left),
                              std::to_string(mainAsked.bottom - mainAsked.top)});
+    if (GetParam().mode)
+        argv.push_back(GetParam().mode);
     bool started = Spawn(app, argv, env.Get(), toProgram[0], fromProgram[1], {toProgram[1], fromProgram[0]});
     close(toProgram[0]);
     close(fromProgram[1]);
     ASSERT_TRUE(started);
     std::string line;
+    if (GetParam().mode) {
+        // Hidden before it could be mapped: no dialog on the screen, though the desktop had its request.
+        ASSERT_TRUE(ReadLine(fromProgram[0], line, 120) && line == "hidden") << line;
+        XSession x;
+        x.display = display;
+        x.env = ProgramEnvironment(environ, {"DISPLAY=" + display});
+        EXPECT_EQ(x.Run({"xdotool", "search", "--onlyvisible", "--name", "^Please Wait"}), "");
+        EXPECT_EQ(write(toProgram[1], "show\n", 5), 5);
+    }
     bool gotReady = ReadLine(fromProgram[0], line, 120);
     close(fromProgram[0]);
     ASSERT_TRUE(gotReady) << "the program did not report its first paint";
@@ -195,6 +222,7 @@ TEST_P(WaitDialogPixels, ReachTheXScreen) {
     EXPECT_EQ(write(toProgram[1], "done\n", 5), 5);
     close(toProgram[1]);
     EXPECT_EQ(app.Wait(), 0);
+    wm.Stop();
     server.Stop();
 
     ASSERT_TRUE(loaded) << error;
