@@ -119,9 +119,12 @@ void CWaitDlg::PaintIfDue() {
     ULONGLONG now = ::GetTickCount64();
     if (m_painted && now - m_lastPaint < kPaintInterval)
         return;
+    // The first paint is the dialog's own: the windows behind it (a new view, its list) are painted a
+    // frame later, so the pass does not stop for the whole window's paint at its first step.
+    const bool first = !m_painted;
     m_painted = true;
     m_lastPaint = now;
-    PumpPaintMessages();
+    PumpPaintMessages(first ? m_hWnd : nullptr);
 }
 
 BOOL CWaitDlg::Pump() {
@@ -189,10 +192,10 @@ void CWaitDlg::RestoreFocus() {
     ::SetFocus(focus);
 }
 
-void CWaitDlg::PumpPaintMessages() {
+void CWaitDlg::PumpPaintMessages(HWND only) {
     ShowPendingText();
     MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+    while (::PeekMessage(&msg, only, WM_PAINT, WM_PAINT, PM_REMOVE))
         ::DispatchMessage(&msg);
 }
 

@@ -30,7 +30,8 @@ public:
     BOOL Pump();
     BOOL IsCancelled() const;
     void Close();
-    void PumpPaintMessages();
+    // The waiting paint messages of every window, or of `only` and its children.
+    void PumpPaintMessages(HWND only = nullptr);
 
 protected:
     BOOL OnInitDialog() override;
