@@ -1274,6 +1274,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     bool show = (flags & SWP_SHOWWINDOW) != 0, hide = (flags & SWP_HIDEWINDOW) != 0;
     bool zChanged = false;
+    bool lowered = false;  // below siblings it was above
     RECT newClient;
     {
         std::lock_guard<std::mutex> g(Lock());
@@ -1299,6 +1300,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (topLevel)
                 KeepOwnedAbove(sib, hwnd);
             zChanged = ZIndex(hwnd) != before;
+            lowered = ZIndex(hwnd) > before;
         }
         if (show)
             w->style |= WS_VISIBLE;
@@ -1323,7 +1325,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!topLevel)
             InvalidateWindowArea(parent, &oldRect, true, true, false, true);
     } else if (!(flags & SWP_NOREDRAW) && (moved || sized || (flags & SWP_FRAMECHANGED) || zChanged)) {
-        if (!topLevel && (moved || sized))
+        // A child lowered below its siblings uncovers them where it stood, as one moved away does.
+        if (!topLevel && (moved || sized || lowered))
             InvalidateWindowArea(parent, &oldRect, true, true, false, true);
         if (sized || (flags & SWP_FRAMECHANGED) || !topLevel)
             InvalidateWindowArea(hwnd, nullptr, true, true, true);
