@@ -187,6 +187,40 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
     Wake();
 }
 
+namespace {
+// Takes `cover` (client coordinates of the window's parent) from the window's invalid area and its
+// descendants'.
+void DropUpdate(WindowData& w, Region cover) {
+    const RECT c = ClientRectInParent(w);
+    cover.Intersect(w.rect);
+    if (cover.IsEmpty())
+        return;
+    cover.Offset(-c.left, -c.top);
+    w.update.Subtract(cover);
+    for (HWND ch : w.children)
+        if (WindowData* cw = Find(ch))
+            DropUpdate(*cw, cover);
+}
+}  // namespace
+
+void DropCoveredUpdates(HWND hwnd) {
+    std::lock_guard<std::mutex> g(Lock());
+    WindowData* w = Find(hwnd);
+    WindowData* p = w ? Find(w->parent) : nullptr;
+    if (!p || !(w->style & WS_VISIBLE))
+        return;
+    bool below = false;
+    for (HWND sib : p->children) {
+        if (sib == hwnd) {
+            below = true;
+            continue;
+        }
+        WindowData* s = Find(sib);
+        if (below && s && (s->style & WS_VISIBLE) && (s->style & WS_CLIPSIBLINGS))
+            DropUpdate(*s, Region(w->rect));
+    }
+}
+
 void InvalidateFrame(HWND hwnd) {
     static const RECT none{0, 0, 0, 0};
     InvalidateWindowArea(hwnd, &none, false, false, true);

@@ -1275,6 +1275,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool show = (flags & SWP_SHOWWINDOW) != 0, hide = (flags & SWP_HIDEWINDOW) != 0;
     bool zChanged = false;
     bool lowered = false;  // below siblings it was above
+    bool raised = false;   // above siblings it was below
     RECT newClient;
     {
         std::lock_guard<std::mutex> g(Lock());
@@ -1301,6 +1302,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 KeepOwnedAbove(sib, hwnd);
             zChanged = ZIndex(hwnd) != before;
             lowered = ZIndex(hwnd) > before;
+            raised = ZIndex(hwnd) < before;
         }
         if (show)
             w->style |= WS_VISIBLE;
@@ -1319,6 +1321,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (show || hide)
             GetDisplayBackend()->WindowShown(hwnd, show);
     }
+    if (raised && !topLevel)
+        DropCoveredUpdates(hwnd);
     if (show) {
         InvalidateWindowArea(hwnd, nullptr, true, true, true);
     } else if (hide) {

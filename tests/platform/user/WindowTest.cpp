@@ -150,6 +150,17 @@ TEST(Window, ASiblingAboveKeepsTheWindowBelowFromPaintingUntilItUncoversIt) {
     Pump();
     EXPECT_NE(std::find(g_painted.begin(), g_painted.end(), below), g_painted.end());
     EXPECT_EQ(GetWindowPixel(top, 70, 20), RGB(0, 255, 0));
+    // Raised over it before its paint came (a new maximised view over the one it restored): no paint is
+    // left where it covers.
+    SetWindowPos(above, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    g_painted.clear();
+    RedrawWindow(below, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(GetUpdateRect(below, &r, FALSE));
+    EXPECT_FALSE(GetUpdateRect(inner, &r, FALSE));
+    Pump();
+    EXPECT_EQ(std::find(g_painted.begin(), g_painted.end(), below), g_painted.end());
     DestroyWindow(top);
     g_fill = RGB(0, 0, 255);
 }
