@@ -18,6 +18,39 @@ namespace {
 std::mutex g_dcMutex;
 std::set<HDC> g_windowDCs;
 
+// Takes from `area` (client coordinates of `w`'s parent) what the visible siblings above `w` cover when
+// `w` clips its siblings: its paint draws nothing there, so that part is not made to wait for one. A report
+// view under a new maximised one is not painted for nothing; moving, hiding, destroying or lowering the
+// window above invalidates what it uncovers.
+void SubtractSiblingsAbove(const WindowData& w, const WindowData& parent, Region& area) {
+    if (!(w.style & WS_CLIPSIBLINGS))
+        return;
+    for (HWND sib : parent.children) {
+        if (sib == w.hwnd)
+            break;
+        const WindowData* s = Find(sib);
+        if (s && (s->style & WS_VISIBLE))
+            area.Subtract(s->rect);
+    }
+}
+
+// The same for a window and each of its ancestors, `area` in the window's client coordinates.
+void SubtractCovered(const WindowData& w, Region& area) {
+    const POINT origin = ClientOriginOnScreen(w.hwnd);
+    for (const WindowData* cur = &w; cur && (cur->style & WS_CHILD);) {
+        const WindowData* p = Find(cur->parent);
+        if (!p || p->hwnd == Desktop())
+            break;
+        if (cur->style & WS_CLIPSIBLINGS) {
+            const POINT po = ClientOriginOnScreen(p->hwnd);
+            area.Offset(origin.x - po.x, origin.y - po.y);
+            SubtractSiblingsAbove(*cur, *p, area);
+            area.Offset(po.x - origin.x, po.y - origin.y);
+        }
+        cur = p;
+    }
+}
+
 // With `all`, every descendant in the area is invalidated (an area uncovered, RDW_ALLCHILDREN); otherwise
 // the children of a child that clips its children are left alone, as an ordinary invalidation leaves them.
 void InvalidateLocked(HWND hwnd, const Region& area, bool erase, bool children, bool frame, bool all = false) {
@@ -40,6 +73,7 @@ void InvalidateLocked(HWND hwnd, const Region& area, bool erase, bool children, 
             continue;
         Region piece = area;
         piece.Intersect(cw->rect);
+        SubtractSiblingsAbove(*cw, *w, piece);
         if (piece.IsEmpty())
             continue;
         RECT cc = ClientRectInParent(*cw);
@@ -145,14 +179,46 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
             return;  // top-level windows keep their own pixels
         RECT c = ClientRectInParent(*w);
         RECT whole{0, 0, c.right - c.left, c.bottom - c.top};
-        if (frame && !clientRect) {
-            // The whole window: children are reached through the client area.
-            InvalidateLocked(hwnd, Region(whole), erase, children, true, all);
-        } else {
-            InvalidateLocked(hwnd, Region(clientRect ? *clientRect : whole), erase, children, frame, all);
-        }
+        // The whole window: children are reached through the client area.
+        Region area(frame && !clientRect ? whole : clientRect ? *clientRect : whole);
+        SubtractCovered(*w, area);
+        InvalidateLocked(hwnd, area, erase, children, frame, all);
     }
     Wake();
+}
+
+namespace {
+// Takes `cover` (client coordinates of the window's parent) from the window's invalid area and its
+// descendants'.
+void DropUpdate(WindowData& w, Region cover) {
+    const RECT c = ClientRectInParent(w);
+    cover.Intersect(w.rect);
+    if (cover.IsEmpty())
+        return;
+    cover.Offset(-c.left, -c.top);
+    w.update.Subtract(cover);
+    for (HWND ch : w.children)
+        if (WindowData* cw = Find(ch))
+            DropUpdate(*cw, cover);
+}
+}  // namespace
+
+void DropCoveredUpdates(HWND hwnd) {
+    std::lock_guard<std::mutex> g(Lock());
+    WindowData* w = Find(hwnd);
+    WindowData* p = w ? Find(w->parent) : nullptr;
+    if (!p || !(w->style & WS_VISIBLE))
+        return;
+    bool below = false;
+    for (HWND sib : p->children) {
+        if (sib == hwnd) {
+            below = true;
+            continue;
+        }
+        WindowData* s = Find(sib);
+        if (below && s && (s->style & WS_VISIBLE) && (s->style & WS_CLIPSIBLINGS))
+            DropUpdate(*s, Region(w->rect));
+    }
 }
 
 void InvalidateFrame(HWND hwnd) {

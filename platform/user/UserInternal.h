@@ -212,6 +212,9 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
 // The non-client area alone is drawn again (caption, frame, menu bar): the client's update region,
 // and so what a later erase covers, is left as it is.
 void InvalidateFrame(HWND hwnd);
+// A child just raised above its siblings: what their paints were still to draw where it now covers them
+// (siblings that clip their siblings) is dropped, as it would draw nothing.
+void DropCoveredUpdates(HWND hwnd);
 // New pixels in a top-level's surface: all of it, or a rectangle of surface pixels.
 void MarkDirty(HWND topLevel);
 void MarkDamaged(HWND topLevel, const RECT& surfaceRect);

@@ -1274,6 +1274,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     bool show = (flags & SWP_SHOWWINDOW) != 0, hide = (flags & SWP_HIDEWINDOW) != 0;
     bool zChanged = false;
+    bool lowered = false;  // below siblings it was above
+    bool raised = false;   // above siblings it was below
     RECT newClient;
     {
         std::lock_guard<std::mutex> g(Lock());
@@ -1299,6 +1301,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (topLevel)
                 KeepOwnedAbove(sib, hwnd);
             zChanged = ZIndex(hwnd) != before;
+            lowered = ZIndex(hwnd) > before;
+            raised = ZIndex(hwnd) < before;
         }
         if (show)
             w->style |= WS_VISIBLE;
@@ -1317,13 +1321,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (show || hide)
             GetDisplayBackend()->WindowShown(hwnd, show);
     }
+    if (raised && !topLevel)
+        DropCoveredUpdates(hwnd);
     if (show) {
         InvalidateWindowArea(hwnd, nullptr, true, true, true);
     } else if (hide) {
         if (!topLevel)
             InvalidateWindowArea(parent, &oldRect, true, true, false, true);
     } else if (!(flags & SWP_NOREDRAW) && (moved || sized || (flags & SWP_FRAMECHANGED) || zChanged)) {
-        if (!topLevel && (moved || sized))
+        // A child lowered below its siblings uncovers them where it stood, as one moved away does.
+        if (!topLevel && (moved || sized || lowered))
             InvalidateWindowArea(parent, &oldRect, true, true, false, true);
         if (sized || (flags & SWP_FRAMECHANGED) || !topLevel)
             InvalidateWindowArea(hwnd, nullptr, true, true, true);

@@ -112,6 +112,59 @@ TEST(Window, WhatAWindowUncoversIsRepaintedDownToTheGrandchildren) {
     g_fill = RGB(0, 0, 255);
 }
 
+// A window that clips its siblings is invalid only where none above it covers it: one under a sibling
+// (a report view under a new maximised one) is not painted for nothing, and what lowering the sibling
+// uncovers is painted as what moving it away uncovers is.
+TEST(Window, ASiblingAboveKeepsTheWindowBelowFromPaintingUntilItUncoversIt) {
+    RegisterOnce();
+    HWND top = CreateWindowEx(0, "TestPaint", "top", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 200, 150,
+                              nullptr, nullptr, nullptr, nullptr);
+    HWND below = CreateWindowEx(0, "TestPaint", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 100, 80, top,
+                                (HMENU)1, nullptr, nullptr);
+    HWND inner = CreateWindowEx(0, "TestPaint", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, below, (HMENU)2,
+                                nullptr, nullptr);
+    HWND above = CreateWindowEx(0, "TestPaint", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 120, 100, top,
+                                (HMENU)3, nullptr, nullptr);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    g_fill = RGB(0, 0, 255);
+    Pump();
+    RECT r;
+    g_painted.clear();
+    RedrawWindow(below, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    EXPECT_FALSE(GetUpdateRect(below, &r, FALSE));
+    EXPECT_FALSE(GetUpdateRect(inner, &r, FALSE));
+    Pump();
+    EXPECT_TRUE(g_painted.empty());
+    // Half uncovered: its paint is asked for that half.
+    SetWindowPos(above, nullptr, 50, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    InvalidateRect(below, nullptr, TRUE);
+    ASSERT_TRUE(GetUpdateRect(below, &r, FALSE));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 50);
+    Pump();
+    // Lowered under it: the window below paints where its sibling stood.
+    g_painted.clear();
+    g_fill = RGB(0, 255, 0);
+    SetWindowPos(above, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    EXPECT_NE(std::find(g_painted.begin(), g_painted.end(), below), g_painted.end());
+    EXPECT_EQ(GetWindowPixel(top, 70, 20), RGB(0, 255, 0));
+    // Raised over it before its paint came (a new maximised view over the one it restored): no paint is
+    // left where it covers.
+    SetWindowPos(above, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    g_painted.clear();
+    RedrawWindow(below, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(GetUpdateRect(below, &r, FALSE));
+    EXPECT_FALSE(GetUpdateRect(inner, &r, FALSE));
+    Pump();
+    EXPECT_EQ(std::find(g_painted.begin(), g_painted.end(), below), g_painted.end());
+    DestroyWindow(top);
+    g_fill = RGB(0, 0, 255);
+}
+
 // Redrawing the caption leaves the client alone: a later erase of a part of a parent that does not clip
 // its children covers that part only, not children it was never asked to repaint.
 TEST(Window, ACaptionRedrawLeavesTheClientAndItsChildrenAsTheyAre) {
