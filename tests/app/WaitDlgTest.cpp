@@ -101,23 +101,28 @@ TEST_F(WaitDlgTest, MessagesWithinAFrameWaitForItsPaintAndTheLatestIsShown) {
     EXPECT_EQ(GetWindowTextString(msg), CString("5000 lines processed"));
 }
 
-// The dialog opens without painting, so the pass starts at once: the pass's first step paints it, and
-// a later step within the same frame leaves its changes to the next frame.
+// The dialog opens without painting, so the pass starts at once: the pass's first step paints the
+// dialog alone (the windows behind it, such as a new report view, wait a frame), and a later step within
+// the same frame leaves its changes to the next frame.
 TEST_F(WaitDlgTest, ThePassesFirstStepPaintsTheDialogAndLaterOnesOncePerFrame) {
     BOOL go = TRUE;
     CWaitDlg dlg(&go, 100, &main);
     HWND bar = GetDlgItem(dlg.m_hWnd, IDC_WAIT_PROGRESS);
     RECT r;
     EXPECT_TRUE(GetUpdateRect(dlg.m_hWnd, &r, FALSE));
+    InvalidateRect(main.m_hWnd, nullptr, FALSE);
     dlg.SetProgress(1);
     EXPECT_FALSE(GetUpdateRect(dlg.m_hWnd, &r, FALSE));
     EXPECT_FALSE(GetUpdateRect(bar, &r, FALSE));
+    EXPECT_TRUE(GetUpdateRect(main.m_hWnd, &r, FALSE));
     clock.Advance(2);
     dlg.SetProgress(2);
     EXPECT_TRUE(GetUpdateRect(bar, &r, FALSE));
+    EXPECT_TRUE(GetUpdateRect(main.m_hWnd, &r, FALSE));
     clock.Advance(20);
     dlg.SetProgress(3);
     EXPECT_FALSE(GetUpdateRect(bar, &r, FALSE));
+    EXPECT_FALSE(GetUpdateRect(main.m_hWnd, &r, FALSE));
 }
 
 TEST_F(WaitDlgTest, BarMovesForwardOnlyAndPausesOnceAtFull) {
