@@ -41,7 +41,18 @@ struct Child {
         if (pid <= 0)
             return;
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        // A server asked to end while it is still starting can lose the request and run on: after a grace
+        // period it is killed, so a test never waits for it for good.
+        bool ended = false;
+        for (int i = 0; i < 1000 && !ended; ++i) {
+            ended = waitpid(pid, nullptr, WNOHANG) != 0;  // reaped, or no child of ours any more
+            if (!ended)
+                usleep(10 * 1000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         pid = -1;
     }
     int Wait() {
