@@ -18,23 +18,10 @@ namespace {
 std::mutex g_dcMutex;
 std::set<HDC> g_windowDCs;
 
-// Takes from `area` (client coordinates of `w`'s parent) what the visible siblings above `w` cover when
-// `w` clips its siblings: its paint draws nothing there, so that part is not made to wait for one. A report
-// view under a new maximised one is not painted for nothing; moving, hiding, destroying or lowering the
-// window above invalidates what it uncovers.
-void SubtractSiblingsAbove(const WindowData& w, const WindowData& parent, Region& area) {
-    if (!(w.style & WS_CLIPSIBLINGS))
-        return;
-    for (HWND sib : parent.children) {
-        if (sib == w.hwnd)
-            break;
-        const WindowData* s = Find(sib);
-        if (s && (s->style & WS_VISIBLE))
-            area.Subtract(s->rect);
-    }
-}
-
-// The same for a window and each of its ancestors, `area` in the window's client coordinates.
+// What the visible siblings above a window and above each of its ancestors cover, where they clip their
+// siblings, taken from `area` (the window's client coordinates): its paint draws nothing there (see
+// VisibleRegion), so that part is not made to wait for one. A report view under a new maximised one is not
+// painted for nothing; moving, hiding, destroying or lowering the window above invalidates what it uncovers.
 void SubtractCovered(const WindowData& w, Region& area) {
     const POINT origin = ClientOriginOnScreen(w.hwnd);
     for (const WindowData* cur = &w; cur && (cur->style & WS_CHILD);) {
@@ -179,8 +166,7 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
             return;  // top-level windows keep their own pixels
         RECT c = ClientRectInParent(*w);
         RECT whole{0, 0, c.right - c.left, c.bottom - c.top};
-        // The whole window: children are reached through the client area.
-        Region area(frame && !clientRect ? whole : clientRect ? *clientRect : whole);
+        Region area(clientRect ? *clientRect : whole);
         SubtractCovered(*w, area);
         InvalidateLocked(hwnd, area, erase, children, frame, all);
     }

@@ -202,6 +202,9 @@ bool IsPaintHeld(HWND hwnd);
 // The part of a window's client (or whole window) area that shows, in its top-level's surface pixels.
 // `clipChildren`: whether the children are left out; -1 as the window's WS_CLIPCHILDREN says.
 Region VisibleRegion(HWND hwnd, bool client, int clipChildren = -1);
+// Takes from `area` (client coordinates of `w`'s parent) what the visible siblings above `w` cover, when
+// `w` clips its siblings (under the lock).
+void SubtractSiblingsAbove(const WindowData& w, const WindowData& parent, Region& area);
 // Offset of a window's client (or window) origin in its top-level's surface.
 POINT SurfaceOffset(HWND hwnd, bool client);
 

@@ -150,6 +150,18 @@ POINT SurfaceOffset(HWND hwnd, bool client) {
     return POINT{o.x - t.x, o.y - t.y};
 }
 
+void SubtractSiblingsAbove(const WindowData& w, const WindowData& parent, Region& area) {
+    if (!(w.style & WS_CLIPSIBLINGS))
+        return;
+    for (HWND sib : parent.children) {
+        if (sib == w.hwnd)
+            break;
+        const WindowData* s = Find(sib);
+        if (s && (s->style & WS_VISIBLE))
+            area.Subtract(s->rect);
+    }
+}
+
 Region VisibleRegion(HWND hwnd, bool client, int clipChildren) {
     Region out;
     WindowData* w = Find(hwnd);
@@ -171,15 +183,9 @@ Region VisibleRegion(HWND hwnd, bool client, int clipChildren) {
         RECT pc = ClientRectInParent(*p);
         out.Intersect(RECT{po.x, po.y, po.x + (pc.right - pc.left), po.y + (pc.bottom - pc.top)});
         if (cur->style & WS_CLIPSIBLINGS) {
-            for (HWND sib : p->children) {
-                if (sib == cur->hwnd)
-                    break;
-                WindowData* s = Find(sib);
-                if (!s || !(s->style & WS_VISIBLE))
-                    continue;
-                out.Subtract(RECT{po.x + s->rect.left, po.y + s->rect.top, po.x + s->rect.right,
-                                  po.y + s->rect.bottom});
-            }
+            out.Offset(-po.x, -po.y);
+            SubtractSiblingsAbove(*cur, *p, out);
+            out.Offset(po.x, po.y);
         }
         cur = p;
     }
