@@ -216,16 +216,6 @@ CString LogOfList(const CString& listKey) {
     return name;
 }
 
-bool SameReport(const CString& a, const CString& b) {
-    if (a == b)
-        return true;
-    std::string_view logA, logB;
-    const ReportKindInfo* kind = Match(View(a), logA);
-    if (kind->form != F::Suffix || kind != Match(View(b), logB) || logA.empty() || logB.empty())
-        return false;
-    return LogTitle(CString(std::string(logA).c_str())) == LogTitle(CString(std::string(logB).c_str()));
-}
-
 CString LogTitle(const CString& logName) {
     const int dot = logName.Find('.');
     return dot < 0 ? logName : logName.Left(dot);

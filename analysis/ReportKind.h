@@ -105,11 +105,6 @@ CString MarkerRowLog(const gxListModel& list, int row);
 // added to a title. Empty for the keys of whole-tree reports and of reports opened from rows.
 CString LogOfList(const CString& listKey);
 
-
-// Whether two list keys name one report: the same key, or one log's report of one kind named once after
-// the log's name and once after its title ("x.log_TA" by a new run, "x_TA" by "Use Existing" or a start).
-bool SameReport(const CString& a, const CString& b);
-
 // The names a kind's request builds: the inverses of KindOfList and LogOfList. Nothing else composes a
 // list key or a report log's name.
 //

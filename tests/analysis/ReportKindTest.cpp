@@ -152,30 +152,6 @@ TEST(ReportKindTest, BuiltNamesReadBackAsTheirKindAndLog) {
     EXPECT_EQ(DocumentOf(K::TreeTop20Sql), CString("Top20SqlStatements"));
 }
 
-// A report of one log is one report whether it was named after the log's name or its title.
-TEST(ReportKindTest, OneLogsReportIsTheSameUnderItsNameOrTitle) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool same;
-    } cases[] = {
-        {"20230601QServer7001.log_TA", "20230601QServer7001_TA", true},
-        {"20230502QBroker.log_TIC", "20230502QBroker_TIC", true},
-        {"20230502QBroker.log_T20Xact", "20230502QBroker_T20Xact", true},
-        {"SQL_ANALYSIS_ALL_TA", "SQL_ANALYSIS_ALL_TA", true},
-        {"20230601QServer7001.log", "20230601QServer7001.log", true},
-        {"20230601QServer7001.log_TA", "20230601QServer7001_TIC", false},  // another report of the log
-        {"20230601QServer7001.log_TA", "20230601QServer7002_TA", false},   // another log's
-        {"20230601QServer7001.log_TA", "20230601QServer7001.log", false},  // the log's itemize
-        {"XACT_SUM7", "XACT_SUM70", false},
-        {"SQL_ANALYSIS_ALL_TA", "SQL_ANALYSIS_ALL_TIC", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SameReport(c.a, c.b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(SameReport(c.b, c.a), c.same) << c.b << " / " << c.a;
-    }
-}
-
 // A tree request runs the kind its action word, item and log type name: a QServer report asked on a QBroker
 // root runs over its servers, and an item or log type that fits no route runs nothing.
 TEST(ReportKindTest, ATreeRequestRunsTheKindItsWordsName) {

@@ -128,33 +128,6 @@ protected:
         }
         return false;
     }
-    // The tree's selected item drawn with the keys (in the highlight colour) in `area`, or an empty
-    // rectangle.
-    RECT TreeSelection(const RECT& area, int seconds) {
-        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        do {
-            if (screen.Grab(x, tmp / "screen.xwd")) {
-                // The first band of rows with a run of that colour as high as an item (a thinner one is
-                // a line of another window).
-                int top = -1;
-                for (int y = area.top; y <= area.bottom; ++y) {
-                    int run = 0;
-                    for (int x0 = area.left; y < area.bottom && x0 < area.right; ++x0)
-                        run += screen.At(x0, y) == highlight;
-                    if (run >= 30 && top < 0)
-                        top = y;
-                    else if (run < 30 && top >= 0) {
-                        if (y - top >= 8)
-                            return RECT{area.left, top, area.right, y};
-                        top = -1;
-                    }
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < deadline);
-        return RECT{};
-    }
     // The dark pixels of the maximised child's boxes at the right end of the menu bar.
     int BoxPixels(const RECT& bar) {
         if (!screen.Grab(x, tmp / "screen.xwd"))
@@ -273,12 +246,12 @@ TEST_F(WorkspaceRestoreXvfb, TheTreeFloatedAsAnMdiWindowComesInFrontKeepsItsChec
         const RECT bar = MenuBar();
         ASSERT_TRUE(Found(bar));
         const RECT treeArea{frame.left, bar.bottom, frame.left + 400, frame.bottom - 30};
-        const RECT before = TreeSelection(treeArea, 0);
+        const RECT before = SelectedRow(treeArea, 0, 30);
         Keys({"Right", "Down"});
         RECT after{};
         for (auto until = Clock::now() + std::chrono::seconds(10);
              Clock::now() < until && !(Found(after) && (!Found(before) || after.top > before.top));)
-            after = TreeSelection(treeArea, 1);
+            after = SelectedRow(treeArea, 1, 30);
         EXPECT_TRUE(Found(after) && (!Found(before) || after.top > before.top))
             << "Down does not move in the tree after the restart";
         screen.Save("workspace_5b_tree_keys_restarted.png");

@@ -792,31 +792,33 @@ protected:
         }
         return false;
     }
-    // The band of the list's selected row, drawn in the highlight colour, or an empty rectangle.
-    RECT SelectedRow(const RECT& list, int seconds = 10) {
+    // The band of the list's selected row, drawn in the highlight colour, or an empty rectangle. minRun:
+    // the highlighted pixels each of its pixel rows holds at least (a tree's item is narrower than a row).
+    RECT SelectedRow(const RECT& list, int seconds = 10, int minRun = 100) {
         const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
         do {
             if (!screen.Grab(x, tmp / "screen.xwd"))
                 continue;
+            // The first band at least a row high: a thinner one is a line of another window.
             RECT band{};
-            for (int y = list.top; y < list.bottom; ++y) {
+            for (int y = list.top; y <= list.bottom; ++y) {
                 int run = 0, left = list.right;
-                for (int x0 = list.left; x0 < list.right; ++x0)
+                for (int x0 = list.left; y < list.bottom && x0 < list.right; ++x0)
                     if (screen.At(x0, y) == highlight) {
                         ++run;
                         left = std::min(left, x0);
                     }
-                if (run >= 100) {
+                if (run >= minRun) {
                     if (!Found(band))
                         band = RECT{left, y, list.right, y + 1};
                     band.bottom = y + 1;
                 } else if (Found(band)) {
-                    break;
+                    if (band.bottom - band.top >= 6)
+                        return band;
+                    band = RECT{};
                 }
             }
-            if (Found(band) && band.bottom - band.top >= 6)
-                return band;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (Clock::now() < deadline);
         return RECT{};
