@@ -682,6 +682,30 @@ TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithThe
     }
 }
 
+// The tree floated as an MDI window over a report and docked again by "Dock window" from its window's
+// menu (the Menu key, Down, Return): the report is the active window again and the tree takes the keys.
+TEST_F(MainFrmWorkspaceTest, TheTreeDockedFromItsMdiWindowsMenuTakesTheKeys) {
+    WorkInLogsFolder();
+    const std::vector<CVeltrinView*> views = ItemizedReports({"20230502QBroker.log"});
+    ASSERT_TRUE(views[0]);
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    HWND window = tree->GetParentFrame()->m_hWnd;
+    ASSERT_EQ(::GetFocus(), tree->GetTreeCtrl().m_hWnd);
+    // From the bar, which leaves the question to its window: the window's menu opens, "Dock window" first.
+    // Escape after the choice ends a menu that would not take it.
+    ::SetFocus(tree->m_hWnd);
+    for (UINT key : {(UINT)VK_APPS, (UINT)VK_DOWN, (UINT)VK_RETURN, (UINT)VK_ESCAPE})
+        SimulateKey(key);
+    Pump();
+    ASSERT_FALSE(::IsWindow(window)) << "the tree does not dock";
+    EXPECT_FALSE(tree->IsFloating());
+    EXPECT_EQ(frame->MDIGetActive(), views[0]->GetParentFrame());
+    EXPECT_EQ(::GetFocus(), tree->GetTreeCtrl().m_hWnd);
+}
+
 // The tree's MDI window active at the exit: at the next start the tree has the focus, so that the arrows
 // move in it, and the records pane is blank as for a focused docked tree.
 TEST_F(MainFrmWorkspaceTest, TheTreesActiveMdiWindowGivesTheTreeTheFocusAtTheNextStart) {
