@@ -519,7 +519,7 @@ TEST_F(MainFrmWorkspaceTest, TheCommandLinesLogWinsOverReopenedReportsOfItsNames
 }
 
 // A session that loaded a log and ended by closing the window (not File > Exit): the next start without a
-// file argument, a new process reading its settings afresh, shows that log in the tree.
+// file argument, a new process reading its settings afresh, shows that log in the tree, open.
 TEST_F(MainFrmWorkspaceTest, AStartWithoutAnArgumentShowsTheLogOfASessionEndedByClosingTheWindow) {
     const std::string broker = CopySample("20230502QBroker.log");
     NewFrame();
@@ -538,6 +538,17 @@ TEST_F(MainFrmWorkspaceTest, AStartWithoutAnArgumentShowsTheLogOfASessionEndedBy
     CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
     ASSERT_NE(tree.GetRootItem(), nullptr) << "the tree is empty";
     EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), CString("20230502QBroker.log"));
+    // Shown as File Open shows the logs it loads: the root open on its QServer logs. A start with the log
+    // on its command line loads it as any open by path does: the root alone, selected.
+    EXPECT_TRUE(tree.GetItemState(tree.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    Close();
+    g_mapLoadedLogs.RemoveAll();
+    NewFrame();
+    app.ShowFrameAndOpenStartLog(frame, CString(broker.c_str()));
+    Pump();
+    CMyTreeCtrl& named = frame->GetTreeView()->GetTreeCtrl();
+    ASSERT_NE(named.GetRootItem(), nullptr) << "the tree is empty";
+    EXPECT_FALSE(named.GetItemState(named.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
 }
 
 // A damaged settings file is set aside when the settings are first read; the user hears of it once, in a
