@@ -180,9 +180,16 @@ void CVeltrinApp::ShowFrameAndOpenStartLog(CMainFrame* frame, const CString& com
         tree->m_bReportsGiveWay = TRUE;
         tree->m_closedReports.clear();
     }
-    MyShellFileOpen(startLog);
-    if (!tree)
+    const BOOL loaded = MyShellFileOpen(startLog);
+    if (!tree) {
+        // The last session's log comes back as File Open shows the logs it loads: the root open on its
+        // QServer logs.
+        CMyTreeView* shown = loaded ? frame->GetTreeView() : nullptr;
+        const CString name = startLog.Mid(startLog.ReverseFind('/') + 1);
+        if (HTREEITEM root = shown ? shown->GetTreeCtrl().FindItemByText(name) : nullptr)
+            shown->GetTreeCtrl().Expand(root, TVE_EXPAND);
         return;
+    }
     tree->m_bReportsGiveWay = FALSE;
     if (!tree->m_closedReports.empty())
         frame->NameNotRestored("These windows of the last session were closed: they showed a log of the same "

@@ -178,6 +178,7 @@ void COXMDIFloatWnd::DockBars() {
         if (CControlBar* bar = m_wndDockBar.GetBar(i))
             bars.push_back(bar);
     HWND self = m_hWnd;
+    CControlBar* shown = nullptr;  // the last bar docked and shown
     for (CControlBar* bar : bars) {
         if (!::IsWindow(self) || !bar->m_hWnd || !bar->m_pDockContext || !bar->m_pDockSite)
             continue;
@@ -200,9 +201,28 @@ void COXMDIFloatWnd::DockBars() {
         const POINT floatPos = bar->m_pDockContext->m_ptMRUFloatPos;
         bar->m_pDockContext->CDockContext::ToggleDocking();
         bar->m_pDockContext->m_ptMRUFloatPos = floatPos;
-        if (visible && bar->m_pDockSite && !bar->IsFloating())
+        if (visible && bar->m_pDockSite && !bar->IsFloating()) {
             bar->m_pDockSite->ShowControlBar(bar, TRUE, FALSE);
+            shown = bar;
+        }
     }
+    // Docked by the user, the bar is where the user works on: it takes the focus from the MDI child that
+    // became active in this window's place, and its control the keys.
+    if (shown && shown->m_hWnd && shown->IsVisible())
+        FocusBarControl(shown);
+}
+
+void COXMDIFloatWnd::FocusBarControl(CControlBar* bar) {
+    if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar))
+        sizeBar->SetActive(TRUE, TRUE);
+    else
+        ::SetFocus(bar->m_hWnd);
+    // The bar's control (the first one shown and enabled) takes the keys, not the bar's own window; also
+    // while the frame is still hidden (the layout put back at a start), so its own style decides.
+    for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child && ::GetFocus() == bar->m_hWnd;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if ((::GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE) && ::IsWindowEnabled(child))
+            ::SetFocus(child);
 }
 
 void COXMDIFloatWnd::TrackDockMenu(POINT screen) {
@@ -254,16 +274,7 @@ void COXMDIFloatWnd::FocusBar() {
             bar = each;
     if (!bar || !bar->m_hWnd || !bar->IsVisible())
         return;
-    if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar))
-        sizeBar->SetActive(TRUE, TRUE);
-    else
-        ::SetFocus(bar->m_hWnd);
-    // The bar's control (the first one shown and enabled) takes the keys, not the bar's own window; also
-    // while the frame is still hidden (the layout put back at a start), so its own style decides.
-    for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child && ::GetFocus() == bar->m_hWnd;
-         child = ::GetWindow(child, GW_HWNDNEXT))
-        if ((::GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE) && ::IsWindowEnabled(child))
-            ::SetFocus(child);
+    FocusBarControl(bar);
 }
 
 void COXMDIFloatWnd::RememberFloatPos() {

@@ -23,7 +23,7 @@ public:
     // The window's top-left corner on the screen becomes its bar's most recent floating position.
     void RememberFloatPos();
     // Docks its bars back where they last docked (the first side they allow when they never did); the
-    // window goes with its last bar.
+    // window goes with its last bar, and the last bar shown takes the focus.
     void DockBars();
     // The window's menu: the dock item, then its single bar's context-menu items. At `screen`; a point of
     // (-1, -1) (asked from the keyboard) puts it below the caption's left end.
@@ -32,6 +32,8 @@ public:
     // window holding the focus itself hands it to its bar, as an activated docked bar takes it, and the
     // bar to its control.
     void FocusBar();
+    // The bar becomes the active one and its control (its first child shown and enabled) takes the focus.
+    static void FocusBarControl(CControlBar* bar);
 
     CDockBar m_wndDockBar;
     BOOL m_bCreating = FALSE;

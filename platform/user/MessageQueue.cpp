@@ -509,7 +509,11 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         }
         if (remove & PM_REMOVE) {
             q.lastMsg = *msg;
-            q.keyInHand = msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR;
+            // F10 is a system key without Alt: Shift+F10 opens a context menu as the Menu key does, with
+            // nothing lit.
+            const bool altDown = (msg->lParam & (1 << 29)) || q.keyDown[VK_MENU];
+            q.keyInHand = (msg->message == WM_SYSKEYDOWN && (msg->wParam != VK_F10 || altDown)) ||
+                          msg->message == WM_SYSCHAR;
         }
         return TRUE;
     }

@@ -519,7 +519,7 @@ TEST_F(MainFrmWorkspaceTest, TheCommandLinesLogWinsOverReopenedReportsOfItsNames
 }
 
 // A session that loaded a log and ended by closing the window (not File > Exit): the next start without a
-// file argument, a new process reading its settings afresh, shows that log in the tree.
+// file argument, a new process reading its settings afresh, shows that log in the tree, open.
 TEST_F(MainFrmWorkspaceTest, AStartWithoutAnArgumentShowsTheLogOfASessionEndedByClosingTheWindow) {
     const std::string broker = CopySample("20230502QBroker.log");
     NewFrame();
@@ -538,6 +538,17 @@ TEST_F(MainFrmWorkspaceTest, AStartWithoutAnArgumentShowsTheLogOfASessionEndedBy
     CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
     ASSERT_NE(tree.GetRootItem(), nullptr) << "the tree is empty";
     EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), CString("20230502QBroker.log"));
+    // Shown as File Open shows the logs it loads: the root open on its QServer logs. A start with the log
+    // on its command line loads it as any open by path does: the root alone, selected.
+    EXPECT_TRUE(tree.GetItemState(tree.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    Close();
+    g_mapLoadedLogs.RemoveAll();
+    NewFrame();
+    app.ShowFrameAndOpenStartLog(frame, CString(broker.c_str()));
+    Pump();
+    CMyTreeCtrl& named = frame->GetTreeView()->GetTreeCtrl();
+    ASSERT_NE(named.GetRootItem(), nullptr) << "the tree is empty";
+    EXPECT_FALSE(named.GetItemState(named.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
 }
 
 // A damaged settings file is set aside when the settings are first read; the user hears of it once, in a
@@ -680,6 +691,30 @@ TEST_F(MainFrmWorkspaceTest, TheTreesMaximisedMdiWindowComesBackMaximisedWithThe
         Pump();
         EXPECT_TRUE(IsZoomed(treeWindow));
     }
+}
+
+// The tree floated as an MDI window over a report and docked again by "Dock window" from its window's
+// menu (the Menu key, Down, Return): the report is the active window again and the tree takes the keys.
+TEST_F(MainFrmWorkspaceTest, TheTreeDockedFromItsMdiWindowsMenuTakesTheKeys) {
+    WorkInLogsFolder();
+    const std::vector<CVeltrinView*> views = ItemizedReports({"20230502QBroker.log"});
+    ASSERT_TRUE(views[0]);
+    CMyTreeView* tree = frame->GetTreeView();
+    tree->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    Pump();
+    ASSERT_TRUE(frame->IsInMDIFloat(tree));
+    HWND window = tree->GetParentFrame()->m_hWnd;
+    ASSERT_EQ(::GetFocus(), tree->GetTreeCtrl().m_hWnd);
+    // From the bar, which leaves the question to its window: the window's menu opens, "Dock window" first.
+    // Escape after the choice ends a menu that would not take it.
+    ::SetFocus(tree->m_hWnd);
+    for (UINT key : {(UINT)VK_APPS, (UINT)VK_DOWN, (UINT)VK_RETURN, (UINT)VK_ESCAPE})
+        SimulateKey(key);
+    Pump();
+    ASSERT_FALSE(::IsWindow(window)) << "the tree does not dock";
+    EXPECT_FALSE(tree->IsFloating());
+    EXPECT_EQ(frame->MDIGetActive(), views[0]->GetParentFrame());
+    EXPECT_EQ(::GetFocus(), tree->GetTreeCtrl().m_hWnd);
 }
 
 // The tree's MDI window active at the exit: at the next start the tree has the focus, so that the arrows

@@ -857,6 +857,47 @@ TEST_F(SizeDockTest, AnMdiWindowOfABarThatBecomesActiveGivesTheFocusToTheBarsCon
     }
 }
 
+// A bar docked again from its MDI window by the user's command, whichever menu gives it, is the active bar
+// and its control takes the keys, not the document that becomes the active MDI child in the window's place.
+TEST_F(SizeDockTest, ABarDockedFromItsMdiWindowByTheUsersCommandGivesTheFocusToItsControl) {
+    COXSizeControlBar* bar = nullptr;
+    HWND control = FrameWithABarHolding("TestFocusable", DefWindowProc, bar);
+    auto* document = new CMDIChildWnd;
+    ASSERT_TRUE(document->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CFrameWnd::rectDefault, frame));
+    const UINT dock = COXMDIChildWndSizeDock::GetDockCommand();
+    struct Case {
+        const char* how;
+        std::function<void(HWND window)> dock;
+    } const cases[] = {
+        // The window's menu by the Menu key: its first item is "Dock window".
+        {"its context menu",
+         [&](HWND window) {
+             SimulateKey(VK_DOWN);
+             SimulateKey(VK_RETURN);
+             SendMessage(window, WM_CONTEXTMENU, (WPARAM)window, (LPARAM)-1);
+         }},
+        {"its system menu", [&](HWND window) { SendMessage(window, WM_SYSCOMMAND, dock, 0); }},
+        {"the dock command", [&](HWND window) { SendMessage(window, WM_COMMAND, dock & 0xFFFF, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SendMessage(bar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+        Pump();
+        ASSERT_TRUE(frame->IsInMDIFloat(bar));
+        HWND window = bar->m_pDockBar->GetParent()->m_hWnd;
+        ASSERT_EQ(GetFocus(), control);
+        c.dock(window);
+        Pump();
+        ASSERT_FALSE(IsWindow(window));
+        ASSERT_FALSE(bar->IsFloating());
+        EXPECT_EQ((HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), document->m_hWnd);
+        EXPECT_EQ(GetFocus(), control);
+        EXPECT_TRUE(bar->IsCaptionActive());
+        EXPECT_EQ(frame->m_pActiveSizeBar, bar);
+    }
+}
+
 namespace {
 // A modeless window that takes the focus back whenever it loses it, as a wait window does.
 class FocusKeeper : public CWnd {

@@ -430,16 +430,19 @@ TEST_F(MenuLoopTest, APointerThatHasNotMovedLeavesTheKeyboardSelectionAlone) {
     struct Case {
         const char* name;
         UINT opener;   // the input message taken last before the menu opens
+        WPARAM key;    // its key
         int restRow;   // the item under the resting pointer
         int movedRow;  // the item the pointer then moves onto, or -1
         std::vector<UINT> keys;
         UINT chosen;
     };
+    // Shift+F10 comes as a system key, F10 being one, but without Alt: it opens as the Menu key does.
     const Case cases[] = {
-        {"menu key, still pointer", WM_KEYDOWN, 0, -1, {VK_DOWN, VK_RETURN}, 100},
-        {"Alt key, still pointer", WM_SYSKEYDOWN, 3, -1, {VK_RETURN}, 100},
-        {"menu key, pointer moved", WM_KEYDOWN, 0, 3, {VK_RETURN}, 102},
-        {"mouse press, still pointer", WM_RBUTTONUP, 3, -1, {VK_RETURN}, 102},
+        {"menu key, still pointer", WM_KEYDOWN, VK_APPS, 0, -1, {VK_DOWN, VK_RETURN}, 100},
+        {"shift+f10, still pointer", WM_SYSKEYDOWN, VK_F10, 0, -1, {VK_DOWN, VK_RETURN}, 100},
+        {"Alt key, still pointer", WM_SYSKEYDOWN, VK_SPACE, 3, -1, {VK_RETURN}, 100},
+        {"menu key, pointer moved", WM_KEYDOWN, VK_APPS, 0, 3, {VK_RETURN}, 102},
+        {"mouse press, still pointer", WM_RBUTTONUP, 0, 3, -1, {VK_RETURN}, 102},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,7 +452,7 @@ TEST_F(MenuLoopTest, APointerThatHasNotMovedLeavesTheKeyboardSelectionAlone) {
         if (c.opener == WM_RBUTTONUP)
             PostMouseInput(WM_RBUTTONUP, rest, 0);
         else
-            PostKeyInput(c.opener, c.opener == WM_SYSKEYDOWN ? VK_F10 : VK_APPS, 1);
+            PostKeyInput(c.opener, c.key, 1);
         MSG taken;
         ASSERT_TRUE(PeekMessage(&taken, nullptr, 0, 0, PM_REMOVE));
         ASSERT_EQ(taken.message, c.opener);
