@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/DecimalText.h"
@@ -34,11 +35,18 @@ std::string_view TrimmedEnd(std::string_view s) {
 // blanks dropped; its leading blanks stay (the export writes an indented cell, such as a line of a
 // statement, without quotes, and it comes back indented). A field that begins with a double quote runs
 // to the closing quote, across delimiters and line ends, with doubled quotes read as one, and is taken
-// exactly. A row takes the fields of as many lines as it needs to reach the column count; fields beyond
-// it are dropped.
+// exactly. The n-th field of a row goes to the column of the header's n-th field; a field under an empty
+// header field has no column and is dropped (an exported list writes its hidden columns that way, empty
+// in the header and in every row). A row takes the fields of as many lines as it needs to reach the
+// header's last caption; fields beyond it are dropped.
 class CsvRows {
 public:
-    CsvRows(gxListModel& list, char delimiter) : m_list(list), m_delim(delimiter) {}
+    // columnOfField: the list column of each header field, -1 for an empty one.
+    CsvRows(gxListModel& list, char delimiter, std::vector<int> columnOfField)
+        : m_list(list), m_delim(delimiter), m_columnOfField(std::move(columnOfField)) {
+        while (!m_columnOfField.empty() && m_columnOfField.back() < 0)
+            m_columnOfField.pop_back();
+    }
 
     // One line without its end; crlf: it ended in CR LF (kept inside a quoted value).
     void AddLine(std::string_view line, bool crlf) {
@@ -49,7 +57,7 @@ public:
             number.Format("%ld", (long)m_row + 1);
             m_list.AddItem(m_row, 0, number);
             m_rowOpen = true;
-            m_nextCol = 1;
+            m_nextField = 0;
         }
         size_t pos = 0;
         for (;;) {
@@ -74,7 +82,7 @@ public:
                 break;
             ++pos;  // past the delimiter: another field follows, empty when the line ends here
         }
-        if (m_nextCol >= m_list.GetColumnCount()) {
+        if (m_nextField >= m_columnOfField.size()) {
             ++m_row;
             m_rowOpen = false;
         }
@@ -120,18 +128,23 @@ private:
         return false;
     }
 
-    void AddCell(std::string_view text) { m_list.AddItem(m_row, m_nextCol++, std::string(text).c_str()); }
+    void AddCell(std::string_view text) {
+        const size_t field = m_nextField++;
+        if (field < m_columnOfField.size() && m_columnOfField[field] >= 0)
+            m_list.AddItem(m_row, m_columnOfField[field], std::string(text).c_str());
+    }
 
     gxListModel& m_list;
     char m_delim;
     int32_t m_row = 0;
     bool m_rowOpen = false;
-    int m_nextCol = 0;
+    std::vector<int> m_columnOfField;
+    size_t m_nextField = 0;
     bool m_inQuote = false;
     std::string m_value;
 };
 
-// The captions of a CSV header line: its non-empty fields, quoted ones unquoted.
+// The fields of a CSV header line, quoted ones unquoted, empty ones included.
 std::vector<std::string> HeaderFields(std::string_view line, char delim) {
     std::vector<std::string> fields;
     size_t pos = 0;
@@ -159,8 +172,7 @@ std::vector<std::string> HeaderFields(std::string_view line, char delim) {
             end = std::min(line.find(delim, pos), line.size());
             field = std::string(Trimmed(line.substr(pos, end - pos)));
         }
-        if (!Trimmed(field).empty())
-            fields.push_back(std::move(field));
+        fields.push_back(std::move(field));
         pos = end + 1;
     }
     return fields;
@@ -235,18 +247,26 @@ LRESULT CVeltrinAnalysis::ImportCsvToListView(WPARAM, LPARAM) {
         bool crlf = false;
         int32_t rows = 0;
         if (csv) {
+            // Empty header fields give no column: the "Records" column and one per caption.
+            std::vector<int> columnOfField;
             if (frame.NextLine(line)) {
                 frame.AddRecordsCaption();
                 for (const std::string& field : HeaderFields(line.str(), delim)) {
+                    const std::string_view caption = Trimmed(field);
+                    if (caption.empty()) {
+                        columnOfField.push_back(-1);
+                        continue;
+                    }
                     if (frame.CaptionCount() >= 10) {
                         frame.Fail("This File Exceeds Ten(10) Columns of Data!");
                         return 0;
                     }
-                    frame.AddCaption(CString(Trimmed(field)));
+                    columnOfField.push_back(frame.CaptionCount());
+                    frame.AddCaption(CString(caption));
                 }
                 frame.SetUpColumns();
             }
-            CsvRows reader(list, delim);
+            CsvRows reader(list, delim, std::move(columnOfField));
             while (frame.NextLine(line, &crlf)) {
                 reader.AddLine(line.str(), crlf);
                 if (!reader.InQuote())

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/AppMaps.h"
+#include "analysis/ReportKind.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "analysis/testing/RecordingHost.h"
 #include "core/PrivateMessages.h"
@@ -220,10 +221,86 @@ TEST_F(Csv, ImportBookkeepingAndQuotedValues) {
 }
 
 TEST_F(Csv, ImportFieldsAndRows) {
-    // Empty header fields are skipped; empty data fields count; a short line is continued by the next.
+    // An empty header field gives no column and the data fields under it are dropped; other empty
+    // data fields count; a short line is continued by the next.
     EXPECT_EQ(ImportFixture("adjacent.csv"), 2);
     EXPECT_EQ(Captions(), (std::vector<std::string>{" Records  ", "  A  ", "  B  ", "  C  "}));
-    EXPECT_EQ(host_.Rows(), (Rows{{"1", "x", "", "y"}, {"2", "1", "2", "3"}}));
+    EXPECT_EQ(host_.Rows(), (Rows{{"1", "x", "", "z"}, {"2", "1", "2", "3"}}));
+}
+
+// A report list with its hidden column comes back from its CSV file with every shown column in its
+// place: the import's "Records" column stands where the hidden one was.
+TEST_F(Csv, ExportedReportListsComeBackWithTheirShownColumns) {
+    struct Case {
+        ReportKind kind;
+        int hidden;
+        Rows rows;  // every column of the list, the hidden one included
+    };
+    const Case cases[] = {
+        {ReportKind::TreeSqlSummary, 0,
+         {{"1", "12", "3 456", "1", "900", "288", "SELECT a, b FROM \"T\" WHERE c = 'x,y'"},
+          {"2", "1", "7", "7", "7", "7", "UPDATE T\r\n   SET a = 1"}}},
+        {ReportKind::BrokerTimeAnalysis, 0,
+         {{"2", "14", "20230502QServer7001.log", "LOGIN, \"main\"", "pc1", "7001", "05/02/23 10:00:01",
+           "05/02/23 10:00:02", "1.5 (0)", "0"},
+          {"1", "3", "20230502QServer7002.log", "QUERY", "pc2", "7002", "05/02/23 09:59:00",
+           "05/02/23 09:59:09", "9.0 (0)", ""}}},
+        // A hidden column between shown ones.
+        {ReportKind::TreeSqlSummary, 3, {{"1", "2", "30", "", "20", "15", "SELECT 1, 2"}}},
+    };
+    for (const Case& c : cases) {
+        const ReportKindInfo& info = KindInfo(c.kind);
+        SCOPED_TRACE(info.name);
+        CRecordingHost exportHost;
+        CVeltrinAnalysis exporter(&exportHost);
+        gxListModel& source = exportHost.GetList();
+        source.SetLayout("LIST", CaptionsOf(info), TypesOf(info));
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            for (size_t col = 0; col < c.rows[r].size(); ++col)
+                source.AddItem((int)r, (int)col, c.rows[r][col].c_str());
+        source.SetColumnWidth(c.hidden, 0);
+        exportHost.ScriptFileDialog(TRUE, (dir_ / "list.csv").c_str());
+        exporter.ExportListViewToCsv((WPARAM) "LIST", 0);
+
+        CRecordingHost importHost;
+        CVeltrinAnalysis importer(&importHost);
+        importHost.ScriptFileDialog(TRUE, (dir_ / "list.csv").c_str());
+        EXPECT_EQ(importer.ImportCsvToListView(0, 0), (LRESULT)c.rows.size());
+        EXPECT_TRUE(importHost.Boxes().empty());
+
+        std::vector<std::string> captions = {" Records  "};
+        Rows expected(c.rows.size());
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            expected[r].push_back(std::to_string(r + 1));
+        for (int col = 0; col < source.GetColumnCount(); ++col) {
+            if (col == c.hidden)
+                continue;
+            std::string caption = source.GetColumnName(col).str();
+            caption = caption.substr(caption.find_first_not_of(' '));
+            caption = "  " + caption.substr(0, caption.find_last_not_of(' ') + 1) + "  ";
+            captions.push_back(caption);
+            for (size_t r = 0; r < c.rows.size(); ++r)
+                expected[r].push_back(c.rows[r][col]);
+        }
+        gxListModel& list = importHost.GetList();
+        std::vector<std::string> got;
+        for (int col = 0; col < list.GetColumnCount(); ++col)
+            got.push_back(list.GetColumnName(col).str());
+        EXPECT_EQ(got, captions);
+        EXPECT_EQ(importHost.Rows(), expected);
+    }
+
+    // A time-analysis list with all ten columns shown (as a report log read back shows it) exports ten
+    // captions: with the import's "Records" that passes the import's ten-column limit.
+    const ReportKindInfo& ta = KindInfo(ReportKind::BrokerTimeAnalysis);
+    host_.GetList().SetLayout("LIST", CaptionsOf(ta), TypesOf(ta));
+    host_.GetList().AddItem(0, 0, "1");
+    host_.ScriptFileDialog(TRUE, (dir_ / "shown.csv").c_str());
+    view_.ExportListViewToCsv((WPARAM) "LIST", 0);
+    host_.ClearRecords();
+    EXPECT_EQ(Import(dir_ / "shown.csv"), 0);
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, "This File Exceeds Ten(10) Columns of Data!");
 }
 
 TEST_F(Csv, ImportColumnLimit) {
