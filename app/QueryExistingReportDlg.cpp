@@ -79,8 +79,15 @@ BOOL CQueryExistingReportDlg::OnInitDialog() {
     for (const CString* path : paths)
         if (!path->IsEmpty())
             reportLogs.push_back(*path);
-    SetDlgItemText(IDC_EXISTING_NOTE, ChangedLogsNote(reportLogs, m_analysedLogs));
-    return TRUE;
+    const CString note = ChangedLogsNote(reportLogs, m_analysedLogs);
+    SetDlgItemText(IDC_EXISTING_NOTE, note);
+    if (note.IsEmpty())
+        return TRUE;
+    // A log changed since its report log was written: Enter runs the analysis again rather than read back
+    // a list that may name lines the log no longer holds there.
+    ::SendMessage(m_hWnd, DM_SETDEFID, IDC_GENERATE_NEW, 0);
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(m_hWnd, IDC_GENERATE_NEW), TRUE);
+    return FALSE;
 }
 
 void CQueryExistingReportDlg::OnUseExisting() {

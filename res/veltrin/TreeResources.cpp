@@ -11,7 +11,7 @@ const DialogTemplate kQueryExistingReport{
     0,
     0,
     300,
-    106,
+    120,
     "Question",
     "MS Sans Serif",
     8,
@@ -23,10 +23,11 @@ const DialogTemplate kQueryExistingReport{
         {WC_STATIC, "The existing logs: ", -1, 7, 32, 286, 8, SS_LEFT | WS_VISIBLE, 0},
         {WC_STATIC, "", IDC_EXISTING_LOG1, 15, 44, 278, 10, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0},
         {WC_STATIC, "", IDC_EXISTING_LOG2, 15, 56, 278, 10, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0},
-        {WC_STATIC, "", IDC_EXISTING_NOTE, 7, 68, 286, 14, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0},
-        {WC_BUTTON, "Use Existing", IDC_USE_EXISTING, 69, 85, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
-        {WC_BUTTON, "Cancel", IDCANCEL, 135, 85, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
-        {WC_BUTTON, "Generate New", IDC_GENERATE_NEW, 191, 85, 60, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+        // Room for three lines of changed logs' names.
+        {WC_STATIC, "", IDC_EXISTING_NOTE, 7, 68, 286, 28, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0},
+        {WC_BUTTON, "Use Existing", IDC_USE_EXISTING, 69, 99, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+        {WC_BUTTON, "Cancel", IDCANCEL, 135, 99, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+        {WC_BUTTON, "Generate New", IDC_GENERATE_NEW, 191, 99, 60, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
     }};
 
 class TreeResourceModule : public ResourceModule {

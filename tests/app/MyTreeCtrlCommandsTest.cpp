@@ -178,7 +178,8 @@ TEST_F(MyTreeCtrlCommandsTest, ServerTimeAnalysisAsksOnlyWhenItsReportLogHoldsDa
 }
 
 // The question before "Use Existing" notes the logs written after the report log (its text as it was),
-// so that the user knows the list read back from it may name lines the log no longer holds there.
+// so that the user knows the list read back from it may name lines the log no longer holds there; Enter
+// then generates the report anew.
 TEST_F(MyTreeCtrlCommandsTest, TheQuestionNotesALogWrittenAfterItsReportLog) {
     const std::string reportLog = dir.Write("20230502QServer9_TA.log", "rows\n");
     const std::string log = dir / "20230502QServer9.log";
@@ -187,25 +188,27 @@ TEST_F(MyTreeCtrlCommandsTest, TheQuestionNotesALogWrittenAfterItsReportLog) {
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     };
     std::string note;
-    auto ask = [&]() {
+    // Enter gives "Use Existing" (1) unless a log changed: then "Generate New" (0).
+    auto ask = [&](int enterChooses) {
         note = "?";
         modal.Start({[&](HWND dialog) {
                          char text[512] = "";
                          GetDlgItemText(dialog, IDC_EXISTING_NOTE, text, sizeof text);
                          note = text;
                      },
-                     ModalSteps::ClickItem(IDCANCEL)});
-        EXPECT_EQ(CMyTreeCtrl::QueryExistingReport(reportLog.c_str(), {log.c_str()}), -1);
+                     ModalSteps::Key(VK_RETURN)});
+        EXPECT_EQ(CMyTreeCtrl::QueryExistingReport(reportLog.c_str(), {log.c_str()}), enterChooses);
     };
     setWritten(reportLog, 1700000000);
     setWritten(log, 1699999000);
-    ask();
+    ask(1);
     EXPECT_EQ(note, "");
     setWritten(log, 1700000060);
-    ask();
+    const CString expected =
+        CQueryExistingReportDlg::ChangedLogsNote({reportLog.c_str()}, {log.c_str(), "/no/such.log"});
+    ask(0);
     EXPECT_EQ(note, "Note: changed after the existing report log was written: 20230502QServer9.log");
-    EXPECT_EQ(CQueryExistingReportDlg::ChangedLogsNote({reportLog.c_str()}, {log.c_str(), "/no/such.log"}),
-              CString(note.c_str()));
+    EXPECT_EQ(expected, CString(note.c_str()));
 }
 
 // Whatever the answer to the question, Escape included, the keys are the tree's again, as before it.

@@ -118,7 +118,8 @@ TEST_F(VeltrinXvfb, TheRowsOfAServerLogsTimeAnalysisLeadToItsLines) {
         << "the question does not say the log changed after its report log";
     screen.Save("veltrin_ta_existing_question.png");
     Activate(question);
-    Keys({"Return"});  // "Use Existing"
+    // The changed log makes "Generate New" the default: "Use Existing" is two buttons back.
+    Keys({"shift+Tab", "shift+Tab", "Return"});
     ASSERT_TRUE(WaitForTitle(std::string(kServers[0]) + "_TA]")) << WindowName(mainId);
     EXPECT_TRUE(WaitForIdle(frame)) << "the report log is not read back";
     ASSERT_TRUE(HasRows(list)) << "the existing report shows no rows";
