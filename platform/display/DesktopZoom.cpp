@@ -15,6 +15,8 @@ DesktopZoom::Change DesktopZoom::Desktop(HWND hwnd, bool maximized, uint32_t tim
     m_zoomed = maximized;
     if (!maximized) {
         change.kind = Change::Restored;
+        m_restoring = true;
+        m_restoredAt = time;
         return change;
     }
     change.kind = Change::Maximized;
@@ -36,13 +38,14 @@ void DesktopZoom::Placing(HWND hwnd, uint32_t time) {
         GetWindowRect(hwnd, &m_before);
     m_placed = true;
     m_placedAt = time;
+    m_restoring = false;
 }
 
-DesktopZoom::Ask DesktopZoom::Sync(HWND hwnd) {
+DesktopZoom::Ask DesktopZoom::Sync(HWND hwnd, bool mapped) {
     if (IsIconic(hwnd))
         return Ask::Nothing;
     const bool zoomed = IsZoomed(hwnd) != FALSE;
-    if (zoomed == m_zoomed)
+    if (zoomed == m_zoomed || (zoomed && mapped))
         return Ask::Nothing;
     m_zoomed = zoomed;
     m_asked = true;

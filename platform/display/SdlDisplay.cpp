@@ -619,6 +619,64 @@ bool DesktopHasMaximized(SDL_Window* window) {
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
+// Asks the desktop to maximise the window or to restore it from maximised. On X the window manager is
+// asked straight: SDL's own calls go by SDL's flag, which its restore from minimised clears from a
+// window the desktop keeps maximised, and its restore also maps and activates the window.
+void AskZoom(SDL_Window* window, bool maximize) {
+#ifdef VELTRIN_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const ::Window xwindow = info.info.x11.window;
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom both[2] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                              XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = xwindow;
+            e.xclient.message_type = state;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = maximize ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+            e.xclient.data.l[1] = (long)both[0];
+            e.xclient.data.l[2] = (long)both[1];
+            e.xclient.data.l[3] = 1;  // an application's request
+            XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &e);
+        } else {
+            // Not mapped: the state it is to be mapped in.
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            std::vector<Atom> atoms;
+            if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                                   &data) == Success &&
+                type == XA_ATOM && format == 32 && data)
+                for (unsigned long i = 0; i < count; ++i) {
+                    const Atom a = (Atom) reinterpret_cast<const unsigned long*>(data)[i];
+                    if (a != both[0] && a != both[1])
+                        atoms.push_back(a);
+                }
+            if (data)
+                XFree(data);
+            if (maximize)
+                atoms.insert(atoms.end(), both, both + 2);
+            XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()), (int)atoms.size());
+        }
+        XFlush(display);
+        return;
+    }
+#endif
+    if (maximize)
+        SDL_MaximizeWindow(window);
+    else
+        SDL_RestoreWindow(window);
+}
+
 #ifdef VELTRIN_HAVE_X11
 bool ReadFrameExtents(Display* display, ::Window window, Atom extents, RECT& out) {
     Atom type = 0;
@@ -1193,34 +1251,34 @@ struct SdlDisplay::Impl {
             }
         }
         if (w.followsZoom) {
-            switch (w.zoom.Sync(hwnd)) {
-                case DesktopZoom::Ask::Maximize:
-                    if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) {
-                        // Not mapped yet: it is at its normal place, which the desktop's restore gives back
-                        // (the desktop's frame goes where it is asked to be).
-                        WINDOWPLACEMENT wp{};
-                        wp.length = sizeof wp;
-                        if (GetWindowPlacement(hwnd, &wp)) {
-                            const RECT& n = wp.rcNormalPosition;
-                            RECT frame{};
-                            if (!FrameBeforeMap(w.window, frame))
-                                frame = RECT{};
-                            SDL_SetWindowPosition(w.window, n.left - frame.left, n.top - frame.top);
-                            SDL_SetWindowSize(w.window, std::max<LONG>(1, n.right - n.left),
-                                              std::max<LONG>(1, n.bottom - n.top));
-                        }
+            const bool mapped = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN) != 0;
+            switch (w.zoom.Sync(hwnd, mapped)) {
+                case DesktopZoom::Ask::Maximize: {
+                    // Mapped maximised (asked only of a window not mapped yet): it is at its normal place,
+                    // which the desktop's restore gives back; the desktop's frame goes where it is asked to be.
+                    WINDOWPLACEMENT wp{};
+                    wp.length = sizeof wp;
+                    if (GetWindowPlacement(hwnd, &wp)) {
+                        const RECT& n = wp.rcNormalPosition;
+                        RECT frame{};
+                        if (!FrameBeforeMap(w.window, frame))
+                            frame = RECT{};
+                        SDL_SetWindowPosition(w.window, n.left - frame.left, n.top - frame.top);
+                        SDL_SetWindowSize(w.window, std::max<LONG>(1, n.right - n.left),
+                                          std::max<LONG>(1, n.bottom - n.top));
                     }
-                    SDL_MaximizeWindow(w.window);
+                    AskZoom(w.window, true);
                     break;
+                }
                 case DesktopZoom::Ask::Restore:
-                    SDL_RestoreWindow(w.window);
+                    AskZoom(w.window, false);
                     break;
                 case DesktopZoom::Ask::Nothing:
                     break;
             }
         }
-        // The desktop places a window it has maximised.
-        if (!inEvent && !iconic && !(w.followsZoom && w.zoom.Zoomed())) {
+        // The desktop places a window it has maximised, and one it has just restored.
+        if (!inEvent && !iconic && !(w.followsZoom && w.zoom.DesktopPlaces(SDL_GetTicks()))) {
             int x, y, cx, cy;
             SDL_GetWindowPosition(w.window, &x, &y);
             SDL_GetWindowSize(w.window, &cx, &cy);

@@ -103,12 +103,17 @@ TEST_F(DesktopZoomTest, TheDesktopsMaximiseAndRestoreAreTheWindowsInEitherOrder)
         ExpectPlacement(SW_SHOWMAXIMIZED, kNormal, kScreen);
         ASSERT_FALSE(g_sizes.empty());
         EXPECT_EQ(g_sizes.back(), (WPARAM)SIZE_MAXIMIZED);
-        EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
+        EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
+        EXPECT_TRUE(zoom.DesktopPlaces(6000));
 
         g_sizes.clear();
         if (stateFirst) {
             DesktopSays(false, 9000);
+            // Normal, but still at the maximised rectangle until the desktop's place for it comes: that
+            // rectangle is not given back to the desktop.
+            EXPECT_TRUE(zoom.DesktopPlaces(9001));
             DesktopPlaces(false, kNormal, 9001);
+            EXPECT_FALSE(zoom.DesktopPlaces(9002));
         } else {
             DesktopPlaces(true, kNormal, 9000);
             DesktopSays(false, 9002);
@@ -117,17 +122,18 @@ TEST_F(DesktopZoomTest, TheDesktopsMaximiseAndRestoreAreTheWindowsInEitherOrder)
         ExpectPlacement(SW_SHOWNORMAL, kNormal, kNormal);
         ASSERT_FALSE(g_sizes.empty());
         EXPECT_EQ(g_sizes.back(), (WPARAM)SIZE_RESTORED);
-        EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
+        EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
+        EXPECT_FALSE(zoom.DesktopPlaces(9003 + DesktopZoom::kRestoreSettles));
     }
 }
 
-// The program's own maximise and restore are asked of the desktop once; the desktop's state from before
-// an ask, and the ask coming back as the desktop's state, change nothing. A minimised window waits for its
-// restore, and the desktop's restore of what the program maximised is the window's too.
+// A window the program maps maximised is asked of the desktop once, and so is the program's restore of it;
+// the desktop's state from before an ask, and the ask coming back as the desktop's state, change nothing.
+// A shown window the program maximises stays the program's. A minimised window waits for its restore.
 TEST_F(DesktopZoomTest, TheProgramsOwnChangesGoToTheDesktopOnceAndDoNotComeBack) {
     ShowWindow(window, SW_SHOWMAXIMIZED);
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Maximize);
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
+    EXPECT_EQ(zoom.Sync(window, false), DesktopZoom::Ask::Maximize);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
     DesktopSays(false, 100);  // read before the desktop acted
     EXPECT_TRUE(IsZoomed(window));
     DesktopPlaces(true, kScreen, 110);
@@ -135,35 +141,29 @@ TEST_F(DesktopZoomTest, TheProgramsOwnChangesGoToTheDesktopOnceAndDoNotComeBack)
     ExpectPlacement(SW_SHOWMAXIMIZED, kStart, kScreen);
 
     ShowWindow(window, SW_RESTORE);
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Restore);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Restore);
     DesktopSays(true, 2000);  // from before the ask
     EXPECT_FALSE(IsZoomed(window));
     DesktopPlaces(false, kStart, 2010);
     EXPECT_FALSE(IsZoomed(window));
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
+    ExpectPlacement(SW_SHOWNORMAL, kStart, kStart);
+
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
+    DesktopSays(false, 3000);
+    EXPECT_TRUE(IsZoomed(window));
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
     ExpectPlacement(SW_SHOWNORMAL, kStart, kStart);
 
     // Maximised by the desktop, minimised and restored by it: the window comes back maximised.
     DesktopSays(true, 4000);
     DesktopPlaces(true, kScreen, 4001);
     ShowWindow(window, SW_SHOWMINNOACTIVE);
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
     DesktopSays(true, 5000);
     ShowWindow(window, SW_RESTORE);
     EXPECT_TRUE(IsZoomed(window));
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
-
-    // Restored by the desktop after the program maximised it.
-    ShowWindow(window, SW_RESTORE);
-    EXPECT_FALSE(IsZoomed(window));
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Restore);
-    DesktopPlaces(false, kStart, 6000);
-    ShowWindow(window, SW_SHOWMAXIMIZED);
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Maximize);
-    DesktopSays(true, 7000);
-    DesktopSays(false, 8000);
-    EXPECT_FALSE(IsZoomed(window));
-    DesktopPlaces(false, kStart, 8001);
-    ExpectPlacement(SW_SHOWNORMAL, kStart, kStart);
-    EXPECT_EQ(zoom.Sync(window), DesktopZoom::Ask::Nothing);
+    EXPECT_EQ(zoom.Sync(window, true), DesktopZoom::Ask::Nothing);
 }
