@@ -1206,8 +1206,8 @@ struct SdlDisplay::Impl {
             WatchInput(w.window);
 #endif
             // A resizable window in the desktop's frame is maximised and restored by the desktop, under a
-            // window manager that does so; the program's own maximise goes to the desktop too, so that its
-            // restore gives back the window's normal place.
+            // window manager that does so; one the program shows maximised is mapped maximised, so that the
+            // desktop's restore gives back its normal place.
             w.zoom.Reset();
             w.followsZoom = (flags & SDL_WINDOW_RESIZABLE) && !(flags & SDL_WINDOW_BORDERLESS) &&
                             ConventionalWm(w.window);
