@@ -20,6 +20,7 @@
 
 #include "platform/base/Handles.h"
 #include "platform/base/Utf8.h"
+#include "platform/display/DesktopZoom.h"
 #include "platform/display/MouseClicks.h"
 #include "platform/user/Controls.h"
 #include "platform/user/WindowRegion.h"
@@ -52,6 +53,8 @@ struct Win {
     bool askMinSize = false;             // the window's minimum tracking size is to be asked for
     bool placePending = false;           // the desktop has yet to report where it put the window
     bool desktopIconic = false;          // minimised as the desktop last told it or was asked it
+    bool followsZoom = false;            // maximised and restored with the desktop (see `zoom`)
+    DesktopZoom zoom;
     bool mappedBeforeOwner = false;      // shown before its owner, and not pressed since (see WindowEvent)
     bool transient = false;              // kept above its owner (or the window active) from its creation
     bool mapAsked = false;               // mapped without the wait for the desktop's notice, which SDL has yet to read
@@ -582,6 +585,150 @@ void RestoreBounded(SDL_Window* window) {
 }
 #endif
 
+// Whether the desktop has the window maximised now, both ways (a window maximised only in height is a
+// plain size), as the X server has it; SDL's flag where that cannot be asked. SDL's flag is no guide on
+// X: its restore from minimised clears it from a window the desktop keeps maximised.
+bool DesktopHasMaximized(SDL_Window* window) {
+#ifdef VELTRIN_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom vert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        const Atom horz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool v = false, h = false;
+        if (XGetWindowProperty(display, info.info.x11.window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
+            type == XA_ATOM && format == 32 && data) {
+            const unsigned long* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                v = v || atoms[i] == vert;
+                h = h || atoms[i] == horz;
+            }
+        }
+        if (data)
+            XFree(data);
+        return v && h;
+    }
+#endif
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+// Asks the desktop to maximise the window or to restore it from maximised. On X the window manager is
+// asked straight: SDL's own calls go by SDL's flag, which its restore from minimised clears from a
+// window the desktop keeps maximised, and its restore also maps and activates the window.
+void AskZoom(SDL_Window* window, bool maximize) {
+#ifdef VELTRIN_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const ::Window xwindow = info.info.x11.window;
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom both[2] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                              XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = xwindow;
+            e.xclient.message_type = state;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = maximize ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+            e.xclient.data.l[1] = (long)both[0];
+            e.xclient.data.l[2] = (long)both[1];
+            e.xclient.data.l[3] = 1;  // an application's request
+            XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &e);
+        } else {
+            // Not mapped: the state it is to be mapped in.
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            std::vector<Atom> atoms;
+            if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                                   &data) == Success &&
+                type == XA_ATOM && format == 32 && data)
+                for (unsigned long i = 0; i < count; ++i) {
+                    const Atom a = (Atom) reinterpret_cast<const unsigned long*>(data)[i];
+                    if (a != both[0] && a != both[1])
+                        atoms.push_back(a);
+                }
+            if (data)
+                XFree(data);
+            if (maximize)
+                atoms.insert(atoms.end(), both, both + 2);
+            XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()), (int)atoms.size());
+        }
+        XFlush(display);
+        return;
+    }
+#endif
+    if (maximize)
+        SDL_MaximizeWindow(window);
+    else
+        SDL_RestoreWindow(window);
+}
+
+#ifdef VELTRIN_HAVE_X11
+bool ReadFrameExtents(Display* display, ::Window window, Atom extents, RECT& out) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool got = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                        &after, &data) == Success &&
+                     type == XA_CARDINAL && format == 32 && count == 4 && data;
+    if (got) {
+        const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
+        out = RECT{(LONG)v[0], (LONG)v[2], (LONG)v[1], (LONG)v[3]};
+    }
+    if (data)
+        XFree(data);
+    return got;
+}
+#endif
+
+// The desktop's frame (left, top, right, bottom) for a window it has not mapped yet, asked of the window
+// manager; false when it does not say within a moment. The desktop puts its frame where such a window is
+// asked to be.
+bool FrameBeforeMap(SDL_Window* window, RECT& frame) {
+#ifdef VELTRIN_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    if (ReadFrameExtents(display, xwindow, extents, frame))
+        return true;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwindow;
+    e.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+    for (int look = 0; look < 50; ++look) {
+        if (ReadFrameExtents(display, xwindow, extents, frame))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return false;
+#else
+    (void)window, (void)frame;
+    return false;
+#endif
+}
+
 // Where the window's top-left corner is on the screen as the X server has it now; false when that cannot
 // be asked. A move SDL reports while the desktop re-parents a window (it takes a window it maps again
 // into a frame of its own) may be the old place translated through the new frame: the window's place
@@ -934,6 +1081,23 @@ struct SdlDisplay::Impl {
             AskFocus(hwnd, window);
     }
 
+    // Whether a window manager of the desktop's conventions runs (asked once).
+    bool ConventionalWm(SDL_Window* window) {
+#ifdef VELTRIN_HAVE_X11
+        if (conventionalWm < 0) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+                return false;
+            conventionalWm = ConventionalWindowManager(info.info.x11.display) ? 1 : 0;
+        }
+        return conventionalWm == 1;
+#else
+        (void)window;
+        return false;
+#endif
+    }
+
     // Asks the X server to map a borderless window and goes on: SDL's show would wait for the desktop's
     // notice that it is mapped, the thread idle meanwhile. SDL reads the notice with the other events and
     // marks the window shown then (see the SHOWN event), and its pixels follow. Only under a window
@@ -949,9 +1113,7 @@ struct SdlDisplay::Impl {
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
             return false;
-        if (conventionalWm < 0)
-            conventionalWm = ConventionalWindowManager(info.info.x11.display) ? 1 : 0;
-        if (!conventionalWm)
+        if (!ConventionalWm(w.window))
             return false;
         XMapRaised(info.info.x11.display, info.info.x11.window);
         XFlush(info.info.x11.display);
@@ -1043,6 +1205,12 @@ struct SdlDisplay::Impl {
 #ifdef VELTRIN_HAVE_X11
             WatchInput(w.window);
 #endif
+            // A resizable window in the desktop's frame is maximised and restored by the desktop, under a
+            // window manager that does so; one the program shows maximised is mapped maximised, so that the
+            // desktop's restore gives back its normal place.
+            w.zoom.Reset();
+            w.followsZoom = (flags & SDL_WINDOW_RESIZABLE) && !(flags & SDL_WINDOW_BORDERLESS) &&
+                            ConventionalWm(w.window);
             // An owned window stays above its owner.
             w.transient = false;
             if (SDL_Window* ownerWindow = WindowOf(owner ? owner : desktopChild ? GetActiveWindow() : nullptr)) {
@@ -1082,7 +1250,35 @@ struct SdlDisplay::Impl {
                 RaiseOwned(hwnd);
             }
         }
-        if (!inEvent && !iconic) {
+        if (w.followsZoom) {
+            const bool mapped = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN) != 0;
+            switch (w.zoom.Sync(hwnd, mapped)) {
+                case DesktopZoom::Ask::Maximize: {
+                    // Mapped maximised (asked only of a window not mapped yet): it is at its normal place,
+                    // which the desktop's restore gives back; the desktop's frame goes where it is asked to be.
+                    WINDOWPLACEMENT wp{};
+                    wp.length = sizeof wp;
+                    if (GetWindowPlacement(hwnd, &wp)) {
+                        const RECT& n = wp.rcNormalPosition;
+                        RECT frame{};
+                        if (!FrameBeforeMap(w.window, frame))
+                            frame = RECT{};
+                        SDL_SetWindowPosition(w.window, n.left - frame.left, n.top - frame.top);
+                        SDL_SetWindowSize(w.window, std::max<LONG>(1, n.right - n.left),
+                                          std::max<LONG>(1, n.bottom - n.top));
+                    }
+                    AskZoom(w.window, true);
+                    break;
+                }
+                case DesktopZoom::Ask::Restore:
+                    AskZoom(w.window, false);
+                    break;
+                case DesktopZoom::Ask::Nothing:
+                    break;
+            }
+        }
+        // The desktop places a window it has maximised, and one it has just restored.
+        if (!inEvent && !iconic && !(w.followsZoom && w.zoom.DesktopPlaces(SDL_GetTicks()))) {
             int x, y, cx, cy;
             SDL_GetWindowPosition(w.window, &x, &y);
             SDL_GetWindowSize(w.window, &cx, &cy);
@@ -1112,7 +1308,7 @@ struct SdlDisplay::Impl {
             w.askMinSize = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_RESIZABLE) != 0;
             // The desktop may place its frame, not the window, at the position asked at creation: the
             // first position it reports is checked (see WindowEvent).
-            if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS)) {
+            if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) && !(w.followsZoom && w.zoom.Zoomed())) {
                 w.placePending = true;
                 w.placeAt = POINT{r.left, r.top};
                 w.shownAt = SDL_GetTicks();
@@ -1303,6 +1499,31 @@ struct SdlDisplay::Impl {
             it->second.desktopIconic = iconic;
     }
 
+    // Brings the desktop's maximise or restore of the window, if any, to the window layer (see
+    // DesktopZoom); `placing`: a move or resize of the desktop's is to be applied next.
+    void FollowDesktopZoom(HWND hwnd, Uint32 time, bool placing) {
+        DesktopZoom zoom;
+        SDL_Window* window = nullptr;
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            auto it = windows.find(hwnd);
+            if (it == windows.end() || !it->second.window || !it->second.followsZoom)
+                return;
+            zoom = it->second.zoom;
+            window = it->second.window;
+        }
+        const DesktopZoom::Change change = zoom.Desktop(hwnd, DesktopHasMaximized(window), time);
+        if (placing)
+            zoom.Placing(hwnd, time);
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            if (auto it = windows.find(hwnd); it != windows.end() && it->second.window == window)
+                it->second.zoom = zoom;
+        }
+        // The window hears the change without the lock held.
+        DesktopZoom::Tell(hwnd, change);
+    }
+
     bool MappedBeforeOwner(HWND hwnd) {
         std::lock_guard<std::mutex> g(mutex);
         auto it = windows.find(hwnd);
@@ -1359,7 +1580,8 @@ struct SdlDisplay::Impl {
                     // frame there: the window goes there now that the frame's size is known.
                     std::lock_guard<std::mutex> g(mutex);
                     auto it = windows.find(hwnd);
-                    if (it != windows.end() && it->second.placePending && it->second.window) {
+                    if (it != windows.end() && it->second.placePending && it->second.window &&
+                        !it->second.zoom.Zoomed()) {
                         POINT at = it->second.placeAt;
                         if (SDL_GetTicks() - it->second.shownAt > 2000) {
                             it->second.placePending = false;
@@ -1370,6 +1592,9 @@ struct SdlDisplay::Impl {
                         }
                     }
                 }
+                // Whichever the desktop reports first, its maximise or its resize, the window is maximised
+                // before the resize is applied, from the place it had.
+                FollowDesktopZoom(hwnd, e.timestamp, true);
                 RECT r{};
                 GetWindowRect(hwnd, &r);
                 bool moved = e.event == SDL_WINDOWEVENT_MOVED;
@@ -1398,6 +1623,10 @@ struct SdlDisplay::Impl {
                 DesktopIconic(hwnd, false);
                 if (IsIconic(hwnd))
                     ShowWindow(hwnd, SW_RESTORE);
+                FollowDesktopZoom(hwnd, e.timestamp, false);
+                break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                FollowDesktopZoom(hwnd, e.timestamp, false);
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 // A disabled window (one under a modal dialog) does not close.

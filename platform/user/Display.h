@@ -61,6 +61,14 @@ namespace user {
 // visible, enabled window of that owner (the modal dialog that disabled `hwnd`); null when none.
 HWND EnabledPopup(HWND hwnd);
 }  // namespace user
+namespace user {
+// The desktop maximised the top-level `hwnd` and placed it itself: the window is marked maximised, restores
+// to `normal`, and hears WM_SIZE with SIZE_MAXIMIZED; the desktop's size comes to it as a move.
+void DesktopMaximized(HWND hwnd, const RECT& normal);
+// The desktop restored the maximised `hwnd`: the window is marked normal and hears WM_SIZE with
+// SIZE_RESTORED; the desktop's size for it comes as a move.
+void DesktopRestored(HWND hwnd);
+}  // namespace user
 // Polls the display when the calling thread is its thread.
 void PollDisplay();
 

@@ -267,6 +267,40 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
     return TRUE;
 }
 
+namespace {
+// The state the desktop gave a window: the window hears it, where it already is.
+void TellState(HWND hwnd, DWORD add, DWORD remove, const RECT* normal) {
+    {
+        std::lock_guard<std::mutex> g(Lock());
+        WindowData* w = Find(hwnd);
+        if (!w)
+            return;
+        if (normal) {
+            w->normalRect = *normal;
+            w->hasNormalRect = true;
+        }
+        w->restoreToMaximized = false;
+        w->style = (w->style & ~remove) | add;
+    }
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    SendMessage(hwnd, WM_SIZE, (add & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+    InvalidateWindowArea(hwnd, nullptr, true, true, true);
+}
+}  // namespace
+
+void user::DesktopMaximized(HWND hwnd, const RECT& normal) {
+    if (IsZoomed(hwnd) || IsIconic(hwnd))
+        return;
+    TellState(hwnd, WS_MAXIMIZE, 0, &normal);
+}
+
+void user::DesktopRestored(HWND hwnd) {
+    if (!IsZoomed(hwnd) || IsIconic(hwnd))
+        return;
+    TellState(hwnd, 0, WS_MAXIMIZE, nullptr);
+}
+
 void user::Remaximize(HWND hwnd) {
     if (!IsZoomed(hwnd))
         return;

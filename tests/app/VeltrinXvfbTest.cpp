@@ -223,9 +223,54 @@ TEST_F(VeltrinXvfb, AUsersSessionFromTheSplashToARestart) {
     EXPECT_EQ(RegistryValue("StartSqlSumRptOnT20"), CString("dword:00000001"));
     EXPECT_EQ(RegistryValue("LinkLowerTabWithUpperTabOnActivate"), CString("dword:00000001"));
     EXPECT_EQ(RegistryValue("TreeViewUseSearchOption"), CString("dword:00000001"));
+
+    // Maximised by the window manager (a double click on its title bar) and closed: stored maximised with
+    // the rectangle it had. The restart shows it maximised, and the window manager's restore (a double
+    // click again) gives that rectangle back, which the next close stores as the normal one.
+    auto byWindowManager = [&] {
+        const RECT r = MainRect();
+        x.Run({"xdotool", "mousemove", "--sync", std::to_string(r.left + 120), std::to_string(r.top - 9), "click",
+               "--repeat", "2", "--delay", "80", "1"});
+    };
+    auto maximized = [&] {
+        const RECT r = MainRect();
+        return r.left == 0 && r.right == 1024 &&
+               x.Run({"xprop", "-id", mainId, "_NET_WM_STATE"}).find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+    };
+    auto waitFor = [&](auto&& state) {
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            if (state())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
     Activate(mainId);
+    byWindowManager();
+    ASSERT_TRUE(waitFor(maximized)) << "the window manager did not maximise the window";
     ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
     EXPECT_EQ(WaitForExit(), 0);
+    windowPos = RegistryValue("WindowPos");
+    EXPECT_EQ(windowPos.Left(5), CString("\"2,3,"));
+    EXPECT_NE(windowPos.Find(expectedRect), -1) << windowPos.GetString() << " for " << expectedRect;
+
+    StartVeltrin({});
+    mainId = WaitForWindow("^Veltrin V4\\.21b");
+    ASSERT_FALSE(mainId.empty()) << "no main window at the second restart";
+    EXPECT_TRUE(waitFor(maximized)) << "the restart does not show the window maximised";
+    if (screen.Grab(x, tmp / "screen.xwd"))
+        screen.Save("veltrin_restart_maximized.png");
+    Activate(mainId);
+    byWindowManager();
+    EXPECT_TRUE(waitFor([&] {
+        RECT r = MainRect();
+        return EqualRect(&r, &moved) && !maximized();
+    })) << "the window manager's restore does not give the rectangle back";
+    ASSERT_TRUE(ChooseFromMenu("&File", "E&xit"));
+    EXPECT_EQ(WaitForExit(), 0);
+    windowPos = RegistryValue("WindowPos");
+    EXPECT_EQ(windowPos.Left(5), CString("\"0,1,"));
+    EXPECT_NE(windowPos.Find(expectedRect), -1) << windowPos.GetString() << " for " << expectedRect;
 }
 
 TEST_F(VeltrinXvfb, StatisticsFromTheDialogToTwoReports) {
