@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "analysis/LogLineReader.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 
@@ -34,7 +35,8 @@ CString ElapsedFromStamps(LPCTSTR date, LPCTSTR time, std::string_view endStamp)
 // One search of a row's lookup: the row's own (its TID and time) or the retry's. A search looks for the
 // wanted start line (the n-th candidate), then ends at the first end line after it.
 struct CElapsedTimeLookup::Attempt {
-    enum State : uint8_t { None, Inert, Searching, Started, Ended, Dropped };
+    // Unended: another transaction started before an end line came; the search found no time.
+    enum State : uint8_t { None, Inert, Searching, Started, Ended, Unended, Dropped };
     State state = None;
     int32_t wanted = 0;
     long candidates = 0;
@@ -87,7 +89,7 @@ void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go, 
 
     auto lineText = [](const Attempt& a) {
         CString text;
-        if (a.state == Attempt::Started || a.state == Attempt::Ended)
+        if (a.state == Attempt::Started || a.state == Attempt::Ended || a.state == Attempt::Unended)
             text.Format("%ld", a.startLine);
         return text;
     };
@@ -118,6 +120,19 @@ void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go, 
         else
             ++open;
     }
+    // A row whose own search has failed for good is answered as soon as its retry is over too.
+    auto settle = [&](size_t r) {
+        if (m_done[r])
+            return;
+        const Attempt::State own = attempts[2 * r].state;
+        const Attempt::State retry = attempts[2 * r + 1].state;
+        if ((own == Attempt::Unended || own == Attempt::Inert) &&
+            (retry == Attempt::None || retry == Attempt::Inert || retry == Attempt::Ended ||
+             retry == Attempt::Unended)) {
+            answer(r);
+            --open;
+        }
+    };
     auto finishAll = [&] {
         for (size_t r = 0; r < n; ++r)
             if (!m_done[r])
@@ -129,7 +144,8 @@ void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go, 
         return;
     }
     LogLineReader reader;
-    reader.SetMarkers({"Start ", "| End "});
+    // "Start" holds both a start's "Start " and a transaction start's "| Start" at a line's end.
+    reader.SetMarkers({"Start", "| End "});
     reader.SetStop(halt);
     if (!reader.Open(m_path)) {
         finishAll();
@@ -195,7 +211,19 @@ void CElapsedTimeLookup::Run(const std::function<bool(uint64_t bytesRead)>& go, 
                             retry.state = Attempt::Dropped;
                         answer(r);
                         --open;
+                    } else if (i % 2 == 1) {
+                        settle(r);
                     }
+                }
+                waiting.clear();
+            } else if (OpensTransaction(line)) {
+                // Another transaction starts before any end line: the started searches found no time.
+                for (uint32_t i : waiting) {
+                    Attempt& a = attempts[i];
+                    if (a.state != Attempt::Started)
+                        continue;
+                    a.state = Attempt::Unended;
+                    settle(i / 2);
                 }
                 waiting.clear();
             }

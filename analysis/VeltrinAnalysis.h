@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "analysis/AnalysisHost.h"
@@ -118,6 +119,10 @@ public:
     // Milliseconds since the start of the stamp's year of "YYYY-MM-DD HH:MM:SS.fff"; fields that are
     // missing or not digits read as 0; the year itself does not enter the value.
     static double ParseLogTimeMs(LPCTSTR stamp);
+    // Whether ParseLogTimeMs reads a time from the stamp: two digits (the month's 01 to 12) in each field
+    // it reads, the year's four included. Anything else (garbage bytes, a time without its date) has no
+    // time to measure from.
+    static bool IsLogTime(std::string_view stamp);
     // end - start when start is not after end, else 0.
     static double ElapsedMs(LPCTSTR startStamp, LPCTSTR endStamp);
     static CString FormatHms(int32_t ms);        // "%02d:%02d:%02d"; hours are not limited

@@ -12,6 +12,7 @@
 
 #include "analysis/AppMaps.h"
 #include "analysis/LogLineReader.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
@@ -41,8 +42,9 @@ bool Has(std::string_view line, LPCTSTR text) {
 
 // Finds the start line of the request's transaction (the n-th candidate for an id "(n)"; a login's user
 // name is no part of the server's line) and the first end line after it. Returns the elapsed text, empty
-// when either is missing; startLine receives the start line's number. perLine sees every line number;
-// the scan ends early when stop is set.
+// when either is missing or when a transaction start comes before that end line (the end is another's);
+// startLine receives the start line's number. perLine sees every line number; the scan ends early when
+// stop is set.
 CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCTSTR date, LPCTSTR time,
                        const std::atomic<bool>* stop, bool expandTabs, CString& startLine,
                        const std::function<void(long)>& perLine, const char** openFailure = nullptr) {
@@ -79,6 +81,8 @@ CString ScanForElapsed(LPCTSTR path, CString clientId, LPCTSTR transaction, LPCT
         } else if (size_t bar = line.find("| End "); bar != std::string_view::npos) {
             elapsed = ElapsedFromStamps(date, time, ElapsedEndStamp(line, bar));
             break;
+        } else if (OpensTransaction(line)) {
+            break;  // another transaction starts first: this one never ended, and has no time
         }
     }
     reader.Close();

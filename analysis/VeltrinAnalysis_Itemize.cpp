@@ -420,8 +420,9 @@ int32_t CVeltrinAnalysis::PopulateGridQServerItemizeEx(LPCTSTR name, LPCTSTR, LP
                 statementLines = 0;
                 statementText = false;
                 endStamp = CString(StampOf(line));
-                // The start stays: a second end without a new start is measured from the same start.
-                if (startStamp.IsEmpty())
+                // The start stays: a second end without a new start is measured from the same start. A
+                // start whose stamp holds no readable time is no start to measure from.
+                if (startStamp.IsEmpty() || !IsLogTime(startStamp.str()))
                     rows.Emit(number, item, line, kItemMissingStart);
                 else
                     rows.Emit(number, item, line, kItemElapsed, WholeMs(ElapsedMs(startStamp, endStamp)));

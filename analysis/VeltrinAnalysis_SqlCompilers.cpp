@@ -123,6 +123,16 @@ SqlStep SqlState::ReadTagged(std::string_view raw, long lineNumber, const SqlDas
 }
 
 bool SqlState::Start(long lineNumber) {
+    // A START line begins a new statement: what an earlier START gathered without an END (its text, and a
+    // bind row at or before it) is dropped, so the next END cannot record it. A START line too short to
+    // read drops it all the same.
+    if (startRow != 0) {
+        if (bindRow <= startRow)
+            bindRow = 0;
+        startRow = 0;
+    }
+    statement.clear();
+    collecting = false;
     if (m_tokens.Split(Line(), " ", 7) < 5)
         return false;
     startRow = lineNumber;

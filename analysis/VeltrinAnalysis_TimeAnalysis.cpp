@@ -107,6 +107,7 @@ struct TimeState {
     std::string timeText;     // of the last SQL or transaction time line
     std::string elapsedText;  // "%.0f" of the last elapsed milliseconds
     bool missingStart = false;  // the last transaction end had no start (or no stamp) to measure from
+    bool startReadable = false;  // the last start's stamp holds a time (garbage bytes hold none)
     bool started = false;       // a transaction start came: the gap is known
     int32_t gapMs = 0;          // the gap before the last transaction start
     int32_t xactMs = 0;         // the last transaction's time, unless missingStart
@@ -139,6 +140,7 @@ struct TimeState {
     void Start(std::string_view stamp) {
         startStamp.assign(stamp);
         startStampMs = CVeltrinAnalysis::ParseLogTimeMs(startStamp.c_str());
+        startReadable = CVeltrinAnalysis::IsLogTime(startStamp);
         started = true;
         gapMs = endStamp.empty() ? 0 : Elapsed(endStampMs, startStampMs);
     }
@@ -150,7 +152,7 @@ struct TimeState {
             endStamp.assign(stamp);
             endStampMs = CVeltrinAnalysis::ParseLogTimeMs(endStamp.c_str());
         }
-        missingStart = !hasStamp || startStamp.empty();
+        missingStart = !hasStamp || startStamp.empty() || !startReadable;
         if (missingStart) {
             elapsedText.clear();
             return;

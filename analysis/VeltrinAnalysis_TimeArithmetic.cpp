@@ -59,6 +59,18 @@ double CVeltrinAnalysis::ParseLogTimeMs(LPCTSTR stampText) {
            (double)second * 1000.0 + (double)millis;
 }
 
+bool CVeltrinAnalysis::IsLogTime(std::string_view stamp) {
+    static constexpr struct {
+        size_t at, digits;
+    } kFields[] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}};
+    for (const auto& f : kFields)
+        for (size_t i = f.at; i < f.at + f.digits; ++i)
+            if (i >= stamp.size() || stamp[i] < '0' || stamp[i] > '9')
+                return false;
+    const int month = (stamp[5] - '0') * 10 + (stamp[6] - '0');
+    return month >= 1 && month <= 12;
+}
+
 double CVeltrinAnalysis::ElapsedMs(LPCTSTR startStamp, LPCTSTR endStamp) {
     double start = ParseLogTimeMs(startStamp);
     double end = ParseLogTimeMs(endStamp);

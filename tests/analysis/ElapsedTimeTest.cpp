@@ -65,10 +65,11 @@ TEST_F(ElapsedTime, LookupFindsStartAndEnd) {
     };
     const Case cases[] = {
         {"login", "//ws01/1111(1)", "10:00:01", "00:00:02 (2250 msec)", "3"},  // an earlier End is ignored
-        {"PAYMENT", "//ws01/1111(1)", "10:00:11", "00:00:00 (500 msec)", "6"},
+        // Another start before any End: that End is another transaction's, and this one has no time.
+        {"PAYMENT", "//ws01/1111(1)", "10:00:11", "N/A", "6"},
         {"PAYMENT", "//ws01/1111(2)", "10:00:11", "00:00:00 (500 msec)", "7"},  // the second candidate
-        {"PAYMENT", "//ws01/1111#4", "10:00:11", "00:00:00 (500 msec)", "6"},
-        {"REPORT", "//ws01/1111(1)", "10:02:00", "00:00:59 (59000 msec)", "11"},  // any End ends it
+        {"PAYMENT", "//ws01/1111#4", "10:00:11", "N/A", "6"},
+        {"REPORT", "//ws01/1111(1)", "10:02:00", "N/A", "11"},
         {"AUDIT", "//ws01/1111(1)", "10:04:00", "N/A", "14"},                     // no end line
         {"CLOCK", "//ws01/1111(1)", "10:03:00", "00:00:00 (0 msec)", "12"},       // an end before the start
         {"LOGIN", "//ws05/5555(1)", "10:00:59", "N/A", ""},                       // no start line
@@ -192,19 +193,24 @@ TEST_F(ElapsedTime, OneReadAnswersEveryRowAsItsOwnLookupDoes) {
               "2009/01/31 10:00:06.000 | End LOGIN_QUILLAN\r\n"
               "2009/01/31 10:00:08.000 | Start RETRY /pt_QClient://ws04/4444 \r\n"
               "2009/01/31 10:00:09.000 | End RETRY\r\n"
-              "2009/01/31 10:00:10.000\t| Start NOEND /pt_QClient://ws05/5555 \r\n");
+              "2009/01/31 10:00:10.000\t| Start NOEND /pt_QClient://ws05/5555 \r\n"
+              "2009/01/31 10:00:20.000 | Start DUP /pt_QClient://ws06/6666 \r\n"
+              "2009/01/31 10:00:21.000 | Start DUP /pt_QClient://ws06/6666 \r\n"
+              "2009/01/31 10:00:21.400 | End DUP\r\n");
     struct Case {
         CElapsedTimeLookup::Row row;
         const char* elapsed;
         const char* line;
     };
     const Case cases[] = {
-        {{"login", "//ws01/1111(1)", "2009/01/31", "10:00:01"}, "00:00:00 (500 msec)", "2"},
+        // Another client's start before any End: the End is that one's, this one never ended (nor has
+        // it a retry to find).
+        {{"login", "//ws01/1111(1)", "2009/01/31", "10:00:01"}, "N/A", ""},
         {{"login", "//ws02/2222(1)", "2009/01/31", "10:00:01"}, "00:00:00 (500 msec)", "3"},  // same second
-        {{"login", "(1)", "2009/01/31", "10:00:01"}, "00:00:00 (500 msec)", "2"},  // no id: any client's
+        {{"login", "(1)", "2009/01/31", "10:00:01"}, "N/A", ""},  // no id: any client's, the first
         {{"login", "//ws02/2222(2)", "2009/01/31", "10:00:01"}, "N/A", ""},        // no second one
         // The time twice in a line is one candidate; a start line holding "| End " ends the others only.
-        {{"PAY", "//ws01/1111(1)", "2009/01/31", "10:00:02"}, "00:00:00 (250 msec)", "5"},
+        {{"PAY", "//ws01/1111(1)", "2009/01/31", "10:00:02"}, "N/A", ""},
         {{"PAY", "//ws01/1111(2)", "2009/01/31", "10:00:02"}, "00:00:00 (250 msec)", "6"},
         {{"PAY", "//ws01/1111(3)", "2009/01/31", "10:00:02"}, "N/A", ""},
         {{"AUDIT", "//ws01/1111(1)", "2009/01/31", "10:00:02"}, "00:00:01 (1000 msec)", "7"},
@@ -212,6 +218,8 @@ TEST_F(ElapsedTime, OneReadAnswersEveryRowAsItsOwnLookupDoes) {
         {{"RETRY", "//ws04/4444(2)", "2009/01/31", "10:00:07"}, "00:00:01 (1000 msec)", "12"},  // the retry's
         // Started without an end: the retry that finds nothing leaves no line either.
         {{"NOEND", "//ws05/5555(1)", "2009/01/31", "10:00:10"}, "N/A", ""},
+        // Never ended; the retry finds the start one second later, which did end.
+        {{"DUP", "//ws06/6666(1)", "2009/01/31", "10:00:20"}, "00:00:00 (400 msec)", "16"},
         {{"NOEND", "//ws05/5555(1)", "2009/01/31", "10:00:1"}, "N/A", ""},
         {{"NOEND", "//ws05/5555(1)", "2009/01/31", "09:00:9999999999999999999999"}, "N/A", ""},
         {{"NOEND", "//ws05/5555(1)", "2009/01/31", "10:00:10.000\t|"}, "N/A", "14"},  // not a time: no retry
@@ -276,7 +284,7 @@ TEST_F(ElapsedTime, CancelKeepsTheTimesFoundAndSaysWhichAreMissing) {
     importtest::FillList(host_.GetList(), kCMCaptions,
                          {CMRow(1, "login", "10:00:01", "//ws01/1111(1)"),
                           CMRow(2, "PAYMENT", "10:00:11", "//ws01/1111(2)", "other.log"),
-                          CMRow(3, "PAYMENT", "10:00:11", "//ws01/1111(1)"),
+                          CMRow(3, "PAYMENT", "10:00:11", "//ws01/1111(2)"),
                           CMRow(4, "login", "10:00:01", "//ws01/1111(1)", "other.log")});
     host_.CancelAtProgress(1);
     view_.OnRunETCalculationThreads(0, 0);

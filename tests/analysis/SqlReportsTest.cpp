@@ -169,7 +169,8 @@ TEST_F(SqlReports, TransactionReport) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0], "1");
     EXPECT_EQ(rows[0][10], "-- a leading comment lineSELECT C1, C2 FROM ORDERS WHERE ID = :1");
-    EXPECT_EQ(rows[1][10], "QServer1 -- START: 2023/05/01 08:00:03.110 TID=1002 SQL: 10SELECT X FROM DUAL");
+    // A START without an END before it: the next START begins the statement anew.
+    EXPECT_EQ(rows[1][10], "SELECT X FROM DUAL");
     EXPECT_EQ(rows[2][0], "XACT_TR5_LOG");
     EXPECT_EQ(rows[2][1], "XACT_TR5.log");
 
@@ -193,10 +194,8 @@ TEST_F(SqlReports, TransactionItemizeSqlReport) {
         {"1", "17", "20", "17", "2023/05/01", "08:00:03.010", "08:00:03.080", "00:00:00 (70 msec)",
          "00:00:01 (1510 msec)", "-- a leading comment lineSELECT C1, C2 FROM ORDERS WHERE ID = :1",
          "20230501QServer1.log"},
-        {"2", "22", "24", "21", "2023/05/01", "08:00:03.110", "08:00:03.120", "00:00:00 (10 msec)",
-         "00:00:00 (10 msec)",
-         "QServer1 -- START: 2023/05/01 08:00:03.110 TID=1002 SQL: 10SELECT X FROM DUAL",
-         "20230501QServer1.log"},
+        {"2", "22", "24", "22", "2023/05/01", "08:00:03.110", "08:00:03.120", "00:00:00 (10 msec)",
+         "00:00:00 (10 msec)", "SELECT X FROM DUAL", "20230501QServer1.log"},
         {"XACTIMZSQL", "XACT_IMZ_TR5.log", "", "", "", "", "", "", "", "", ""},
     };
     EXPECT_EQ(host_.Rows(), expected);
@@ -385,5 +384,75 @@ TEST_F(SqlReports, TransactionItemizeSqlGapInEitherLayout) {
             EXPECT_EQ(rows[r][8], c.gaps[r]) << "row " << r;
         // The report log holds the same gap.
         EXPECT_NE(ReadFile(InDir("XACT_IMZ_TR1.log")).find(c.gaps[0]), std::string::npos);
+    }
+}
+
+// A START whose END never comes (the statement failed) gives nothing to the next statement: each compile
+// records the next one with its own text, its own time and, having no bind line, its own start row as
+// its bind row.
+TEST_F(SqlReports, AStatementLeftWithoutItsEndIsNoPartOfTheNext) {
+    WriteFile(InDir("unended.log"),
+              "2023/05/02 08:00:47.128 | Start LOGIN_QUILLAN /pt_QClient://WS0109/62068\r\n"
+              "-- Bind 1 (VARCHAR):\t'ECHO'\r\n"
+              "-- START: 0x00A100B0 2023/05/02 08:00:47.132 Cursor 6\r\n"
+              "INSERT INTO SESSION_LOG (S_USER) VALUES (:1)\r\n"
+              "-ERROR- statement cancelled after 1 msec, connection to the database lost\r\n"
+              "-- ROLLBACK WORK\r\n"
+              "-- START: 0x00A100D0 2023/05/02 08:00:57.691 Cursor 7\r\n"
+              "SELECT U_ID \r\n"
+              "FROM USERS\r\n"
+              "-- END: 0x00A100D0 2023/05/02 08:01:13.970 **** SQL Milliseconds: 16279\r\n"
+              "2023/05/02 08:01:14.000 | End LOGIN_QUILLAN /pt_QClient://WS0109/62068 TRANSACTION TIME "
+              "(msec): 16872\r\n");
+    const struct {
+        const char* what;
+        UINT compile;
+        UINT populate;  // sent after the compile (0: the compile posts its own)
+        const char* listKey;
+        Rows rows;      // the list without its marker row
+    } cases[] = {
+        {"top-20 SQL",
+         WM_COMPILETOP20SQL,
+         WM_POPULATETOP20SQL,
+         "T20",
+         {{"1", "unended.log", "7", "10", "7", "2023/05/02", "08:00:57.691", "08:01:13.970",
+           "00:00:16 (16279 msec)", "SELECT U_ID FROM USERS"}}},
+        {"transaction SQL report",
+         WM_RUNXACTREPORT,
+         0,
+         "XACT_TR1",
+         {{"1", "unended.log", "7", "10", "7", "2023/05/02", "08:00:57.691", "08:01:13.970",
+           "00:00:16 (16279 msec)", "", "SELECT U_ID FROM USERS"}}},
+        {"transaction itemize SQL",
+         WM_RUNXACTIMZREPORT,
+         0,
+         "XACT_IMZ_TR1",
+         {{"1", "7", "10", "7", "2023/05/02", "08:00:57.691", "08:01:13.970", "00:00:16 (16279 msec)",
+           "", "SELECT U_ID FROM USERS", "unended.log"}}},
+        {"transaction SQL summary",
+         WM_RUNXACTSQLSUMREPORT,
+         0,
+         "XACT_SQLSUM_TR1",
+         {{"1", "1", "00:00:16 (16279 msec)", "16279", "16279", "SELECT U_ID FROM USERS"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.ClearRecords();
+        view_.m_series.sqlCount = 0;
+        view_.SetListKey(c.listKey);
+        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = c.listKey; });
+        EXPECT_EQ(Send(c.compile, "unended.log", "1", true), 11);
+        EXPECT_EQ(view_.m_series.sqlCount, 1);
+        if (c.populate)
+            Send(c.populate, "unended.log", c.listKey);
+        else
+            EXPECT_EQ(host_.DeliverAll(), 1);
+        Rows rows = host_.Rows();
+        ASSERT_FALSE(rows.empty());
+        rows.pop_back();  // the marker row
+        EXPECT_EQ(rows, c.rows);
+        // Nor does the report log give the failed statement's text, or its bind line's row.
+        if (c.compile != WM_RUNXACTSQLSUMREPORT)
+            EXPECT_EQ(ReadFile(InDir(std::string(c.listKey) + ".log")).find("INSERT"), std::string::npos);
     }
 }

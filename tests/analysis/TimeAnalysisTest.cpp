@@ -629,3 +629,42 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
 }
 
 }  // namespace time_analysis_test
+
+namespace time_analysis_test {
+
+// A start line whose stamp holds no readable time (garbage bytes, a field missing) is no start to measure
+// the End from: the time analysis and the itemize say so on the End row instead of measuring from a time
+// of 0.
+TEST_F(TimeAnalysis, AStartWithoutAReadableTimeGivesTheEndNoElapsedTime) {
+    const char* const missing = "Unable to Calculate - Missing StartTime";
+    const std::string end =
+        "2023/05/02 08:00:02.000 | End NEW_ORDER /pt_QClient://WS1/1 TRANSACTION TIME (msec): 1000\r\n";
+    const struct {
+        const char* what;
+        std::string stamp;
+        const char* elapsed;
+    } cases[] = {
+        {"valid", "2023/05/02 08:00:01.000", "00:00:01 (1000 msec)"},
+        {"valid, whole seconds", "2023/05/02 08:00:01", "00:00:01 (1000 msec)"},
+        {"control bytes", std::string("\x00\x01\x02", 3), missing},
+        {"high bytes", "\xff\xfe\xfd", missing},
+        {"no date", "08:00:01.000", missing},
+        {"no time", "2023/05/02", missing},
+        {"a letter in a field", "2023/05/02 08:0x:01.000", missing},
+        {"no such month", "2023/13/02 08:00:01.000", missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("garbage.log", c.stamp + " | Start \xff\xfe NEW_ORDER /pt_QClient://WS1/1\r\n" + end);
+        host_.ClearRecords();
+        Single("garbage.log");
+        ASSERT_EQ(host_.Rows().size(), 2u);
+        EXPECT_EQ(host_.Rows()[1][4], c.elapsed);
+        host_.ClearRecords();
+        view_.PopulateGridQServerItemizeEx("garbage.log", "ROOTITEM", "QSVRITEMIZE", "");
+        ASSERT_EQ(host_.Rows().size(), 2u);
+        EXPECT_EQ(host_.Rows()[1][3], c.elapsed);
+    }
+}
+
+}  // namespace time_analysis_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "analysis/AppMaps.h"
 #include "analysis/VeltrinAnalysis.h"
 
@@ -29,6 +31,31 @@ TEST(TimeArithmetic, ParseLogTimeMs) {
         SCOPED_TRACE(c.stamp);
         EXPECT_DOUBLE_EQ(CVeltrinAnalysis::ParseLogTimeMs(c.stamp), c.ms);
     }
+}
+
+// Whether a stamp holds a time to measure from: every field ParseLogTimeMs reads is digits.
+TEST(TimeArithmetic, IsLogTime) {
+    const struct {
+        std::string stamp;
+        bool time;
+    } cases[] = {
+        {"2023/05/02 08:00:47.128", true},
+        {"2023-05-02 08:00:47", true},  // whole seconds
+        {"2023/05/01 01:00:00 PM", true},
+        {"2023/12/31 23:59:59 128", true},
+        {std::string("\x00\x01\x02", 3), false},
+        {"\xff\xfe", false},
+        {"", false},
+        {"08:00:47.128", false},          // no date
+        {"2023/05/02", false},            // no time
+        {"2023/05/02 08:00:4", false},    // a field cut short
+        {"2023/05/02  8:00:47.128", false},
+        {"2023/00/02 08:00:47.128", false},  // no such month
+        {"2023/13/02 08:00:47.128", false},
+        {"2023/05/02 08:0x:47.128", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CVeltrinAnalysis::IsLogTime(c.stamp), c.time) << c.stamp;
 }
 
 TEST(TimeArithmetic, ElapsedAndFormatting) {
