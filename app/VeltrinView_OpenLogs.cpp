@@ -427,7 +427,7 @@ void CVeltrinView::OnOpenInEditor(int row) {
     OpenLog(row);
 }
 
-void CVeltrinView::OnShowListItem(int row, BOOL) {
+void CVeltrinView::OnShowListItem(int row, BOOL bFound) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
@@ -477,6 +477,16 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
             const BaseFolderFor rowFolder(m_csBaseFolder, t.folder);
             LoadQServerExcerpt(t.file, t.value, claimed ? &claim : nullptr, row);
         }
+    }
+    // A click with Shift or Ctrl leaves a selection of its own (a range, rows added or taken out): it
+    // stays, to be copied or printed whole, and the row is highlighted again later only while it is part
+    // of it. Otherwise (a plain click, a row found by a search) the row alone is selected.
+    const bool alone = m_List.GetItemState(row, gxListModel::kSelected) && m_List.GetSelectedRowCount() == 1;
+    if (!bFound && !alone) {
+        m_nHighlightRow = m_List.GetItemState(row, gxListModel::kSelected) ? row : -1;
+        if (m_List.m_hWnd)
+            m_List.SetFocus();
+        return;
     }
     m_List.DeselectAll();
     SetHighlightRow(row);

@@ -685,6 +685,51 @@ TEST_F(VeltrinViewOpenLogsTest, GotoLineSelectsTheRowOfTheLine) {
     EXPECT_EQ(view->m_nHighlightRow, 2);
 }
 
+// The view shows a clicked row and then leaves it alone selected, unless the click made a selection of
+// several rows (Shift: the range from the last plain click; Ctrl: a row turned over), which stays for Copy.
+// A row a search finds is the only one selected.
+TEST_F(VeltrinViewOpenLogsTest, ShiftAndCtrlClicksKeepTheSelectionTheyMake) {
+    ASSERT_TRUE(Make("a", "a", "x"));
+    Rows rows;
+    std::vector<std::string> cells;
+    for (int r = 0; r < 12; ++r)
+        cells.push_back(std::to_string(r));
+    for (int r = 0; r < 12; ++r)
+        rows.push_back({cells[(size_t)r].c_str(), "cell", cells[(size_t)r].c_str()});
+    Fill(3, rows);
+    Pump();
+    auto click = [&](int row, WPARAM keys) {
+        RECT rc{};
+        ASSERT_TRUE(view->m_List.GetSubItemRect(row, 2, LVIR_LABEL, rc));
+        const LPARAM at = MAKELPARAM(rc.right - 3, (rc.top + rc.bottom) / 2);
+        clock.Advance(2000);
+        ::PostMessage(view->m_List.m_hWnd, WM_LBUTTONUP, keys, at);
+        ::SendMessage(view->m_List.m_hWnd, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+        Pump();
+    };
+    click(1, 0);
+    click(6, MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    view->SendMessage(WM_COMMAND, 32786, 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(data);
+    EXPECT_STREQ((const char*)GlobalLock(data),
+                 "1 | cell | 1 | \r\n2 | cell | 2 | \r\n3 | cell | 3 | \r\n4 | cell | 4 | \r\n"
+                 "5 | cell | 5 | \r\n6 | cell | 6 | \r\n");
+    GlobalUnlock(data);
+    CloseClipboard();
+    click(3, MK_CONTROL);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 4, 5, 6}));
+    click(8, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    click(9, 0);
+    EXPECT_EQ(Selected(), (std::vector<int>{9}));
+    click(11, MK_SHIFT);
+    view->OnShowListItem(4, TRUE);
+    EXPECT_EQ(Selected(), (std::vector<int>{4}));
+}
+
 TEST_F(VeltrinViewOpenLogsTest, CopyPutsTheSelectedRowsOnTheClipboard) {
     ASSERT_TRUE(Make("a", "a", "x"));
     Fill(3, {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
