@@ -411,11 +411,33 @@ void CVeltrinView::OpenServerLog(int row) {
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", line);
 }
 
+// A QBroker line opens the server log it was sent to at the start of its transaction, the line the
+// click's pad shows. A line sent nowhere, or whose transaction that log does not hold under the line's
+// client (a request another broker forwarded names that broker there), opens nothing: the pad, shown,
+// says why.
+void CVeltrinView::OpenBrokerLineAtTransaction(int row) {
+    CString server, type, machine, time;
+    ShowOutputBar();
+    if (!BrokerLineTarget(row, server, type, machine, time)) {
+        ShowNotAvailable(kServerNotAvailable);
+        return;
+    }
+    SearchLogToPad(server, type, machine, time);
+    const CString line = _csLastGotoLine;
+    if (line.IsEmpty() || !IsFileAvailable(m_hWnd, m_csBaseFolder, server))
+        return;
+    g_launchEditor(EditorCommandLine(m_csBaseFolder, server, "GOTOLINE", line, FALSE));
+}
+
 void CVeltrinView::OnOpenInEditor(int row) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     if (OpenStatsServerLine(row))
         return;
+    if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
+        OpenBrokerLineAtTransaction(row);
+        return;
+    }
     RowTarget t = ResolveRow(row);
     if (t.kind == RowTarget::AtLine && (t.bare || NamesQBroker(LogOfList(m_csListKey)))) {
         // The keyword form: the path in double quotes only when it needs them.

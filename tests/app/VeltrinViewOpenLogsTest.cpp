@@ -395,6 +395,52 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
     EXPECT_EQ(view->m_series.padText, CString("<N/A> - QServer Log information not available."));
 }
 
+// A double click on a QBroker line opens the server log at its transaction's start, the line the click's
+// pad shows. A request another broker forwarded is in that log under the broker, not the client: like a
+// line sent nowhere, it opens nothing, and the pad, shown, says why.
+TEST_F(VeltrinViewOpenLogsTest, DoubleClickOnABrokerLineOpensTheServerLogAtItsTransaction) {
+    dir.Write("20230502QServer7003.log",
+              "2023/05/02 08:00:00 100 | Start LOGIN_QUILLAN /pt_QClient://WS0999/1\n"
+              "2023/05/02 08:00:00 764 | Start LOGIN_QUILLAN /pt_QClient://WS0104/10505\n"
+              "-- CLIENT //WS0104/10505 USER jsmith\n"
+              "2023/05/02 08:00:00 777 | End LOGIN_QUILLAN /pt_QClient://WS0104/10505 TRANSACTION TIME (msec): 13\n");
+    dir.Write("20230502QServer7002.log",
+              "2023/05/02 08:00:31.488 | Start STOCK_LEVEL /pt_QBroker://QBHUB/5100\n"
+              "2023/05/02 08:00:31.490 | End STOCK_LEVEL /pt_QBroker://QBHUB/5100 TRANSACTION TIME (msec): 2\n");
+    ASSERT_TRUE(Make("20230502QBroker.log", "20230502QBroker.log", "QBROKERITEMIZE", "ROOTITEM", "ITEMIZE"));
+    Fill(3, {{"1", "20",
+              "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: "
+              "LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003"},
+             {"2", "61",
+              "HandleClientRequest(): On Request - 08:00:31 ID  : /pt_QBroker://QBHUB/5100 Type: STOCK_LEVEL "
+              "From  : /pt_QClient://WS0104/10505#4 User  : jsmith Action : sent to /pt_QServer://APPSRV1/7002"},
+             {"3", "24", "HandleServerRequest(): On Request - 07:59:57 ID : x"}});
+    auto showBars = [&] { return std::count(link.calls.begin(), link.calls.end(), std::string("ShowOutputBar:")); };
+
+    view->OnOpenInEditor(0);
+    EXPECT_EQ(launched, std::vector<std::string>{"Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=2"});
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 764 | Start", 0), 0u)
+        << view->m_series.padText;
+
+    struct Case {
+        int row;
+        const char* said;
+    } cases[] = {
+        {1, "<N/A> - No associated QServer Log file information found for the selected list item"},
+        {2, "<N/A> - QServer Log information not available."},
+    };
+    for (const Case& c : cases) {
+        launched.clear();
+        view->m_series.padText = "";
+        const auto before = showBars();
+        view->OnOpenInEditor(c.row);
+        EXPECT_TRUE(launched.empty()) << c.row;
+        EXPECT_EQ(view->m_series.padText, CString(c.said)) << c.row;
+        EXPECT_GT(showBars(), before) << c.row;
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickQuotesOnlyPathsWithBlanks) {
     dir.Write("a.log", "x\n");
     dir.Write("b c.log", "x\n");
