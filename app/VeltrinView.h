@@ -66,8 +66,12 @@ public:
     void OpenServerLog(int row);
     // A double click on a row.
     void OnOpenInEditor(int row);
-    // A click on a row: the row's content (log excerpt, statement or server lines) on the pad page.
-    void OnShowListItem(int row, BOOL flag);
+    // A click on a row: the row's content (log excerpt, statement or server lines) on the pad page. With
+    // `found` (a search or Go to Line picked the row) the row alone is selected; after a click a selection
+    // of several rows the click made stays.
+    void OnShowListItem(int row, BOOL found);
+    // A double click on a QBroker itemize row: the server log at the transaction's start line.
+    void OpenBrokerLineAtTransaction(int row);
     // Completes name to the last file of the view's folder whose name holds it (preferring one whose
     // title equals it); FALSE and an empty name when there is none.
     BOOL FindLogFile(CString& name);

@@ -411,11 +411,33 @@ void CVeltrinView::OpenServerLog(int row) {
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", line);
 }
 
+// A QBroker line opens the server log it was sent to at the start of its transaction, the line the
+// click's pad shows. A line sent nowhere, or whose transaction that log does not hold under the line's
+// client (a request another broker forwarded names that broker there), opens nothing: the pad, shown,
+// says why.
+void CVeltrinView::OpenBrokerLineAtTransaction(int row) {
+    CString server, type, machine, time;
+    ShowOutputBar();
+    if (!BrokerLineTarget(row, server, type, machine, time)) {
+        ShowNotAvailable(kServerNotAvailable);
+        return;
+    }
+    SearchLogToPad(server, type, machine, time);
+    const CString line = _csLastGotoLine;
+    if (line.IsEmpty() || !IsFileAvailable(m_hWnd, m_csBaseFolder, server))
+        return;
+    g_launchEditor(EditorCommandLine(m_csBaseFolder, server, "GOTOLINE", line, FALSE));
+}
+
 void CVeltrinView::OnOpenInEditor(int row) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     if (OpenStatsServerLine(row))
         return;
+    if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
+        OpenBrokerLineAtTransaction(row);
+        return;
+    }
     RowTarget t = ResolveRow(row);
     if (t.kind == RowTarget::AtLine && (t.bare || NamesQBroker(LogOfList(m_csListKey)))) {
         // The keyword form: the path in double quotes only when it needs them.
@@ -427,7 +449,7 @@ void CVeltrinView::OnOpenInEditor(int row) {
     OpenLog(row);
 }
 
-void CVeltrinView::OnShowListItem(int row, BOOL) {
+void CVeltrinView::OnShowListItem(int row, BOOL bFound) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
@@ -477,6 +499,16 @@ void CVeltrinView::OnShowListItem(int row, BOOL) {
             const BaseFolderFor rowFolder(m_csBaseFolder, t.folder);
             LoadQServerExcerpt(t.file, t.value, claimed ? &claim : nullptr, row);
         }
+    }
+    // A click with Shift or Ctrl leaves a selection of its own (a range, rows added or taken out): it
+    // stays, to be copied or printed whole, and the row is highlighted again later only while it is part
+    // of it. Otherwise (a plain click, a row found by a search) the row alone is selected.
+    const bool alone = m_List.GetItemState(row, gxListModel::kSelected) && m_List.GetSelectedRowCount() == 1;
+    if (!bFound && !alone) {
+        m_nHighlightRow = m_List.GetItemState(row, gxListModel::kSelected) ? row : -1;
+        if (m_List.m_hWnd)
+            m_List.SetFocus();
+        return;
     }
     m_List.DeselectAll();
     SetHighlightRow(row);

@@ -367,6 +367,13 @@ void gxListCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) {
 // Operations.
 
 int gxListCtrl::HitTestEx(POINT point, int* pCol) {
+    int row = CellAt(point, pCol);
+    if (row >= 0 && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT)
+        SelectItem(row);
+    return row;
+}
+
+int gxListCtrl::CellAt(POINT point, int* pCol) {
     int row = CListCtrl::HitTest(point, nullptr);
     int col = 0;
     if (pCol)
@@ -385,7 +392,6 @@ int gxListCtrl::HitTestEx(POINT point, int* pCol) {
             if (point.x >= left && point.x <= left + width) {
                 if (pCol)
                     *pCol = col;
-                SelectItem(row);
                 return row;
             }
             left += width;
@@ -661,11 +667,19 @@ void gxListCtrl::OnDestroy() {
 // A click anywhere on a row, the first column included, asks the view to show the row's lines: the
 // first column holds only the row's number, and a click there is as much a pick of the row as one
 // further right. A press on the label of a row that was already selected and focused still begins a
-// label edit (the control's own handling, run first).
+// label edit (the control's own handling, run first). The control's handling makes the selection
+// (Shift: the range from the anchor, Ctrl: one row turned over, Ctrl+Shift: the range added); the
+// clicked row is brought into view as HitTestEx does, but a row a Ctrl+click took out stays out.
 void gxListCtrl::OnLButtonDown(UINT, POINT point) {
     Default();
     int col = 0;
-    int row = HitTestEx(point, &col);
+    int row = CellAt(point, &col);
+    if (row >= 0 && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT) {
+        if (gxListModel::GetItemState(row, kSelected))
+            SelectItem(row);
+        else
+            PostToOwner(WM_COMMAND, ID_LISTSELCHANGE, 0);
+    }
     if (row < 0 || !(GetStyle() & LVS_EDITLABELS))
         return;
     PostToOwner(WM_SHOWLISTITEM, (WPARAM)row, 0);

@@ -123,6 +123,8 @@ private:
     // the focused row made ready as a right click would make it; -1 when the list has no rows.
     LPARAM KeyboardMenuPoint();
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
+    // HitTestEx without the selection: the row and column of the cell under a point, -1 when none.
+    int CellAt(POINT point, int* pCol);
     // The window paints through the off-screen picture once its parent has a size.
     bool PaintsFromBuffer() const;
     // Gives up the window's share of the picture.

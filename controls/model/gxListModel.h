@@ -303,6 +303,8 @@ public:
     int GetFirstSelected() const;
     // Next selected row after nItem (-1 starts at the top); -1 when there is none.
     int GetNextSelected(int nItem) const;
+    // How many rows are selected (kept as they change: no walk over the rows).
+    int GetSelectedRowCount() const { return m_nSelected; }
     // The focused row, -1 when none.
     int GetFocusedItem() const;
     // Clears every row's selection; returns the row count.

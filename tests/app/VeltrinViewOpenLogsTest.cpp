@@ -395,6 +395,52 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
     EXPECT_EQ(view->m_series.padText, CString("<N/A> - QServer Log information not available."));
 }
 
+// A double click on a QBroker line opens the server log at its transaction's start, the line the click's
+// pad shows. A request another broker forwarded is in that log under the broker, not the client: like a
+// line sent nowhere, it opens nothing, and the pad, shown, says why.
+TEST_F(VeltrinViewOpenLogsTest, DoubleClickOnABrokerLineOpensTheServerLogAtItsTransaction) {
+    dir.Write("20230502QServer7003.log",
+              "2023/05/02 08:00:00 100 | Start LOGIN_QUILLAN /pt_QClient://WS0999/1\n"
+              "2023/05/02 08:00:00 764 | Start LOGIN_QUILLAN /pt_QClient://WS0104/10505\n"
+              "-- CLIENT //WS0104/10505 USER jsmith\n"
+              "2023/05/02 08:00:00 777 | End LOGIN_QUILLAN /pt_QClient://WS0104/10505 TRANSACTION TIME (msec): 13\n");
+    dir.Write("20230502QServer7002.log",
+              "2023/05/02 08:00:31.488 | Start STOCK_LEVEL /pt_QBroker://QBHUB/5100\n"
+              "2023/05/02 08:00:31.490 | End STOCK_LEVEL /pt_QBroker://QBHUB/5100 TRANSACTION TIME (msec): 2\n");
+    ASSERT_TRUE(Make("20230502QBroker.log", "20230502QBroker.log", "QBROKERITEMIZE", "ROOTITEM", "ITEMIZE"));
+    Fill(3, {{"1", "20",
+              "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: "
+              "LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003"},
+             {"2", "61",
+              "HandleClientRequest(): On Request - 08:00:31 ID  : /pt_QBroker://QBHUB/5100 Type: STOCK_LEVEL "
+              "From  : /pt_QClient://WS0104/10505#4 User  : jsmith Action : sent to /pt_QServer://APPSRV1/7002"},
+             {"3", "24", "HandleServerRequest(): On Request - 07:59:57 ID : x"}});
+    auto showBars = [&] { return std::count(link.calls.begin(), link.calls.end(), std::string("ShowOutputBar:")); };
+
+    view->OnOpenInEditor(0);
+    EXPECT_EQ(launched, std::vector<std::string>{"Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=2"});
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 764 | Start", 0), 0u)
+        << view->m_series.padText;
+
+    struct Case {
+        int row;
+        const char* said;
+    } cases[] = {
+        {1, "<N/A> - No associated QServer Log file information found for the selected list item"},
+        {2, "<N/A> - QServer Log information not available."},
+    };
+    for (const Case& c : cases) {
+        launched.clear();
+        view->m_series.padText = "";
+        const auto before = showBars();
+        view->OnOpenInEditor(c.row);
+        EXPECT_TRUE(launched.empty()) << c.row;
+        EXPECT_EQ(view->m_series.padText, CString(c.said)) << c.row;
+        EXPECT_GT(showBars(), before) << c.row;
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickQuotesOnlyPathsWithBlanks) {
     dir.Write("a.log", "x\n");
     dir.Write("b c.log", "x\n");
@@ -683,6 +729,51 @@ TEST_F(VeltrinViewOpenLogsTest, GotoLineSelectsTheRowOfTheLine) {
     EXPECT_FALSE(view->GotoLine("GOTOLINE:999"));
     EXPECT_EQ(Selected(), std::vector<int>{2});
     EXPECT_EQ(view->m_nHighlightRow, 2);
+}
+
+// The view shows a clicked row and then leaves it alone selected, unless the click made a selection of
+// several rows (Shift: the range from the last plain click; Ctrl: a row turned over), which stays for Copy.
+// A row a search finds is the only one selected.
+TEST_F(VeltrinViewOpenLogsTest, ShiftAndCtrlClicksKeepTheSelectionTheyMake) {
+    ASSERT_TRUE(Make("a", "a", "x"));
+    Rows rows;
+    std::vector<std::string> cells;
+    for (int r = 0; r < 12; ++r)
+        cells.push_back(std::to_string(r));
+    for (int r = 0; r < 12; ++r)
+        rows.push_back({cells[(size_t)r].c_str(), "cell", cells[(size_t)r].c_str()});
+    Fill(3, rows);
+    Pump();
+    auto click = [&](int row, WPARAM keys) {
+        RECT rc{};
+        ASSERT_TRUE(view->m_List.GetSubItemRect(row, 2, LVIR_LABEL, rc));
+        const LPARAM at = MAKELPARAM(rc.right - 3, (rc.top + rc.bottom) / 2);
+        clock.Advance(2000);
+        ::PostMessage(view->m_List.m_hWnd, WM_LBUTTONUP, keys, at);
+        ::SendMessage(view->m_List.m_hWnd, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+        Pump();
+    };
+    click(1, 0);
+    click(6, MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    view->SendMessage(WM_COMMAND, 32786, 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(data);
+    EXPECT_STREQ((const char*)GlobalLock(data),
+                 "1 | cell | 1 | \r\n2 | cell | 2 | \r\n3 | cell | 3 | \r\n4 | cell | 4 | \r\n"
+                 "5 | cell | 5 | \r\n6 | cell | 6 | \r\n");
+    GlobalUnlock(data);
+    CloseClipboard();
+    click(3, MK_CONTROL);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 4, 5, 6}));
+    click(8, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    click(9, 0);
+    EXPECT_EQ(Selected(), (std::vector<int>{9}));
+    click(11, MK_SHIFT);
+    view->OnShowListItem(4, TRUE);
+    EXPECT_EQ(Selected(), (std::vector<int>{4}));
 }
 
 TEST_F(VeltrinViewOpenLogsTest, CopyPutsTheSelectedRowsOnTheClipboard) {

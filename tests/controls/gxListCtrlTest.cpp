@@ -21,7 +21,11 @@ namespace {
 class Host : public CWnd {
 public:
     std::vector<MSG> posted;
+    int rowNotices = 0;  // LVN_ITEMCHANGED for one row
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_ITEMCHANGED &&
+            reinterpret_cast<NMLISTVIEW*>(lParam)->iItem >= 0)
+            ++rowNotices;
         if (msg == WM_SHOWLISTITEM || msg == WM_OPENINEDITOR || msg == WM_LISTLOGSTATE || msg == WM_CONTEXTMENU ||
             (msg == WM_COMMAND && LOWORD(wParam) == ID_LISTSELCHANGE))
             posted.push_back(MSG{m_hWnd, msg, wParam, lParam, 0, POINT{0, 0}});
@@ -302,6 +306,42 @@ TEST_F(gxListCtrlWindow, AShiftRangeIsTheModelsSelectionToo) {
     SimulateKey(VK_SPACE);
     Pump();
     EXPECT_EQ(selected(), (std::vector<int>{0}));
+}
+
+// Clicks with Shift and Ctrl make the selection the model keeps (what Copy copies): Shift the range from
+// the anchor (the last row clicked without Shift), Ctrl one row turned over (a row taken out stays out),
+// Ctrl+Shift the range added, told as one range. Each still asks the view to show the clicked row.
+TEST_F(gxListCtrlWindow, ShiftAndCtrlClicksMakeTheModelsSelection) {
+    Fill(40);
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int r = list.GetNextSelected(-1); r >= 0; r = list.GetNextSelected(r))
+            rows.push_back(r);
+        return rows;
+    };
+    auto click = [&](int row, WPARAM keys) {
+        POINT p = Cell(row, 2);
+        host.posted.clear();
+        ::PostMessage(list.m_hWnd, WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+        ::SendMessage(list.m_hWnd, WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        Pump();
+        EXPECT_TRUE(host.Got(WM_SHOWLISTITEM, row)) << row;
+    };
+    click(1, 0);
+    click(6, MK_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(list.GetFocusedItem(), 6);
+    click(3, MK_CONTROL);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(list.GetFocusedItem(), 3);
+    EXPECT_GE(host.Count(WM_COMMAND), 1);  // the selection changed
+    click(8, MK_CONTROL);
+    host.rowNotices = 0;
+    click(12, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 4, 5, 6, 8, 9, 10, 11, 12}));
+    EXPECT_LE(host.rowNotices, 2);  // the focus leaving and arriving, not a notice per row
+    click(10, MK_SHIFT);  // from the row of the last Ctrl+Shift+click
+    EXPECT_EQ(selected(), (std::vector<int>{10, 11, 12}));
 }
 
 TEST_F(gxListCtrlWindow, LabelEditingKeepsTheTypedText) {

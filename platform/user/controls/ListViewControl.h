@@ -122,6 +122,9 @@ private:
     LPARAM Param(int item) const { return !OwnerData() && Valid(item) ? m_rows[(size_t)item].lParam : 0; }
     bool SetState(int item, UINT state, UINT mask);
     void SelectRange(int first, int last);
+    // Selects first..last besides what is selected already (Ctrl+Shift+click); an owner-data list's owner
+    // hears it as one LVN_ODSTATECHANGED.
+    void AddRange(int first, int last);
     bool SetOneState(int item, UINT state, UINT mask);
     void DeselectAllBut(int keep);
     void DeselectOutside(int first, int last);  // rows before `first` or after `last`

@@ -197,7 +197,12 @@ void ListView::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
     }
     UINT was = State(item, LVIS_SELECTED | LVIS_FOCUSED);
     bool onlySelection = SelectedCount() == 1;
-    if (ctrl && left && !(Style() & LVS_SINGLESEL)) {
+    if (ctrl && shift && left && !(Style() & LVS_SINGLESEL) && Valid(m_mark)) {
+        // The range from the anchor joins the selection, and the row clicked is the next range's anchor.
+        AddRange(std::min(m_mark, item), std::max(m_mark, item));
+        SetState(item, LVIS_FOCUSED, LVIS_FOCUSED);
+        m_mark = item;
+    } else if (ctrl && left && !(Style() & LVS_SINGLESEL)) {
         SetState(item, (was & LVIS_SELECTED) ? LVIS_FOCUSED : (LVIS_SELECTED | LVIS_FOCUSED),
                  LVIS_SELECTED | LVIS_FOCUSED);
         m_mark = item;

@@ -269,6 +269,23 @@ void ListView::SelectRange(int first, int last) {
     Notify(&od.hdr, LVN_ODSTATECHANGED);
 }
 
+void ListView::AddRange(int first, int last) {
+    if (OwnerData()) {
+        if (!(m_callbackMask & LVIS_SELECTED))
+            m_odSelected.Add(first, last);
+        Invalidate();
+        NMLVODSTATECHANGE od{};
+        od.iFrom = first;
+        od.iTo = last;
+        od.uNewState = LVIS_SELECTED;
+        od.uOldState = 0;
+        Notify(&od.hdr, LVN_ODSTATECHANGED);
+        return;
+    }
+    for (int i = first; i <= last; ++i)
+        SetOneState(i, LVIS_SELECTED, LVIS_SELECTED);
+}
+
 void ListView::DeselectAllBut(int keep) {
     if (!OwnerData() &&
         (m_selected == 0 || (m_selected == 1 && Valid(keep) && (m_rows[(size_t)keep].state & LVIS_SELECTED))))

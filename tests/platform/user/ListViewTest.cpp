@@ -749,6 +749,58 @@ TEST_F(ListViewTest, ShiftClickKeepsTheAnchorAndChangesOnlyTheNewRangeAndFocus) 
     EXPECT_EQ(SendMessage(list, LVM_GETITEMSTATE, 2, S | F), (LRESULT)(S | F));
 }
 
+// Ctrl+Shift+click adds the range from the anchor to what is selected and makes the row clicked the next
+// anchor, as the peer scenario (tests/winpeer/sc_listrange.cpp) shows Windows does; the owner of a virtual
+// list hears the range as one LVN_ODSTATECHANGED and no deselection.
+TEST_F(ListViewTest, CtrlShiftClickAddsTheRangeFromTheAnchorToTheSelection) {
+    for (DWORD style : {DWORD(0), DWORD(LVS_OWNERDATA)}) {
+        SCOPED_TRACE(style ? "owner data" : "rows of its own");
+        std::vector<std::pair<int, int>> ranges;
+        parent.answer = [&](NMHDR* hdr) -> LRESULT {
+            if (hdr->code == LVN_ODSTATECHANGED) {
+                auto* od = reinterpret_cast<NMLVODSTATECHANGE*>(hdr);
+                ranges.emplace_back(od->iFrom, od->iTo);
+            }
+            return 0;
+        };
+        Make(style, 12);
+        if (style)
+            SendMessage(list, LVM_SETITEMCOUNT, 12, 0);
+        auto selected = [&] {
+            std::vector<int> rows;
+            for (int r = 0; r < 12; ++r)
+                if (SendMessage(list, LVM_GETITEMSTATE, r, LVIS_SELECTED))
+                    rows.push_back(r);
+            return rows;
+        };
+        PressAndRelease(list, Mid(1, 1), 0);
+        PressAndRelease(list, Mid(3, 1), MK_SHIFT);    // 1..3, anchor 1
+        PressAndRelease(list, Mid(6, 1), MK_CONTROL);  // 6 added, the anchor now
+        parent.items.clear();
+        ranges.clear();
+        PressAndRelease(list, Mid(8, 1), MK_CONTROL | MK_SHIFT);  // 6..8 added
+        EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 6, 7, 8}));
+        EXPECT_EQ(SendMessage(list, LVM_GETSELECTIONMARK, 0, 0), 8);
+        EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 8);
+        for (const NMITEMACTIVATE& n : parent.items)  // nothing was taken out
+            if (n.hdr.code == LVN_ITEMCHANGED)
+                EXPECT_FALSE((n.uOldState & LVIS_SELECTED) && !(n.uNewState & LVIS_SELECTED)) << n.iItem;
+        if (style)
+            EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{6, 8}}));
+        // Above the anchor: 4 to 8, so 4 and 5 join as well.
+        ranges.clear();
+        PressAndRelease(list, Mid(4, 1), MK_CONTROL | MK_SHIFT);
+        EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        if (style)
+            EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{4, 8}}));
+        // A plain Shift+click makes the range from the new anchor alone.
+        PressAndRelease(list, Mid(10, 1), MK_SHIFT);
+        EXPECT_EQ(selected(), (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
+        parent.answer = nullptr;
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListViewTest, APressIsFollowedToItsEndBeforeTheSelectionTheFocusAndTheClick) {
     Make(0, 6);
     SetFocus(top);
