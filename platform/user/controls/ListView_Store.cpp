@@ -258,15 +258,7 @@ void ListView::SelectRange(int first, int last) {
         m_odSelected.Clear();
         NotifyItem(LVN_ITEMCHANGED, -1, 0, 0, LVIS_SELECTED, LVIF_STATE);
     }
-    if (!(m_callbackMask & LVIS_SELECTED))
-        m_odSelected.Add(first, last);
-    Invalidate();
-    NMLVODSTATECHANGE od{};
-    od.iFrom = first;
-    od.iTo = last;
-    od.uNewState = LVIS_SELECTED;
-    od.uOldState = 0;
-    Notify(&od.hdr, LVN_ODSTATECHANGED);
+    AddRange(first, last);
 }
 
 void ListView::AddRange(int first, int last) {
