@@ -79,8 +79,13 @@ std::optional<BrokerRequestSent> ScanBrokerRequestSent(const CString& text) {
     int at = text.Find("Type: ");
     if (at >= 0)
         sent.clientType = UpTo(text.Mid(at + 6), " ");
-    at = text.Find("/pt_QClient:");
-    if (at >= 0) {
+    // The requester the server log names its transaction after: the one on the "ID" line, the broker
+    // that forwarded a request (a "From" line then names the client behind it), else the first client.
+    const int id = text.Find(" ID ");
+    at = id >= 0 ? text.Find("/pt_Q", id) : -1;
+    if (at >= 0 && text.Mid(at, 12) == "/pt_QBroker:") {
+        sent.clientMachine = UpTo(UpTo(text.Mid(at + 12), " "), "#");
+    } else if ((at = text.Find("/pt_QClient:")) >= 0) {
         CString rest = text.Mid(at + 12);
         sent.clientMachine = rest.Find('#') >= 0 ? UpTo(rest, "#") : UpTo(rest, " ");
     }

@@ -25,7 +25,8 @@ void ScanBrokerLogLine(const CString& line, BrokerLogFinds& finds);
 // What a QBroker itemize row's text (one request's lines as one text) tells of the QServer the request was
 // sent to, its markers matched as written: the server's id (after "Action : sent to /pt_QServer:", up to
 // a blank, its part after the last '/'), the transaction type (after "Type: ", up to a blank), the client
-// machine (after "/pt_QClient:", up to '#', or else up to a blank) and the time (the eight characters
+// machine (after "/pt_QClient:", or after the "ID" line's "/pt_QBroker:" of a request another broker
+// forwarded, up to '#', or else up to a blank) and the time (the eight characters
 // before " ID "); a part without its marker is empty. Nothing when the request was sent to no server.
 struct BrokerRequestSent {
     CString serverId;

@@ -396,8 +396,8 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
 }
 
 // A double click on a QBroker line opens the server log at its transaction's start, the line the click's
-// pad shows. A request another broker forwarded is in that log under the broker, not the client: like a
-// line sent nowhere, it opens nothing, and the pad, shown, says why.
+// pad shows; a request another broker forwarded is in that log under that broker. A line whose transaction
+// the log does not hold, or sent nowhere, opens nothing, and the pad, shown, says why.
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickOnABrokerLineOpensTheServerLogAtItsTransaction) {
     dir.Write("20230502QServer7003.log",
               "2023/05/02 08:00:00 100 | Start LOGIN_QUILLAN /pt_QClient://WS0999/1\n"
@@ -421,7 +421,14 @@ TEST_F(VeltrinViewOpenLogsTest, DoubleClickOnABrokerLineOpensTheServerLogAtItsTr
     EXPECT_EQ(launched, std::vector<std::string>{"Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=2"});
     EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 764 | Start", 0), 0u)
         << view->m_series.padText;
+    // A request another broker forwarded: the server log names its transaction after that broker.
+    launched.clear();
+    view->OnOpenInEditor(1);
+    EXPECT_EQ(launched, std::vector<std::string>{"Scrivel " + folder + "/20230502QServer7002.log GOTOLINE=1"});
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:31.488 | Start", 0), 0u)
+        << view->m_series.padText;
 
+    dir.Write("20230502QServer7002.log", "2023/05/02 08:00:31.488 | Start STOCK_LEVEL /pt_QBroker://QHUB2/1\n");
     struct Case {
         int row;
         const char* said;
