@@ -228,6 +228,8 @@ private:
     // Where a row leads (Open Log's table); see VeltrinView_OpenLogs.cpp.
     struct RowTarget;
     RowTarget ResolveRow(int row);
+    // Whether the list is a QBroker log's itemize, whose rows are the requests its lines show.
+    bool ListsBrokerLines() const;
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.
     BOOL BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                           CString& time);

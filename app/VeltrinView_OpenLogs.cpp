@@ -180,7 +180,7 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
             break;
         case ReportKind::BrokerItemize:
         case ReportKind::ServerItemize:
-            if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
+            if (ListsBrokerLines()) {
                 CString server, type, machine, time;
                 if (BrokerLineTarget(row, server, type, machine, time) && !type.IsEmpty() && !machine.IsEmpty() &&
                     !time.IsEmpty()) {
@@ -411,10 +411,14 @@ void CVeltrinView::OpenServerLog(int row) {
     OpenInEditor(m_hWnd, m_csBaseFolder, file, "GOTOLINE", line);
 }
 
+bool CVeltrinView::ListsBrokerLines() const {
+    return (m_listKind == ReportKind::BrokerItemize || m_listKind == ReportKind::ServerItemize) &&
+           m_csType == "ROOTITEM" && m_csExe == "ITEMIZE";
+}
+
 // A QBroker line opens the server log it was sent to at the start of its transaction, the line the
-// click's pad shows. A line sent nowhere, or whose transaction that log does not hold under the line's
-// client (a request another broker forwarded names that broker there), opens nothing: the pad, shown,
-// says why.
+// click's pad shows. A line sent nowhere, or whose transaction that log does not hold, opens nothing: the
+// pad, shown, says why.
 void CVeltrinView::OpenBrokerLineAtTransaction(int row) {
     CString server, type, machine, time;
     ShowOutputBar();
@@ -434,7 +438,7 @@ void CVeltrinView::OnOpenInEditor(int row) {
         return;
     if (OpenStatsServerLine(row))
         return;
-    if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
+    if (ListsBrokerLines()) {
         OpenBrokerLineAtTransaction(row);
         return;
     }
@@ -449,7 +453,7 @@ void CVeltrinView::OnOpenInEditor(int row) {
     OpenLog(row);
 }
 
-void CVeltrinView::OnShowListItem(int row, BOOL bFound) {
+void CVeltrinView::OnShowListItem(int row, BOOL found) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
@@ -504,7 +508,7 @@ void CVeltrinView::OnShowListItem(int row, BOOL bFound) {
     // stays, to be copied or printed whole, and the row is highlighted again later only while it is part
     // of it. Otherwise (a plain click, a row found by a search) the row alone is selected.
     const bool alone = m_List.GetItemState(row, gxListModel::kSelected) && m_List.GetSelectedRowCount() == 1;
-    if (!bFound && !alone) {
+    if (!found && !alone) {
         m_nHighlightRow = m_List.GetItemState(row, gxListModel::kSelected) ? row : -1;
         if (m_List.m_hWnd)
             m_List.SetFocus();

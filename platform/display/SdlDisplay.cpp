@@ -588,32 +588,37 @@ void RestoreBounded(SDL_Window* window) {
 // Whether the desktop has the window maximised now, both ways (a window maximised only in height is a
 // plain size), as the X server has it; SDL's flag where that cannot be asked. SDL's flag is no guide on
 // X: its restore from minimised clears it from a window the desktop keeps maximised.
+#ifdef VELTRIN_HAVE_X11
+// The states the window manager has the window in (its _NET_WM_STATE); none when it has set none.
+std::vector<Atom> WmStates(Display* display, ::Window window) {
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+        atoms.assign(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return atoms;
+}
+#endif
+
 bool DesktopHasMaximized(SDL_Window* window) {
 #ifdef VELTRIN_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
         Display* display = info.info.x11.display;
-        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-        const Atom vert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-        const Atom horz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool v = false, h = false;
-        if (XGetWindowProperty(display, info.info.x11.window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                               &after, &data) == Success &&
-            type == XA_ATOM && format == 32 && data) {
-            const unsigned long* atoms = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count; ++i) {
-                v = v || atoms[i] == vert;
-                h = h || atoms[i] == horz;
-            }
-        }
-        if (data)
-            XFree(data);
-        return v && h;
+        const std::vector<Atom> states = WmStates(display, info.info.x11.window);
+        auto has = [&](const char* name) {
+            return std::find(states.begin(), states.end(), XInternAtom(display, name, False)) != states.end();
+        };
+        return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
     }
 #endif
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
@@ -647,21 +652,10 @@ void AskZoom(SDL_Window* window, bool maximize) {
                        &e);
         } else {
             // Not mapped: the state it is to be mapped in.
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            std::vector<Atom> atoms;
-            if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                                   &data) == Success &&
-                type == XA_ATOM && format == 32 && data)
-                for (unsigned long i = 0; i < count; ++i) {
-                    const Atom a = (Atom) reinterpret_cast<const unsigned long*>(data)[i];
-                    if (a != both[0] && a != both[1])
-                        atoms.push_back(a);
-                }
-            if (data)
-                XFree(data);
+            std::vector<Atom> atoms = WmStates(display, xwindow);
+            atoms.erase(std::remove_if(atoms.begin(), atoms.end(),
+                                       [&](Atom a) { return a == both[0] || a == both[1]; }),
+                        atoms.end());
             if (maximize)
                 atoms.insert(atoms.end(), both, both + 2);
             XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeReplace,

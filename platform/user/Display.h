@@ -60,8 +60,6 @@ namespace user {
 // window under a modal dialog): the active window when it belongs to the same owner, else the topmost
 // visible, enabled window of that owner (the modal dialog that disabled `hwnd`); null when none.
 HWND EnabledPopup(HWND hwnd);
-}  // namespace user
-namespace user {
 // The desktop maximised the top-level `hwnd` and placed it itself: the window is marked maximised, restores
 // to `normal`, and hears WM_SIZE with SIZE_MAXIMIZED; the desktop's size comes to it as a move.
 void DesktopMaximized(HWND hwnd, const RECT& normal);

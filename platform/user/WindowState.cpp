@@ -99,6 +99,17 @@ RECT MinimizedRect(HWND hwnd) {
     return RECT{x, bottom - height, x + 160, bottom};
 }
 
+// WM_SIZE with the window's state and client size, as it is now.
+void HearState(HWND hwnd) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    SendMessage(hwnd, WM_SIZE,
+                IsIconic(hwnd)   ? SIZE_MINIMIZED
+                : IsZoomed(hwnd) ? SIZE_MAXIMIZED
+                                 : SIZE_RESTORED,
+                MAKELPARAM(rc.right, rc.bottom));
+}
+
 void Place(HWND hwnd, const RECT& r) {
     RECT before{};
     {
@@ -110,16 +121,8 @@ void Place(HWND hwnd, const RECT& r) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     bool same =
         before.right - before.left == r.right - r.left && before.bottom - before.top == r.bottom - r.top;
-    if (same) {
-        // The size stayed, but the state changed: the window still hears it.
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        SendMessage(hwnd, WM_SIZE,
-                    IsIconic(hwnd)   ? SIZE_MINIMIZED
-                    : IsZoomed(hwnd) ? SIZE_MAXIMIZED
-                                     : SIZE_RESTORED,
-                    MAKELPARAM(rc.right, rc.bottom));
-    }
+    if (same)
+        HearState(hwnd);  // the size stayed, but the state changed: the window still hears it
     InvalidateWindowArea(hwnd, nullptr, true, true, true);
 }
 
@@ -282,9 +285,7 @@ void TellState(HWND hwnd, DWORD add, DWORD remove, const RECT* normal) {
         w->restoreToMaximized = false;
         w->style = (w->style & ~remove) | add;
     }
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    SendMessage(hwnd, WM_SIZE, (add & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+    user::HearState(hwnd);
     InvalidateWindowArea(hwnd, nullptr, true, true, true);
 }
 }  // namespace
