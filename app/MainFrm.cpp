@@ -257,9 +257,9 @@ void CMainFrame::LoadWorkspace() {
         m_pPadView->LoadState("OutputWindow");
     m_csNotRestored.Empty();
     if (!g_notReopened.empty()) {
-        NameNotRestored("These windows of the last session were not restored: their log is gone or empty, or "
-                        "they were a statistics list, an import, a report opened from a row of another report "
-                        "or a report without its report log.",
+        NameNotRestored("These windows of the last session were not restored: their log is gone or empty,\r\n"
+                        "or they were a statistics list, an import, a report opened from a row of another\r\n"
+                        "report or a report without its report log.",
                         g_notReopened);
         g_notReopened.clear();
     }

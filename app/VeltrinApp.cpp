@@ -192,8 +192,8 @@ void CVeltrinApp::ShowFrameAndOpenStartLog(CMainFrame* frame, const CString& com
     }
     tree->m_bReportsGiveWay = FALSE;
     if (!tree->m_closedReports.empty())
-        frame->NameNotRestored("These windows of the last session were closed: they showed a log of the same "
-                               "name as the log named at the start, from another folder. No file was changed: "
+        frame->NameNotRestored("These windows of the last session were closed: they showed a log of the same\r\n"
+                               "name as the log named at the start, from another folder. No file was changed:\r\n"
                                "load that log to see them again.",
                                std::exchange(tree->m_closedReports, {}));
 }

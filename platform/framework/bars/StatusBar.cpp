@@ -297,6 +297,13 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCDESTROY:
             m_ctrl.m_hWnd = nullptr;
             break;
+        case WM_NCHITTEST: {
+            // The control's size grip sizes the frame; the rest of the bar answers as a bar's does.
+            const LRESULT hit = DefWindowProc(message, wParam, lParam);
+            if (hit == HTBOTTOMRIGHT)
+                return hit;
+            break;
+        }
         default:
             break;
     }

@@ -223,6 +223,13 @@ LRESULT StatusBar::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             m_parts[0].text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             InvalidateRect(m_h, nullptr, TRUE);
             break;  // the window text follows too
+        case WM_NCLBUTTONDOWN:
+            // A press on the grip sizes the parent, not the bar.
+            if (wParam == HTBOTTOMRIGHT && Grip()) {
+                SendMessage(GetParent(m_h), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, lParam);
+                return 0;
+            }
+            break;
         case WM_NCHITTEST: {
             if (Grip()) {
                 POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -258,6 +258,37 @@ TEST_F(BarsTest, TheStatusBarSaysReadyAndItsIndicatorsFollowTheLockKeys) {
     EXPECT_EQ(std::string(ctrl.GetText(0)), "Loading");
 }
 
+HWND g_movedOrSized = nullptr;
+LRESULT RefuseMoveSize(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_MOVESIZE) {
+        g_movedOrSized = (HWND)wp;
+        return 1;  // no loop waits for the mouse
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The status bar's size grip sizes the frame: its corner answers as the frame's bottom-right border and
+// a press there starts the frame's sizing; the rest of the bar stays a bar's client area.
+TEST_F(BarsTest, APressOnTheStatusBarsGripSizesTheFrame) {
+    a.Make(false, false);
+    Pump();
+    RECT bar;
+    a.status.GetWindowRect(&bar);
+    const POINT grip{bar.right - 3, bar.bottom - 3}, middle{(bar.left + bar.right) / 2, bar.bottom - 3};
+    EXPECT_EQ(a.status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTBOTTOMRIGHT);
+    EXPECT_EQ(a.status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTCLIENT);
+    HHOOK hook = SetWindowsHookEx(WH_CBT, RefuseMoveSize, nullptr, GetCurrentThreadId());
+    g_movedOrSized = nullptr;
+    a.status.SendMessage(WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(grip.x, grip.y));
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_movedOrSized, a.frame->m_hWnd);
+    // A maximised frame has no grip to size it by.
+    a.frame->ShowWindow(SW_MAXIMIZE);
+    Pump();
+    a.status.GetWindowRect(&bar);
+    EXPECT_EQ(a.status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(bar.right - 3, bar.bottom - 3)), HTCLIENT);
+}
+
 TEST_F(BarsTest, ABarFloatsAtAPointAndADoubleClickDocksItBackInItsPlace) {
     a.Make();
     std::vector<int> topBefore = a.List(AFX_IDW_DOCKBAR_TOP);

@@ -17,7 +17,13 @@ struct Drawn {
 };
 std::vector<Drawn>* g_drawn = nullptr;
 
+std::vector<WPARAM>* g_sysCommands = nullptr;
+
 LRESULT ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SYSCOMMAND && g_sysCommands) {
+        g_sysCommands->push_back(wp);
+        return 0;
+    }
     if (msg == WM_DRAWITEM && g_drawn) {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
         g_drawn->push_back(Drawn{dis->itemID, dis->itemData, dis->rcItem});
@@ -80,6 +86,21 @@ TEST_F(StatusBarTest, SitsAlongTheParentsBottomAndFollowsItsSize) {
     POINT corner{rc.right - 3, rc.bottom - 3};
     ClientToScreen(top, &corner);
     EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+}
+
+// A press on the grip sizes the bar's parent from its bottom-right corner; the bar itself keeps its place.
+TEST_F(StatusBarTest, APressOnTheGripSizesTheParent) {
+    RECT before;
+    GetWindowRect(bar, &before);
+    POINT corner{before.right - 3, before.bottom - 3};
+    std::vector<WPARAM> commands;
+    g_sysCommands = &commands;
+    SendMessage(bar, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(corner.x, corner.y));
+    g_sysCommands = nullptr;
+    EXPECT_EQ(commands, std::vector<WPARAM>{SC_SIZE | WMSZ_BOTTOMRIGHT});
+    RECT after;
+    GetWindowRect(bar, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST_F(StatusBarTest, PartsHoldTextsTypesAndOwnerDrawnData) {
