@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "analysis/AppMaps.h"
+#include "analysis/BrokerLogScan.h"
 #include "analysis/LogPass.h"
 #include "analysis/records/RecordMap.h"
 #include "analysis/records/TObj.h"
@@ -214,6 +215,10 @@ private:
             TakeServer();
         if (m_hs && (m_clientMachine.IsEmpty() || m_clientId.IsEmpty()))
             TakeClient("/pt_QClient://");
+        // A request another broker forwarded is in the server log under that broker: the row's id names
+        // it, so that the row's elapsed time and transaction lines are found there.
+        if (const CString broker = ForwardingBroker(m_block); !broker.IsEmpty())
+            m_clientId = broker;
         m_qserverLog.Empty();
         if (!m_serverId.IsEmpty()) {
             CString search;

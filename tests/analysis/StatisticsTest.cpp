@@ -332,6 +332,37 @@ TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
     EXPECT_EQ(host_.WorkersStarted(), 4);  // one read of each server's log
 }
 
+// A request another broker forwarded ("ID" names the broker, "From" the client behind it) is in the server
+// log under that broker: the row's id names the broker, and its elapsed time is found there.
+TEST_F(Statistics, AForwardedRequestsTimeIsFoundUnderTheBrokerThatForwardedIt) {
+    ClearMaps();
+    const char kBroker[] = "20230502QBroker.log";
+    CString servers;
+    for (const char* id : {"7001", "7002"}) {
+        const std::string name = std::string("20230502QServer") + id;
+        WriteFile(dir_ / (name + ".log"), importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + name + ".log"));
+        servers += (name + ">20230502075957|").c_str();
+        g_mapStatsServerIds.Add(id, HObj());
+    }
+    WriteFile(dir_ / kBroker, importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + kBroker));
+    AddLog(kBroker, "QBROKER", 1, servers);
+    for (const char* t : {"STOCK_LEVEL", "ORDER_STATUS"})
+        g_mapStatsTransactions.Add(t, TObj());
+    view_.m_csBaseFolder = dir_.Path().c_str();
+    ASSERT_GT(RunWithElapsedTimes("STATS_HS1"), 0);
+
+    // Transaction, time: elapsed time, QServer line.
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> forwarded;
+    for (const auto& row : host_.Rows())
+        if (row[10].rfind("//QBHUB/", 0) == 0)
+            forwarded[{row[2], row[5]}] = {row[6], row[9]};
+    const decltype(forwarded) expected = {
+        {{"STOCK_LEVEL", "08:00:31"}, {"00:00:20 (20303 msec)", "93"}},
+        {{"ORDER_STATUS", "08:02:01"}, {"00:00:00 (925 msec)", "433"}},
+    };
+    EXPECT_EQ(forwarded, expected);
+}
+
 // Two broker logs from two folders, the second a copy of the first's day under another date: each row's
 // QServer log is read in the folder of the broker log that named it, not in the view's, and a log the
 // tree marked as not found is not looked for by that name.
