@@ -73,14 +73,17 @@ public:
 
     void Line(std::string_view line, long number) {
         if (m_inBlock) {
-            if (Has(line, "ID  : /pt_") || Has(line, "ID : /pt_") || Has(line, "Type: ")) {
+            // A "From" line names the client of a request another broker forwarded: the server it was sent
+            // to follows on a later line, which dispatches it.
+            if (Has(line, "ID  : /pt_") || Has(line, "ID : /pt_") || Has(line, "Type: ") ||
+                Has(line, "From  : /pt_QClient://")) {
                 Append(line);
                 return;
             }
             if (Has(line, "put in waiting queue")) {
                 QueueStep();
             } else if (Has(line, "Action : sent to ") || Has(line, "Action : process") ||
-                       Has(line, "From  : /pt_QClient://") || Has(line, "Process: /pt_QClient://")) {
+                       Has(line, "Process: /pt_QClient://")) {
                 Append(line);
                 DispatchStep();
             }
