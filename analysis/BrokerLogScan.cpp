@@ -79,13 +79,10 @@ std::optional<BrokerRequestSent> ScanBrokerRequestSent(const CString& text) {
     int at = text.Find("Type: ");
     if (at >= 0)
         sent.clientType = UpTo(text.Mid(at + 6), " ");
-    // The requester the server log names its transaction after: the one on the "ID" line, the broker
-    // that forwarded a request (a "From" line then names the client behind it), else the first client.
-    const int id = text.Find(" ID ");
-    at = id >= 0 ? text.Find("/pt_Q", id) : -1;
-    if (at >= 0 && text.Mid(at, 12) == "/pt_QBroker:") {
-        sent.clientMachine = UpTo(UpTo(text.Mid(at + 12), " "), "#");
-    } else if ((at = text.Find("/pt_QClient:")) >= 0) {
+    // The requester the server log names its transaction after: the broker that forwarded a request (a
+    // "From" line then names the client behind it), else the first client.
+    sent.clientMachine = ForwardingBroker(text);
+    if (sent.clientMachine.IsEmpty() && (at = text.Find("/pt_QClient:")) >= 0) {
         CString rest = text.Mid(at + 12);
         sent.clientMachine = rest.Find('#') >= 0 ? UpTo(rest, "#") : UpTo(rest, " ");
     }
@@ -93,6 +90,15 @@ std::optional<BrokerRequestSent> ScanBrokerRequestSent(const CString& text) {
     if (at >= 8)
         sent.time = text.Mid(at - 8, 8);
     return sent;
+}
+
+CString ForwardingBroker(const CString& text) {
+    static const char kBroker[] = "/pt_QBroker:";
+    const int id = text.Find(" ID ");
+    const int at = id >= 0 ? text.Find("/pt_Q", id) : -1;
+    if (at < 0 || text.Mid(at, (int)sizeof(kBroker) - 1) != kBroker)
+        return CString();
+    return UpTo(UpTo(text.Mid(at + (int)sizeof(kBroker) - 1), " "), "#");
 }
 
 BrokerLogKeys ReadBrokerLogKeys(LPCTSTR path, const BOOL* go, const std::function<void()>& block) {

@@ -36,6 +36,12 @@ struct BrokerRequestSent {
 };
 std::optional<BrokerRequestSent> ScanBrokerRequestSent(const CString& text);
 
+// The broker that forwarded a request, from the request's lines as one text: the id ("//QBHUB/5100") on
+// its "ID" line when that line names a "/pt_QBroker:", up to a blank or '#'; empty for a client's own
+// request. The server log names a forwarded request's transaction after this broker, not after the client
+// on its "From" line.
+CString ForwardingBroker(const CString& text);
+
 // The keys of a QBroker log for the statistics: its transactions, client ids and QServer ids, each once in
 // the order first met, and the number of lines read.
 struct BrokerLogKeys {

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "analysis/AppMaps.h"
+#include "analysis/BrokerLogScan.h"
 #include "analysis/LogPass.h"
 #include "analysis/records/RecordMap.h"
 #include "analysis/records/TObj.h"
@@ -72,14 +73,17 @@ public:
 
     void Line(std::string_view line, long number) {
         if (m_inBlock) {
-            if (Has(line, "ID  : /pt_") || Has(line, "ID : /pt_") || Has(line, "Type: ")) {
+            // A "From" line names the client of a request another broker forwarded: the server it was sent
+            // to follows on a later line, which dispatches it.
+            if (Has(line, "ID  : /pt_") || Has(line, "ID : /pt_") || Has(line, "Type: ") ||
+                Has(line, "From  : /pt_QClient://")) {
                 Append(line);
                 return;
             }
             if (Has(line, "put in waiting queue")) {
                 QueueStep();
             } else if (Has(line, "Action : sent to ") || Has(line, "Action : process") ||
-                       Has(line, "From  : /pt_QClient://") || Has(line, "Process: /pt_QClient://")) {
+                       Has(line, "Process: /pt_QClient://")) {
                 Append(line);
                 DispatchStep();
             }
@@ -214,6 +218,10 @@ private:
             TakeServer();
         if (m_hs && (m_clientMachine.IsEmpty() || m_clientId.IsEmpty()))
             TakeClient("/pt_QClient://");
+        // A request another broker forwarded is in the server log under that broker: the row's id names
+        // it, so that the row's elapsed time and transaction lines are found there.
+        if (const CString broker = ForwardingBroker(m_block); !broker.IsEmpty())
+            m_clientId = broker;
         m_qserverLog.Empty();
         if (!m_serverId.IsEmpty()) {
             CString search;

@@ -155,13 +155,19 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
             // Built in place: the texts keep their buffers from one transaction to the next.
             startText.str().assign(date.str()).append(1, ' ').append(startTime.str());
             endText.str().assign(date.str()).append(1, ' ').append(endTime.str());
-            msText = FormatMsText(ElapsedMs(startText, endText));
-            elapsed = FormatElapsedMs(MsFromText(msText));
-            AddTransaction(transaction, elapsed);
-            AddClientTransaction(machine, clientType, elapsed);
-            AddClientXact(machine, clientType, transaction, elapsed);
-            AddTop20Transaction(shownName, (int32_t)startRow, (int32_t)endRow, date, startTime, endTime,
-                                elapsed, msText, transaction, clientType, machine);
+            if (IsLogTime(startText.str())) {
+                msText = FormatMsText(ElapsedMs(startText, endText));
+                elapsed = FormatElapsedMs(MsFromText(msText));
+                AddTransaction(transaction, elapsed);
+                AddClientTransaction(machine, clientType, elapsed);
+                AddClientXact(machine, clientType, transaction, elapsed);
+                AddTop20Transaction(shownName, (int32_t)startRow, (int32_t)endRow, date, startTime, endTime,
+                                    elapsed, msText, transaction, clientType, machine);
+            } else {
+                // A start without a readable time has no measurable time: it is counted and written, but
+                // neither ranked nor timed in the summaries.
+                elapsed = kMissingStartText;
+            }
             detail.clear();
             cells.Make(Top20XactRecord{0, shownName.str(), startRow, endRow, date.str(), startTime.str(),
                                        endTime.str(), elapsed.str(), transaction.str(), clientType.str(),

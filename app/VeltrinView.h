@@ -70,7 +70,7 @@ public:
     // `found` (a search or Go to Line picked the row) the row alone is selected; after a click a selection
     // of several rows the click made stays.
     void OnShowListItem(int row, BOOL found);
-    // A double click on a QBroker itemize row: the server log at the transaction's start line.
+    // Open Log or a double click on a QBroker itemize row: the server log at the transaction's start line.
     void OpenBrokerLineAtTransaction(int row);
     // Completes name to the last file of the view's folder whose name holds it (preferring one whose
     // title equals it); FALSE and an empty name when there is none.

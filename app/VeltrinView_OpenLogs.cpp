@@ -75,7 +75,7 @@ private:
 
 // Where a row leads.
 struct CVeltrinView::RowTarget {
-    enum Kind { Nothing, WholeFile, AtLine, AtText, NotAvailable } kind = Nothing;
+    enum Kind { Nothing, WholeFile, AtLine, AtText, BrokerTransaction } kind = Nothing;
     CString folder;  // the folder of the file
     CString file;
     CString value;   // the line (AtLine) or the search text (AtText)
@@ -181,15 +181,8 @@ CVeltrinView::RowTarget CVeltrinView::ResolveRow(int row) {
         case ReportKind::BrokerItemize:
         case ReportKind::ServerItemize:
             if (ListsBrokerLines()) {
-                CString server, type, machine, time;
-                if (BrokerLineTarget(row, server, type, machine, time) && !type.IsEmpty() && !machine.IsEmpty() &&
-                    !time.IsEmpty()) {
-                    t.kind = RowTarget::AtText;
-                    t.file = server;
-                    t.value.Format("%s   /pt_QClient:%s", type.GetString(), machine.GetString());
-                } else {
-                    t.kind = RowTarget::NotAvailable;
-                }
+                // Its server log does not hold the broker's text: the row leads to its transaction there.
+                t.kind = RowTarget::BrokerTransaction;
             } else if ((m_csType == "SUBITEM" || m_csType == "ROOTITEM") && m_csExe == "QSVRITEMIZE") {
                 t.kind = RowTarget::AtLine;
                 t.file = m_csReportName.Find('.') < 0 ? m_csReportName + ".log" : m_csReportName;
@@ -269,8 +262,8 @@ void CVeltrinView::OpenLog(int row) {
         case RowTarget::AtText:
             OpenInEditor(m_hWnd, t.folder, t.file, "SEARCH_ETX", t.value);
             break;
-        case RowTarget::NotAvailable:
-            ShowNotAvailable(kServerNotAvailable);
+        case RowTarget::BrokerTransaction:
+            OpenBrokerLineAtTransaction(row);
             break;
         case RowTarget::Nothing:
             break;
@@ -416,9 +409,9 @@ bool CVeltrinView::ListsBrokerLines() const {
            m_csType == "ROOTITEM" && m_csExe == "ITEMIZE";
 }
 
-// A QBroker line opens the server log it was sent to at the start of its transaction, the line the
-// click's pad shows. A line sent nowhere, or whose transaction that log does not hold, opens nothing: the
-// pad, shown, says why.
+// A QBroker line opens (Open Log, or a double click) the server log it was sent to at the start of its
+// transaction, the line the click's pad shows. A line sent nowhere, or whose transaction that log does
+// not hold, opens nothing: the pad, shown, says why.
 void CVeltrinView::OpenBrokerLineAtTransaction(int row) {
     CString server, type, machine, time;
     ShowOutputBar();
@@ -438,10 +431,6 @@ void CVeltrinView::OnOpenInEditor(int row) {
         return;
     if (OpenStatsServerLine(row))
         return;
-    if (ListsBrokerLines()) {
-        OpenBrokerLineAtTransaction(row);
-        return;
-    }
     RowTarget t = ResolveRow(row);
     if (t.kind == RowTarget::AtLine && (t.bare || NamesQBroker(LogOfList(m_csListKey)))) {
         // The keyword form: the path in double quotes only when it needs them.

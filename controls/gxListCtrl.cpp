@@ -404,7 +404,8 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     MoveWindow(0, 0, cx, cy);
     RECT rc{0, 0, cx, cy};
     InvalidateRect(&rc, TRUE);
-    if (!HasKeptColumnWidth(2))
+    // A column 2 the report hid (width 0) stays hidden: sized here, it would show only after some resize.
+    if (!HasKeptColumnWidth(2) && GetColumnWidth(2) > 0)
         SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
     ApplyContentWidths();
 }

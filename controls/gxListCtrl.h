@@ -43,7 +43,7 @@ public:
     // *pCol; -1 when no cell is there.
     int HitTestEx(POINT point, int* pCol);
     // Fills (0, 0, cx, cy) of the parent and sizes column 2 to its contents and caption, unless the user
-    // gave column 2 its width.
+    // gave column 2 its width or it is hidden (width 0).
     void ResizeList(int cx, int cy);
     // A width, or LVSCW_AUTOSIZE / LVSCW_AUTOSIZE_USEHEADER measured by the window.
     BOOL SetColumnWidth(int nCol, int nWidth);

@@ -114,8 +114,8 @@ TEST_F(Statistics, ClientMachineList) {
     EXPECT_EQ(Run("STATS_CM1"), 10);
 
     // Sorted by client machine, ascending, stably. A queued request keeps the transaction of its queue
-    // line and shows that line; a server without a list entry and a block whose client line comes
-    // before its server line show no file and "N/A".
+    // line and shows that line; a server without a list entry shows no file and "N/A". A block whose
+    // "From" client line comes before its server line is dispatched there, with its server.
     const Rows expected = {
         {"1", "WS01", "login", kD, "10:00:01", "", kB1 + "2", kS1, "", kW1 + "1)"},
         {"3", "WS01", "LOGIN_QUILLAN : alice", kD, "10:00:05", "", kB1 + "15", kS12, "", kW1 + "1)"},
@@ -125,7 +125,7 @@ TEST_F(Statistics, ClientMachineList) {
         {"8", "WS01", "PAYMENT", kD, "10:00:11", "", kB1 + "42", kS1, "", kW1 + "2)"},
         {"9", "WS01", "LOGIN_QUILLAN", kD, "10:00:13", "", kB1 + "47", kS1, "", kW1 + "1)"},
         {"2", "WS02", "PAYMENT", kD, "10:00:04", "", kB1 + "7 [Q] 11", kS2, "", "//ws02/2222(1)"},
-        {"5", "WS02", "LOGIN", kD, "10:00:09", "N/A", kB1 + "31", "", "", "//ws02/2222(1)"},
+        {"5", "WS02", "LOGIN", kD, "10:00:09", "", kB1 + "31", kS2, "", "//ws02/2222(1)"},
         {"10", "WS02", "LOGIN", "2009/02/01", "09:00:00", "", "20090201QBroker.log: 1",
          "20090201QServer1.log", "", "//ws02/5555(1)"},
     };
@@ -330,6 +330,65 @@ TEST_F(Statistics, SampleElapsedTimesKeepTheMillisecondsOfEveryStampLayout) {
         EXPECT_EQ(row[8], line.str()) << row[0];
     }
     EXPECT_EQ(host_.WorkersStarted(), 4);  // one read of each server's log
+}
+
+// A request another broker forwarded ("ID" names the broker, "From" the client behind it, before the line
+// of the server it went to) is in that server's log under that broker: in both lists the row names its
+// server and, as its id, the broker, and its elapsed time is found there.
+TEST_F(Statistics, AForwardedRequestsTimeIsFoundUnderTheBrokerThatForwardedIt) {
+    // Both lists, by their columns: transaction, time, elapsed time, QServer line, TID.
+    const struct {
+        const char* list;
+        size_t transaction, time, elapsed, line, tid;
+    } lists[] = {{"STATS_CM1", 2, 4, 5, 8, 9}, {"STATS_HS1", 2, 5, 6, 9, 10}};
+    // Transaction, time: elapsed time, QServer line.
+    using Found = std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>>;
+    const Found expected = {
+        {{"STOCK_LEVEL", "08:00:31"}, {"00:00:20 (20303 msec)", "93"}},
+        {{"ORDER_STATUS", "08:02:01"}, {"00:00:00 (925 msec)", "433"}},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        // A view of its own for each list, as each list is.
+        CRecordingHost host;
+        CVeltrinAnalysis view{&host};
+        ClearMaps();
+        const char kBroker[] = "20230502QBroker.log";
+        CString servers;
+        for (const char* id : {"7001", "7002"}) {
+            const std::string name = std::string("20230502QServer") + id;
+            WriteFile(dir_ / (name + ".log"),
+                      importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + name + ".log"));
+            servers += (name + ">20230502075957|").c_str();
+            g_mapStatsServerIds.Add(id, HObj());
+        }
+        WriteFile(dir_ / kBroker, importtest::ReadFile(std::string(VELTRIN_SAMPLES) + "/" + kBroker));
+        AddLog(kBroker, "QBROKER", 1, servers);
+        for (const char* t : {"STOCK_LEVEL", "ORDER_STATUS"})
+            g_mapStatsTransactions.Add(t, TObj());
+        g_mapStatsClientIds.Add("WS0104", CMObj());
+        host.SetProfile("Settings", "EnableETCalculationsInStats", "1");
+        host.SetDeliverer([&](const CRecordingHost::Posted& p) {
+            if (p.message == WM_ELAPSEDTIMERESULT)
+                view.OnThreadElapsedResult(p.wParam, p.lParam);
+        });
+        view.m_csBaseFolder = dir_.Path().c_str();
+        PublishTestRequest([&](ReportRequest& req) {
+            req.command = "NAME=STATS|TYPE=ROOTITEM|EXE=RUNSTATSREPORT";
+            req.reportName = l.list;
+        });
+        view.SetListKey(l.list);
+        view.m_csReportType = CString(l.list).Left(8);
+        ASSERT_GT((int32_t)view.OnRunStatsReport(0, 0), 0);
+        view.OnRunETCalculationThreads(0, 0);
+        view.StopWorkerThreads();
+
+        Found forwarded;
+        for (const auto& row : host.Rows())
+            if (row[l.tid].rfind("//QBHUB/5100(", 0) == 0)
+                forwarded[{row[l.transaction], row[l.time]}] = {row[l.elapsed], row[l.line]};
+        EXPECT_EQ(forwarded, expected);
+    }
 }
 
 // Two broker logs from two folders, the second a copy of the first's day under another date: each row's

@@ -175,6 +175,43 @@ TEST_F(Top20Transactions, ShortStartLinesAndClientFields) {
                                                             {"01:00:00 PM", "B", "", ""}}));
 }
 
+// A Start line whose stamp holds no readable time gives its transaction no measurable time: it is counted
+// and its report line says so, but it is neither ranked (it would lead the list with a time read out of
+// garbage) nor timed in the summaries.
+TEST_F(Top20Transactions, AStartWithoutAReadableTimeIsNotRanked) {
+    const std::string timed =
+        "2023/05/02 08:00:05.000 | Start PAYMENT /pt_QClient://WS2/2\r\n"
+        "2023/05/02 08:00:05.250 | End PAYMENT /pt_QClient://WS2/2 TRANSACTION TIME (msec): 250\r\n";
+    const struct {
+        const char* what;
+        std::string stamp;
+    } cases[] = {
+        {"high bytes", "\xff\xfe\xfd"},
+        {"control bytes", std::string("\x00\x01\x02", 3)},
+        {"no time", "2023/05/02"},
+        {"a letter in a field", "2023/05/02 08:0x:01.000"},
+        {"no such month", "2023/13/02 08:00:01.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(InDir("garbage.log"),
+                  c.stamp + " | Start NEW_ORDER /pt_QClient://WS1/1\r\n" +
+                      "2023/05/02 08:00:02.000 | End NEW_ORDER /pt_QClient://WS1/1 TRANSACTION TIME (msec): 1000\r\n" +
+                      timed);
+        host_.ClearRecords();
+        Send(WM_COMPILETOP20XACT, "garbage.log", "TOP20XACT", true);
+        EXPECT_EQ(view_.m_series.xactCount, 2);
+        EXPECT_EQ(Send(WM_POPULATETOP20XACT, "garbage.log", "TOP20XACT"), 1);
+        ASSERT_EQ(host_.Rows().size(), 2u);
+        EXPECT_EQ(host_.Rows()[0][7], "00:00:00 (250 msec)");
+        EXPECT_EQ(host_.Rows()[0][8], "PAYMENT");
+        EXPECT_EQ(view_.m_aXact.GetCount(), 1);  // PAYMENT alone
+        const std::string log = ReadFile(InDir("20230501QServer1_T20Xact.log"));
+        EXPECT_NE(log.find("Unable to Calculate - Missing StartTime"), std::string::npos) << log;
+        EXPECT_NE(log.find("There were 2 transactions."), std::string::npos);
+    }
+}
+
 // A stored procedure's trace inside a transaction, in either time style, opens none: the row is the
 // transaction's, from its own Start line; a trace outside any transaction lets the next End close nothing.
 TEST_F(Top20Transactions, ProcedureTracesOpenNoTransaction) {

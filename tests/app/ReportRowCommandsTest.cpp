@@ -246,6 +246,29 @@ TEST_F(ReportRowCommandsTest, SqlSummaryThenHistogramOnTheSameReport) {
     // The summary stays open beside it.
     EXPECT_EQ(View(summaryKey), summary);
     EXPECT_TRUE(boxes.Calls().empty());
+
+    // The histogram hides its StartRow column. It stays hidden when the list is resized, as closing
+    // another view resizes it; every other column shows.
+    auto widths = [&] {
+        std::vector<int> w;
+        for (int c = 0; c < histogram->m_List.GetColumnCount(); ++c)
+            w.push_back(histogram->m_List.GetColumnWidth(c));
+        return w;
+    };
+    ASSERT_EQ(histogram->m_List.GetColumnCount(), 10);
+    EXPECT_EQ(Trimmed(histogram->m_List.GetColumnName(2)), "StartRow");
+    const std::vector<int> shown = widths();
+    EXPECT_EQ(shown[2], 0);
+    for (int c : {0, 1, 3, 4, 5, 6, 7, 8, 9})
+        EXPECT_GT(shown[(size_t)c], 0) << "column " << c;
+    sql->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_EQ(View("20230502QBroker.log_T20Sql"), nullptr);
+    EXPECT_EQ(widths()[2], 0);
+    RECT client{};
+    histogram->GetClientRect(&client);
+    histogram->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - 40, client.bottom));
+    EXPECT_EQ(widths()[2], 0);
 }
 }  // namespace report_row_commands
 

@@ -363,9 +363,14 @@ TEST_F(VeltrinViewOpenLogsTest, BrokerLineLeadsToItsServerLogAndLine) {
     ASSERT_TRUE(Make("20230502QBroker.log", "20230502QBroker.log", "QBROKERITEMIZE", "ROOTITEM", "ITEMIZE"));
     Fill(3, {{"1", "20", line}, {"2", "24", "HandleServerRequest(): On Request - 07:59:57 ID : x"}});
 
+    // Open Log goes where the double click goes: the server log at the transaction's start. The server log
+    // holds no "LOGIN_QUILLAN   /pt_QClient:..." text to search for.
     view->OpenLog(0);
-    EXPECT_EQ(launched, std::vector<std::string>{Quoted("20230502QServer7003.log") +
-                                                 " \"SEARCH_ETX=LOGIN_QUILLAN   /pt_QClient://WS0104/10505\""});
+    EXPECT_EQ(launched, std::vector<std::string>{"Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=2"});
+    launched.clear();
+    view->m_List.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    view->SendMessage(WM_COMMAND, ID_OPEN_LOG, 0);
+    EXPECT_EQ(launched, std::vector<std::string>{"Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=2"});
 
     // A click puts the transaction's lines on the pad.
     view->OnShowListItem(0, TRUE);
