@@ -64,6 +64,13 @@ public:
     // Whether the popup being opened has been replaced by another before it showed.
     bool IsReopenRequested() const { return m_nReopenIndex >= 0; }
     void SetClosingClick(int position) { m_nClosingClick = position; }
+    // Whether the popup about to show was opened by the keys (it then shows its first item lit, so Return
+    // alone chooses it); asking clears it, so only the first level of that popup is lit.
+    BOOL TakeOpenedByKeys() {
+        BOOL keys = m_bOpenedByKeys;
+        m_bOpenedByKeys = FALSE;
+        return keys;
+    }
     // Whether the bar claims the whole length of its dock row; the menu dock bar sets the in-layout flag
     // around its layout pass, so the bar reports that length.
     BOOL IsWholeRow() const { return m_bWholeRow; }
@@ -131,6 +138,7 @@ protected:
     int m_nClosingClick = -1;
     BOOL m_bInLayout = FALSE;
     BOOL m_bEscape = FALSE;
+    BOOL m_bOpenedByKeys = FALSE;
     BOOL m_bWholeRow = TRUE;
     CWnd* m_pParent = nullptr;
     std::map<char, int> m_mnemonics;
