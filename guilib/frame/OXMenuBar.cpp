@@ -967,6 +967,10 @@ LRESULT COXMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             TrackMenu(position);
             return 0;
         }
+        case WM_KEYDOWN:
+            if (wParam == VK_DOWN && lParam == 0 && m_nTrackedIndex < 0)
+                return 0;  // LightFirstItem's key, come after its popup closed
+            break;
         case WM_IDLEUPDATECMDUI:
             UpdateSystemIcon();
             break;

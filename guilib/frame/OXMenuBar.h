@@ -71,6 +71,10 @@ public:
         m_bOpenedByKeys = FALSE;
         return keys;
     }
+    // Lights the first item of the popup that is opening: a Down key (lParam 0, which no typed key has),
+    // posted to the bar; the popup's loop takes it as its own. One left over by a popup that closed
+    // before it came is dropped.
+    void LightFirstItem() { ::PostMessage(m_hWnd, WM_KEYDOWN, VK_DOWN, 0); }
     // Whether the bar claims the whole length of its dock row; the menu dock bar sets the in-layout flag
     // around its layout pass, so the bar reports that length.
     BOOL IsWholeRow() const { return m_bWholeRow; }
