@@ -748,10 +748,10 @@ void gxListCtrl::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
 }
 
-// Shift+F10 and the Menu key ask for the context menu at (-1, -1). The list answers as a right click on
-// its focused row would: that row (while none has the focus, the first, where the focus cue shows)
-// becomes the only one selected unless it is selected already, comes into view, and the menu is asked
-// for just below it, at a point on the screen. A list without rows leaves the place to its owner.
+// Shift+F10 and the Menu key ask for the context menu at (-1, -1). The list answers at its focused row
+// (while none has the focus, the first, where the focus cue shows): that row comes into view and the menu
+// is asked for just below it, at a point on the screen; the selection is left as it is. A list without
+// rows leaves the place to its owner.
 LPARAM gxListCtrl::KeyboardMenuPoint() {
     const int count = gxListModel::GetItemCount();
     if (count <= 0)
@@ -759,14 +759,10 @@ LPARAM gxListCtrl::KeyboardMenuPoint() {
     int row = gxListModel::GetFocusedItem();
     if (row < 0 || row >= count)
         row = 0;
-    // Through the window, so that the model and the owner hear of it as of a click.
-    if (!gxListModel::GetItemState(row, kSelected)) {
-        CListCtrl::SetItemState(-1, 0, LVIS_SELECTED);
-        CListCtrl::SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        SetSelectionMark(row);
-    } else if (!gxListModel::GetItemState(row, kFocused)) {
+    // The selection stays as it is (a Ctrl+click may have left the focused row out of it on purpose);
+    // only the focus moves onto the first row, where its cue shows, when no row has it.
+    if (!gxListModel::GetItemState(row, kFocused))
         CListCtrl::SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
-    }
     CListCtrl::EnsureVisible(row, FALSE);
     RECT client{}, rc{};
     ::GetClientRect(m_hWnd, &client);

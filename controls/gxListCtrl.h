@@ -119,8 +119,8 @@ private:
     void InvalidateRows(int nItem, bool bBelow);
     void RebuildColumns();
     void FocusFromModel(int nItem);
-    // The screen point (as a WM_CONTEXTMENU's lParam) of the context menu asked for by the keyboard, at
-    // the focused row made ready as a right click would make it; -1 when the list has no rows.
+    // The screen point (as a WM_CONTEXTMENU's lParam) of the context menu asked for by the keyboard, below
+    // the focused row brought into view, the selection left alone; -1 when the list has no rows.
     LPARAM KeyboardMenuPoint();
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
     // HitTestEx without the selection: the row and column of the cell under a point, -1 when none.

@@ -738,6 +738,7 @@ void COXMenuBar::EndTracking() {
     int old = m_nTrackedIndex;
     m_nTrackedIndex = -1;
     if (m_nReopenIndex < 0) {
+        m_bOpenedByKeys = FALSE;
         if (m_bEscape) {
             SetKeyboardMode(TRUE, old < 0 ? 0 : old);
             m_nClosingClick = -1;
@@ -772,6 +773,7 @@ BOOL COXMenuBar::ProcessMenuKey(UINT vk) {
         return FALSE;
     bool horizontal = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     if (vk == VK_RETURN && m_bKeyboardMode) {
+        m_bOpenedByKeys = TRUE;
         TrackMenu(hot >= 0 ? hot : count);
         return TRUE;
     }
@@ -799,6 +801,7 @@ BOOL COXMenuBar::ProcessMenuKey(UINT vk) {
             if (to == m_nTrackedIndex || (to < count && IsCommandItem(to)))
                 return TRUE;
             m_nReopenIndex = to;
+            m_bOpenedByKeys = TRUE;
             ::EndMenu();
             return TRUE;
         }
@@ -806,6 +809,7 @@ BOOL COXMenuBar::ProcessMenuKey(UINT vk) {
     }
     bool across = horizontal ? (vk == VK_UP || vk == VK_DOWN) : (vk == VK_LEFT || vk == VK_RIGHT);
     if (across && m_bKeyboardMode) {
+        m_bOpenedByKeys = TRUE;
         TrackMenu(hot >= 0 ? hot : count);
         return TRUE;
     }
@@ -813,12 +817,14 @@ BOOL COXMenuBar::ProcessMenuKey(UINT vk) {
     // that is not maximised opens its own, through the frame's system command.)
     if (m_nTrackedIndex < 0 && (vk == VK_OEM_MINUS || vk == VK_SUBTRACT) &&
         !(::GetKeyState(VK_CONTROL) & 0x8000) && m_hChildIcon && GetMaximizedChild()) {
+        m_bOpenedByKeys = TRUE;
         TrackMenu(count);
         return TRUE;
     }
     if (m_nTrackedIndex < 0 && !(::GetKeyState(VK_CONTROL) & 0x8000) && vk < 0x80) {
         int position = FindMnemonic((char)vk);
         if (position >= 0) {
+            m_bOpenedByKeys = TRUE;
             TrackMenu(position);
             return TRUE;
         }
@@ -961,6 +967,10 @@ LRESULT COXMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             TrackMenu(position);
             return 0;
         }
+        case WM_KEYDOWN:
+            if (wParam == VK_DOWN && lParam == 0 && m_nTrackedIndex < 0)
+                return 0;  // LightFirstItem's key, come after its popup closed
+            break;
         case WM_IDLEUPDATECMDUI:
             UpdateSystemIcon();
             break;

@@ -64,6 +64,17 @@ public:
     // Whether the popup being opened has been replaced by another before it showed.
     bool IsReopenRequested() const { return m_nReopenIndex >= 0; }
     void SetClosingClick(int position) { m_nClosingClick = position; }
+    // Whether the popup about to show was opened by the keys (it then shows its first item lit, so Return
+    // alone chooses it); asking clears it, so only the first level of that popup is lit.
+    BOOL TakeOpenedByKeys() {
+        BOOL keys = m_bOpenedByKeys;
+        m_bOpenedByKeys = FALSE;
+        return keys;
+    }
+    // Lights the first item of the popup that is opening: a Down key (lParam 0, which no typed key has),
+    // posted to the bar; the popup's loop takes it as its own. One left over by a popup that closed
+    // before it came is dropped.
+    void LightFirstItem() { ::PostMessage(m_hWnd, WM_KEYDOWN, VK_DOWN, 0); }
     // Whether the bar claims the whole length of its dock row; the menu dock bar sets the in-layout flag
     // around its layout pass, so the bar reports that length.
     BOOL IsWholeRow() const { return m_bWholeRow; }
@@ -131,6 +142,7 @@ protected:
     int m_nClosingClick = -1;
     BOOL m_bInLayout = FALSE;
     BOOL m_bEscape = FALSE;
+    BOOL m_bOpenedByKeys = FALSE;
     BOOL m_bWholeRow = TRUE;
     CWnd* m_pParent = nullptr;
     std::map<char, int> m_mnemonics;

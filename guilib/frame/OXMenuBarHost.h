@@ -227,6 +227,11 @@ protected:
                 if (HIWORD(lParam))
                     m_popups.clear();
                 m_popups.push_back((HMENU)wParam);
+                if (m_popups.size() == 1 && m_menuBar.m_hWnd && m_menuBar.GetTrackedIndex() >= 0 &&
+                    m_menuBar.TakeOpenedByKeys()) {
+                    // The bar's popup opened by the keys lights its first item, as the system's menus do.
+                    m_menuBar.LightFirstItem();
+                }
                 if (!HIWORD(lParam) && m_menuBar.m_hWnd && m_menuBar.GetTrackedIndex() >= 0)
                     lParam = MAKELPARAM(m_menuBar.GetTrackedIndex(), 0);
                 break;

@@ -165,15 +165,15 @@ TEST_F(VeltrinViewTest, ContextMenuByListKeyAndRow) {
 }
 
 // Shift+F10 in a focused list whose rows none has the focus yet (a report just made or activated): the
-// list's menu opens for the first row, as a right click there would open it, also in the kinds whose
-// menu needs a row; the row's reports are enabled since the row is selected as a click selects it.
+// list's menu opens for the first row, also in the kinds whose menu needs a row; the key selects nothing,
+// so the row's reports, which need a selection, stay grayed.
 TEST_F(VeltrinViewTest, ShiftF10OpensTheListsMenuForTheFirstRowWhileNoRowHasTheFocus) {
     struct Case {
         const char* key;
         UINT item;  // an item of the kind's menu, enabled
     } cases[] = {
         {"a.log_T20Sql", ID_OPEN_LOG},
-        {"20230502QBroker.log_TA", ID_RUN_SUBITEM_T20},
+        {"20230502QBroker.log_TA", ID_OPEN_LOG},
         {"20230502QServer1.log_TA", ID_OPEN_LOG},
     };
     AddResourceModule(&VeltrinFrameResources());  // the menus
@@ -204,6 +204,7 @@ TEST_F(VeltrinViewTest, ShiftF10OpensTheListsMenuForTheFirstRowWhileNoRowHasTheF
         ASSERT_EQ(menus.size(), 1u) << "no menu opened";
         EXPECT_EQ(menus[0] & (MF_GRAYED | MF_DISABLED), 0u) << "the item is greyed or missing";
         EXPECT_EQ(view->GetFocusedItem(), 0);
+        EXPECT_EQ(view->m_List.GetNextSelected(-1), -1);
     }
     ::SetWindowLongPtr(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)viewProc);
     RemoveResourceModule(&VeltrinFrameResources());

@@ -205,11 +205,11 @@ TEST_F(gxListCtrlWindow, KeysMoveTheSelectionAndTellTheView) {
     EXPECT_EQ(host.Count(WM_COMMAND), 4);
 }
 
-// Shift+F10 and the Menu key ask the view for the list's context menu as a right click on the focused row
-// would: that row (the first, where the focus cue shows, while no row has the focus) is selected as the
-// click selects it and brought into view, and the menu is asked for at a point just below it. A list
-// without rows leaves the place to the view.
-TEST_F(gxListCtrlWindow, TheMenuKeysAskForTheContextMenuAtTheFocusedRowAsARightClickWould) {
+// Shift+F10 and the Menu key ask the view for the list's context menu at the focused row (the first,
+// where the focus cue shows, while no row has the focus): that row is brought into view and the menu is
+// asked for at a point just below it, the selection left as it is (a focused row a Ctrl+click took out
+// of it stays out). A list without rows leaves the place to the view.
+TEST_F(gxListCtrlWindow, TheMenuKeysAskForTheContextMenuAtTheFocusedRowAndLeaveTheSelection) {
     struct Case {
         const char* name;
         int rows;
@@ -219,11 +219,12 @@ TEST_F(gxListCtrlWindow, TheMenuKeysAskForTheContextMenuAtTheFocusedRowAsARightC
         int row;                    // the menu's row; -1: none
         std::vector<int> after;     // selected after the key
     } cases[] = {
-        {"no row focused", 30, -1, {}, false, 0, {0}},
-        {"no row focused, by the menu key", 30, -1, {}, true, 0, {0}},
-        {"a focused row that is not selected", 30, 5, {2}, false, 5, {5}},
+        {"no row focused", 30, -1, {}, false, 0, {}},
+        {"no row focused, by the menu key", 30, -1, {7}, true, 0, {7}},
+        {"a focused row that is not selected", 30, 5, {2}, false, 5, {2}},
+        {"a focused row that is not selected, no row selected", 30, 5, {}, true, 5, {}},
         {"a focused row among the selection", 30, 4, {3, 4, 5}, true, 4, {3, 4, 5}},
-        {"a focused row scrolled out of view", 300, 250, {250}, false, 250, {250}},
+        {"a focused row scrolled out of view", 300, 250, {}, false, 250, {}},
         {"no rows", 0, -1, {}, false, -1, {}},
     };
     auto selected = [&] {

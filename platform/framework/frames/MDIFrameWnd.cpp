@@ -55,6 +55,12 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* windowMenu) {
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The frame's layout places the MDI client below its bars once a size notice has come. The default
+    // frame procedure would first stretch the client over the whole client area, or shrink it to nothing
+    // while the frame is minimised: each document would hear a passing size, and a list scrolled to its
+    // end would come back scrolled up.
+    if (message == WM_SIZE)
+        return ::DefWindowProc(m_hWnd, message, wParam, lParam);
     return ::DefFrameProc(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 

@@ -40,9 +40,9 @@ class CHostFrame : public COXMenuBarHost<CFrameWnd> {
 public:
     std::vector<UINT> commands;
 
-    // "Undo" has a handler: its item is enabled.
+    // "New" and "Undo" have handlers: their items are enabled.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
-        if (id == 101 && code == (int)CN_UPDATE_COMMAND_UI && extra) {
+        if ((id == 100 || id == 101) && code == (int)CN_UPDATE_COMMAND_UI && extra) {
             static_cast<CCmdUI*>(extra)->Enable(TRUE);
             return TRUE;
         }
@@ -318,6 +318,94 @@ TEST_F(MenuBarHostTest, MovingOntoAnotherItemWhileAPopupIsOpenOpensThatItem) {
     HMENU menu = bar.GetMenuHandle();
     frame->DestroyWindow();
     DestroyMenu(menu);
+}
+
+// A popup the keys open from the bar shows its first item lit, so Return alone chooses it: Alt+F, F10
+// then Down, Alt then F, Right from an open popup to the next; each with plain and with bitmap popups
+// (which empty the queue before they show).
+TEST_F(MenuBarHostTest, APopupTheKeysOpenLightsItsFirstItemAndReturnChoosesIt) {
+    auto altDown = [] { PostKeyInput(WM_SYSKEYDOWN, VK_MENU, 0x20380001); };
+    auto altUp = [] { PostKeyInput(WM_KEYUP, VK_MENU, (LPARAM)0xC0380001); };
+    const struct Case {
+        const char* name;
+        std::vector<std::function<void()>> keys;  // each a step of its own
+        int menu = 0;                              // the bar's popup that shows at the end
+        UINT command = 100;                        // its first item
+    } cases[] = {
+        {"alt+f",
+         {[&] {
+             altDown();
+             PostKeyInput(WM_SYSKEYDOWN, 'F', 0x20210001);
+             PostTextInput("f", true, false);
+             PostKeyInput(WM_SYSKEYUP, 'F', (LPARAM)0xE0210001);
+             altUp();
+         }}},
+        {"f10, down",
+         {[] {
+              PostKeyInput(WM_SYSKEYDOWN, VK_F10, 0x00440001);
+              PostKeyInput(WM_SYSKEYUP, VK_F10, (LPARAM)0xC0440001);
+          },
+          [] { SimulateKey(VK_DOWN); }}},
+        {"alt, f",
+         {[&] {
+              altDown();
+              altUp();
+          },
+          [] {
+              PostKeyInput(WM_KEYDOWN, 'F', 0x00210001);
+              PostTextInput("f", false, false);
+              PostKeyInput(WM_KEYUP, 'F', (LPARAM)0xC0210001);
+          }}},
+        {"f10, down, right",
+         {[] {
+              PostKeyInput(WM_SYSKEYDOWN, VK_F10, 0x00440001);
+              PostKeyInput(WM_SYSKEYUP, VK_F10, (LPARAM)0xC0440001);
+          },
+          [] { SimulateKey(VK_DOWN); }, [] { SimulateKey(VK_RIGHT); }},
+         1,
+         101},
+    };
+    for (bool bitmaps : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bitmaps ? ", bitmap popups" : ", plain popups"));
+            CHostFrame* frame = Make(true);
+            frame->ShowWindow(SW_SHOW);
+            ::SetActiveWindow(frame->m_hWnd);
+            ::UpdateWindow(frame->m_hWnd);
+            Pump();
+            ASSERT_EQ(::GetActiveWindow(), frame->m_hWnd);
+            COXMenuBar& bar = frame->GetMenuBar();
+            COXBitmapMenuOrganizer organizer;
+            if (bitmaps) {
+                ASSERT_TRUE(organizer.AttachFrameWnd(frame));
+            }
+            int tracked = -2;
+            UINT lit = 0;
+            g_steps.assign(c.keys.begin(), c.keys.end());
+            g_steps.push_back([&] {
+                tracked = bar.GetTrackedIndex();
+                lit = ::GetMenuState(::GetSubMenu(bar.GetMenuHandle(), c.menu), 0, MF_BYPOSITION) & MF_HILITE;
+                SimulateKey(VK_RETURN);
+            });
+            for (int i = 0; i < 50 && !g_steps.empty(); ++i) {
+                Pump();
+                if (!g_steps.empty())
+                    RunNextStep();
+            }
+            Pump();
+            g_steps.clear();
+            EXPECT_EQ(tracked, c.menu);
+            EXPECT_TRUE(lit);
+            EXPECT_EQ(frame->commands, std::vector<UINT>{c.command});
+            EXPECT_EQ(bar.GetTrackedIndex(), -1);
+            if (bitmaps)
+                organizer.DetachFrameWnd();
+            HMENU menu = bar.GetMenuHandle();
+            frame->DestroyWindow();
+            DestroyMenu(menu);
+            Pump();
+        }
+    }
 }
 
 }  // namespace ox_menu_bar_host_test

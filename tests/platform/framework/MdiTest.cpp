@@ -9,6 +9,7 @@
 
 #include "platform/framework/app/RecentFileList.h"
 #include "platform/framework/bars/MiniFrameWnd.h"
+#include "platform/framework/bars/StatusBar.h"
 #include "platform/framework/controls/Edit.h"
 #include "platform/framework/docview/DocTemplate.h"
 #include "platform/framework/frames/MDIChildWnd.h"
@@ -583,4 +584,53 @@ TEST_F(MdiTest, APressInAnInactiveChildActivatesIt) {
     Pump();
     EXPECT_EQ(ActiveTitle(), "Doc2");
     EXPECT_EQ(GetFocus(), view->m_hWnd);
+}
+
+// The MDI client hears only the sizes the frame's layout gives it (below the frame's bars): none while
+// the frame is minimised and restored, none of the whole client area as the frame is resized. A passing
+// size reached every document and scrolled a list at its end up.
+TEST_F(MdiTest, TheMdiClientHearsOnlyTheSizesTheLayoutGivesIt) {
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame));
+    frame->RecalcLayout();
+    app.OnFileNew();
+    Pump();
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    frame->MDIMaximize(child);
+    Pump();
+    static std::vector<SIZE> heard;
+    static WNDPROC clientProc = nullptr;
+    heard.clear();
+    clientProc = (WNDPROC)::SetWindowLongPtr(frame->m_hWndMDIClient, GWLP_WNDPROC,
+                                             (LONG_PTR)+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                                 if (m == WM_SIZE)
+                                                     heard.push_back(SIZE{LOWORD(l), HIWORD(l)});
+                                                 return ::CallWindowProc(clientProc, h, m, w, l);
+                                             });
+    auto clientSize = [&] {
+        RECT rc{};
+        ::GetClientRect(frame->m_hWndMDIClient, &rc);
+        return SIZE{rc.right, rc.bottom};
+    };
+    const SIZE before = clientSize();
+    frame->ShowWindow(SW_MINIMIZE);
+    Pump();
+    EXPECT_TRUE(heard.empty()) << "minimised: " << heard.front().cx << "x" << heard.front().cy;
+    frame->ShowWindow(SW_RESTORE);
+    Pump();
+    EXPECT_TRUE(heard.empty()) << "restored: " << heard.front().cx << "x" << heard.front().cy;
+    EXPECT_EQ(clientSize().cx, before.cx);
+    EXPECT_EQ(clientSize().cy, before.cy);
+
+    frame->SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOZORDER | SWP_NOMOVE);
+    Pump();
+    const SIZE after = clientSize();
+    EXPECT_LT(after.cy, before.cy);
+    ASSERT_FALSE(heard.empty());
+    for (const SIZE& s : heard) {
+        EXPECT_EQ(s.cx, after.cx);
+        EXPECT_EQ(s.cy, after.cy);
+    }
+    ::SetWindowLongPtr(frame->m_hWndMDIClient, GWLP_WNDPROC, (LONG_PTR)clientProc);
 }
