@@ -3,6 +3,7 @@
 #include "core/LogNames.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
+#include "platform/base/JoinPath.h"
 #include "platform/framework/app/WinThread.h"
 #include "res/veltrin/resource_frame.h"
 
@@ -37,6 +38,16 @@ BOOL CVeltrinDoc::OnOpenDocument(LPCTSTR path) {
     }
     _csFileOpenName = path;
     return TRUE;
+}
+
+void CVeltrinDoc::SetPathName(LPCTSTR path, BOOL addToMRU) {
+    CString full = path ? path : "";
+    if (!full.IsEmpty() && full[0] != '/') {
+        const CString folder = PublishedRequest().baseFolder;
+        if (!folder.IsEmpty())
+            full = JoinPath(folder, full);
+    }
+    CDocument::SetPathName(full, addToMRU);
 }
 
 void CVeltrinDoc::OnReopenStoredPath() {

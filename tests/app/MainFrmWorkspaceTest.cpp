@@ -357,6 +357,48 @@ TEST_F(MainFrmWorkspaceTest, ReportsComeBackFromTheirReportLogsAndTheOthersAreNa
     EXPECT_EQ(said.find("20230502QServer7001"), std::string::npos) << said;
 }
 
+// A report made from a log of one folder after a log of another was opened (the working folder then being
+// the other's) comes back from its own folder's report log at the next start.
+TEST_F(MainFrmWorkspaceTest, AReportOfALogFromAnotherFolderThanTheLastOpenedComesBack) {
+    const std::filesystem::path first = dir / "first", second = dir / "second";
+    for (const std::filesystem::path& folder : {first, second}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    const char kFirst[] = "20230502QServer7001.log", kSecond[] = "20230502QServer7002.log";
+    std::filesystem::copy_file(std::string(VELTRIN_SAMPLES) + "/" + kFirst, first / kFirst);
+    std::filesystem::copy_file(std::string(VELTRIN_SAMPLES) + "/" + kSecond, second / kSecond);
+    g_mapLoadedLogs.RemoveAll();
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    ASSERT_TRUE(MyShellFileOpen((first / kFirst).c_str()));
+    ASSERT_TRUE(MyShellFileOpen((second / kSecond).c_str()));
+    Pump();
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText(kFirst));
+    tree.OnRunTAServer();
+    Pump();
+    auto* made = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(made, nullptr);
+    const int rows = made->m_List.GetItemCount();
+    ASSERT_GT(rows, 0);
+    ASSERT_TRUE(std::filesystem::exists(first / "20230502QServer7001_TA.log"));
+    EXPECT_EQ(std::string(made->GetDocument()->GetPathName().GetString()).rfind(first.string() + "/", 0), 0u)
+        << made->GetDocument()->GetPathName().GetString();
+    Close();
+
+    std::filesystem::current_path(startFolder);
+    ReopenTheSavedWorkspace();
+    std::vector<CMDIChildWnd*> children = Children(frame);
+    ASSERT_EQ(children.size(), 1u);
+    auto* view = dynamic_cast<CVeltrinView*>(children[0]->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(IsTimeAnalysis(KindOfList(view->m_csListKey))) << view->m_csListKey.GetString();
+    EXPECT_EQ(view->m_List.GetItemCount(), rows);
+    EXPECT_FALSE(frame->IsPadPage("Not Restored"));
+}
+
 TEST_F(MainFrmWorkspaceTest, ThePadsOutputPageIsAnEmptyHistory) {
     NewFrame();
     frame->ShowWindow(SW_SHOW);
