@@ -877,8 +877,10 @@ BOOL RunMenuLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* e
             openedBy = (UINT)key.wParam;
     }
     if (opened && !t.done) {
+        // Opened by a key: the one taken last, or one a keyboard hook is looking at (a menu bar that
+        // opens its menus from its hook).
         UINT last = user::CurrentQueue().lastMsg.message;
-        if (last >= WM_KEYFIRST && last <= WM_KEYLAST) {
+        if ((last >= WM_KEYFIRST && last <= WM_KEYLAST) || user::CurrentQueue().keyHooked) {
             POINT at{};
             GetCursorPos(&at);
             t.stillPointer = at;

@@ -207,6 +207,12 @@ bool RunRetrieveHooks(MSG* msg, UINT remove, bool input) {
             return false;
     }
     if (input && IsKey(msg->message) && HasHooks(WH_KEYBOARD)) {
+        struct Hooked {
+            bool& flag;
+            const bool outer = flag;
+            explicit Hooked(bool& f) : flag(f) { flag = true; }
+            ~Hooked() { flag = outer; }
+        } hooked(CurrentQueue().keyHooked);
         if (CallHooks(WH_KEYBOARD, (remove & PM_REMOVE) ? HC_ACTION : HC_NOREMOVE, msg->wParam, msg->lParam))
             return false;
     }

@@ -108,6 +108,9 @@ struct ThreadQueue {
     // Whether the message the thread took last is a key pressed with Alt (a menu opened while handling
     // it lights its first item); a look that finds nothing clears it.
     bool keyInHand = false;
+    // Whether the keyboard hooks are looking at a key the thread is taking: a menu they open is opened by
+    // that key.
+    bool keyHooked = false;
     bool alive = true;
     // Keys down as of the key messages this thread has taken from its queue (GetKeyState).
     std::array<uint8_t, 256> keyDown{};

@@ -7,6 +7,7 @@
 
 #include "guilib/frame/OXMenuBarHost.h"
 #include "platform/base/Profile.h"
+#include "platform/user/Menu.h"
 #include "platform/user/Resources.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempRegistry.h"
@@ -406,6 +407,65 @@ TEST_F(MenuBarHostTest, APopupTheKeysOpenLightsItsFirstItemAndReturnChoosesIt) {
             Pump();
         }
     }
+}
+
+// A popup the keys open beneath a pointer that rests over a later item keeps its first item lit: the move
+// the popup's showing reports at the resting pointer is no move, and Return chooses the first item.
+TEST_F(MenuBarHostTest, APointerRestingOverAPopupTheKeysOpenLeavesItsFirstItemLit) {
+    CHostFrame* frame = Make(true);
+    frame->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(frame->m_hWnd);
+    ::UpdateWindow(frame->m_hWnd);
+    Pump();
+    COXMenuBar& bar = frame->GetMenuBar();
+    HMENU file = ::GetSubMenu(bar.GetMenuHandle(), 0);
+    ASSERT_TRUE(::AppendMenu(file, MF_STRING, 101, "&Open"));
+    auto altF = [] {
+        PostKeyInput(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+        PostKeyInput(WM_SYSKEYDOWN, 'F', 0x20210001);
+        PostTextInput("f", true, false);
+        PostKeyInput(WM_SYSKEYUP, 'F', (LPARAM)0xE0210001);
+        PostKeyInput(WM_KEYUP, VK_MENU, (LPARAM)0xC0380001);
+    };
+    auto run = [] {
+        for (int i = 0; i < 50 && !g_steps.empty(); ++i) {
+            Pump();
+            if (!g_steps.empty())
+                RunNextStep();
+        }
+        Pump();
+        g_steps.clear();
+    };
+    // Where the popup's second item shows, from a first opening.
+    POINT rest{-1, -1};
+    g_steps = {altF, [&] {
+                   POINT p{30, MenuItemHeight(false) * 3 / 2};
+                   ::ClientToScreen(GetTrackedPopupWindow(), &p);
+                   rest = p;
+                   SimulateKey(VK_ESCAPE);
+               },
+               [] { SimulateKey(VK_ESCAPE); }};
+    run();
+    ASSERT_GE(rest.y, 0);
+    ASSERT_TRUE(frame->commands.empty());
+
+    PostMouseInput(WM_MOUSEMOVE, rest, 0);
+    Pump();
+    UINT first = 0, second = 0;
+    g_steps = {altF, [&] { PostMouseInput(WM_MOUSEMOVE, rest, 0); },
+               [&] {
+                   first = ::GetMenuState(file, 0, MF_BYPOSITION) & MF_HILITE;
+                   second = ::GetMenuState(file, 1, MF_BYPOSITION) & MF_HILITE;
+                   SimulateKey(VK_RETURN);
+               }};
+    run();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(frame->commands, std::vector<UINT>{100});
+    HMENU menu = bar.GetMenuHandle();
+    frame->DestroyWindow();
+    DestroyMenu(menu);
+    Pump();
 }
 
 }  // namespace ox_menu_bar_host_test
