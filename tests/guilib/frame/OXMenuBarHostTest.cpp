@@ -33,6 +33,24 @@ void RunNextStep() {
     g_steps.pop_front();
     step();
 }
+// Runs the steps as input is waited for (at most `rounds` times), then drops any left.
+void RunSteps(int rounds = 100) {
+    for (int i = 0; i < rounds && !g_steps.empty(); ++i) {
+        Pump();
+        if (!g_steps.empty())
+            RunNextStep();
+    }
+    Pump();
+    g_steps.clear();
+}
+// Alt+F as the desktop types it: Alt down, F down (its character), F up, Alt up.
+void PostAltF() {
+    PostKeyInput(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+    PostKeyInput(WM_SYSKEYDOWN, 'F', 0x20210001);
+    PostTextInput("f", true, false);
+    PostKeyInput(WM_SYSKEYUP, 'F', (LPARAM)0xE0210001);
+    PostKeyInput(WM_KEYUP, VK_MENU, (LPARAM)0xC0380001);
+}
 
 // Whether the bar was still being customised as its frame's window went.
 int g_customizingAtEnd = -1;
@@ -243,13 +261,7 @@ TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked)
                look, click(0), look, key(VK_ESCAPE), key(VK_ESCAPE), look,
                // A command chosen with the keys, the pointer still on the item: a click there opens it.
                click(1), key(VK_DOWN), key(VK_RETURN), click(1), look, key(VK_ESCAPE), key(VK_ESCAPE)};
-    for (int i = 0; i < 100 && !g_steps.empty(); ++i) {
-        Pump();
-        if (!g_steps.empty())
-            RunNextStep();
-    }
-    Pump();
-    g_steps.clear();
+    RunSteps();
     ASSERT_EQ(seen.size(), 7u);
     // The hot item is checked only with no popup open (it follows the mouse otherwise).
     auto expect = [&](size_t i, int tracked, int hot, BOOL keyboard) {
@@ -306,13 +318,7 @@ TEST_F(MenuBarHostTest, MovingOntoAnotherItemWhileAPopupIsOpenOpensThatItem) {
     auto look = [&] { tracked.push_back(bar.GetTrackedIndex()); };
     g_steps = {click(0), look, hover(1, 0), look, hover(1, 2), look, hover(2, 0), look, hover(0, 0), look,
                [] { SimulateKey(VK_ESCAPE); }, [] { SimulateKey(VK_ESCAPE); }};
-    for (int i = 0; i < 100 && !g_steps.empty(); ++i) {
-        Pump();
-        if (!g_steps.empty())
-            RunNextStep();
-    }
-    Pump();
-    g_steps.clear();
+    RunSteps();
     EXPECT_EQ(tracked, (std::vector<int>{0, 1, 1, 2, 0}));
     EXPECT_EQ(::GetCapture(), nullptr);
     organizer.DetachFrameWnd();
@@ -333,14 +339,7 @@ TEST_F(MenuBarHostTest, APopupTheKeysOpenLightsItsFirstItemAndReturnChoosesIt) {
         int menu = 0;                              // the bar's popup that shows at the end
         UINT command = 100;                        // its first item
     } cases[] = {
-        {"alt+f",
-         {[&] {
-             altDown();
-             PostKeyInput(WM_SYSKEYDOWN, 'F', 0x20210001);
-             PostTextInput("f", true, false);
-             PostKeyInput(WM_SYSKEYUP, 'F', (LPARAM)0xE0210001);
-             altUp();
-         }}},
+        {"alt+f", {PostAltF}},
         {"f10, down",
          {[] {
               PostKeyInput(WM_SYSKEYDOWN, VK_F10, 0x00440001);
@@ -388,13 +387,7 @@ TEST_F(MenuBarHostTest, APopupTheKeysOpenLightsItsFirstItemAndReturnChoosesIt) {
                 lit = ::GetMenuState(::GetSubMenu(bar.GetMenuHandle(), c.menu), 0, MF_BYPOSITION) & MF_HILITE;
                 SimulateKey(VK_RETURN);
             });
-            for (int i = 0; i < 50 && !g_steps.empty(); ++i) {
-                Pump();
-                if (!g_steps.empty())
-                    RunNextStep();
-            }
-            Pump();
-            g_steps.clear();
+            RunSteps(50);
             EXPECT_EQ(tracked, c.menu);
             EXPECT_TRUE(lit);
             EXPECT_EQ(frame->commands, std::vector<UINT>{c.command});
@@ -420,45 +413,29 @@ TEST_F(MenuBarHostTest, APointerRestingOverAPopupTheKeysOpenLeavesItsFirstItemLi
     COXMenuBar& bar = frame->GetMenuBar();
     HMENU file = ::GetSubMenu(bar.GetMenuHandle(), 0);
     ASSERT_TRUE(::AppendMenu(file, MF_STRING, 101, "&Open"));
-    auto altF = [] {
-        PostKeyInput(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
-        PostKeyInput(WM_SYSKEYDOWN, 'F', 0x20210001);
-        PostTextInput("f", true, false);
-        PostKeyInput(WM_SYSKEYUP, 'F', (LPARAM)0xE0210001);
-        PostKeyInput(WM_KEYUP, VK_MENU, (LPARAM)0xC0380001);
-    };
-    auto run = [] {
-        for (int i = 0; i < 50 && !g_steps.empty(); ++i) {
-            Pump();
-            if (!g_steps.empty())
-                RunNextStep();
-        }
-        Pump();
-        g_steps.clear();
-    };
     // Where the popup's second item shows, from a first opening.
     POINT rest{-1, -1};
-    g_steps = {altF, [&] {
+    g_steps = {PostAltF, [&] {
                    POINT p{30, MenuItemHeight(false) * 3 / 2};
                    ::ClientToScreen(GetTrackedPopupWindow(), &p);
                    rest = p;
                    SimulateKey(VK_ESCAPE);
                },
                [] { SimulateKey(VK_ESCAPE); }};
-    run();
+    RunSteps(50);
     ASSERT_GE(rest.y, 0);
     ASSERT_TRUE(frame->commands.empty());
 
     PostMouseInput(WM_MOUSEMOVE, rest, 0);
     Pump();
     UINT first = 0, second = 0;
-    g_steps = {altF, [&] { PostMouseInput(WM_MOUSEMOVE, rest, 0); },
+    g_steps = {PostAltF, [&] { PostMouseInput(WM_MOUSEMOVE, rest, 0); },
                [&] {
                    first = ::GetMenuState(file, 0, MF_BYPOSITION) & MF_HILITE;
                    second = ::GetMenuState(file, 1, MF_BYPOSITION) & MF_HILITE;
                    SimulateKey(VK_RETURN);
                }};
-    run();
+    RunSteps(50);
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
     EXPECT_EQ(frame->commands, std::vector<UINT>{100});
