@@ -40,6 +40,14 @@
 #include "tests/support/TempRegistry.h"
 
 namespace {
+std::vector<CMDIChildWnd*> Children(CMainFrame* frame) {
+    std::vector<CMDIChildWnd*> out;  // top first
+    for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h)))
+            out.push_back(child);
+    return out;
+}
+
 const ResourceModule* const kModules[] = {&VeltrinResources(), &VeltrinFrameResources(), &VeltrinTreeResources(),
                                           &VeltrinPadResources(), &VeltrinPrintResources()};
 
@@ -147,6 +155,15 @@ protected:
     // As after opening a log: the working folder is the logs' (report documents are named there). The
     // test's end, or a start "from another folder", goes back to `startFolder`.
     void WorkInLogsFolder() { std::filesystem::current_path(dir.Path()); }
+    // The one window a start brought back: a time analysis with its rows.
+    void ExpectOneTimeAnalysisBack(int rows) {
+        std::vector<CMDIChildWnd*> children = Children(frame);
+        ASSERT_EQ(children.size(), 1u);
+        auto* view = dynamic_cast<CVeltrinView*>(children[0]->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(IsTimeAnalysis(KindOfList(view->m_csListKey))) << view->m_csListKey.GetString();
+        EXPECT_EQ(view->m_List.GetItemCount(), rows);
+    }
     static CString ModulePath() {
         char path[4096] = "";
         GetModuleFileName(nullptr, path, sizeof path);
@@ -163,13 +180,6 @@ protected:
     std::filesystem::path startFolder;  // the working folder the test started in
 };
 
-std::vector<CMDIChildWnd*> Children(CMainFrame* frame) {
-    std::vector<CMDIChildWnd*> out;  // top first
-    for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h)))
-            out.push_back(child);
-    return out;
-}
 }  // namespace
 
 TEST_F(MainFrmWorkspaceTest, TheSavedLimitOfCopiesIsSetWhenTheFrameIsMade) {
@@ -342,12 +352,7 @@ TEST_F(MainFrmWorkspaceTest, ReportsComeBackFromTheirReportLogsAndTheOthersAreNa
     frame->LoadWorkspace();
     frame->ShowWindow(SW_SHOW);
     Pump();
-    std::vector<CMDIChildWnd*> children = Children(frame);
-    ASSERT_EQ(children.size(), 1u);
-    auto* view = dynamic_cast<CVeltrinView*>(children[0]->GetActiveView());
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(IsTimeAnalysis(KindOfList(view->m_csListKey))) << view->m_csListKey.GetString();
-    EXPECT_EQ(view->m_List.GetItemCount(), rows);
+    ExpectOneTimeAnalysisBack(rows);
     CMyPadView* pad = frame->GetPadView();
     EXPECT_TRUE(pad->IsVisible());
     ASSERT_TRUE(frame->IsPadPage("Not Restored"));
@@ -390,12 +395,7 @@ TEST_F(MainFrmWorkspaceTest, AReportOfALogFromAnotherFolderThanTheLastOpenedCome
 
     std::filesystem::current_path(startFolder);
     ReopenTheSavedWorkspace();
-    std::vector<CMDIChildWnd*> children = Children(frame);
-    ASSERT_EQ(children.size(), 1u);
-    auto* view = dynamic_cast<CVeltrinView*>(children[0]->GetActiveView());
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(IsTimeAnalysis(KindOfList(view->m_csListKey))) << view->m_csListKey.GetString();
-    EXPECT_EQ(view->m_List.GetItemCount(), rows);
+    ExpectOneTimeAnalysisBack(rows);
     EXPECT_FALSE(frame->IsPadPage("Not Restored"));
 }
 

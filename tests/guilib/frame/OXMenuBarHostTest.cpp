@@ -106,6 +106,16 @@ protected:
         return frame;
     }
 
+    // A frame with its menu, shown and active, as a user meets it.
+    CHostFrame* MakeActive() {
+        CHostFrame* frame = Make(true);
+        frame->ShowWindow(SW_SHOW);
+        ::SetActiveWindow(frame->m_hWnd);
+        ::UpdateWindow(frame->m_hWnd);
+        Pump();
+        return frame;
+    }
+
     TempRegistry registry;
     Resources resources;
     CWinApp app{"HostApp"};
@@ -225,11 +235,7 @@ TEST_F(MenuBarHostTest, F10SelectsTheBarAndKeysReachItFromAFloatingBarsFrame) {
 // the keyboard, the second leaves menu mode; then a click opens the item clicked, and a click on another
 // item while a popup is open opens that one.
 TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked) {
-    CHostFrame* frame = Make(true);
-    frame->ShowWindow(SW_SHOW);
-    ::SetActiveWindow(frame->m_hWnd);
-    ::UpdateWindow(frame->m_hWnd);
-    Pump();
+    CHostFrame* frame = MakeActive();
     ASSERT_EQ(::GetActiveWindow(), frame->m_hWnd);
     HWND focusBefore = ::GetFocus();
     COXMenuBar& bar = frame->GetMenuBar();
@@ -291,11 +297,7 @@ TEST_F(MenuBarHostTest, EscapeStepsOutOfMenuModeAndEachClickOpensTheItemClicked)
 // place (the open menu holds the mouse, so the move reaches the bar through the host's hook); moving
 // within the open item changes nothing.
 TEST_F(MenuBarHostTest, MovingOntoAnotherItemWhileAPopupIsOpenOpensThatItem) {
-    CHostFrame* frame = Make(true);
-    frame->ShowWindow(SW_SHOW);
-    ::SetActiveWindow(frame->m_hWnd);
-    ::UpdateWindow(frame->m_hWnd);
-    Pump();
+    CHostFrame* frame = MakeActive();
     COXMenuBar& bar = frame->GetMenuBar();
     COXBitmapMenuOrganizer organizer;
     ASSERT_TRUE(organizer.AttachFrameWnd(frame));
@@ -368,11 +370,7 @@ TEST_F(MenuBarHostTest, APopupTheKeysOpenLightsItsFirstItemAndReturnChoosesIt) {
     for (bool bitmaps : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (bitmaps ? ", bitmap popups" : ", plain popups"));
-            CHostFrame* frame = Make(true);
-            frame->ShowWindow(SW_SHOW);
-            ::SetActiveWindow(frame->m_hWnd);
-            ::UpdateWindow(frame->m_hWnd);
-            Pump();
+            CHostFrame* frame = MakeActive();
             ASSERT_EQ(::GetActiveWindow(), frame->m_hWnd);
             COXMenuBar& bar = frame->GetMenuBar();
             COXBitmapMenuOrganizer organizer;
@@ -405,11 +403,7 @@ TEST_F(MenuBarHostTest, APopupTheKeysOpenLightsItsFirstItemAndReturnChoosesIt) {
 // A popup the keys open beneath a pointer that rests over a later item keeps its first item lit: the move
 // the popup's showing reports at the resting pointer is no move, and Return chooses the first item.
 TEST_F(MenuBarHostTest, APointerRestingOverAPopupTheKeysOpenLeavesItsFirstItemLit) {
-    CHostFrame* frame = Make(true);
-    frame->ShowWindow(SW_SHOW);
-    ::SetActiveWindow(frame->m_hWnd);
-    ::UpdateWindow(frame->m_hWnd);
-    Pump();
+    CHostFrame* frame = MakeActive();
     COXMenuBar& bar = frame->GetMenuBar();
     HMENU file = ::GetSubMenu(bar.GetMenuHandle(), 0);
     ASSERT_TRUE(::AppendMenu(file, MF_STRING, 101, "&Open"));
