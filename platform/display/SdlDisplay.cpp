@@ -86,6 +86,17 @@ void Release(cairo_surface_t*& s) {
 }
 
 #ifdef VELTRIN_HAVE_X11
+// The X connection and window of an SDL window; false when it has none (another video driver).
+bool X11Of(SDL_Window* window, Display*& display, ::Window& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
 void ForgetX(Win& w) {
     if (w.xGc && w.xDisplay)
         XFreeGC(w.xDisplay, w.xGc);
@@ -100,21 +111,20 @@ bool XTarget(Win& w) {
     if (w.xChecked)
         return w.xGc != nullptr;
     w.xChecked = true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(w.window, display, xwindow))
         return false;
-    Display* display = info.info.x11.display;
     XWindowAttributes attributes;
     const uint32_t one = 1;
     bool hostLsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || !attributes.visual ||
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual ||
         (attributes.depth != 24 && attributes.depth != 32) || attributes.visual->red_mask != 0xFF0000 ||
         attributes.visual->green_mask != 0xFF00 || attributes.visual->blue_mask != 0xFF ||
         (ImageByteOrder(display) == LSBFirst) != hostLsb)
         return false;
     w.xDisplay = display;
-    w.xWindow = info.info.x11.window;
+    w.xWindow = xwindow;
     w.xVisual = attributes.visual;
     w.xDepth = attributes.depth;
     w.xGc = XCreateGC(display, w.xWindow, 0, nullptr);
@@ -127,19 +137,19 @@ bool XTarget(Win& w) {
 void SetIcccmName(Win& w, const std::string& utf8) {
     if (w.icccmName == utf8)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(w.window, display, xwindow))
         return;
     w.icccmName = utf8;
     char* list[] = {const_cast<char*>(utf8.c_str())};
     XTextProperty name{};
     // A negative result is a failure; a positive one counts characters no encoding could carry.
-    if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &name) < 0)
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) < 0)
         return;
-    XSetWMName(info.info.x11.display, info.info.x11.window, &name);
+    XSetWMName(display, xwindow, &name);
     XFree(name.value);
-    XFlush(info.info.x11.display);
+    XFlush(display);
 }
 
 // Set by the error handler when a request of the shared-memory extension fails.
@@ -360,17 +370,17 @@ public:
     // window of `window`.
     template <class Call>
     void Run(SDL_Window* window, int type, Call&& call) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (!X11Of(window, display, xwindow)) {
             call();
             return;
         }
         {
             std::lock_guard<std::mutex> g(m_mutex);
             if (m_name.empty())
-                m_name = DisplayString(info.info.x11.display);
-            m_window = info.info.x11.window;
+                m_name = DisplayString(display);
+            m_window = xwindow;
             m_type = type;
             m_due = std::chrono::steady_clock::now() + kLate;
             m_armed = true;
@@ -610,11 +620,10 @@ std::vector<Atom> WmStates(Display* display, ::Window window) {
 
 bool DesktopHasMaximized(SDL_Window* window) {
 #ifdef VELTRIN_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        const std::vector<Atom> states = WmStates(display, info.info.x11.window);
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Of(window, display, xwindow)) {
+        const std::vector<Atom> states = WmStates(display, xwindow);
         auto has = [&](const char* name) {
             return std::find(states.begin(), states.end(), XInternAtom(display, name, False)) != states.end();
         };
@@ -629,11 +638,9 @@ bool DesktopHasMaximized(SDL_Window* window) {
 // window the desktop keeps maximised, and its restore also maps and activates the window.
 void AskZoom(SDL_Window* window, bool maximize) {
 #ifdef VELTRIN_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        const ::Window xwindow = info.info.x11.window;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Of(window, display, xwindow)) {
         const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
         const Atom both[2] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                               XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
@@ -695,12 +702,10 @@ bool ReadFrameExtents(Display* display, ::Window window, Atom extents, RECT& out
 // asked to be.
 bool FrameBeforeMap(SDL_Window* window, RECT& frame) {
 #ifdef VELTRIN_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, display, xwindow))
         return false;
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     if (ReadFrameExtents(display, xwindow, extents, frame))
         return true;
@@ -729,13 +734,12 @@ bool FrameBeforeMap(SDL_Window* window, RECT& frame) {
 // counted twice.
 bool ServerPosition(SDL_Window* window, int& x, int& y) {
 #ifdef VELTRIN_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, display, xwindow))
         return false;
-    Display* display = info.info.x11.display;
     ::Window child = 0;
-    return XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
 #else
     (void)window, (void)x, (void)y;
     return false;
@@ -991,10 +995,10 @@ struct SdlDisplay::Impl {
         if (inputWatched)
             return;
         inputWatched = true;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-            input.Start(ConnectionNumber(info.info.x11.display));
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (X11Of(window, display, xwindow))
+            input.Start(ConnectionNumber(display));
     }
 #endif
 
@@ -1079,11 +1083,11 @@ struct SdlDisplay::Impl {
     bool ConventionalWm(SDL_Window* window) {
 #ifdef VELTRIN_HAVE_X11
         if (conventionalWm < 0) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+            Display* display = nullptr;
+            ::Window xwindow = 0;
+            if (!X11Of(window, display, xwindow))
                 return false;
-            conventionalWm = ConventionalWindowManager(info.info.x11.display) ? 1 : 0;
+            conventionalWm = ConventionalWindowManager(display) ? 1 : 0;
         }
         return conventionalWm == 1;
 #else
@@ -1103,14 +1107,12 @@ struct SdlDisplay::Impl {
 #ifdef VELTRIN_HAVE_X11
         if (!w.transient || w.shaped || !(SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS))
             return false;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (!X11Of(w.window, display, xwindow) || !ConventionalWm(w.window))
             return false;
-        if (!ConventionalWm(w.window))
-            return false;
-        XMapRaised(info.info.x11.display, info.info.x11.window);
-        XFlush(info.info.x11.display);
+        XMapRaised(display, xwindow);
+        XFlush(display);
         return true;
 #else
         (void)w;
@@ -1374,11 +1376,11 @@ struct SdlDisplay::Impl {
                 owned.push_back(it->second.window);
         }
         for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(*it, &info) && info.subsystem == SDL_SYSWM_X11) {
-                XRaiseWindow(info.info.x11.display, info.info.x11.window);
-                XFlush(info.info.x11.display);
+            Display* display = nullptr;
+            ::Window xwindow = 0;
+            if (X11Of(*it, display, xwindow)) {
+                XRaiseWindow(display, xwindow);
+                XFlush(display);
             }
         }
 #else

@@ -175,15 +175,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 }
                 SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
             }
-            if (!(wp->flags & SWP_NOCLIENTSIZE)) {
-                RECT rc;
-                GetClientRect(hwnd, &rc);
-                SendMessage(hwnd, WM_SIZE,
-                            IsIconic(hwnd)   ? SIZE_MINIMIZED
-                            : IsZoomed(hwnd) ? SIZE_MAXIMIZED
-                                             : SIZE_RESTORED,
-                            MAKELPARAM(rc.right, rc.bottom));
-            }
+            if (!(wp->flags & SWP_NOCLIENTSIZE))
+                user::HearState(hwnd);
             return 0;
         }
         case WM_CTLCOLORMSGBOX:

@@ -264,6 +264,8 @@ bool DefNonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
 // Minimise, maximise and restore (WindowState.cpp): true when `cmd` changed the window's state and the
 // caller only has to show it.
 bool ApplyShowState(HWND hwnd, int cmd);
+// WM_SIZE with the window's state and client size, as it is now.
+void HearState(HWND hwnd);
 
 // The scroll bars of windows' frames (WindowScroll.cpp).
 // Where a frame bar lies in window coordinates; empty when it does not show.

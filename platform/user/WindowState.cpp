@@ -99,17 +99,6 @@ RECT MinimizedRect(HWND hwnd) {
     return RECT{x, bottom - height, x + 160, bottom};
 }
 
-// WM_SIZE with the window's state and client size, as it is now.
-void HearState(HWND hwnd) {
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    SendMessage(hwnd, WM_SIZE,
-                IsIconic(hwnd)   ? SIZE_MINIMIZED
-                : IsZoomed(hwnd) ? SIZE_MAXIMIZED
-                                 : SIZE_RESTORED,
-                MAKELPARAM(rc.right, rc.bottom));
-}
-
 void Place(HWND hwnd, const RECT& r) {
     RECT before{};
     {
@@ -138,6 +127,17 @@ void SetStateStyle(HWND hwnd, DWORD add, DWORD remove, bool saveNormal) {
     w->style = (w->style & ~remove) | add;
 }
 }  // namespace
+
+// WM_SIZE with the window's state and client size, as it is now.
+void HearState(HWND hwnd) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    SendMessage(hwnd, WM_SIZE,
+                IsIconic(hwnd)   ? SIZE_MINIMIZED
+                : IsZoomed(hwnd) ? SIZE_MAXIMIZED
+                                 : SIZE_RESTORED,
+                MAKELPARAM(rc.right, rc.bottom));
+}
 
 bool ApplyShowState(HWND hwnd, int cmd) {
     DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
