@@ -194,7 +194,7 @@ BOOL LogLineReader::ReadBlock() {
     m_hitIdx = 0;
     m_prefetched = 0;
     if (!m_ahead) {
-        if (!ReadInto(m_fd, *m_cur, kBlockSize))
+        if (!ReadNext(*m_cur, kBlockSize))
             return FALSE;
         ComputeMasks(*m_cur);
         m_cur->hitsFrom = SIZE_MAX;
@@ -233,11 +233,21 @@ void LogLineReader::ComputeMasks(Block& b) {
         b.masks[words - 1] &= (1ull << (b.end & 63)) - 1;
 }
 
-BOOL LogLineReader::Open(LPCTSTR path) {
+bool LogLineReader::ReadNext(Block& b, size_t size) {
+    const uint64_t left = m_limit > m_filePos ? m_limit - m_filePos : 0;
+    const bool read = ReadInto(m_fd, b, (size_t)std::min<uint64_t>(size, left));
+    m_filePos += b.end;
+    if (read && m_filePos >= m_limit)
+        b.last = true;
+    return read;
+}
+
+BOOL LogLineReader::OpenAt(LPCTSTR path, uint64_t offset, long linesBefore, const char* term,
+                           uint64_t limit) {
     Close();
     m_status = OpenFailed;
     m_openFailure = "";
-    m_lineNumber = 0;
+    m_lineNumber = linesBefore;
     m_line.clear();
     m_bytesRead = 0;
     if (!path || !*path) {
@@ -261,14 +271,17 @@ BOOL LogLineReader::Open(LPCTSTR path) {
     m_endIdx = 0;
     m_hitIdx = 0;
     m_prefetched = 0;
-    if (!ReadInto(m_fd, *m_cur, kBlockSize)) {
+    m_filePos = offset;
+    m_limit = limit;
+    if ((offset > 0 && ::lseek(m_fd, (off_t)offset, SEEK_SET) != (off_t)offset) ||
+        !ReadNext(*m_cur, kBlockSize)) {
         m_openFailure = std::strerror(errno ? errno : EIO);
         Close();
         return FALSE;
     }
-    m_bytesRead = m_cur->end;
-    m_curStart = 0;
-    m_term = ChooseTerminator(m_cur->data.data(), m_cur->end);
+    m_bytesRead = offset + m_cur->end;
+    m_curStart = offset;
+    m_term = term ? term : ChooseTerminator(m_cur->data.data(), m_cur->end);
     m_crAfterLf = m_term[0] == '\n' && m_term[1] == '\r';
     ComputeMasks(*m_cur);
     ComputeEnds(*m_cur);
@@ -315,7 +328,7 @@ void LogLineReader::StartReadAhead() {
                 b->hits.clear();
                 b->hitMarkers.clear();
                 b->hitsFrom = SIZE_MAX;
-                if (ReadInto(m_fd, *b, kAheadBlockSize)) {
+                if (ReadNext(*b, kAheadBlockSize)) {
                     ComputeMasks(*b);
                     ComputeEnds(*b);
                     // The block's first line is tested on its own: it began in an earlier block, or right

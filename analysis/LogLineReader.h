@@ -50,7 +50,12 @@ public:
     void SetReadAhead(bool on) { m_readAhead = on; }
     // Checks the file, opens it for reading and reads its first block. FALSE on any failure, with
     // OpenFailure saying why.
-    BOOL Open(LPCTSTR path);
+    BOOL Open(LPCTSTR path) { return OpenAt(path, 0, 0, nullptr); }
+    // Open for a part of the file: the lines from `offset` (a line's start) up to `limit` (bytes from
+    // there on are not read), numbered on from linesBefore, with the line end's form (GetTerminator) of
+    // the whole file's reader; null chooses it from the first block read, as Open does.
+    BOOL OpenAt(LPCTSTR path, uint64_t offset, long linesBefore, const char* term,
+                uint64_t limit = UINT64_MAX);
     // Why the last Open failed, in words ("No such file or directory", "not a regular file", ...).
     const char* OpenFailure() const { return m_openFailure; }
     void Close();
@@ -122,6 +127,14 @@ public:
     // A descriptor of the reader's open file of the caller's own (-1 when not open or on failure).
     int DuplicateDescriptor() const;
 
+    // Closes the reader and takes the outcome of a reading done by readers of the file's parts: the line
+    // number and status they ended at, as this reader's own.
+    void TakeOutcome(long lineNumber, Status status) {
+        Close();
+        m_lineNumber = lineNumber;
+        m_status = status;
+    }
+
     long GetLineNumber() const { return m_lineNumber; }
     Status GetStatus() const { return m_status; }
     // The line end's form the first block implies: "\n\r" when its first line feed is followed by a
@@ -177,6 +190,8 @@ private:
     struct ReadAhead;
 
     BOOL ReadBlock();
+    // ReadInto at the file's position, up to the limit of OpenAt; a block that reaches it is the last.
+    bool ReadNext(Block& b, size_t size);
     // NextLine when the line starts or ends in another block, or the reading has ended.
     BOOL NextLineSlow(std::string_view& line);
     // Appends to the line being built up to kMaxLine; FALSE when something was left out.
@@ -260,6 +275,8 @@ private:
     std::string m_line;
     long m_lineNumber = 0;
     uint64_t m_bytesRead = 0;
+    uint64_t m_filePos = 0;          // where the next read starts (the reading thread's, when reading ahead)
+    uint64_t m_limit = UINT64_MAX;  // no byte from here on is read
     uint64_t m_curStart = 0;      // where the current block starts in the file
     uint64_t m_carriedStart = 0;  // where the line being built in m_line starts
     bool m_readAhead = false;

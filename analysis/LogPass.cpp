@@ -185,6 +185,13 @@ void CLogPass::StepReached(int32_t rows) {
     }
 }
 
+void CLogPass::StepAt(long lineNumber, int32_t rows) {
+    if (lineNumber < m_nextStep)
+        return;
+    m_nextStep = (lineNumber / m_step + 1) * m_step;
+    Progress(lineNumber, rows);
+}
+
 void CLogPass::Progress(long lineNumber, int32_t rows) {
     // "<wait text>\n%ld lines processed", made in a text that keeps its buffer: a step is thousands of
     // times a second on a large log.

@@ -87,6 +87,14 @@ public:
     // so that the pass can add such rows. FALSE, the list left with text rows only, when the log cannot
     // be kept open or VELTRIN_LOG_ROWS=0 asks for text rows (to compare the two).
     BOOL KeepLogForRows(std::unique_ptr<gxLogRowCells> cells);
+    // For a pass that reads the log in parts with readers of its own, after Open: the line end's form the
+    // pass's reader chose (for the parts' readers); then that reader is closed; each progress step comes
+    // from StepAt with the lines read so far; and the outcome (the lines read, and how the reading ended)
+    // is told at the end, before Finish.
+    const char* Terminator() const { return m_reader.GetTerminator(); }
+    void ReadApart() { m_reader.Close(); }
+    void StepAt(long lineNumber, int32_t rows);
+    void ReadBy(long lineNumber, LogLineReader::Status status) { m_reader.TakeOutcome(lineNumber, status); }
     // The progress step after a line: every 1,000 lines (100 for files under 1,000 lines).
     void Step(int32_t rows) {
         if (m_reader.GetLineNumber() >= m_nextStep)  // inline: most lines are no step

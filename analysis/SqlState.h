@@ -72,6 +72,10 @@ struct SqlState {
         return ReadTagged(raw, lineNumber, tags);
     }
 
+    // The line Read took last was an END line: the state is cleared at the next line, whatever came before
+    // it, so a reading that starts after it records what a reading from the top does.
+    bool EndedStatement() const { return m_ended; }
+
     // The statement being gathered (or, after SqlStep::Statement, the one ended) and its fields.
     std::string statement;
     CString startDate, startTime;

@@ -3,6 +3,7 @@
 // stay valid while no record is removed or replaced, which the pass sees to.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -70,6 +71,11 @@ public:
 
     // How many records are indexed.
     size_t Count() const { return m_count; }
+    // Forgets every record; the room stays.
+    void Clear() {
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_count = 0;
+    }
 
 private:
     struct Slot {

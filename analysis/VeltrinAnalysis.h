@@ -416,6 +416,15 @@ private:
     // Records the statement the state has just ended in the compile's record sets and, when the compile
     // writes a report line for it, makes the line's cells in texts.cells (then true).
     bool RecordSqlStatement(SqlCompile kind, const SqlState& st, const CString& file, SqlRecordTexts& texts);
+    // The top-20 SQL compile of a whole log in parts (SqlLogParts.h) read on this thread and one more, joined
+    // in log order: the sets, the counts, the traces and the report log's lines come out as a reading from
+    // the top gives them. Tells the pass the outcome; returns the statements recorded.
+    struct SqlPart;
+    struct SqlPartsRead;
+    int32_t CompileSqlParts(CLogPass& pass, SqlPartsRead& read);
+    static void ReadSqlPart(SqlPart& part, const SqlPartsRead& read, size_t index, const BOOL* continueFlag,
+                            const std::function<void(long)>& step);
+    void JoinSqlPart(SqlPart& part, SqlPartsRead& read);
     // ---- Report data sets ----
     // The smallest elapsed milliseconds of a full top-20 set as last found, valid while the set's
     // generation is the one noted: most observations of a long log are dropped without a walk.
@@ -431,6 +440,16 @@ private:
     };
     Top20Floor m_top20XactFloor;
     Top20Floor m_top20SqlFloor;
+    // The SQL sets of a compile that reads its log in parts: a part's top-20 rule on a set of its own (every
+    // record the rule stores is also added to `stored`, in order), then the records it stored offered to
+    // the compile's own set in log order: what the whole log's rule would have kept, since a record it
+    // keeps is one a part's own rule stored. A part's statement counts join the set's as AddSqlXact's do.
+    static void AddTop20SqlTo(CMapStrToObjSqlDetail& set, Top20Floor& floor, std::vector<CSqlDetail>* stored,
+                              LPCTSTR file, int32_t startRow, int32_t endRow, int32_t bindRow, LPCTSTR date,
+                              LPCTSTR startTime, LPCTSTR endTime, LPCTSTR elapsedMs, LPCTSTR statement);
+    void OfferTop20Sql(const CSqlDetail& record);
+    void JoinSqlXact(std::string_view statement, uint64_t hash, int32_t count, int32_t totalMs, int32_t minMs,
+                     int32_t maxMs, CTextIndex<CSqlXact>& index);
     // ---- Report population ----
     // Notes the received request as the current one (list key, TYPE and EXE); returns EXE.
     CString TakeCurrentRequest();

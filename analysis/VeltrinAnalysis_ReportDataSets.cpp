@@ -336,11 +336,58 @@ void CVeltrinAnalysis::AddTop20Transaction(LPCTSTR file, int32_t startRow, int32
 void CVeltrinAnalysis::AddTop20Sql(LPCTSTR file, int32_t startRow, int32_t endRow, int32_t bindRow,
                                    LPCTSTR date, LPCTSTR startTime, LPCTSTR endTime, LPCTSTR elapsedMs,
                                    LPCTSTR statement) {
-    AddTop20<CSqlDetail>(m_aTop20Sql, m_top20SqlFloor, file, bindRow,
-                         [](const CSqlDetail& r) { return r.m_nStartBindRow; }, elapsedMs, [&] {
-        return MakeSqlDetail(file, startRow, endRow, bindRow, date, startTime, endTime, "", elapsedMs,
-                             statement);
+    AddTop20SqlTo(m_aTop20Sql, m_top20SqlFloor, nullptr, file, startRow, endRow, bindRow, date, startTime,
+                  endTime, elapsedMs, statement);
+}
+
+void CVeltrinAnalysis::AddTop20SqlTo(CMapStrToObjSqlDetail& set, Top20Floor& floor,
+                                     std::vector<CSqlDetail>* stored, LPCTSTR file, int32_t startRow,
+                                     int32_t endRow, int32_t bindRow, LPCTSTR date, LPCTSTR startTime,
+                                     LPCTSTR endTime, LPCTSTR elapsedMs, LPCTSTR statement) {
+    AddTop20<CSqlDetail>(set, floor, file, bindRow, [](const CSqlDetail& r) { return r.m_nStartBindRow; },
+                         elapsedMs, [&] {
+        CSqlDetail rec = MakeSqlDetail(file, startRow, endRow, bindRow, date, startTime, endTime, "",
+                                       elapsedMs, statement);
+        if (stored)
+            stored->push_back(rec);
+        return rec;
     });
+}
+
+void CVeltrinAnalysis::OfferTop20Sql(const CSqlDetail& record) {
+    AddTop20<CSqlDetail>(m_aTop20Sql, m_top20SqlFloor, record.m_csFile, record.m_nStartBindRow,
+                         [](const CSqlDetail& r) { return r.m_nStartBindRow; }, record.m_csElapsedMs,
+                         [&] { return record; });
+}
+
+void CVeltrinAnalysis::JoinSqlXact(std::string_view text, uint64_t hash, int32_t count, int32_t totalMs,
+                                   int32_t minMs, int32_t maxMs, CTextIndex<CSqlXact>& index) {
+    auto join = [&](CSqlXact& rec) {
+        rec.m_nTotalMs = SaturatingAdd(rec.m_nTotalMs, totalMs);
+        rec.m_nCount = SaturatingAdd(rec.m_nCount, count);
+        rec.m_nMinMs = std::min(rec.m_nMinMs, minMs);
+        rec.m_nMaxMs = std::max(rec.m_nMaxMs, maxMs);
+        m_aSqlXact.NoteChanged();
+    };
+    if (CSqlXact* rec = index.Find(text, hash)) {
+        join(*rec);
+        return;
+    }
+    const CString key(text);
+    CSqlXact* rec = index.Count() == (size_t)m_aSqlXact.GetCount() ? nullptr : m_aSqlXact.Find(key);
+    if (rec) {  // met in an earlier log of the run
+        join(*rec);
+    } else {
+        CSqlXact fresh;
+        fresh.m_csStatement = key;
+        fresh.m_nTotalMs = totalMs;
+        fresh.m_nMinMs = minMs;
+        fresh.m_nMaxMs = maxMs;
+        fresh.m_nCount = count;
+        rec = m_aSqlXact.Insert(key, std::move(fresh));
+    }
+    if (rec->m_csStatement.str() == text)
+        index.Add(rec->m_csStatement.str(), hash, rec);
 }
 
 void CVeltrinAnalysis::AddSqlDetail(LPCTSTR key, int32_t startRow, int32_t endRow, int32_t bindRow,

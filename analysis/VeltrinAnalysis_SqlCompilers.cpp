@@ -2,12 +2,19 @@
 // transaction from its start line), the fifth reads a statement count summary back from a report log.
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <sched.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 #include "analysis/ExpandedLine.h"
 #include "analysis/FileWriterThread.h"
@@ -16,6 +23,7 @@
 #include "analysis/ReportFormat.h"
 #include "analysis/ReportLayouts.h"
 #include "analysis/ReportLog.h"
+#include "analysis/SqlLogParts.h"
 #include "analysis/SqlState.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "core/LogNames.h"
@@ -54,6 +62,65 @@ void CopyField(CString& to, std::string_view text) {
     s.append(text.data(), text.size());
 }
 
+// A statement's record, its texts the state's (the file's name alone may hold a NUL).
+SqlStatementRecord StatementRecord(const SqlState& st, const CString& file) {
+    SqlStatementRecord record;
+    record.nulFree = true;
+    record.file = UpToNul(file.str());
+    record.startRow = st.startRow;
+    record.endRow = st.endRow;
+    record.bindRow = st.bindRow;
+    record.date = st.startDate.str();
+    record.startTime = st.startTime.str();
+    record.endTime = st.endTime.str();
+    record.ms = st.ms;
+    record.msText = st.msText.str();
+    record.gap = st.gap.str();
+    record.statement = st.statement;
+    return record;
+}
+
+// A statement one part of a log recorded: its rows counted from the part's first line, its texts in the
+// part's own text.
+struct PartStatement {
+    struct Span {
+        uint32_t at = 0, size = 0;
+    };
+    long startRow = 0, endRow = 0, bindRow = 0;
+    int32_t ms = 0;
+    Span date, startTime, endTime, msText, statement;
+};
+
+// A statement's counts in one part of a log, as the statement set counts them.
+struct PartXact {
+    std::string text;
+    uint64_t hash = 0;
+    int32_t count = 0, totalMs = 0, minMs = 0, maxMs = 0;
+};
+
+int32_t SaturatedSum(int32_t a, int32_t b) {
+    return (int32_t)std::clamp<int64_t>((int64_t)a + b, INT32_MIN, INT32_MAX);
+}
+
+// The bytes of the parts a log is read in apart (VELTRIN_SQL_PARTS=0: read from the top on one thread;
+// a number: parts of that many bytes), and whether it pays here: on two cores or more, with two parts
+// at least.
+uint64_t SqlPartBytes(LPCTSTR path, uint64_t& size) {
+    uint64_t bytes = 8ull << 20;
+    if (const char* env = std::getenv("VELTRIN_SQL_PARTS"); env && *env) {
+        bytes = std::strtoull(env, nullptr, 10);
+        if (bytes == 0)
+            return 0;
+    }
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) < 2)
+        return 0;
+    struct stat st {};
+    if (::stat(path, &st) != 0 || (uint64_t)st.st_size < 2 * bytes)
+        return 0;
+    size = (uint64_t)st.st_size;
+    return bytes;
+}
 }  // namespace
 
 SqlDashes FindSqlDashTags(std::string_view line) {
@@ -76,6 +143,62 @@ struct CVeltrinAnalysis::SqlRecordTexts {
     CTextIndex<CSqlXact> statements;  // the statement set's records met in this compile
     CString number, upper, endRow;
     int32_t statementNumber = 0;
+};
+
+// A part of the log as one thread reads it: what it recorded, kept until it is joined in log order.
+struct CVeltrinAnalysis::SqlPart {
+    void Reset() {
+        statements.clear();
+        texts.clear();
+        xacts.clear();
+        index.Clear();
+        top.DeleteAll();
+        floor = Top20Floor{};
+        stored.clear();
+        skipped.clear();
+        lines = 0;
+        endsMet = 0;
+        status = LogLineReader::NotOpen;
+    }
+    PartStatement::Span Keep(std::string_view text) {
+        const PartStatement::Span span{(uint32_t)texts.size(), (uint32_t)text.size()};
+        texts.append(text);
+        return span;
+    }
+    std::string_view Text(PartStatement::Span span) const {
+        return std::string_view(texts).substr(span.at, span.size);
+    }
+    // Its statements in order, for the report log's lines, which are laid out once the lines before the
+    // part are known.
+    std::vector<PartStatement> statements;
+    std::string texts;
+    std::deque<PartXact>
+        xacts;  // the statement set's counts, first met first (a deque: their texts stay put)
+    CTextIndex<PartXact> index;
+    // The top-20 rule over the part alone, and every record it stored.
+    CMapStrToObjSqlDetail top;
+    Top20Floor floor;
+    std::vector<CSqlDetail> stored;
+    std::vector<std::pair<SqlStep, long>> skipped;  // START and END lines with too few fields
+    long lines = 0;
+    int32_t endsMet = 0;
+    LogLineReader::Status status = LogLineReader::NotOpen;  // EndOfFile once read to its end
+    bool ready = false;  // read, and not yet joined (under the compile's mutex)
+};
+
+struct CVeltrinAnalysis::SqlPartsRead {
+    std::vector<SqlLogPart> parts;
+    CString path;      // the log
+    const char* term;  // its line end's form
+    CString file;      // the name its rows give
+    const char* method;
+    // Lays out a statement's line in the report log.
+    std::function<void(const SqlStatementRecord&)> writeLine;
+    SqlRecordTexts& texts;  // the compile's own (its index of the statement set)
+    long lines = 0;         // of the parts joined
+    int32_t recorded = 0, endsMet = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};  // a part could not be read to its end
 };
 
 SqlStep SqlState::ReadTagged(std::string_view raw, long lineNumber, const SqlDashes& tags) {
@@ -362,8 +485,35 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         SqlState st(oneTransaction, startLine, kind == SqlCompile::XactImz);
         SqlRecordTexts texts(logLayout);
         int32_t recorded = 0;
+        // A long log of the top-20 compile is read in parts on two threads. The top-20 rule keys its
+        // records by file and row: a log whose name the set holds already is read from the top.
+        std::vector<SqlLogPart> parts;
+        uint64_t size = 0;
+        if (kind == SqlCompile::Top20) {
+            bool named = false;
+            m_aTop20Sql.ForEach(
+                [&](const CString&, const CSqlDetail& r) { named = named || r.m_csFile == shownName; });
+            if (const uint64_t partBytes = named ? 0 : SqlPartBytes(path, size))
+                parts = PlanSqlLogParts(path, pass.Terminator(), size, partBytes);
+        }
+        const bool inParts = parts.size() >= 2;
+        if (inParts) {
+            SqlPartsRead read{std::move(parts),
+                              path,
+                              pass.Terminator(),
+                              shownName,
+                              spec.method,
+                              [&](const SqlStatementRecord& record) {
+                                  texts.cells.Make(record);
+                                  writeLine(texts.cells.Views(logLayout));
+                              },
+                              texts};
+            pass.ReadApart();
+            recorded = CompileSqlParts(pass, read);
+            st.endsMet = read.endsMet;
+        }
         std::string_view next;
-        while (pass.NextLine(next)) {
+        while (!inParts && pass.NextLine(next)) {
             // Taken apart as the reader stored it: one wide load of the two just-stored halves waits.
             const std::string_view raw(next.data(), next.size());
             const long lineNumber = pass.LineNumber();
@@ -420,19 +570,7 @@ bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
     LPCTSTR text = st.statement.c_str();
     // The statement's row record: the compile's report-log line is made from it by the layout's maker.
     // Its texts are all cut from expanded lines, or made here; the file's name alone may hold a NUL.
-    SqlStatementRecord record;
-    record.nulFree = true;
-    record.file = UpToNul(file.str());
-    record.startRow = st.startRow;
-    record.endRow = st.endRow;
-    record.bindRow = st.bindRow;
-    record.date = st.startDate.str();
-    record.startTime = st.startTime.str();
-    record.endTime = st.endTime.str();
-    record.ms = st.ms;
-    record.msText = st.msText.str();
-    record.gap = st.gap.str();
-    record.statement = st.statement;
+    SqlStatementRecord record = StatementRecord(st, file);
     switch (kind) {
         case SqlCompile::Top20:
         case SqlCompile::XactReport:
@@ -457,6 +595,229 @@ bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
             break;
     }
     return false;
+}
+
+void CVeltrinAnalysis::ReadSqlPart(SqlPart& part, const SqlPartsRead& read, size_t index,
+                                   const BOOL* continueFlag, const std::function<void(long)>& progress) {
+    const SqlLogPart& range = read.parts[index];
+    LogLineReader reader(continueFlag);
+    reader.SetStop(&read.stop);
+    if (!reader.OpenAt(read.path, range.begin, 0, read.term, range.end)) {
+        part.status = LogLineReader::ReadFailed;
+        return;
+    }
+    // From the top of a part the state is what it is after the END line before it: empty. Rows are
+    // counted from the part's first line until the lines before it are known.
+    SqlState st(false, 1, false);
+    std::string_view next;
+    while (reader.NextLine(next)) {
+        const std::string_view raw(next.data(), next.size());
+        const long lineNumber = reader.GetLineNumber();
+        const SqlStep step = st.Read(raw, lineNumber);
+        if (step == SqlStep::Statement) {
+            const std::string_view text = st.statement;
+            const uint64_t hash = TextHash(text);
+            if (PartXact* x = part.index.Find(text, hash)) {
+                x->totalMs = SaturatedSum(x->totalMs, st.ms);
+                x->count = SaturatedSum(x->count, 1);
+                x->minMs = std::min(x->minMs, st.ms);
+                x->maxMs = std::max(x->maxMs, st.ms);
+            } else {
+                PartXact& fresh = part.xacts.emplace_back();
+                fresh.text.assign(text);
+                fresh.hash = hash;
+                fresh.count = 1;
+                fresh.totalMs = fresh.minMs = fresh.maxMs = st.ms;
+                part.index.Add(fresh.text, hash, &fresh);
+            }
+            AddTop20SqlTo(part.top, part.floor, &part.stored, read.file, (int32_t)st.startRow,
+                          (int32_t)st.endRow, (int32_t)st.bindRow, st.startDate, st.startTime, st.endTime,
+                          st.msText, st.statement.c_str());
+            // The START line's gap is not read over a whole log.
+            PartStatement& s = part.statements.emplace_back();
+            s.startRow = st.startRow;
+            s.endRow = st.endRow;
+            s.bindRow = st.bindRow;
+            s.ms = st.ms;
+            s.date = part.Keep(st.startDate.str());
+            s.startTime = part.Keep(st.startTime.str());
+            s.endTime = part.Keep(st.endTime.str());
+            s.msText = part.Keep(st.msText.str());
+            s.statement = part.Keep(text);
+        } else if (step != SqlStep::Pass) {
+            part.skipped.emplace_back(step, lineNumber);
+        }
+        if ((lineNumber & 1023) == 0)
+            progress(lineNumber);
+    }
+    part.lines = reader.GetLineNumber();
+    part.endsMet = st.endsMet;
+    part.status = reader.GetStatus();
+}
+
+void CVeltrinAnalysis::JoinSqlPart(SqlPart& part, SqlPartsRead& read) {
+    const long base = read.lines;
+    for (const auto& [step, lineNumber] : part.skipped)
+        TraceF("%s: %s line %ld skipped: too few fields", read.method,
+               step == SqlStep::ShortStart ? "START" : "END", base + lineNumber);
+    SqlStatementRecord record;
+    record.nulFree = true;
+    record.file = UpToNul(read.file.str());
+    for (const PartStatement& s : part.statements) {
+        record.startRow = base + s.startRow;
+        record.endRow = base + s.endRow;
+        record.bindRow = base + s.bindRow;
+        record.ms = s.ms;
+        record.date = part.Text(s.date);
+        record.startTime = part.Text(s.startTime);
+        record.endTime = part.Text(s.endTime);
+        record.msText = part.Text(s.msText);
+        record.statement = part.Text(s.statement);
+        read.writeLine(record);
+    }
+    for (const PartXact& x : part.xacts)
+        JoinSqlXact(x.text, x.hash, x.count, x.totalMs, x.minMs, x.maxMs, read.texts.statements);
+    for (CSqlDetail& record : part.stored) {
+        record.m_nStartRow += (int32_t)base;
+        record.m_nEndRow += (int32_t)base;
+        record.m_nStartBindRow += (int32_t)base;
+        OfferTop20Sql(record);
+    }
+    m_series.sqlCount += (int32_t)part.statements.size();
+    read.recorded += (int32_t)part.statements.size();
+    read.endsMet += part.endsMet;
+    read.lines += part.lines;
+}
+
+int32_t CVeltrinAnalysis::CompileSqlParts(CLogPass& pass, SqlPartsRead& read) {
+    const size_t count = read.parts.size();
+    // A part is read only while it is among the next few to join: the lines waiting stay a few parts'.
+    constexpr size_t kWindow = 4;
+    std::vector<std::unique_ptr<SqlPart>> slots;
+    for (size_t i = 0; i < kWindow; ++i)
+        slots.push_back(std::make_unique<SqlPart>());
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t taken = 0, joined = 0;  // under the mutex
+    std::atomic<long> linesDone{0}, otherLines{0};
+    std::exception_ptr otherError;
+    auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            read.stop.store(true);
+        }
+        changed.notify_all();
+    };
+    // The next part to read; `count` when none is left (or the reading stops), or none yet when `wait`
+    // is not set (count + 1).
+    auto take = [&](bool wait) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (read.stop.load() || taken >= count)
+                return count;
+            if (taken < joined + kWindow)
+                return taken++;
+            if (!wait)
+                return count + 1;
+            changed.wait(lock);
+        }
+    };
+    auto readPart = [&](size_t index, const BOOL* continueFlag, const std::function<void(long)>& step) {
+        SqlPart& part = *slots[index % kWindow];
+        part.Reset();
+        ReadSqlPart(part, read, index, continueFlag, step);
+        if (part.status == LogLineReader::EndOfFile)
+            linesDone.fetch_add(part.lines);
+        else if (part.status == LogLineReader::ReadFailed)
+            read.failed.store(true);
+        {
+            std::lock_guard lock(mutex);
+            part.ready = true;
+        }
+        changed.notify_all();
+        if (part.status != LogLineReader::EndOfFile)
+            stop();
+    };
+    std::thread other([&] {
+        try {
+            for (size_t index; (index = take(true)) < count;) {
+                readPart(index, nullptr,
+                         [&](long lines) { otherLines.store(lines, std::memory_order_relaxed); });
+                otherLines.store(0, std::memory_order_relaxed);
+            }
+        } catch (...) {
+            otherError = std::current_exception();
+            stop();
+        }
+    });
+    // The other thread ends before anything here leaves, an exception included.
+    struct Ending {
+        std::function<void()> stop;
+        std::thread& thread;
+        ~Ending() {
+            stop();
+            if (thread.joinable())
+                thread.join();
+        }
+    } ending{stop, other};
+
+    const BOOL* continueFlag = pass.ContinueFlag();
+    auto progress = [&](long ownLines) {
+        const long lines =
+            linesDone.load(std::memory_order_relaxed) + ownLines + otherLines.load(std::memory_order_relaxed);
+        pass.StepAt(lines, (int32_t)std::min<long>(lines, INT32_MAX));
+        if (!*continueFlag)
+            stop();
+    };
+    bool halted = false;  // a part stopped or failed before its end
+    while (!halted) {
+        // Every part read in order is joined.
+        for (;;) {
+            SqlPart* part = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                if (joined < count && slots[joined % kWindow]->ready)
+                    part = slots[joined % kWindow].get();
+            }
+            if (!part)
+                break;
+            if (part->status != LogLineReader::EndOfFile) {
+                halted = true;
+                break;
+            }
+            JoinSqlPart(*part, read);
+            {
+                std::lock_guard lock(mutex);
+                part->ready = false;
+                ++joined;
+            }
+            changed.notify_all();
+        }
+        if (halted || joined == count || read.stop.load())
+            break;
+        if (const size_t index = take(false); index < count) {
+            readPart(index, continueFlag, progress);
+            continue;
+        }
+        // Nothing to take until the part being read on the other thread is joined.
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(50),
+                             [&] { return read.stop.load() || slots[joined % kWindow]->ready; });
+        }
+        progress(0);
+    }
+    ending.stop();
+    other.join();
+    if (otherError)
+        std::rethrow_exception(otherError);
+    // Only a Cancel stops the reading otherwise.
+    const LogLineReader::Status status = read.failed.load() ? LogLineReader::ReadFailed
+                                         : joined < count   ? LogLineReader::Stopped
+                                                            : LogLineReader::EndOfFile;
+    // A reading that stopped stands after the last part joined.
+    pass.ReadBy(read.lines, status);
+    return read.recorded;
 }
 
 LRESULT CVeltrinAnalysis::OnRunT20SqlSumReport(WPARAM, LPARAM) {
