@@ -296,6 +296,13 @@ void CVeltrinView::StopPumpTimer() {
 void CVeltrinView::OnTimer(UINT_PTR id) {
     if (id == kPumpTimerId)
         OnPumpTimer();
+    if (id == kClickTimerId) {
+        const BOOL found = m_bClickFound;
+        const int row = TakeWaitingClick();
+        if (row >= 0)
+            OnShowListItem(row, found);
+        return;
+    }
     CView::OnTimer(id);
 }
 

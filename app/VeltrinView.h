@@ -230,6 +230,17 @@ private:
     RowTarget ResolveRow(int row);
     // Whether the list is a QBroker log's itemize, whose rows are the requests its lines show.
     bool ListsBrokerLines() const;
+    // Whether a click on a row searches a server log for the QBroker line's transaction.
+    bool ClickSearchesBrokerLine() const;
+    // OnShowListItem; without `searchLog` a QBroker line's server log is not searched (a double click's
+    // open does that).
+    void ShowListItem(int row, BOOL found, bool searchLog);
+    // A click on a QBroker line waits out the double-click time before its search (the timer's tick).
+    static constexpr UINT_PTR kClickTimerId = 2;
+    int m_nClickRow = -1;  // the row of the click that waits, -1 when none
+    BOOL m_bClickFound = FALSE;
+    // Ends the wait of a click (-1 when none waits): its row.
+    int TakeWaitingClick();
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.
     BOOL BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                           CString& time);

@@ -2,6 +2,7 @@
 // click, the row click's pad text, the search for a server log by name and the line searches.
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "analysis/AppMaps.h"
 #include "analysis/BrokerLogScan.h"
@@ -442,7 +443,17 @@ void CVeltrinView::OnOpenInEditor(int row) {
     OpenLog(row);
 }
 
+bool CVeltrinView::ClickSearchesBrokerLine() const {
+    const ReportKind kind = m_listKind;
+    return !IsStats(kind) && kind != ReportKind::XactSqlSum && kind != ReportKind::TaXactSqlSum &&
+           m_csType == "ROOTITEM" && m_csExe == "ITEMIZE";
+}
+
 void CVeltrinView::OnShowListItem(int row, BOOL found) {
+    ShowListItem(row, found, true);
+}
+
+void CVeltrinView::ShowListItem(int row, BOOL found, bool searchLog) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
@@ -475,13 +486,13 @@ void CVeltrinView::OnShowListItem(int row, BOOL found) {
             m_series.padText = sql;
             ShowPadText(m_series.padText);
         }
-    } else if (m_csType == "ROOTITEM" && m_csExe == "ITEMIZE") {
+    } else if (ClickSearchesBrokerLine()) {
         CString server, type, machine, time;
         ShowOutputBar();
-        if (BrokerLineTarget(row, server, type, machine, time))
-            SearchLogToPad(server, type, machine, time);
-        else
+        if (!BrokerLineTarget(row, server, type, machine, time))
             ShowNotAvailable(kServerNotAvailable);
+        else if (searchLog)
+            SearchLogToPad(server, type, machine, time);
     } else {
         RowTarget t = ResolveRow(row);
         if (t.kind == RowTarget::AtLine) {
@@ -658,14 +669,39 @@ LRESULT CVeltrinView::OnGotoLogMessage(WPARAM, LPARAM) {
     return 0;
 }
 
+// A double click's first press is a click of its own: a click that waits is done now, all but its log
+// search, as the open searches the same log and shows the same lines on the pad.
 LRESULT CVeltrinView::OnOpenInEditorMessage(WPARAM wParam, LPARAM) {
+    const BOOL found = m_bClickFound;
+    const int clicked = TakeWaitingClick();
+    if (clicked >= 0)
+        ShowListItem(clicked, found, false);
     OnOpenInEditor((int)wParam);
     return 0;
 }
 
+// A click on a QBroker line searches a server log under the wait dialog, which disables the main window:
+// input that comes while a long log is searched is dropped, the second press of a double click with it.
+// The click waits out the double-click time (the timer's tick runs it), so that a double click at any
+// pace reaches the list. A later click in that time takes the place of the one that waits.
 LRESULT CVeltrinView::OnShowListItemMessage(WPARAM wParam, LPARAM lParam) {
+    if (ClickSearchesBrokerLine()) {
+        m_nClickRow = (int)wParam;
+        m_bClickFound = (BOOL)lParam;
+        SetTimer(kClickTimerId, ::GetDoubleClickTime(), nullptr);
+        return 0;
+    }
     OnShowListItem((int)wParam, (BOOL)lParam);
     return 0;
+}
+
+int CVeltrinView::TakeWaitingClick() {
+    if (m_nClickRow < 0)
+        return -1;
+    if (m_hWnd)
+        KillTimer(kClickTimerId);
+    m_bClickFound = FALSE;
+    return std::exchange(m_nClickRow, -1);
 }
 
 void CVeltrinView::OnCmdOpenLog() {

@@ -21,7 +21,7 @@ UINT MouseClicks::Press(unsigned button, uint32_t time, POINT at) {
     UINT base = ButtonBase(button);
     if (!base)
         return 0;
-    bool dbl = m_button == button && (uint32_t)(time - m_time) <= kDoubleClickTime &&
+    bool dbl = m_button == button && (uint32_t)(time - m_time) <= GetDoubleClickTime() &&
                std::abs(at.x - m_at.x) <= kDoubleClickDistance &&
                std::abs(at.y - m_at.y) <= kDoubleClickDistance;
     if (dbl) {

@@ -11,8 +11,8 @@
 // over.
 class MouseClicks {
 public:
-    // The time and distance (milliseconds, pixels) within which a second press is a double click.
-    static constexpr uint32_t kDoubleClickTime = 500;
+    // The distance (pixels) within which a second press is a double click; the time is
+    // GetDoubleClickTime's.
     static constexpr int kDoubleClickDistance = 4;
     // Buttons: 1 left, 2 middle, 3 right; `time` is the window system's millisecond clock (wrapping at
     // 32 bits). 0 for another button (a wheel).

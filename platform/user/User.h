@@ -469,6 +469,8 @@ HWND GetCapture();
 BOOL ReleaseCapture();
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName);
 int GetSystemMetrics(int index);
+// The time (milliseconds) within which a second press of the same button is a double click.
+UINT GetDoubleClickTime();
 BOOL MessageBeep(UINT type);
 // How many times MessageBeep was called (tests).
 int GetMessageBeepCount();

@@ -1728,6 +1728,10 @@ HWND FindWindow(LPCTSTR className, LPCTSTR windowName) {
     return nullptr;
 }
 
+UINT GetDoubleClickTime() {
+    return 500;
+}
+
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:

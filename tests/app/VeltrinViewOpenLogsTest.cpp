@@ -15,6 +15,8 @@
 #include "tests/support/TestRequest.h"
 #include "platform/base/Clock.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/display/MouseClicks.h"
+#include "platform/user/Display.h"
 #include "platform/user/Clipboard.h"
 #include "res/veltrin/VeltrinResources.h"
 #include "tests/app/RecordingFrameLink.h"
@@ -31,6 +33,34 @@ std::string ReadFile(const std::string& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+// The user's presses of the left button, read as a desktop's events are: each press (and its release)
+// comes at its time on the platform clock, at the display's first look from then on, whatever the
+// program is doing; the display tells a second press in the double-click time as a double click.
+class PressingDisplay : public DisplayBackend {
+public:
+    const char* Name() const override { return "pressing"; }
+    bool NeedsPolling() const override { return true; }
+    void Poll() override {
+        while (!m_presses.empty() && PlatformClockNow() >= m_presses.front()) {
+            m_presses.erase(m_presses.begin());
+            PostMouseInput(m_clicks.Press(1, (uint32_t)PlatformClockNow(), m_at), m_at, MK_LBUTTON);
+            PostMouseInput(m_clicks.Release(1), m_at, 0);
+        }
+    }
+    // Presses at `at` (screen) this many milliseconds from now.
+    void Press(POINT at, const std::vector<ULONGLONG>& after) {
+        m_at = at;
+        for (ULONGLONG ms : after)
+            m_presses.push_back(PlatformClockNow() + ms);
+    }
+    bool Done() const { return m_presses.empty(); }
+
+private:
+    MouseClicks m_clicks;
+    POINT m_at{};
+    std::vector<ULONGLONG> m_presses;
+};
 
 class VeltrinViewOpenLogsTest : public ::testing::Test {
 protected:
@@ -451,6 +481,65 @@ TEST_F(VeltrinViewOpenLogsTest, DoubleClickOnABrokerLineOpensTheServerLogAtItsTr
         EXPECT_GT(showBars(), before) << c.row;
     }
     EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A click on a QBroker line of a long server log searches it under the wait dialog, which disables the
+// main window, and input to a disabled window is lost. A double click at any pace the double-click time
+// takes opens the log at the transaction, as the pad shows it, however long the search; a click alone
+// shows the transaction on the pad and opens nothing.
+TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnABrokerLineOpensItsServerLog) {
+    std::string log;
+    for (int i = 0; i < 3000; ++i)  // lines enough for the search to look at the input as it goes
+        log += "2023/05/02 07:00:00 000 | Start OTHER /pt_QClient://WS0999/1\n";
+    const std::string transaction =
+        "2023/05/02 08:00:00 764 | Start LOGIN_QUILLAN /pt_QClient://WS0104/10505\r\n"
+        "2023/05/02 08:00:00 777 | End LOGIN_QUILLAN /pt_QClient://WS0104/10505 TRANSACTION TIME (msec): 13\r\n";
+    std::string written = transaction;
+    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+    dir.Write("20230502QServer7003.log", log + written);
+    ASSERT_TRUE(Make("20230502QBroker.log", "20230502QBroker.log", "QBROKERITEMIZE", "ROOTITEM", "ITEMIZE"));
+    Fill(3, {{"1", "20",
+              "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: "
+              "LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003"}});
+    Pump();
+    RECT cell{};
+    ASSERT_TRUE(view->m_List.GetSubItemRect(0, 2, LVIR_LABEL, cell));
+    POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ::ClientToScreen(view->m_List.m_hWnd, &at);
+    auto previous = GetDisplayBackendShared();
+    auto display = std::make_shared<PressingDisplay>();
+    SetDisplayBackend(display);
+
+    const std::string opened = "Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=3001";
+    struct Case {
+        const char* name;
+        std::vector<ULONGLONG> presses;  // milliseconds after the first
+        bool opens;
+    } cases[] = {
+        {"a click", {0}, false},
+        {"a double click at a normal pace", {0, 70}, true},
+        {"a slow double click", {0, 400}, true},
+        {"a quick double click", {0, 15}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.Advance(2000);  // clear of the last case's presses
+        launched.clear();
+        view->m_series.padText = "";
+        display->Press(at, c.presses);
+        // The presses come as the clock goes; then the pad shows what the click or double click found.
+        for (int step = 0; step < 1000 && (!display->Done() || view->m_series.padText.IsEmpty()); ++step) {
+            Pump();
+            clock.Advance(5);
+        }
+        // Nothing more comes of it later.
+        clock.Advance(::GetDoubleClickTime());
+        Pump();
+        EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
+        EXPECT_EQ(launched, c.opens ? std::vector<std::string>{opened} : std::vector<std::string>{});
+        EXPECT_TRUE(main.IsWindowEnabled());
+    }
+    SetDisplayBackend(previous);
 }
 
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickQuotesOnlyPathsWithBlanks) {
