@@ -172,8 +172,8 @@ struct CVeltrinAnalysis::SqlPart {
     // part are known.
     std::vector<PartStatement> statements;
     std::string texts;
-    std::deque<PartXact>
-        xacts;  // the statement set's counts, first met first (a deque: their texts stay put)
+    // The statement set's counts, first met first (a deque: their texts stay put for the index).
+    std::deque<PartXact> xacts;
     CTextIndex<PartXact> index;
     // The top-20 rule over the part alone, and every record it stored.
     CMapStrToObjSqlDetail top;
