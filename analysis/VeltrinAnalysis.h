@@ -36,6 +36,7 @@ extern int g_nRunningWorkers;
 
 class CReportLog;
 class CLogPass;
+class LogLineReader;
 
 class CVeltrinAnalysis {
 public:
@@ -422,7 +423,7 @@ private:
     struct SqlPart;
     struct SqlPartsRead;
     int32_t CompileSqlParts(CLogPass& pass, SqlPartsRead& read);
-    static void ReadSqlPart(SqlPart& part, const SqlPartsRead& read, size_t index, const BOOL* continueFlag,
+    static void ReadSqlPart(SqlPart& part, const SqlPartsRead& read, size_t index, LogLineReader& reader,
                             const std::function<void(long)>& step);
     void JoinSqlPart(SqlPart& part, SqlPartsRead& read);
     // ---- Report data sets ----

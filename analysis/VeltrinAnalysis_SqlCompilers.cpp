@@ -598,10 +598,8 @@ bool CVeltrinAnalysis::RecordSqlStatement(SqlCompile kind, const SqlState& st, c
 }
 
 void CVeltrinAnalysis::ReadSqlPart(SqlPart& part, const SqlPartsRead& read, size_t index,
-                                   const BOOL* continueFlag, const std::function<void(long)>& progress) {
+                                   LogLineReader& reader, const std::function<void(long)>& progress) {
     const SqlLogPart& range = read.parts[index];
-    LogLineReader reader(continueFlag);
-    reader.SetStop(&read.stop);
     if (!reader.OpenAt(read.path, range.begin, 0, read.term, range.end)) {
         part.status = LogLineReader::ReadFailed;
         return;
@@ -653,6 +651,7 @@ void CVeltrinAnalysis::ReadSqlPart(SqlPart& part, const SqlPartsRead& read, size
     part.lines = reader.GetLineNumber();
     part.endsMet = st.endsMet;
     part.status = reader.GetStatus();
+    reader.Close();
 }
 
 void CVeltrinAnalysis::JoinSqlPart(SqlPart& part, SqlPartsRead& read) {
@@ -722,10 +721,11 @@ int32_t CVeltrinAnalysis::CompileSqlParts(CLogPass& pass, SqlPartsRead& read) {
             changed.wait(lock);
         }
     };
-    auto readPart = [&](size_t index, const BOOL* continueFlag, const std::function<void(long)>& step) {
+    // Each thread reads its parts with a reader of its own, whose buffers serve every part.
+    auto readPart = [&](size_t index, LogLineReader& reader, const std::function<void(long)>& step) {
         SqlPart& part = *slots[index % kWindow];
         part.Reset();
-        ReadSqlPart(part, read, index, continueFlag, step);
+        ReadSqlPart(part, read, index, reader, step);
         if (part.status == LogLineReader::EndOfFile)
             linesDone.fetch_add(part.lines);
         else if (part.status == LogLineReader::ReadFailed)
@@ -740,8 +740,10 @@ int32_t CVeltrinAnalysis::CompileSqlParts(CLogPass& pass, SqlPartsRead& read) {
     };
     std::thread other([&] {
         try {
+            LogLineReader reader;
+            reader.SetStop(&read.stop);
             for (size_t index; (index = take(true)) < count;) {
-                readPart(index, nullptr,
+                readPart(index, reader,
                          [&](long lines) { otherLines.store(lines, std::memory_order_relaxed); });
                 otherLines.store(0, std::memory_order_relaxed);
             }
@@ -762,6 +764,8 @@ int32_t CVeltrinAnalysis::CompileSqlParts(CLogPass& pass, SqlPartsRead& read) {
     } ending{stop, other};
 
     const BOOL* continueFlag = pass.ContinueFlag();
+    LogLineReader reader(continueFlag);
+    reader.SetStop(&read.stop);
     auto progress = [&](long ownLines) {
         const long lines =
             linesDone.load(std::memory_order_relaxed) + ownLines + otherLines.load(std::memory_order_relaxed);
@@ -796,7 +800,7 @@ int32_t CVeltrinAnalysis::CompileSqlParts(CLogPass& pass, SqlPartsRead& read) {
         if (halted || joined == count || read.stop.load())
             break;
         if (const size_t index = take(false); index < count) {
-            readPart(index, continueFlag, progress);
+            readPart(index, reader, progress);
             continue;
         }
         // Nothing to take until the part being read on the other thread is joined.

@@ -222,8 +222,10 @@ void CVeltrinView::OnInitialUpdate() {
 void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
     TraceLog("CVeltrinView::OnActivateView %s bActive=%d", m_csListKey.GetString(), activate);
     CView::OnActivateView(activate, activateView, deactiveView);
-    if (!activate)
+    if (!activate) {
+        CancelWaitingSearch();  // the user has gone on to another list before it ran
         return;
+    }
     if (GetProfileInt("Settings", "LinkLowerTabWithUpperTabOnActivate", 1) == 1) {
         CReportFrameLink::Get().ActivatePadPage(m_csListKey);
         CReportFrameLink::Get().SelectTreeItem(m_csListKey);
@@ -297,10 +299,10 @@ void CVeltrinView::OnTimer(UINT_PTR id) {
     if (id == kPumpTimerId)
         OnPumpTimer();
     if (id == kClickTimerId) {
-        const BOOL found = m_bClickFound;
-        const int row = TakeWaitingClick();
-        if (row >= 0)
-            OnShowListItem(row, found);
+        std::optional<BrokerSearch> search = std::move(m_waitingSearch);
+        CancelWaitingSearch();
+        if (search)
+            SearchLogToPad(search->server, search->clientType, search->clientMachine, search->time);
         return;
     }
     CView::OnTimer(id);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/VeltrinAnalysis.h"
@@ -232,15 +233,17 @@ private:
     bool ListsBrokerLines() const;
     // Whether a click on a row searches a server log for the QBroker line's transaction.
     bool ClickSearchesBrokerLine() const;
-    // OnShowListItem; without `searchLog` a QBroker line's server log is not searched (a double click's
-    // open does that).
-    void ShowListItem(int row, BOOL found, bool searchLog);
-    // A click on a QBroker line waits out the double-click time before its search (the timer's tick).
+    // A QBroker line's search of its server log for the pad.
+    struct BrokerSearch {
+        CString server, clientType, clientMachine, time;
+    };
+    // OnShowListItem; given `later`, a QBroker line's search is not run but put there.
+    void ShowListItem(int row, BOOL found, std::optional<BrokerSearch>* later);
+    // A click on a QBroker line runs its search once the double-click time has passed (the timer's tick),
+    // unless a double click, or another click, or the view's deactivation comes first.
     static constexpr UINT_PTR kClickTimerId = 2;
-    int m_nClickRow = -1;  // the row of the click that waits, -1 when none
-    BOOL m_bClickFound = FALSE;
-    // Ends the wait of a click (-1 when none waits): its row.
-    int TakeWaitingClick();
+    std::optional<BrokerSearch> m_waitingSearch;
+    void CancelWaitingSearch();
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.
     BOOL BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                           CString& time);

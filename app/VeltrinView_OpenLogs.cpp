@@ -450,10 +450,10 @@ bool CVeltrinView::ClickSearchesBrokerLine() const {
 }
 
 void CVeltrinView::OnShowListItem(int row, BOOL found) {
-    ShowListItem(row, found, true);
+    ShowListItem(row, found, nullptr);
 }
 
-void CVeltrinView::ShowListItem(int row, BOOL found, bool searchLog) {
+void CVeltrinView::ShowListItem(int row, BOOL found, std::optional<BrokerSearch>* later) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
@@ -491,7 +491,9 @@ void CVeltrinView::ShowListItem(int row, BOOL found, bool searchLog) {
         ShowOutputBar();
         if (!BrokerLineTarget(row, server, type, machine, time))
             ShowNotAvailable(kServerNotAvailable);
-        else if (searchLog)
+        else if (later)
+            *later = BrokerSearch{server, type, machine, time};
+        else
             SearchLogToPad(server, type, machine, time);
     } else {
         RowTarget t = ResolveRow(row);
@@ -669,39 +671,39 @@ LRESULT CVeltrinView::OnGotoLogMessage(WPARAM, LPARAM) {
     return 0;
 }
 
-// A double click's first press is a click of its own: a click that waits is done now, all but its log
-// search, as the open searches the same log and shows the same lines on the pad.
+// A double click's first press was a click: its search waits, and the open searches the same log.
 LRESULT CVeltrinView::OnOpenInEditorMessage(WPARAM wParam, LPARAM) {
-    const BOOL found = m_bClickFound;
-    const int clicked = TakeWaitingClick();
-    if (clicked >= 0)
-        ShowListItem(clicked, found, false);
+    CancelWaitingSearch();
     OnOpenInEditor((int)wParam);
     return 0;
 }
 
 // A click on a QBroker line searches a server log under the wait dialog, which disables the main window:
 // input that comes while a long log is searched is dropped, the second press of a double click with it.
-// The click waits out the double-click time (the timer's tick runs it), so that a double click at any
-// pace reaches the list. A later click in that time takes the place of the one that waits.
+// The click does all else at once, and its search waits out the double-click time (the timer's tick runs
+// it), so that a double click at any pace reaches the list. What the search looks for is taken from the
+// row now: a sort in the meantime moves the rows, not the search. A later click's search takes its place.
 LRESULT CVeltrinView::OnShowListItemMessage(WPARAM wParam, LPARAM lParam) {
-    if (ClickSearchesBrokerLine()) {
-        m_nClickRow = (int)wParam;
-        m_bClickFound = (BOOL)lParam;
-        SetTimer(kClickTimerId, ::GetDoubleClickTime(), nullptr);
+    if (!ClickSearchesBrokerLine()) {
+        OnShowListItem((int)wParam, (BOOL)lParam);
         return 0;
     }
-    OnShowListItem((int)wParam, (BOOL)lParam);
+    CancelWaitingSearch();
+    std::optional<BrokerSearch> later;
+    ShowListItem((int)wParam, (BOOL)lParam, &later);
+    if (later) {
+        m_waitingSearch = std::move(later);
+        SetTimer(kClickTimerId, ::GetDoubleClickTime(), nullptr);
+    }
     return 0;
 }
 
-int CVeltrinView::TakeWaitingClick() {
-    if (m_nClickRow < 0)
-        return -1;
+void CVeltrinView::CancelWaitingSearch() {
+    if (!m_waitingSearch)
+        return;
+    m_waitingSearch.reset();
     if (m_hWnd)
         KillTimer(kClickTimerId);
-    m_bClickFound = FALSE;
-    return std::exchange(m_nClickRow, -1);
 }
 
 void CVeltrinView::OnCmdOpenLog() {

@@ -540,6 +540,23 @@ TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnABrokerLineOpensItsServer
         EXPECT_TRUE(main.IsWindowEnabled());
     }
     SetDisplayBackend(previous);
+
+    // A sort while the click waits moves the clicked row away from its place: the pad still shows the
+    // clicked row's transaction, not that of the row sorted into its place (whose server log is missing).
+    Fill(3, {{"1", "20",
+              "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: "
+              "LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003"},
+             {"2", "30",
+              "HandleClientRequest(): On Request - 07:59:59 ID  : /pt_QClient://WS0001/77#4 Type: "
+              "LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV1/7001"}});
+    Pump();
+    view->m_series.padText = "";
+    view->SendMessage(WM_SHOWLISTITEM, 0, FALSE);
+    view->m_List.SortByColumn(2);
+    ASSERT_NE(view->m_List.GetItemText(0, 0), CString("1"));  // the clicked row has moved
+    clock.Advance(::GetDoubleClickTime() + 10);
+    Pump();
+    EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
 }
 
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickQuotesOnlyPathsWithBlanks) {
