@@ -222,10 +222,9 @@ void CVeltrinView::OnInitialUpdate() {
 void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
     TraceLog("CVeltrinView::OnActivateView %s bActive=%d", m_csListKey.GetString(), activate);
     CView::OnActivateView(activate, activateView, deactiveView);
-    if (!activate) {
-        CancelWaitingSearch();  // the user has gone on to another list before it ran
-        return;
-    }
+    m_bDeactivated = !activate;
+    if (!activate)
+        return;  // a click's search that waits runs when the list is active again
     if (GetProfileInt("Settings", "LinkLowerTabWithUpperTabOnActivate", 1) == 1) {
         CReportFrameLink::Get().ActivatePadPage(m_csListKey);
         CReportFrameLink::Get().SelectTreeItem(m_csListKey);
@@ -241,6 +240,10 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
             m_nHighlightRow = current;
     }
     HighlightRow();
+    // A click's search that came due while another list was active runs now that this one is again (from
+    // the timer, once the activation is done).
+    if (m_bSearchDue && m_hWnd)
+        SetTimer(kClickTimerId, 1, nullptr);
 }
 
 void CVeltrinView::OnDraw(HDC) {}
@@ -299,10 +302,10 @@ void CVeltrinView::OnTimer(UINT_PTR id) {
     if (id == kPumpTimerId)
         OnPumpTimer();
     if (id == kClickTimerId) {
-        std::optional<BrokerSearch> search = std::move(m_waitingSearch);
-        CancelWaitingSearch();
-        if (search)
-            SearchLogToPad(search->server, search->clientType, search->clientMachine, search->time);
+        KillTimer(kClickTimerId);
+        m_bSearchDue = m_waitingSearch.has_value();
+        if (!m_bDeactivated)
+            RunWaitingSearch();
         return;
     }
     CView::OnTimer(id);

@@ -240,10 +240,15 @@ private:
     // OnShowListItem; given `later`, a QBroker line's search is not run but put there.
     void ShowListItem(int row, BOOL found, std::optional<BrokerSearch>* later);
     // A click on a QBroker line runs its search once the double-click time has passed (the timer's tick),
-    // unless a double click, or another click, or the view's deactivation comes first.
+    // unless a double click or another click comes first; while another list is active it waits until
+    // this one is active again.
     static constexpr UINT_PTR kClickTimerId = 2;
     std::optional<BrokerSearch> m_waitingSearch;
+    bool m_bSearchDue = false;    // its time has passed
+    bool m_bDeactivated = false;  // another list is the active one
     void CancelWaitingSearch();
+    // The search, then the focus back where it was (the wait dialog's closing may leave it elsewhere).
+    void RunWaitingSearch();
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.
     BOOL BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                           CString& time);

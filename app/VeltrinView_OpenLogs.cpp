@@ -699,11 +699,23 @@ LRESULT CVeltrinView::OnShowListItemMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void CVeltrinView::CancelWaitingSearch() {
+    m_bSearchDue = false;
     if (!m_waitingSearch)
         return;
     m_waitingSearch.reset();
     if (m_hWnd)
         KillTimer(kClickTimerId);
+}
+
+void CVeltrinView::RunWaitingSearch() {
+    if (!m_waitingSearch)
+        return;
+    const BrokerSearch search = std::move(*m_waitingSearch);
+    CancelWaitingSearch();
+    const HWND focus = ::GetFocus();
+    SearchLogToPad(search.server, search.clientType, search.clientMachine, search.time);
+    if (focus && ::IsWindow(focus) && ::GetFocus() != focus)
+        ::SetFocus(focus);
 }
 
 void CVeltrinView::OnCmdOpenLog() {

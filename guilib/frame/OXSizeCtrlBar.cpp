@@ -388,9 +388,14 @@ void COXSizeControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
     BOOL inside = focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
     if (inside != m_bActive) {
         m_bActive = inside;
-        if (inside)
-            if (auto* dock = dynamic_cast<COXMDIFrameWndSizeDock*>(m_pDockSite))
+        // The bar the frame's activation gives the focus back to is the one that had it last: once the
+        // focus has gone elsewhere in the frame (a report list), it is none.
+        if (auto* dock = dynamic_cast<COXMDIFrameWndSizeDock*>(m_pDockSite)) {
+            if (inside)
                 dock->m_pActiveSizeBar = this;
+            else if (dock->m_pActiveSizeBar == this && focus)
+                dock->m_pActiveSizeBar = nullptr;
+        }
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     }
 }

@@ -935,6 +935,33 @@ TEST_F(SizeDockTest, ActivatingADisabledFrameLeavesTheFocusWithTheWindowThatHasI
     }
 }
 
+// The frame's activation gives the focus back to the bar that had it last, but not once the user has
+// gone on into a document: a wait window that takes the activation and gives it back leaves it there.
+TEST_F(SizeDockTest, AFrameActivatedAgainLeavesTheFocusInTheDocumentTheUserWentOnTo) {
+    COXSizeControlBar* bar = nullptr;
+    HWND control = FrameWithABarHolding("TestFocusable", DefWindowProc, bar);
+    auto* document = new CMDIChildWnd;
+    ASSERT_TRUE(document->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CFrameWnd::rectDefault, frame));
+    auto idle = [&] { SendMessage(bar->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0); };
+    SetFocus(control);
+    idle();
+    ASSERT_EQ(frame->m_pActiveSizeBar, bar);
+    SetFocus(document->m_hWnd);
+    idle();
+    EXPECT_FALSE(bar->IsCaptionActive());
+    CWnd wait;
+    ASSERT_TRUE(wait.CreateEx(0, AfxWndClassName(), "Wait", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr,
+                              nullptr));
+    SetActiveWindow(wait.m_hWnd);
+    Pump();
+    wait.DestroyWindow();
+    SetActiveWindow(frame->m_hWnd);
+    Pump();
+    EXPECT_EQ(GetFocus(), document->m_hWnd);
+    EXPECT_FALSE(bar->IsCaptionActive());
+}
+
 namespace {
 enum class Finish { Release, Escape, RightButton };
 // Drags the bar by its caption from `from` to `to` (screen) through the framework's tracking loop, which
