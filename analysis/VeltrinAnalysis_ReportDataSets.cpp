@@ -273,27 +273,7 @@ void CVeltrinAnalysis::AddSqlXact(LPCTSTR statement, int32_t ms) {
 
 void CVeltrinAnalysis::AddSqlXact(LPCTSTR statement, size_t length, int32_t ms, CTextIndex<CSqlXact>& index) {
     const std::string_view text(statement, length);
-    const uint64_t hash = TextHash(text);
-    if (CSqlXact* rec = index.Find(text, hash)) {
-        CountMsInto(*rec, ms);
-        m_aSqlXact.NoteChanged();
-        return;
-    }
-    // While the index holds every record of the set, what it does not find is not in the set either.
-    CSqlXact* rec = index.Count() == (size_t)m_aSqlXact.GetCount() ? nullptr : m_aSqlXact.Find(statement);
-    if (rec) {  // met in an earlier log of the run
-        CountMsInto(*rec, ms);
-        m_aSqlXact.NoteChanged();
-    } else {  // as CountMs makes a new record, without a copy of it
-        CSqlXact fresh;
-        fresh.m_csStatement = CString(text);
-        fresh.m_nTotalMs = fresh.m_nMinMs = fresh.m_nMaxMs = ms;
-        fresh.m_nCount = 1;
-        rec = m_aSqlXact.Insert(statement, std::move(fresh));
-    }
-    // Indexed under the record's own copy of the text, which lives as long as the record.
-    if (rec->m_csStatement.str() == text)
-        index.Add(rec->m_csStatement.str(), hash, rec);
+    JoinSqlXact(text, TextHash(text), 1, ms, ms, ms, index);
 }
 
 void CVeltrinAnalysis::AccumulateSqlSum(LPCTSTR, LPCTSTR statement, int32_t ms) {
@@ -373,11 +353,12 @@ void CVeltrinAnalysis::JoinSqlXact(std::string_view text, uint64_t hash, int32_t
         join(*rec);
         return;
     }
+    // While the index holds every record of the set, what it does not find is not in the set either.
     const CString key(text);
     CSqlXact* rec = index.Count() == (size_t)m_aSqlXact.GetCount() ? nullptr : m_aSqlXact.Find(key);
     if (rec) {  // met in an earlier log of the run
         join(*rec);
-    } else {
+    } else {  // a new record, without a copy of it
         CSqlXact fresh;
         fresh.m_csStatement = key;
         fresh.m_nTotalMs = totalMs;
@@ -386,6 +367,7 @@ void CVeltrinAnalysis::JoinSqlXact(std::string_view text, uint64_t hash, int32_t
         fresh.m_nCount = count;
         rec = m_aSqlXact.Insert(key, std::move(fresh));
     }
+    // Indexed under the record's own copy of the text, which lives as long as the record.
     if (rec->m_csStatement.str() == text)
         index.Add(rec->m_csStatement.str(), hash, rec);
 }
