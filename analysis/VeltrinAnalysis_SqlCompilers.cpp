@@ -54,6 +54,22 @@ CString SecondsAsMsText(const CString& seconds) {
     return CVeltrinAnalysis::FormatMsText(std::isfinite(value) && value > 0 ? std::round(value * 1000) : 0);
 }
 
+// A stamp of the twelve-hour ("DB") form, its "AM" or "PM" apart, as the 24-hour stamp the time arithmetic
+// reads ("12:mm AM" is 00:mm, "01:mm PM" is 13:mm); without either word the hours stay as they are. Empty
+// when it holds no readable time.
+std::string DayStamp(std::string_view date, std::string_view time, std::string_view half) {
+    std::string stamp;
+    stamp.append(date).append(1, ' ').append(time.substr(0, time.find(' ')));
+    if (!CVeltrinAnalysis::IsLogTime(stamp))
+        return {};
+    if (half == "AM" || half == "PM") {
+        const int hour = ((stamp[11] - '0') * 10 + (stamp[12] - '0')) % 12 + (half == "PM" ? 12 : 0);
+        stamp[11] = (char)('0' + hour / 10);
+        stamp[12] = (char)('0' + hour % 10);
+    }
+    return stamp;
+}
+
 // Copies a field into the text it is kept in, whose buffer stays from one statement to the next: emptied
 // and appended to, which costs less than a general assign.
 void CopyField(CString& to, std::string_view text) {
@@ -296,9 +312,15 @@ SqlStep SqlState::End(long lineNumber, bool seconds) {
         endTime.str().append(1, ' ').append(m_tokens[5]);
     if (seconds)
         msText = SecondsAsMsText(msText);
-    if (!extraTime.IsEmpty())
-        msText = CVeltrinAnalysis::FormatMsText(
-            CVeltrinAnalysis::ElapsedMs(startDate + ' ' + startTime, endDate + ' ' + endTime));
+    // The twelve-hour form's time is measured from the two stamps; when either holds no readable time,
+    // the END line's own milliseconds stand.
+    if (!extraTime.IsEmpty()) {
+        const std::string start = DayStamp(startDate.str(), startTime.str(), extraTime.str());
+        const std::string end =
+            DayStamp(endDate.str(), m_tokens[4], msWord ? m_tokens[5] : std::string_view());
+        if (!start.empty() && !end.empty())
+            msText = CVeltrinAnalysis::FormatMsText(CVeltrinAnalysis::ElapsedMs(start.c_str(), end.c_str()));
+    }
     ms = CVeltrinAnalysis::MsFromText(msText);
     return SqlStep::Statement;
 }
