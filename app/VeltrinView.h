@@ -247,7 +247,6 @@ private:
     bool m_bSearchDue = false;    // its time has passed
     bool m_bDeactivated = false;  // another list is the active one
     void CancelWaitingSearch();
-    // The search, then the focus back where it was (the wait dialog's closing may leave it elsewhere).
     void RunWaitingSearch();
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.
     BOOL BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,

@@ -712,10 +712,7 @@ void CVeltrinView::RunWaitingSearch() {
         return;
     const BrokerSearch search = std::move(*m_waitingSearch);
     CancelWaitingSearch();
-    const HWND focus = ::GetFocus();
     SearchLogToPad(search.server, search.clientType, search.clientMachine, search.time);
-    if (focus && ::IsWindow(focus) && ::GetFocus() != focus)
-        ::SetFocus(focus);
 }
 
 void CVeltrinView::OnCmdOpenLog() {
