@@ -239,7 +239,12 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
         if (current >= 0)
             m_nHighlightRow = current;
     }
-    HighlightRow();
+    // Selected again where the list stands: it shows what it showed when it was left (its window may
+    // not have its size back yet, and bringing the row into view then scrolled it).
+    if (m_nHighlightRow != -1)
+        m_List.ReselectItem(m_nHighlightRow);
+    if (m_List.m_hWnd)
+        m_List.SetFocus();
     // A click's search that came due while another list was active runs now that this one is again (from
     // the timer, once the activation is done).
     if (m_bSearchDue && m_hWnd)

@@ -517,7 +517,15 @@ void CVeltrinView::ShowListItem(int row, BOOL found, std::optional<BrokerSearch>
         return;
     }
     m_List.DeselectAll();
-    SetHighlightRow(row);
+    if (found) {
+        SetHighlightRow(row);
+        return;
+    }
+    // A row clicked stays under the pointer, where the second press of a double click comes.
+    m_nHighlightRow = row;
+    m_List.SelectItemInPlace(row);
+    if (m_List.m_hWnd)
+        m_List.SetFocus();
 }
 
 int32_t CVeltrinView::GetLineNumber(LPCTSTR logName, LPCTSTR key1, LPCTSTR key2, LPCTSTR time) {

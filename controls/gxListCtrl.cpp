@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Sync.h"
@@ -300,10 +301,12 @@ void gxListCtrl::OnItemSelected(int nItem) {
         Sync();
     // The row itself wholly in view, with up to three rows after it where the page has room. The rows
     // after are brought in first and the row last: brought in alone, they left a list that showed rows
-    // further down, or was not yet sized, with its top just below the row.
-    if (nItem > 0)
+    // further down, or was not yet sized, with its top just below the row. A row pointed at stays where
+    // it is, under the pointer.
+    if (nItem > 0 && m_selectView == SelectView::WithRowsAfter)
         EnsureVisible(std::min(nItem + 3, GetItemCount() - 1), FALSE);
-    EnsureVisible(std::max(nItem, 0), FALSE);
+    if (m_selectView != SelectView::Stay)
+        EnsureVisible(std::max(nItem, 0), FALSE);
     Update(nItem);
     SetFocus();
     PostToOwner(WM_COMMAND, ID_LISTSELCHANGE, 0);
@@ -369,8 +372,22 @@ void gxListCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) {
 int gxListCtrl::HitTestEx(POINT point, int* pCol) {
     int row = CellAt(point, pCol);
     if (row >= 0 && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT)
-        SelectItem(row);
+        SelectItemInPlace(row);
     return row;
+}
+
+void gxListCtrl::SelectItemInPlace(int nItem) {
+    SelectItemShowing(nItem, SelectView::Row);
+}
+
+void gxListCtrl::ReselectItem(int nItem) {
+    SelectItemShowing(nItem, SelectView::Stay);
+}
+
+void gxListCtrl::SelectItemShowing(int nItem, SelectView view) {
+    const SelectView before = std::exchange(m_selectView, view);
+    SelectItem(nItem);
+    m_selectView = before;
 }
 
 int gxListCtrl::CellAt(POINT point, int* pCol) {
@@ -677,7 +694,7 @@ void gxListCtrl::OnLButtonDown(UINT, POINT point) {
     int row = CellAt(point, &col);
     if (row >= 0 && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT) {
         if (gxListModel::GetItemState(row, kSelected))
-            SelectItem(row);
+            SelectItemInPlace(row);
         else
             PostToOwner(WM_COMMAND, ID_LISTSELCHANGE, 0);
     }

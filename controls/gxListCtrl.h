@@ -42,6 +42,12 @@ public:
     // The cell under a point (client coordinates): selects and returns its row and puts its column in
     // *pCol; -1 when no cell is there.
     int HitTestEx(POINT point, int* pCol);
+    // Selects a row the user pointed at or comes back to: brought wholly into view and no further, so
+    // that it stays under the pointer (SelectItem, for a row found, brings in a few rows after it too).
+    void SelectItemInPlace(int nItem);
+    // Selects the row again where the list stands, scrolling nothing: a list come back to shows what it
+    // showed when it was left (its window may not have its size back yet).
+    void ReselectItem(int nItem);
     // Fills (0, 0, cx, cy) of the parent and sizes column 2 to its contents and caption, unless the user
     // gave column 2 its width or it is hidden (width 0).
     void ResizeList(int cx, int cy);
@@ -144,6 +150,11 @@ private:
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;
+    // How far the row selected now is brought into view: with a few rows after it (a row found), the row
+    // alone (one pointed at), or not at all (one selected again).
+    enum class SelectView { WithRowsAfter, Row, Stay };
+    SelectView m_selectView = SelectView::WithRowsAfter;
+    void SelectItemShowing(int nItem, SelectView view);
     int m_nSyncing = 0;  // > 0 while the window writes its own changes into the model
     int m_nQuiet = 0;    // > 0 while the list asks its own window: no catching up, the rows shown stay known
     bool m_bRowsKnown = false;

@@ -1312,6 +1312,30 @@ TEST_F(MainFrmWorkspaceTest, SwitchingBackToAReportKeepsOnlyItsCurrentRowSelecte
     EXPECT_EQ(selected(), std::vector<int>{moved});
 }
 
+// A click on the last row the page shows whole, then another report and back: the list stays where it
+// was (coming back brought the rows after the row into view, scrolling the list under the pointer).
+TEST_F(MainFrmWorkspaceTest, AReportComesBackScrolledAsItWasLeft) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    frame->MDIActivate(views[0]->GetParentFrame());
+    Pump();
+    gxListCtrl& list = views[0]->m_List;
+    const int perPage = list.GetCountPerPage();
+    ASSERT_GT(list.GetItemCount(), perPage + 3);
+    RECT row{};
+    ASSERT_TRUE(list.GetItemRect(perPage - 1, &row, LVIR_LABEL));
+    SimulateClick(list.m_hWnd, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    PumpAsProgram();
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), perPage - 1);
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    frame->MDIActivate(views[1]->GetParentFrame());
+    Pump();
+    frame->MDIActivate(views[0]->GetParentFrame());
+    PumpAsProgram();
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), perPage - 1);
+}
+
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
 TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();

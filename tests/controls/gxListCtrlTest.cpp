@@ -173,6 +173,40 @@ TEST_F(gxListCtrlWindow, ClicksTellTheViewWhichRowToShowOrOpen) {
     EXPECT_EQ(host.Count(WM_SHOWLISTITEM), 0);
 }
 
+// A click on a row the page shows whole leaves the list where it is, at the page's foot too: a list that
+// scrolled at the first press put another row under the second press of a double click, which then
+// opened that row. A row shown in part is brought wholly into view, and no further.
+TEST_F(gxListCtrlWindow, AClickedRowStaysUnderThePointer) {
+    Fill(200);
+    const int perPage = list.GetCountPerPage();
+    ASSERT_GT(perPage, 5);
+    for (int row : {perPage - 1, perPage - 2, perPage / 2}) {
+        SCOPED_TRACE(row);
+        list.EnsureVisible(0, FALSE);
+        Pump();
+        host.posted.clear();
+        const POINT p = Cell(row, 2);
+        SimulateMouseButton(list.m_hWnd, p.x, p.y, WM_LBUTTONDOWN, WM_LBUTTONUP);
+        Pump();
+        EXPECT_EQ(list.GetTopIndex(), 0);
+        EXPECT_TRUE(host.Got(WM_SHOWLISTITEM, (WPARAM)row));
+        SimulateMouseButton(list.m_hWnd, p.x, p.y, WM_LBUTTONDBLCLK, WM_LBUTTONUP);
+        Pump();
+        EXPECT_TRUE(host.Got(WM_OPENINEDITOR, (WPARAM)row));
+        EXPECT_EQ(host.Count(WM_OPENINEDITOR), 1);
+        EXPECT_EQ(list.GetTopIndex(), 0);
+    }
+    // The row below the last whole one, shown in part: brought in whole, the top one row down.
+    RECT part = Row(perPage);
+    RECT client{};
+    list.GetClientRect(&client);
+    if (part.top < client.bottom) {
+        SimulateClick(list.m_hWnd, 30, part.top + 1);
+        Pump();
+        EXPECT_EQ(list.GetTopIndex(), 1);
+    }
+}
+
 TEST_F(gxListCtrlWindow, KeysMoveTheSelectionAndTellTheView) {
     Fill(200);
     POINT p = Cell(0, 2);
