@@ -25,7 +25,19 @@ public:
     int m_height = 0;
 
 protected:
+    // The buttons' commands go to the preview; the dialog keys' own (Escape's IDCANCEL, Return's IDOK
+    // with no button focused) are the bar's, or Escape on a focused button went nowhere.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        switch (LOWORD(wParam)) {
+            case IDCANCEL:
+                OnCancel();
+                return TRUE;
+            case IDOK:
+                OnOK();
+                return TRUE;
+            default:
+                break;
+        }
         if (CWnd* parent = GetParent())
             parent->SendMessage(WM_COMMAND, wParam, lParam);
         return TRUE;

@@ -217,6 +217,23 @@ protected:
         Pump();
     }
     CPreviewView* Preview() const { return dynamic_cast<CPreviewView*>(frame->GetActiveView()); }
+    // As a program's loop: the target window and its parents see each message first (dialog keys).
+    static void PumpWithPreTranslation() {
+        MSG m;
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            bool taken = false;
+            for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h)) {
+                if (CWnd* w = CWnd::FromHandlePermanent(h))
+                    taken = w->PreTranslateMessage(&m);
+                if (taken || !(::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD))
+                    break;
+            }
+            if (!taken) {
+                ::TranslateMessage(&m);
+                ::DispatchMessage(&m);
+            }
+        }
+    }
 
     CFrameWnd* frame = nullptr;
 };
@@ -263,6 +280,29 @@ TEST_F(PreviewTest, NextPageStopsAtTheLastPageAndCloseRestoresTheFrameWithoutPri
     EXPECT_EQ(g_calls[1], "begin");
     EXPECT_EQ(g_calls.back(), "end");
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args"), "");  // nothing printed
+}
+
+// Escape ends the preview wherever the focus is: on the page, and after a button of the bar was clicked
+// with the mouse.
+TEST_F(PreviewTest, EscapeClosesThePreviewAfterAButtonWasClicked) {
+    for (bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "after a click on Next Page" : "at once");
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        Pump();
+        ASSERT_NE(Preview(), nullptr);
+        if (clicked) {
+            HWND next = ::GetDlgItem(Bar(), AFX_ID_PREVIEW_NEXT);
+            RECT rc{};
+            ::GetClientRect(next, &rc);
+            SimulateClick(next, rc.right / 2, rc.bottom / 2);
+            Pump();
+            ASSERT_EQ(Preview()->GetCurrentPage(), 2u);
+        }
+        SimulateKey(VK_ESCAPE);
+        PumpWithPreTranslation();
+        EXPECT_EQ(Bar(), nullptr);
+        EXPECT_EQ(frame->GetActiveView(), view);
+    }
 }
 
 TEST_F(PreviewTest, PrintClosesThePreviewFirstAndCancellingTheDialogPrintsNothing) {
