@@ -155,7 +155,9 @@ int OpenInEditor(const std::string& program, const std::string& file, long line,
     std::string text = "No editor could open\n" + (shownAs.empty() ? file : shownAs) + "\n\nTried:";
     for (const std::string& t : tried)
         text += "\n- " + t;
-    text += "\n\nSet VISUAL or EDITOR to an editor, or install xdg-utils.";
+    // xdg-open that ran and failed is there already: what it lacks is a program for this kind of file.
+    text += rc < 0 ? "\n\nSet VISUAL or EDITOR to an editor, or install xdg-utils."
+                   : "\n\nSet VISUAL or EDITOR to an editor, or give xdg-open a program for this kind of file.";
     std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
     // The box belongs to no window of the program that started this one: it comes to the front and stays
     // above, or it could wait unseen behind that program's frame.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -138,6 +140,21 @@ TEST_F(StandinsTest, WithoutAnyEditorAMessageSaysWhatWasTriedAndTheExitIsNotZero
                                                      .c_str()));
         // In front and above: it must not wait unseen behind the frame of the program that started it.
         EXPECT_EQ(boxes.Calls()[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST));
+    }
+    {
+        // An xdg-open that runs and finds no program: it is there, so installing it is not the advice.
+        const auto opener = temp / "xdg-open";
+        { std::ofstream(opener) << "#!/bin/sh\nexit 4\n"; }
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        MessageBoxRecorder boxes;
+        EXPECT_NE(OpenInEditor("Scrivel", file, 3), 0);
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        const std::string text = boxes.Calls()[0].text.GetString();
+        EXPECT_NE(text.find("- xdg-open found no program to open it (exit code 4)\n\n"
+                            "Set VISUAL or EDITOR to an editor, or give xdg-open a program for this kind of file."),
+                  std::string::npos)
+            << text;
+        std::filesystem::remove(opener);
     }
     // The program itself, without a desktop: the message on standard error, a failing exit.
     ScopedEnv display{"DISPLAY", std::nullopt};
