@@ -191,6 +191,17 @@ CString MarkerRowLog(const gxListModel& list, int row) {
     return row >= 0 && row < list.GetItemCount() ? list.GetItemText(row, 1) : CString();
 }
 
+int RecordCount(ReportKind kind, const gxListModel& list) {
+    const int rows = list.GetItemCount();
+    if (!*KindInfo(kind).marker)
+        return rows;
+    int records = rows;  // a sort may have moved the marker row from the end
+    for (int row = rows - 1; row >= 0; --row)
+        if (IsMarkerRow(kind, list, row))
+            --records;
+    return records;
+}
+
 std::vector<CString> RowLineTexts(ReportKind kind, const gxListModel& list, int row) {
     std::vector<CString> texts;
     const RowLayout* layout = KindInfo(kind).columns;

@@ -100,6 +100,8 @@ bool IsMarkerRow(ReportKind kind, const gxListModel& list, int row);
 int AddMarkerRow(ReportKind kind, gxListModel& list, int row, const CString& listKey, const CString& reportLog);
 // The report log a marker row names.
 CString MarkerRowLog(const gxListModel& list, int row);
+// The records a report's list holds, what its records pane counts: its rows but the marker row.
+int RecordCount(ReportKind kind, const gxListModel& list);
 
 // The log a list key names: a log's own name, or a one-log report's key without its suffix, with ".log"
 // added to a title. Empty for the keys of whole-tree reports and of reports opened from rows.

@@ -331,7 +331,7 @@ LRESULT CVeltrinAnalysis::PopulateTop20SqlList(Top20SqlList which) {
         m_series.padText = spec.noSqlPad;
         ShowPadText(m_series.padText);
     }
-    ShowRecordCount(list.GetItemCount());
+    ShowRecordCount(row);  // the records: the marker row names the report log, it is none
     if (!cancelled)
         ShowStatusText("Ready");
     TraceF("End %s", spec.method);

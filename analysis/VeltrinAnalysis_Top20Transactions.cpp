@@ -296,7 +296,7 @@ LRESULT CVeltrinAnalysis::OnPopulateTop20TransxSummary(WPARAM, LPARAM) {
     if (row > 0 && !cancelled) {
         AddMarkerRow(ReportKind::Top20Transactions, list, row, m_csListKey, m_series.xactReportFile);
     }
-    ShowRecordCount(list.GetItemCount());
+    ShowRecordCount(row);  // the records: the marker row names the report log, it is none
     if (cancelled)
         EndCancelledPopulate();
     else

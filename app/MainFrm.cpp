@@ -255,6 +255,10 @@ void CMainFrame::LoadWorkspace() {
     RestoreActiveMDIFloat("SizeBarState");
     if (m_pPadView)
         m_pPadView->LoadState("OutputWindow");
+    // The records pane counts the active report's list, as when the user activates it; each list read
+    // back showed its own count, the last one read being any of them.
+    if (auto* view = dynamic_cast<CVeltrinView*>(GetActiveLogView()))
+        view->ShowListRecordCount();
     m_csNotRestored.Empty();
     if (!g_notReopened.empty()) {
         NameNotRestored("These windows of the last session were not restored: their log is gone or empty,\r\n"
@@ -636,8 +640,9 @@ void CMainFrame::FollowFocusedView() {
     const bool first = m_hPaneOwner == nullptr;
     m_hPaneOwner = owner;
     if (first) {
-        // A record count left by a report reopened at the start is not the tree's or the pad's either.
-        if (!view && !_csRecordsText.IsEmpty()) {
+        // It is the active report's count, the tree or the pad having the focus; with none active (the
+        // tree's own MDI window), a count a report reopened at the start left is not theirs either.
+        if (!view && !dynamic_cast<CVeltrinView*>(GetActiveLogView()) && !_csRecordsText.IsEmpty()) {
             _csRecordsText.Empty();
             UpdateStatusPane3201();
         }
@@ -645,7 +650,7 @@ void CMainFrame::FollowFocusedView() {
     }
     if (view) {
         view->ShowLogNamePane(view->m_csListKey);
-        view->ShowRecordCount(view->m_List.GetItemCount());
+        view->ShowListRecordCount();
         return;
     }
     // The tree and the pad show no list: a report's record count would read as theirs.

@@ -231,7 +231,7 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
     }
     RestoreColumnWidths(m_csLayout);
     ShowLogNamePane(m_csListKey);
-    ShowRecordCount(m_List.GetItemCount());
+    ShowListRecordCount();
     // The row shown again is the list's current one: keys and sorts move it away from the row clicked
     // last, whose index would add a second, stale selection.
     if (m_List.m_hWnd) {
@@ -577,6 +577,10 @@ void CVeltrinView::EndWaitCursor() {
 void CVeltrinView::RestoreWaitCursor() {
     if (CWinApp* app = AfxGetApp())
         app->DoWaitCursor(0);
+}
+
+void CVeltrinView::ShowListRecordCount() {
+    ShowRecordCount(RecordCount(KindOfList(m_csListKey), m_List));
 }
 
 void CVeltrinView::SetRecordsPane(LPCTSTR) {

@@ -47,6 +47,8 @@ public:
     using CVeltrinAnalysis::ShowOutputBarOnce;
     using CVeltrinAnalysis::ShowPadText;
     using CVeltrinAnalysis::ShowRecordCount;
+    // The records pane counts the records of this list: its rows but the marker row.
+    void ShowListRecordCount();
     using CVeltrinAnalysis::ShowStatusText;
     using CVeltrinAnalysis::Trace;
     void SetHighlightRow(int row);

@@ -42,9 +42,9 @@ TEST_F(SqlReports, Top20SqlSeriesAndItsList) {
     EXPECT_EQ(rows[8],
               (std::vector<std::string>{"TOP20LOG", "TOP20_SQL_ALL.log", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(host_.GetList().GetColumnCount(), 10);
-    // The records pane counts the list's rows, its marker row included.
+    // The records pane counts the list's records: the marker row is none.
     ASSERT_FALSE(host_.RecordsTexts().empty());
-    EXPECT_EQ(host_.RecordsTexts().back(), CString(" Records: 9"));
+    EXPECT_EQ(host_.RecordsTexts().back(), CString(" Records: 8"));
     // "StartSqlSumRptOnT20" is not set: nothing else starts.
     EXPECT_TRUE(host_.Queue().empty());
 }

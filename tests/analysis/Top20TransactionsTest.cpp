@@ -60,7 +60,7 @@ TEST_F(Top20Transactions, SeriesOverTwoLogs) {
     EXPECT_EQ(list.GetColumnName(7), "  Elapsed (CT)  ");
     EXPECT_EQ(list.GetCaption(), "TOP20XACT");
     ASSERT_FALSE(host_.RecordsTexts().empty());
-    EXPECT_EQ(host_.RecordsTexts().back(), CString(" Records: 8"));
+    EXPECT_EQ(host_.RecordsTexts().back(), CString(" Records: 7"));  // the marker row is no record
 
     // Payment ran 500 msec, then 70 msec in the same second: 70 is the smaller.
     CTransaction payment;

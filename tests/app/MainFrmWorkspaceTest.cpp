@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 
 #include "analysis/AppMaps.h"
 #include "analysis/ReportKind.h"
@@ -17,6 +18,7 @@
 #include "app/VeltrinDoc.h"
 #include "app/VeltrinView.h"
 #include "app/print/PrintEngineImpl.h"
+#include "controls/gxListCtrl.h"
 #include "core/RequestStrings.h"
 #include "guilib/frame/OXBitmapMenu.h"
 #include "guilib/frame/OXInstanceManager.h"
@@ -397,6 +399,108 @@ TEST_F(MainFrmWorkspaceTest, AReportOfALogFromAnotherFolderThanTheLastOpenedCome
     ReopenTheSavedWorkspace();
     ExpectOneTimeAnalysisBack(rows);
     EXPECT_FALSE(frame->IsPadPage("Not Restored"));
+}
+
+// A log's top-20 reports and the SQL summary the top-20 SQL list starts: at the next start each list
+// comes back from its report log with the records the run showed (the report log's own captions, and a
+// marker row only after a complete top-20), and the records pane counts them as it did after the run (the
+// marker row is no record), for the active list from the start on, the tree having the focus.
+TEST_F(MainFrmWorkspaceTest, ReportListsReadBackAtTheNextStartCountTheRecordsTheRunShowed) {
+    const char kLog[] = "20230502QServer7001.log";
+    const std::string log = CopySample(kLog);
+    WorkInLogsFolder();
+    app.WriteProfileInt("Settings", "StartSqlSumRptOnT20", 1);
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    ASSERT_TRUE(MyShellFileOpen(log.c_str()));
+    Pump();
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText(kLog));
+    tree.OnRunT20Server();
+    Pump();
+
+    auto recordsPane = [this] {
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        return std::string(frame->GetStatusBar().GetPaneText(2).GetString());
+    };
+    struct Shown {
+        std::vector<std::vector<std::string>> rows;  // the records, the marker row left out
+        std::string records;  // the records pane with the list active
+    };
+    auto shown = [&](CVeltrinView* view) {
+        Shown s;
+        gxListCtrl& list = view->m_List;
+        const ReportKind kind = KindOfList(view->m_csListKey);
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            if (IsMarkerRow(kind, list, r))
+                continue;
+            s.rows.emplace_back();
+            // The cells the report log holds (the summary's run hides a record column the log lacks).
+            for (int c = kind == ReportKind::SqlSummary ? 1 : 0; c < list.GetColumnCount(); ++c)
+                s.rows.back().push_back(list.GetItemText(r, c).str());
+        }
+        frame->MDIActivate(view->GetParentFrame());
+        Pump();
+        s.records = recordsPane();
+        return s;
+    };
+    std::map<ReportKind, Shown> run;
+    CVeltrinView* transactions = nullptr;
+    for (CMDIChildWnd* child : Children(frame))
+        if (auto* view = dynamic_cast<CVeltrinView*>(child->GetActiveView())) {
+            run[KindOfList(view->m_csListKey)] = shown(view);
+            if (KindOfList(view->m_csListKey) == ReportKind::Top20Transactions)
+                transactions = view;
+        }
+    ASSERT_EQ(run.size(), 3u);
+    for (ReportKind kind : {ReportKind::Top20Transactions, ReportKind::Top20Sql, ReportKind::SqlSummary})
+        ASSERT_EQ(run.count(kind), 1u) << KindInfo(kind).name;
+    // Each top-20 list is followed by its marker row, which is no record.
+    for (ReportKind kind : {ReportKind::Top20Transactions, ReportKind::Top20Sql}) {
+        const Shown& list = run[kind];
+        ASSERT_GT(list.rows.size(), 0u);
+        EXPECT_EQ(list.records, " Records: " + std::to_string(list.rows.size()));
+    }
+    ASSERT_NE(transactions, nullptr);
+    // The QBroker log opened last is the one the next start loads into the tree.
+    const std::string broker = CopySample("20230502QBroker.log");
+    ASSERT_TRUE(MyShellFileOpen(broker.c_str()));
+    Pump();
+    frame->MDIActivate(transactions->GetParentFrame());
+    Pump();
+    Close();
+
+    // The program's start without an argument: the saved windows, then the last log loaded into the tree.
+    std::filesystem::current_path(startFolder);
+    g_mapLoadedLogs.RemoveAll();
+    _csFileOpenName.Empty();
+    app.LoadStdProfileSettings(8);
+    NewFrame();
+    app.ShowFrameAndOpenStartLog(frame, CString());
+    // The tree, which has just loaded the log, is the first to take the focus.
+    frame->GetTreeView()->GetTreeCtrl().SetFocus();
+    Pump();
+    ASSERT_NE(frame->GetTreeView()->GetTreeCtrl().FindItemByText("20230502QBroker.log"), nullptr);
+    EXPECT_FALSE(frame->IsPadPage("Not Restored"));
+    auto* active = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(KindOfList(active->m_csListKey), ReportKind::Top20Transactions)
+        << active->m_csListKey.GetString();
+    EXPECT_EQ(recordsPane(), run[ReportKind::Top20Transactions].records);
+    std::vector<CVeltrinView*> restored;
+    for (CMDIChildWnd* child : Children(frame))
+        if (auto* view = dynamic_cast<CVeltrinView*>(child->GetActiveView()))
+            restored.push_back(view);
+    ASSERT_EQ(restored.size(), 3u);
+    for (CVeltrinView* view : restored) {
+        const ReportKind kind = KindOfList(view->m_csListKey);
+        SCOPED_TRACE(KindInfo(kind).name);
+        ASSERT_EQ(run.count(kind), 1u);
+        const Shown back = shown(view);
+        EXPECT_EQ(back.rows.size(), run[kind].rows.size());
+        EXPECT_EQ(back.records, run[kind].records);
+    }
 }
 
 TEST_F(MainFrmWorkspaceTest, ThePadsOutputPageIsAnEmptyHistory) {
