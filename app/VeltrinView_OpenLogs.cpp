@@ -521,9 +521,10 @@ void CVeltrinView::ShowListItem(int row, BOOL found, std::optional<BrokerSearch>
         SetHighlightRow(row);
         return;
     }
-    // A row clicked stays under the pointer, where the second press of a double click comes.
+    // A row clicked stays under the pointer, where the second press of a double click comes (the list
+    // brings one shown in part wholly in once the double-click time has passed).
     m_nHighlightRow = row;
-    m_List.SelectItemInPlace(row);
+    m_List.ReselectItem(row);
     if (m_List.m_hWnd)
         m_List.SetFocus();
 }

@@ -52,6 +52,10 @@ LRESULT gxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m_nInvalidFrom = INT_MAX;
     if (m_bPendingSync && HasWindow() && message != WM_NCDESTROY && message != WM_DESTROY)
         Sync();
+    if (message == WM_TIMER && wParam == kRevealTimer) {
+        RevealClickedRow();
+        return 0;
+    }
     if (message == WM_CONTEXTMENU && lParam == -1 && (HWND)wParam == m_hWnd && HasWindow())
         lParam = KeyboardMenuPoint();
     LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
@@ -686,25 +690,48 @@ void gxListCtrl::OnDestroy() {
 // first column holds only the row's number, and a click there is as much a pick of the row as one
 // further right. A press on the label of a row that was already selected and focused still begins a
 // label edit (the control's own handling, run first). The control's handling makes the selection
-// (Shift: the range from the anchor, Ctrl: one row turned over, Ctrl+Shift: the range added); the
-// clicked row is brought into view as HitTestEx does, but a row a Ctrl+click took out stays out.
+// (Shift: the range from the anchor, Ctrl: one row turned over, Ctrl+Shift: the range added). The list
+// does not move under the pointer: a clicked row shown in part comes wholly in once the double-click
+// time has passed (a double click first opens it), and a row a Ctrl+click took out is not selected again.
 void gxListCtrl::OnLButtonDown(UINT, POINT point) {
     Default();
     int col = 0;
     int row = CellAt(point, &col);
     if (row >= 0 && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT) {
-        if (gxListModel::GetItemState(row, kSelected))
-            SelectItemInPlace(row);
-        else
+        if (gxListModel::GetItemState(row, kSelected)) {
+            SelectItemShowing(row, SelectView::Stay);
+            KillTimer(kRevealTimer);
+            m_nRevealRow = -1;
+            if (!RowWhollyShown(row)) {
+                m_nRevealRow = row;
+                SetTimer(kRevealTimer, ::GetDoubleClickTime(), nullptr);
+            }
+        } else {
             PostToOwner(WM_COMMAND, ID_LISTSELCHANGE, 0);
+        }
     }
     if (row < 0 || !(GetStyle() & LVS_EDITLABELS))
         return;
     PostToOwner(WM_SHOWLISTITEM, (WPARAM)row, 0);
 }
 
+bool gxListCtrl::RowWhollyShown(int nItem) {
+    const int top = GetTopIndex();
+    return nItem >= top && nItem < top + GetCountPerPage();
+}
+
+void gxListCtrl::RevealClickedRow() {
+    KillTimer(kRevealTimer);
+    const int row = std::exchange(m_nRevealRow, -1);
+    // Only while it is still the row the user is on (a sort or a key may have moved on since).
+    if (row >= 0 && row < GetItemCount() && GetFocusedItem() == row)
+        EnsureVisible(row, FALSE);
+}
+
 LRESULT gxListCtrl::OnLButtonDblClk(WPARAM, LPARAM lParam) {
     Default();
+    KillTimer(kRevealTimer);  // the row double-clicked comes into view at once
+    m_nRevealRow = -1;
     int col = 0;
     int row = HitTestEx(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &col);
     if (row >= 0 && (GetStyle() & LVS_EDITLABELS) && col != 0)

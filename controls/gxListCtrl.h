@@ -155,6 +155,12 @@ private:
     enum class SelectView { WithRowsAfter, Row, Stay };
     SelectView m_selectView = SelectView::WithRowsAfter;
     void SelectItemShowing(int nItem, SelectView view);
+    // A clicked row shown only in part comes wholly into view once the double-click time has passed:
+    // scrolled at the first press, the list put the next row under the second.
+    static constexpr UINT_PTR kRevealTimer = 0x6752;
+    int m_nRevealRow = -1;
+    bool RowWhollyShown(int nItem);
+    void RevealClickedRow();
     int m_nSyncing = 0;  // > 0 while the window writes its own changes into the model
     int m_nQuiet = 0;    // > 0 while the list asks its own window: no catching up, the rows shown stay known
     bool m_bRowsKnown = false;

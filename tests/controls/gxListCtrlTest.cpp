@@ -178,6 +178,15 @@ TEST_F(gxListCtrlWindow, ClicksTellTheViewWhichRowToShowOrOpen) {
 // opened that row. A row shown in part is brought wholly into view, and no further.
 TEST_F(gxListCtrlWindow, AClickedRowStaysUnderThePointer) {
     Fill(200);
+    {
+        // A page whose last row shows in part.
+        const RECT r0 = Row(0);
+        RECT w{};
+        list.GetWindowRect(&w);
+        list.SetWindowPos(nullptr, 0, 0, w.right - w.left, w.bottom - w.top - (r0.bottom - r0.top) / 2,
+                          SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+    }
     const int perPage = list.GetCountPerPage();
     ASSERT_GT(perPage, 5);
     for (int row : {perPage - 1, perPage - 2, perPage / 2}) {
@@ -196,15 +205,33 @@ TEST_F(gxListCtrlWindow, AClickedRowStaysUnderThePointer) {
         EXPECT_EQ(host.Count(WM_OPENINEDITOR), 1);
         EXPECT_EQ(list.GetTopIndex(), 0);
     }
-    // The row below the last whole one, shown in part: brought in whole, the top one row down.
+    // The row below the last whole one, shown in part: a double click opens it, the list still; a click
+    // alone brings it in whole once the double-click time has passed, the top one row down.
+    DrivenClock clock;
     RECT part = Row(perPage);
     RECT client{};
     list.GetClientRect(&client);
-    if (part.top < client.bottom) {
-        SimulateClick(list.m_hWnd, 30, part.top + 1);
-        Pump();
-        EXPECT_EQ(list.GetTopIndex(), 1);
-    }
+    ASSERT_LT(part.top + 2, client.bottom) << "no row shown in part";
+    const POINT p{Cell(perPage, 2).x, part.top + 2};
+    host.posted.clear();
+    SimulateMouseButton(list.m_hWnd, p.x, p.y, WM_LBUTTONDOWN, WM_LBUTTONUP);
+    Pump();
+    clock.Advance(70);
+    SimulateMouseButton(list.m_hWnd, p.x, p.y, WM_LBUTTONDBLCLK, WM_LBUTTONUP);
+    Pump();
+    EXPECT_TRUE(host.Got(WM_OPENINEDITOR, (WPARAM)perPage));
+    EXPECT_EQ(host.Count(WM_OPENINEDITOR), 1);
+    clock.Advance(2000);
+    Pump();
+    list.EnsureVisible(0, FALSE);
+    Pump();
+    SimulateMouseButton(list.m_hWnd, p.x, p.y, WM_LBUTTONDOWN, WM_LBUTTONUP);
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    clock.Advance(::GetDoubleClickTime() + 10);
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    EXPECT_EQ(list.GetFocusedItem(), perPage);
 }
 
 TEST_F(gxListCtrlWindow, KeysMoveTheSelectionAndTellTheView) {
