@@ -178,6 +178,7 @@ BOOL CVeltrinView::DestroyWindow() {
 }
 
 void CVeltrinView::OnDestroy() {
+    CancelWaitingWork();  // a click's work waits on rows that go with the view
     // The workers stop while the window still takes their messages; nothing reaches the view later.
     StopWorkerThreads();
     StopPumpTimer();
@@ -224,7 +225,7 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
     CView::OnActivateView(activate, activateView, deactiveView);
     m_bDeactivated = !activate;
     if (!activate)
-        return;  // a click's search that waits runs when the list is active again
+        return;  // a click's work that waits runs when the list is active again
     if (GetProfileInt("Settings", "LinkLowerTabWithUpperTabOnActivate", 1) == 1) {
         CReportFrameLink::Get().ActivatePadPage(m_csListKey);
         CReportFrameLink::Get().SelectTreeItem(m_csListKey);
@@ -245,9 +246,9 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
         m_List.ReselectItem(m_nHighlightRow);
     if (m_List.m_hWnd)
         m_List.SetFocus();
-    // A click's search that came due while another list was active runs now that this one is again (from
+    // A click's work that came due while another list was active runs now that this one is again (from
     // the timer, once the activation is done).
-    if (m_bSearchDue && m_hWnd)
+    if (m_bWorkDue && m_hWnd)
         SetTimer(kClickTimerId, 1, nullptr);
 }
 
@@ -308,9 +309,9 @@ void CVeltrinView::OnTimer(UINT_PTR id) {
         OnPumpTimer();
     if (id == kClickTimerId) {
         KillTimer(kClickTimerId);
-        m_bSearchDue = m_waitingSearch.has_value();
+        m_bWorkDue = (bool)m_waitingWork;
         if (!m_bDeactivated)
-            RunWaitingSearch();
+            RunWaitingWork();
         return;
     }
     CView::OnTimer(id);

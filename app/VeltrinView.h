@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -235,21 +236,23 @@ private:
     bool ListsBrokerLines() const;
     // Whether a click on a row searches a server log for the QBroker line's transaction.
     bool ClickSearchesBrokerLine() const;
-    // A QBroker line's search of its server log for the pad.
-    struct BrokerSearch {
-        CString server, clientType, clientMachine, time;
-    };
-    // OnShowListItem; given `later`, a QBroker line's search is not run but put there.
-    void ShowListItem(int row, BOOL found, std::optional<BrokerSearch>* later);
-    // A click on a QBroker line runs its search once the double-click time has passed (the timer's tick),
-    // unless a double click or another click comes first; while another list is active it waits until
-    // this one is active again.
+    // What a click does that reads a log under the wait dialog: a QBroker line's search of its server log,
+    // a statistics row's scans.
+    using ClickWork = std::function<void()>;
+    // OnShowListItem; given `later`, the click's work that reads a log is not run but put there.
+    void ShowListItem(int row, BOOL found, ClickWork* later);
+    // A statistics row's scans of its server log: the elapsed time when the row has none, the transaction
+    // onto the pad and its line into the row.
+    void ShowStatsRowLog(int row);
+    // A click's log work runs once the double-click time has passed (the timer's tick), unless a double
+    // click or another click comes first; while another list is active it waits until this one is active
+    // again.
     static constexpr UINT_PTR kClickTimerId = 2;
-    std::optional<BrokerSearch> m_waitingSearch;
-    bool m_bSearchDue = false;    // its time has passed
+    ClickWork m_waitingWork;
+    bool m_bWorkDue = false;      // its time has passed
     bool m_bDeactivated = false;  // another list is the active one
-    void CancelWaitingSearch();
-    void RunWaitingSearch();
+    void CancelWaitingWork();
+    void RunWaitingWork();
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.
     BOOL BrokerLineTarget(int row, CString& serverLog, CString& clientType, CString& clientMachine,
                           CString& time);

@@ -450,10 +450,36 @@ bool CVeltrinView::ClickSearchesBrokerLine() const {
 }
 
 void CVeltrinView::OnShowListItem(int row, BOOL found) {
+    CancelWaitingWork();  // the row picked last is the one shown
     ShowListItem(row, found, nullptr);
 }
 
-void CVeltrinView::ShowListItem(int row, BOOL found, std::optional<BrokerSearch>* later) {
+void CVeltrinView::ShowStatsRowLog(int row) {
+    const ReportKind kind = m_listKind;
+    if (!IsStats(kind) || row < 0 || row >= m_List.GetItemCount())
+        return;
+    CWaitCursor wait;
+    auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
+    const BaseFolderFor rowFolder(m_csBaseFolder, StatsServerFolder(row));
+    const CString file = cell(ColumnRole::File), transaction = cell(ColumnRole::Transaction);
+    const CString clientId = cell(ColumnRole::ClientId), date = cell(ColumnRole::Date);
+    const CString time = cell(ColumnRole::Time);
+    if (cell(ColumnRole::Elapsed).IsEmpty()) {
+        CString elapsed = GetElapsedTime(file, transaction, clientId, date, time);
+        // The retry of the worker threads: the id without its suffix, one second later.
+        const CString later = RetryTime(time);
+        if (elapsed == "N/A" && !later.IsEmpty())
+            elapsed = GetElapsedTime(file, transaction, StatsClientId(clientId), date, later);
+        m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Elapsed), elapsed);
+    }
+    // The id's count "(n)" picks the n-th transaction of that client in that second, as the elapsed
+    // time scan does; the pad search reads it from the first key.
+    const StatsKeys keys = StatsRowKeys(transaction, clientId);
+    SearchLogToPad(file, keys.transaction, keys.clientId, time);
+    m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Line), _csLastGotoLine);
+}
+
+void CVeltrinView::ShowListItem(int row, BOOL found, ClickWork* later) {
     if (row < 0 || row >= m_List.GetItemCount())
         return;
     CWaitCursor wait;
@@ -461,23 +487,17 @@ void CVeltrinView::ShowListItem(int row, BOOL found, std::optional<BrokerSearch>
     auto cell = [&](ColumnRole role) { return RowCell(kind, m_List, row, role); };
     m_csLastLine = cell(ColumnRole::Line);
     if (IsStats(kind)) {
-        const BaseFolderFor rowFolder(m_csBaseFolder, StatsServerFolder(row));
-        const CString file = cell(ColumnRole::File), transaction = cell(ColumnRole::Transaction);
-        const CString clientId = cell(ColumnRole::ClientId), date = cell(ColumnRole::Date);
-        const CString time = cell(ColumnRole::Time);
-        if (cell(ColumnRole::Elapsed).IsEmpty()) {
-            CString elapsed = GetElapsedTime(file, transaction, clientId, date, time);
-            // The retry of the worker threads: the id without its suffix, one second later.
-            const CString later = RetryTime(time);
-            if (elapsed == "N/A" && !later.IsEmpty())
-                elapsed = GetElapsedTime(file, transaction, StatsClientId(clientId), date, later);
-            m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Elapsed), elapsed);
+        if (!later) {
+            ShowStatsRowLog(row);
+        } else {
+            // The cells go to the row clicked, found again by its identity: a sort or rows added in the
+            // meantime move it, and once the rows are gone there is none.
+            *later = [this, id = m_List.GetRowId(row), row] {
+                const int now = m_List.FindRowById(id, row);
+                if (now >= 0)
+                    ShowStatsRowLog(now);
+            };
         }
-        // The id's count "(n)" picks the n-th transaction of that client in that second, as the elapsed
-        // time scan does; the pad search reads it from the first key.
-        const StatsKeys keys = StatsRowKeys(transaction, clientId);
-        SearchLogToPad(file, keys.transaction, keys.clientId, time);
-        m_List.SetItemText(row, ColumnOfRole(kind, ColumnRole::Line), _csLastGotoLine);
     } else if (kind == ReportKind::XactSqlSum || kind == ReportKind::TaXactSqlSum) {
         if (!IsMarkerRow(kind, m_List, row)) {
             CString sql = cell(ColumnRole::Statement);
@@ -492,7 +512,7 @@ void CVeltrinView::ShowListItem(int row, BOOL found, std::optional<BrokerSearch>
         if (!BrokerLineTarget(row, server, type, machine, time))
             ShowNotAvailable(kServerNotAvailable);
         else if (later)
-            *later = BrokerSearch{server, type, machine, time};
+            *later = [this, server, type, machine, time] { SearchLogToPad(server, type, machine, time); };
         else
             SearchLogToPad(server, type, machine, time);
     } else {
@@ -680,48 +700,46 @@ LRESULT CVeltrinView::OnGotoLogMessage(WPARAM, LPARAM) {
     return 0;
 }
 
-// A double click's first press was a click: its search waits, and the open searches the same log.
+// A double click's first press was a click: its log work waits, and the open reads the same log itself.
 LRESULT CVeltrinView::OnOpenInEditorMessage(WPARAM wParam, LPARAM) {
-    CancelWaitingSearch();
+    CancelWaitingWork();
     OnOpenInEditor((int)wParam);
     return 0;
 }
 
-// A click on a QBroker line searches a server log under the wait dialog, which disables the main window:
-// input that comes while a long log is searched is dropped, the second press of a double click with it.
-// The click does all else at once, and its search waits out the double-click time (the timer's tick runs
-// it), so that a double click at any pace reaches the list. What the search looks for is taken from the
-// row now: a sort in the meantime moves the rows, not the search. A later click's search takes its place.
+// A click on a QBroker line or a statistics row reads a server log under the wait dialog, which disables
+// the main window: input that comes while a long log is read is dropped, the second press of a double
+// click with it. The click does all else at once, and its log work waits out the double-click time (the
+// timer's tick runs it), so that a double click at any pace reaches the list. What the work looks for is
+// taken from the row now, or the row is found again by its identity: a sort in the meantime moves the
+// rows, not the work. A later click's work takes its place.
 LRESULT CVeltrinView::OnShowListItemMessage(WPARAM wParam, LPARAM lParam) {
-    if (!ClickSearchesBrokerLine()) {
-        OnShowListItem((int)wParam, (BOOL)lParam);
-        return 0;
-    }
-    CancelWaitingSearch();
-    std::optional<BrokerSearch> later;
+    CancelWaitingWork();
+    ClickWork later;
     ShowListItem((int)wParam, (BOOL)lParam, &later);
     if (later) {
-        m_waitingSearch = std::move(later);
+        m_waitingWork = std::move(later);
         SetTimer(kClickTimerId, ::GetDoubleClickTime(), nullptr);
     }
     return 0;
 }
 
-void CVeltrinView::CancelWaitingSearch() {
-    m_bSearchDue = false;
-    if (!m_waitingSearch)
+void CVeltrinView::CancelWaitingWork() {
+    m_bWorkDue = false;
+    if (!m_waitingWork)
         return;
-    m_waitingSearch.reset();
+    m_waitingWork = nullptr;
     if (m_hWnd)
         KillTimer(kClickTimerId);
 }
 
-void CVeltrinView::RunWaitingSearch() {
-    if (!m_waitingSearch)
+void CVeltrinView::RunWaitingWork() {
+    if (!m_waitingWork)
         return;
-    const BrokerSearch search = std::move(*m_waitingSearch);
-    CancelWaitingSearch();
-    SearchLogToPad(search.server, search.clientType, search.clientMachine, search.time);
+    ClickWork work;
+    work.swap(m_waitingWork);
+    CancelWaitingWork();
+    work();
 }
 
 void CVeltrinView::OnCmdOpenLog() {

@@ -141,6 +141,7 @@ BOOL gxListModel::DeleteAllItems() {
 
 void gxListModel::ClearRows() {
     ++m_nRowChanges;
+    ++m_nRowsCleared;
     m_rows.clear();
     m_itemData.clear();
     m_order.Clear();
@@ -421,11 +422,39 @@ uint32_t* gxListModel::OrderTable::Contiguous() {
     return m_v;
 }
 
+size_t gxListModel::OrderTable::Find(uint32_t slot) const {
+    if (!m_v)
+        return slot < m_identity ? slot : m_identity;
+    const uint32_t* v = m_v;
+    const uint32_t* before = std::find(v, v + m_gap, slot);
+    if (before != v + m_gap)
+        return (size_t)(before - v);
+    const uint32_t* after = std::find(v + m_gap + m_gapLen, v + m_capacity, slot);
+    return after != v + m_capacity ? (size_t)(after - v) - m_gapLen : size();
+}
+
 void gxListModel::OrderTable::Clear() {
     m_identity = 0;
     m_block = CLargeBlock();
     m_v = nullptr;
     m_capacity = m_gap = m_gapLen = 0;
+}
+
+uint64_t gxListModel::GetRowId(int nItem) const {
+    if (nItem < 0 || nItem >= GetItemCount())
+        return 0;
+    return (uint64_t)m_nRowsCleared << 32 | ((uint64_t)m_order[(size_t)nItem] + 1);
+}
+
+int gxListModel::FindRowById(uint64_t nId, int nHint) const {
+    const uint32_t slotPlusOne = (uint32_t)nId;
+    if ((uint32_t)(nId >> 32) != m_nRowsCleared || slotPlusOne == 0 || slotPlusOne > m_rows.size())
+        return -1;
+    const uint32_t slot = slotPlusOne - 1;
+    if (nHint >= 0 && nHint < GetItemCount() && m_order[(size_t)nHint] == slot)
+        return nHint;
+    const size_t at = m_order.Find(slot);
+    return at < m_order.size() ? (int)at : -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -291,6 +291,13 @@ public:
     // Text background of the cells; kNoColor until SetColumns sets it.
     COLORREF GetTextBkColor() const { return m_crTextBk; }
 
+    // A row's identity: it stays the row's through sorts and the insertion of other rows, and is no
+    // other row's once the rows are deleted. 0 for a row that does not exist.
+    uint64_t GetRowId(int nItem) const;
+    // Where the row of that identity is now; -1 when the list no longer has it. nHint: where it was,
+    // looked at first.
+    int FindRowById(uint64_t nId, int nHint = -1) const;
+
     // --- selection and focus ---
     // kSelected and kFocused bits of a row (0 for a row that does not exist).
     UINT GetItemState(int nItem, UINT nMask) const;
@@ -418,6 +425,8 @@ private:
         }
         void Insert(size_t pos, uint32_t slot);
         void Clear();
+        // The position of a slot; size() when it has none.
+        size_t Find(uint32_t slot) const;
         // The positions in one array, with the gap moved to the end.
         uint32_t* Contiguous();
 
@@ -514,6 +523,7 @@ private:
     bool m_bSorting = false;
     bool m_bSortCancelled = false;
     uint32_t m_nRowChanges = 0;  // rows added, all deleted or their cells moved, as a running sort looks for
+    uint32_t m_nRowsCleared = 0;  // the times every row was deleted: part of a row's identity
     int m_nSortProgressDelay = 1000;
     size_t m_nSortBufferBytes = 0;
     size_t m_nSortMemoryBytes = 0;

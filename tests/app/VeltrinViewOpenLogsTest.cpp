@@ -559,6 +559,120 @@ TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnABrokerLineOpensItsServer
     EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
 }
 
+// The same for a statistics row: its click fills the elapsed time and the line and puts the transaction on
+// the pad, scanning the server log under the wait dialog. A double click at any pace opens the log at the
+// transaction's line; a click alone fills the row and opens nothing.
+TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnAStatisticsRowOpensItsServerLog) {
+    std::string log;
+    for (int i = 0; i < 3000; ++i)  // lines enough for the search to look at the input as it goes
+        log += "2023/05/02 07:00:00.000 | Start OTHER /pt_QClient://WS0999/1\n";
+    const std::string transaction =
+        "2023/05/02 08:00:09.100 | Start PAYMENT /pt_QClient://WS0101/18362\r\n"
+        "2023/05/02 08:00:09.220 | End   PAYMENT /pt_QClient://WS0101/18362 TRANSACTION TIME (msec): 120\r\n";
+    std::string written = transaction;
+    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+    const std::string login =
+        "2023/05/02 08:00:10.000 | Start LOGIN /pt_QClient://WS0102/7\n"
+        "2023/05/02 08:00:10.050 | End   LOGIN /pt_QClient://WS0102/7 TRANSACTION TIME (msec): 50\n";
+    dir.Write("s.log", log + written + login);
+    ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
+    // Records, ClientMachine, Transaction, Date, Time, ElapsedTime, QBroker Line, QServer Filename,
+    // QServerLine, TID.
+    const Rows rows = {
+        {"1", "WS0101", "PAYMENT", "2023/05/02", "08:00:09", "", "b.log: 40", "s.log", "",
+         "//WS0101/18362(1)"},
+        {"2", "WS0102", "LOGIN", "2023/05/02", "08:00:10", "", "b.log: 44", "s.log", "", "//WS0102/7(1)"}};
+    const CString elapsed = "00:00:00 (220 msec)";
+    Fill(10, {rows[0]});
+    Pump();
+    RECT cell{};
+    ASSERT_TRUE(view->m_List.GetSubItemRect(0, 2, LVIR_LABEL, cell));
+    POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ::ClientToScreen(view->m_List.m_hWnd, &at);
+    auto previous = GetDisplayBackendShared();
+    auto display = std::make_shared<PressingDisplay>();
+    SetDisplayBackend(display);
+
+    const std::string opened = Quoted("s.log") + " GOTOLINE=3001";
+    struct Case {
+        const char* name;
+        std::vector<ULONGLONG> presses;  // milliseconds after the first
+        bool opens;
+    } cases[] = {
+        {"a click", {0}, false},
+        {"a double click at a normal pace", {0, 70}, true},
+        {"a slow double click", {0, 400}, true},
+        {"a quick double click", {0, 15}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.Advance(2000);  // clear of the last case's presses
+        launched.clear();
+        view->m_series.padText = "";
+        view->m_List.SetItemText(0, 5, "");
+        view->m_List.SetItemText(0, 8, "");
+        display->Press(at, c.presses);
+        // The presses come as the clock goes; then the row holds the line the click or the open found.
+        auto lineFound = [&] { return !view->m_List.GetItemText(0, 8).IsEmpty(); };
+        for (int step = 0; step < 1000 && (!display->Done() || !lineFound()); ++step) {
+            Pump();
+            clock.Advance(5);
+        }
+        // Nothing more comes of it later.
+        clock.Advance(::GetDoubleClickTime());
+        Pump();
+        EXPECT_EQ(launched, c.opens ? std::vector<std::string>{opened} : std::vector<std::string>{});
+        EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("3001"));
+        if (!c.opens) {
+            EXPECT_EQ(view->m_List.GetItemText(0, 5), elapsed);
+            EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
+        }
+        EXPECT_TRUE(main.IsWindowEnabled());
+    }
+    SetDisplayBackend(previous);
+
+    // The click's cells go to the row clicked: after a sort that moves it, after a later click (which
+    // takes its place), and nowhere once the rows it was among are gone.
+    auto clickRow = [&](int row) { view->SendMessage(WM_SHOWLISTITEM, (WPARAM)row, FALSE); };
+    auto due = [&] {
+        clock.Advance(::GetDoubleClickTime() + 10);
+        Pump();
+    };
+    auto filled = [&](int row) {
+        return !view->m_List.GetItemText(row, 5).IsEmpty() || !view->m_List.GetItemText(row, 8).IsEmpty();
+    };
+    Fill(10, rows);
+    Pump();
+    clickRow(0);
+    view->m_List.SortByColumn(2);
+    ASSERT_EQ(view->m_List.GetItemText(1, 0), CString("1"));  // the clicked row has moved
+    due();
+    EXPECT_EQ(view->m_List.GetItemText(1, 5), elapsed);
+    EXPECT_EQ(view->m_List.GetItemText(1, 8), CString("3001"));
+    EXPECT_FALSE(filled(0));
+
+    Fill(10, rows);
+    Pump();
+    clickRow(0);
+    clickRow(1);
+    due();
+    EXPECT_FALSE(filled(0));
+    EXPECT_EQ(view->m_List.GetItemText(1, 8), CString("3003"));
+
+    Fill(10, rows);
+    clickRow(0);
+    Fill(10, rows);  // the list made again
+    due();
+    EXPECT_FALSE(filled(0));
+
+    // The view closed while the click waits: nothing runs on it.
+    Fill(10, rows);
+    clickRow(0);
+    view->DestroyWindow();
+    view = nullptr;
+    due();
+}
+
 TEST_F(VeltrinViewOpenLogsTest, DoubleClickQuotesOnlyPathsWithBlanks) {
     dir.Write("a.log", "x\n");
     dir.Write("b c.log", "x\n");

@@ -222,12 +222,13 @@ TEST(gxListModel, RewritingOldRowsKeepsEveryCell) {
 
 TEST(gxListModel, RowsInsertedAnywhereMatchAPlainTable) {
     // Batch passes insert each log's rows above the earlier ones; mixed with appends, sorts and
-    // rewrites, the list must read back like a plain table. The reference holds row ids in display
-    // order; an id is the row's column 1 and indexes its column 0 text.
+    // rewrites, the list must read back like a plain table, and each row's identity must find it. The
+    // reference holds row ids in display order; an id is the row's column 1 and indexes its column 0 text.
     gxListModel list;
     Columns(list, {"Name", "Seq"});
     std::vector<int> ref;
     std::vector<std::string> names;
+    std::vector<uint64_t> identities;  // by id
     std::mt19937 rng(7);
     for (int step = 0; step < 1500; ++step) {
         unsigned op = rng() % 10;
@@ -247,6 +248,7 @@ TEST(gxListModel, RowsInsertedAnywhereMatchAPlainTable) {
                     ASSERT_EQ(list.AddRow((int)pos, cells, 2), (int)pos);
                 }
                 ASSERT_TRUE(list.SetItemData((int)pos, (DWORD_PTR)id + 1));
+                identities.push_back(list.GetRowId((int)pos));
                 ref.insert(ref.begin() + (long)pos, id);
             }
         } else if (op < 9) {
@@ -270,7 +272,16 @@ TEST(gxListModel, RowsInsertedAnywhereMatchAPlainTable) {
         ASSERT_EQ(list.GetItemText((int)r, 0).str(), names[(size_t)ref[r]]) << r;
         ASSERT_EQ(list.GetItemText((int)r, 1).str(), std::to_string(ref[r])) << r;
         ASSERT_EQ(list.GetItemData((int)r), (DWORD_PTR)ref[r] + 1) << r;  // item data moves with its row
+        ASSERT_EQ(list.FindRowById(identities[(size_t)ref[r]], (int)r), (int)r);
+        ASSERT_EQ(list.FindRowById(identities[(size_t)ref[r]], 0), (int)r);
     }
+    // Once the rows are deleted their identities find nothing, not the rows of a new fill.
+    Columns(list, {"Name", "Seq"});
+    Rows(list, {{"a", "0"}, {"b", "1"}});
+    EXPECT_EQ(list.FindRowById(identities[0]), -1);
+    EXPECT_EQ(list.FindRowById(list.GetRowId(1)), 1);
+    EXPECT_EQ(list.GetRowId(2), 0u);
+    EXPECT_EQ(list.FindRowById(0), -1);
 }
 
 TEST(gxListModel, AddRowStoresAWholeRowAsAddItemWould) {
