@@ -702,7 +702,12 @@ LRESULT CVeltrinView::OnGotoLogMessage(WPARAM, LPARAM) {
 
 // A double click's first press was a click: its log work waits, and the open reads the same log itself.
 LRESULT CVeltrinView::OnOpenInEditorMessage(WPARAM wParam, LPARAM) {
-    CancelWaitingWork();
+    // The presses are in: a statistics row's waiting work (its elapsed time, its line, the pad) runs now,
+    // and the open goes to the line it found. A QBroker line's open searches the same log itself.
+    if (IsStats(m_listKind))
+        RunWaitingWork();
+    else
+        CancelWaitingWork();
     OnOpenInEditor((int)wParam);
     return 0;
 }

@@ -622,11 +622,10 @@ TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnAStatisticsRowOpensItsSer
         clock.Advance(::GetDoubleClickTime());
         Pump();
         EXPECT_EQ(launched, c.opens ? std::vector<std::string>{opened} : std::vector<std::string>{});
+        // A double click fills the row and the pad as the click alone does.
         EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("3001"));
-        if (!c.opens) {
-            EXPECT_EQ(view->m_List.GetItemText(0, 5), elapsed);
-            EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
-        }
+        EXPECT_EQ(view->m_List.GetItemText(0, 5), elapsed);
+        EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
         EXPECT_TRUE(main.IsWindowEnabled());
     }
     SetDisplayBackend(previous);
