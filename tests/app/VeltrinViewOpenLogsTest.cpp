@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,38 @@ protected:
                 list.AddItem((int)r, (int)c, rows[r][c]);
     }
     std::string Quoted(const std::string& file) const { return "Scrivel \"" + folder + "/" + file + "\""; }
+    // The presses of a click and of double clicks at several paces (milliseconds after the first).
+    struct PressCase {
+        const char* name;
+        std::vector<ULONGLONG> presses;
+        bool opens;
+    };
+    static std::vector<PressCase> PressCases() {
+        return {{"a click", {0}, false},
+                {"a double click at a normal pace", {0, 70}, true},
+                {"a slow double click", {0, 400}, true},
+                {"a quick double click", {0, 15}, true}};
+    }
+    // Row 0's third cell, on the screen.
+    POINT FirstRowOnScreen() {
+        RECT cell{};
+        view->m_List.GetSubItemRect(0, 2, LVIR_LABEL, cell);
+        POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        ::ClientToScreen(view->m_List.m_hWnd, &at);
+        return at;
+    }
+    // The presses come as the clock goes, until they are all in and `seen` holds; then the double-click
+    // time goes by, for whatever would still come of them.
+    void PressAsTheClockGoes(PressingDisplay& display, POINT at, const std::vector<ULONGLONG>& presses,
+                             const std::function<bool()>& seen) {
+        display.Press(at, presses);
+        for (int step = 0; step < 1000 && (!display.Done() || !seen()); ++step) {
+            Pump();
+            clock.Advance(5);
+        }
+        clock.Advance(::GetDoubleClickTime());
+        Pump();
+    }
     std::vector<int> Selected() const {
         std::vector<int> out;
         for (int r = view->m_List.GetNextSelected(-1); r >= 0; r = view->m_List.GetNextSelected(r))
@@ -502,39 +535,19 @@ TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnABrokerLineOpensItsServer
               "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: "
               "LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003"}});
     Pump();
-    RECT cell{};
-    ASSERT_TRUE(view->m_List.GetSubItemRect(0, 2, LVIR_LABEL, cell));
-    POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-    ::ClientToScreen(view->m_List.m_hWnd, &at);
+    const POINT at = FirstRowOnScreen();
     auto previous = GetDisplayBackendShared();
     auto display = std::make_shared<PressingDisplay>();
     SetDisplayBackend(display);
 
     const std::string opened = "Scrivel " + folder + "/20230502QServer7003.log GOTOLINE=3001";
-    struct Case {
-        const char* name;
-        std::vector<ULONGLONG> presses;  // milliseconds after the first
-        bool opens;
-    } cases[] = {
-        {"a click", {0}, false},
-        {"a double click at a normal pace", {0, 70}, true},
-        {"a slow double click", {0, 400}, true},
-        {"a quick double click", {0, 15}, true},
-    };
-    for (const Case& c : cases) {
+    for (const PressCase& c : PressCases()) {
         SCOPED_TRACE(c.name);
         clock.Advance(2000);  // clear of the last case's presses
         launched.clear();
         view->m_series.padText = "";
-        display->Press(at, c.presses);
-        // The presses come as the clock goes; then the pad shows what the click or double click found.
-        for (int step = 0; step < 1000 && (!display->Done() || view->m_series.padText.IsEmpty()); ++step) {
-            Pump();
-            clock.Advance(5);
-        }
-        // Nothing more comes of it later.
-        clock.Advance(::GetDoubleClickTime());
-        Pump();
+        // Then the pad shows what the click or double click found.
+        PressAsTheClockGoes(*display, at, c.presses, [&] { return !view->m_series.padText.IsEmpty(); });
         EXPECT_EQ(view->m_series.padText, CString(transaction.c_str()));
         EXPECT_EQ(launched, c.opens ? std::vector<std::string>{opened} : std::vector<std::string>{});
         EXPECT_TRUE(main.IsWindowEnabled());
@@ -585,42 +598,21 @@ TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnAStatisticsRowOpensItsSer
     const CString elapsed = "00:00:00 (220 msec)";
     Fill(10, {rows[0]});
     Pump();
-    RECT cell{};
-    ASSERT_TRUE(view->m_List.GetSubItemRect(0, 2, LVIR_LABEL, cell));
-    POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-    ::ClientToScreen(view->m_List.m_hWnd, &at);
+    const POINT at = FirstRowOnScreen();
     auto previous = GetDisplayBackendShared();
     auto display = std::make_shared<PressingDisplay>();
     SetDisplayBackend(display);
 
     const std::string opened = Quoted("s.log") + " GOTOLINE=3001";
-    struct Case {
-        const char* name;
-        std::vector<ULONGLONG> presses;  // milliseconds after the first
-        bool opens;
-    } cases[] = {
-        {"a click", {0}, false},
-        {"a double click at a normal pace", {0, 70}, true},
-        {"a slow double click", {0, 400}, true},
-        {"a quick double click", {0, 15}, true},
-    };
-    for (const Case& c : cases) {
+    for (const PressCase& c : PressCases()) {
         SCOPED_TRACE(c.name);
         clock.Advance(2000);  // clear of the last case's presses
         launched.clear();
         view->m_series.padText = "";
         view->m_List.SetItemText(0, 5, "");
         view->m_List.SetItemText(0, 8, "");
-        display->Press(at, c.presses);
-        // The presses come as the clock goes; then the row holds the line the click or the open found.
-        auto lineFound = [&] { return !view->m_List.GetItemText(0, 8).IsEmpty(); };
-        for (int step = 0; step < 1000 && (!display->Done() || !lineFound()); ++step) {
-            Pump();
-            clock.Advance(5);
-        }
-        // Nothing more comes of it later.
-        clock.Advance(::GetDoubleClickTime());
-        Pump();
+        // Then the row holds the line the click or the open found.
+        PressAsTheClockGoes(*display, at, c.presses, [&] { return !view->m_List.GetItemText(0, 8).IsEmpty(); });
         EXPECT_EQ(launched, c.opens ? std::vector<std::string>{opened} : std::vector<std::string>{});
         // A double click fills the row and the pad as the click alone does.
         EXPECT_EQ(view->m_List.GetItemText(0, 8), CString("3001"));
