@@ -534,6 +534,11 @@ BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, L
         request.listKey = steps[i].key;
         request.docToOpen = steps[i].key;
         request.reportName = JoinPath(base, steps[i].log);
+        // The summary's report log is there only when the run before made one (the setting may have been
+        // off then): without it there is nothing to read back, and no window to open empty.
+        struct stat st {};
+        if (i == 2 && ::stat(request.reportName, &st) != 0)
+            break;
         request.reportType = steps[i].type;
         PublishRequest(request);
         SendToMain(steps[i].message);

@@ -581,22 +581,25 @@ TEST_F(MyTreeCtrlCommandsTest, TopTwentyUseExistingLoadsTwoListsOrThreeWithTheSu
     dir.Write("20230502QBroker_T20Xact.log", "rows\n");
     dir.Write("20230502QBroker_T20Sql.log", "rows\n");
     RelayMakesViews();
-    for (int summary : {0, 1}) {
+    // The summary's report log is read back only when it is there (the run before may not have made one).
+    for (int summary : {0, 1, 2}) {
+        if (summary == 2)
+            dir.Write("20230502QBroker_T20Sql.log_SQLSUMMARY.log", "rows\n");
         link.pages.clear();  // the views of the round before are closed
-        app.WriteProfileInt("Settings", "StartSqlSumRptOnT20", summary);
+        app.WriteProfileInt("Settings", "StartSqlSumRptOnT20", summary ? 1 : 0);
         main.messages.clear();
         link.calls.clear();
         Use("20230502QBroker.log");
         Answer(IDC_USE_EXISTING);
         Tree().OnRunT20Broker();
         std::vector<UINT> expected = {WM_IMPORTTOP20XACTLOG, WM_IMPORTTOP20SQLLOG};
-        if (summary)
+        if (summary == 2)
             expected.push_back(WM_IMPORTSQLSUMMARYLOG);
         ASSERT_EQ(main.Sent(), expected) << summary;
         EXPECT_EQ(main.messages[0].reportName, folder + "/20230502QBroker_T20Xact.log");
         EXPECT_EQ(main.messages[0].docToOpen, "20230502QBroker_T20Xact");
         EXPECT_EQ(main.messages[1].reportName, folder + "/20230502QBroker_T20Sql.log");
-        if (summary) {
+        if (summary == 2) {
             EXPECT_EQ(main.messages[2].reportName, folder + "/20230502QBroker_T20Sql.log_SQLSUMMARY.log");
         }
         EXPECT_TRUE(link.calls.empty());
