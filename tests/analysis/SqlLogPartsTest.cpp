@@ -98,6 +98,7 @@ protected:
         Rows rows;
         std::vector<std::string> skipped;  // the trace lines of START and END lines skipped
         std::string padText;
+        std::string lastTraces;  // the run's last trace lines, to tell a failure
     };
     Outcome Run(const std::vector<std::string>& logs, uint64_t partBytes, int cancelAtProgress = 0) {
         setenv("VELTRIN_SQL_PARTS", std::to_string(partBytes).c_str(), 1);
@@ -118,6 +119,9 @@ protected:
         out.reportLog = ReadFile(InDir("T20.log"));
         out.rows = host_.Rows();
         out.padText = host_.LastPadText().GetString();
+        const size_t traces = host_.Traces().size();
+        for (size_t i = traces > tracedBefore + 12 ? traces - 12 : tracedBefore; i < traces; ++i)
+            out.lastTraces.append(host_.Traces()[i].GetString()).append("\n");
         return out;
     }
 };
@@ -143,7 +147,8 @@ TEST_F(SqlLogParts, ReadInPartsTheCompileGivesWhatAReadingFromTheTopGives) {
                           .size(),
                       3u);
             const Outcome parts = Run({"a.log", "b.log"}, partBytes);
-            EXPECT_EQ(parts.lines, whole.lines);
+            // A reading that stopped short says where and why on the pad and in the trace.
+            EXPECT_EQ(parts.lines, whole.lines) << parts.padText << "\n" << parts.lastTraces;
             EXPECT_EQ(parts.statements, whole.statements);
             EXPECT_EQ(parts.skipped, whole.skipped);
             EXPECT_EQ(parts.rows, whole.rows);
