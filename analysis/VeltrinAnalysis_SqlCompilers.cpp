@@ -748,16 +748,19 @@ int32_t CVeltrinAnalysis::CompileSqlParts(CLogPass& pass, SqlPartsRead& read) {
         SqlPart& part = *slots[index % kWindow];
         part.Reset();
         ReadSqlPart(part, read, index, reader, step);
-        if (part.status == LogLineReader::EndOfFile)
+        // Once it is ready the part is the joining thread's: it may be joined, and its slot taken by a
+        // later part and reset, before this thread looks at it again.
+        const LogLineReader::Status status = part.status;
+        if (status == LogLineReader::EndOfFile)
             linesDone.fetch_add(part.lines);
-        else if (part.status == LogLineReader::ReadFailed)
+        else if (status == LogLineReader::ReadFailed)
             read.failed.store(true);
         {
             std::lock_guard lock(mutex);
             part.ready = true;
         }
         changed.notify_all();
-        if (part.status != LogLineReader::EndOfFile)
+        if (status != LogLineReader::EndOfFile)
             stop();
     };
     std::thread other([&] {
