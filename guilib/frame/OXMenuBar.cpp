@@ -282,6 +282,20 @@ BOOL COXMenuBar::InsertMenuItems(BOOL relayout) {
     return result;
 }
 
+BOOL COXMenuBar::RefreshMenuItems() {
+    if (!m_hWnd || !m_hMenu || !::IsMenu(m_hMenu) || !::IsWindowVisible(m_hWnd))
+        return InsertMenuItems(TRUE);
+    const int count = ::GetMenuItemCount(m_hMenu);
+    if (count != (int)SendMessage(TB_BUTTONCOUNT) || count != (int)m_texts.size())
+        return InsertMenuItems(TRUE);
+    for (int i = 0; i < count; ++i)
+        if (CopyMenuString(i) != m_texts[(size_t)i])
+            return InsertMenuItems(TRUE);
+    UpdateSystemIcon();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return TRUE;
+}
+
 int COXMenuBar::HitTest(POINT point, int mode) const {
     if (mode == 1) {
         ::ScreenToClient(m_hWnd, &point);

@@ -44,6 +44,10 @@ public:
     HMENU GetWindowMenu(HMENU menu, HMENU proposed = nullptr) const;
     // Rebuilds the buttons from the menu: button i has id i + 1, style BTNS_DROPDOWN | BTNS_AUTOSIZE.
     BOOL InsertMenuItems(BOOL relayout = TRUE);
+    // The frame's DrawMenuBar (a child activated, an item changed): the buttons are made again only when
+    // the menu's top-level texts changed; else the maximised child's icon and buttons follow and the bar
+    // is repainted, and the frame is laid out only when that icon came or went.
+    BOOL RefreshMenuItems();
     // Mode 0 client, 1 screen, 2 window coordinates: -5 system icon, -4 close, -3 restore, -2 minimise,
     // -1 nothing, else the button index.
     int HitTest(POINT point, int mode = 0) const;

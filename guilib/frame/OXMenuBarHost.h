@@ -105,7 +105,7 @@ public:
     virtual COXMenuBar& GetMenuBar() { return m_menuBar; }
     void DrawMenuBar() override {
         if (m_menuBar.m_hWnd)
-            m_menuBar.InsertMenuItems(TRUE);
+            m_menuBar.RefreshMenuItems();
         else
             ::DrawMenuBar(this->m_hWnd);
     }

@@ -58,6 +58,12 @@ int g_customizingAtEnd = -1;
 class CHostFrame : public COXMenuBarHost<CFrameWnd> {
 public:
     std::vector<UINT> commands;
+    int layouts = 0;
+
+    void RecalcLayout(BOOL notify = TRUE) override {
+        ++layouts;
+        COXMenuBarHost<CFrameWnd>::RecalcLayout(notify);
+    }
 
     // "New" and "Undo" have handlers: their items are enabled.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
@@ -436,6 +442,37 @@ TEST_F(MenuBarHostTest, APointerRestingOverAPopupTheKeysOpenLeavesItsFirstItemLi
     HMENU menu = bar.GetMenuHandle();
     frame->DestroyWindow();
     DestroyMenu(menu);
+    Pump();
+}
+
+// The frame's DrawMenuBar comes at every activation of an MDI child: with the menu's items as they were,
+// the bar keeps its buttons and the frame is not laid out again (rebuilding the buttons laid out every bar
+// of the frame, milliseconds of each new view); an item whose text changed, or one taken out, shows.
+TEST_F(MenuBarHostTest, DrawMenuBarRebuildsTheBarOnlyWhenTheMenusItemsChanged) {
+    CHostFrame* frame = MakeActive();
+    COXMenuBar& bar = frame->GetMenuBar();
+    HMENU menu = bar.GetMenuHandle();
+    ASSERT_TRUE(menu);
+    frame->layouts = 0;
+    frame->DrawMenuBar();
+    EXPECT_EQ(frame->layouts, 0);
+    EXPECT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 3);
+    EXPECT_STREQ(bar.GetToolBarCtrl().GetButtonText(2), "&Edit");  // by command id: position + 1
+
+    ASSERT_TRUE(ModifyMenu(menu, 1, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)GetSubMenu(menu, 1), "&Changes"));
+    frame->DrawMenuBar();
+    ASSERT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 3);
+    EXPECT_STREQ(bar.GetToolBarCtrl().GetButtonText(2), "&Changes");
+    EXPECT_EQ(bar.FindMnemonic('C'), 1);
+    EXPECT_EQ(bar.FindMnemonic('E'), -1);
+
+    HMENU help = GetSubMenu(menu, 2);
+    ASSERT_TRUE(RemoveMenu(menu, 2, MF_BYPOSITION));
+    frame->DrawMenuBar();
+    EXPECT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 2);
+    EXPECT_EQ(bar.FindMnemonic('H'), -1);
+    DestroyMenu(help);
+    frame->DestroyWindow();
     Pump();
 }
 
