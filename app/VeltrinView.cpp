@@ -522,11 +522,14 @@ class CVeltrinView::PadDeferringWait : public IAnalysisWait {
 public:
     PadDeferringWait(CVeltrinView& view, BOOL* continueFlag, int32_t total) : m_view(view) {
         // While the full bar stands: first the pad text the pass left, then the rows added so far are
-        // read for the widening of the columns at the pass's end, which then reads only the rest.
+        // read for the widening of the columns at the pass's end, which then reads only the rest; once
+        // all are read, the columns are widened here, and the pass's end only applies the widths (unless
+        // rows came or changed since).
         m_wait = OpenAnalysisWait(continueFlag, total, &view, [this](ULONGLONG until) {
             Release();
-            if (m_view.m_List.m_hWnd)
-                m_view.m_List.ReadRowsForWidths([until] { return ::GetTickCount64() < until; });
+            auto goOn = [until] { return ::GetTickCount64() < until; };
+            if (m_view.m_List.m_hWnd && m_view.m_List.ReadRowsForWidths(goOn) && goOn())
+                m_view.m_List.FitColumnsToContent();
         });
         // Once the dialog stands (a failure to make it leaves nothing held back). A text of an earlier
         // wait's pass went out when that wait closed.

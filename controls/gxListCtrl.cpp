@@ -188,6 +188,7 @@ void gxListCtrl::RebuildColumns() {
 }
 
 void gxListCtrl::OnColumnsChanged() {
+    m_bFitCurrent = false;
     m_contentScan.Reset();
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
@@ -204,16 +205,19 @@ void gxListCtrl::OnColumnWidthChanged(int nCol) {
 }
 
 void gxListCtrl::OnItemInserted(int nItem) {
+    m_bFitCurrent = false;
     m_contentScan.RowInserted(nItem);
     RequestSync();
     InvalidateRows(nItem, true);
 }
 
 void gxListCtrl::OnLogRowLine(int nItem, std::string_view line) {
+    m_bFitCurrent = false;
     m_contentScan.LogRowAdded(*this, nItem, line);
 }
 
 void gxListCtrl::OnItemTextChanged(int nItem, int) {
+    m_bFitCurrent = false;
     m_contentScan.RowTextChanged(nItem);
     InvalidateRows(nItem, false);
 }
@@ -225,6 +229,7 @@ void gxListCtrl::OnItemChanged(int nItem, bool) {
 }
 
 void gxListCtrl::OnAllItemsDeleted() {
+    m_bFitCurrent = false;
     m_contentScan.Reset();
     MarkDirty();
 }
@@ -234,6 +239,7 @@ void gxListCtrl::OnSelectionCleared() {
 }
 
 void gxListCtrl::OnItemsSorted(int, int) {
+    m_bFitCurrent = false;
     m_contentScan.Invalidate();
     MarkDirty();
     if (!HasWindow())
@@ -354,6 +360,7 @@ bool gxListCtrl::OnSortProgress(uint64_t nDone, uint64_t nTotal) {
 }
 
 void gxListCtrl::OnLogStateChanged(int nState) {
+    m_bFitCurrent = false;  // the rows may show their lines no more
     // Every shown cell cut from the log may read differently now.
     if (HasWindow())
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -431,8 +438,8 @@ void gxListCtrl::ResizeList(int cx, int cy) {
     ApplyContentWidths();
 }
 
-void gxListCtrl::ReadRowsForWidths(const std::function<bool()>& goOn) {
-    m_contentScan.ReadOn(*this, goOn);
+bool gxListCtrl::ReadRowsForWidths(const std::function<bool()>& goOn) {
+    return m_contentScan.ReadOn(*this, goOn);
 }
 
 int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int nCol, int enough) {
@@ -457,6 +464,12 @@ int gxListCtrl::MeasureLongestCells(const ListContentScan::Column& column, int n
 }
 
 void gxListCtrl::FitColumnsToContent() {
+    const HFONT font = HasWindow() ? (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0) : nullptr;
+    if (m_bFitCurrent && font == m_hFitFont && m_contentWidths.size() == (size_t)GetColumnCount()) {
+        ApplyContentWidths();
+        return;
+    }
+    m_bFitCurrent = false;
     m_contentWidths.clear();
     m_nTextLastColumn = -1;
     m_nTextLastLeast = 0;
@@ -491,6 +504,8 @@ void gxListCtrl::FitColumnsToContent() {
         if (longText >= 0)
             m_nTextLastLeast = kTextColumnCap;
     }
+    m_bFitCurrent = true;
+    m_hFitFont = font;
     ApplyContentWidths();
 }
 

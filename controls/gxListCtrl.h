@@ -63,7 +63,8 @@ public:
     void FitColumnsToContent();
     // Reads ahead, while `goOn` says so, the rows added so far for the next FitColumnsToContent, which
     // then reads only the rest (a pass's wait dialog does it while it holds the full bar).
-    void ReadRowsForWidths(const std::function<bool()>& goOn);
+    // True when it read them all.
+    bool ReadRowsForWidths(const std::function<bool()>& goOn);
     static constexpr int kTextColumnCap = 320;
     int GetColumnWidth(int nCol) const { return gxListModel::GetColumnWidth(nCol); }
     // Opens the program's wait dialog over a continue flag, with the bar's total; null when none can
@@ -147,6 +148,10 @@ private:
     int m_nTextLastColumn = -1;        // the column of text that fills the rest (-1: none)
     int m_nTextLastLeast = 0;          // the least width it takes: about its longest text, up to the cap
     ListContentScan m_contentScan;     // what the widening needs of the rows, read in parts
+    // The widths found are those of the rows as they are (no row added or changed since, the font the
+    // same): a fit again only applies them (a pass fits at its full bar's pause and again at its end).
+    bool m_bFitCurrent = false;
+    HFONT m_hFitFont = nullptr;
 
     bool m_bCreated = false;
     bool m_bPendingSync = false;

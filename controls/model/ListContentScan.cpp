@@ -42,12 +42,11 @@ void ListContentScan::Reset() {
     m_valid = true;
 }
 
-void ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()>& goOn) {
+bool ListContentScan::ReadOn(const gxListModel& list, const std::function<bool()>& goOn) {
     const int rows = list.GetItemCount();
     if (!m_valid || m_scanned > rows || (m_scanned > 0 && m_columns.size() != (size_t)list.GetColumnCount()))
         Reset();
-    if (ReadMadeCells(list, &goOn) && ReadSkipped(list, &goOn))
-        ReadRows(list, rows - 1, &goOn);
+    return ReadMadeCells(list, &goOn) && ReadSkipped(list, &goOn) && ReadRows(list, rows - 1, &goOn);
 }
 
 bool ListContentScan::ReadMadeCells(const gxListModel& list, const std::function<bool()>* goOn) {

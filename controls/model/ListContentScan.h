@@ -59,8 +59,8 @@ public:
     // rows before it not read yet are.
     void LogRowAdded(const gxListModel& list, int item, std::string_view line);
     // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
-    // `goOn` says so (asked every few thousand rows).
-    void ReadOn(const gxListModel& list, const std::function<bool()>& goOn);
+    // `goOn` says so (asked every few thousand rows). True when it read them all.
+    bool ReadOn(const gxListModel& list, const std::function<bool()>& goOn);
     // Reads the rows not read yet (all of them after a change to a row read) and gives the columns.
     const std::vector<Column>& Complete(const gxListModel& list);
 

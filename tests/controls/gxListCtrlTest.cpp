@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -652,6 +653,42 @@ TEST_F(gxListCtrlWindow, FilledColumnsWidenToTheirNumbersAndTexts) {
     EXPECT_EQ(list.GetColumnWidth(1), line);
     EXPECT_EQ(list.GetColumnWidth(3), file);
     EXPECT_EQ(list.GetColumnWidth(0), 0);
+}
+
+// A pass fits its columns while its full bar stands and again at its end: a fit again with nothing changed
+// keeps the widths found, and one after a row came or a cell changed finds them anew.
+TEST_F(gxListCtrlWindow, AFitAgainFollowsRowsThatCameOrChangedSinceTheLast) {
+    list.ResetList();
+    list.m_csNames = " Line  | Rec | Content |";
+    list.m_csTypes = "MCL_ALPHA|MCL_ALPHA|MCL_ALPHA|";
+    list.SetColumns(3);
+    for (int r = 0; r < 3; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 1, "1");
+        list.AddItem(r, 2, "GET /index");
+    }
+    list.ResizeList(900, 300);
+    list.FitColumnsToContent();
+    const int line = list.GetColumnWidth(0);
+    list.FitColumnsToContent();
+    EXPECT_EQ(list.GetColumnWidth(0), line);
+    const std::string wide = "5473001234567";
+    ASSERT_GT(list.GetStringWidth(wide.c_str()) + 12, line) << "the case needs a wider number";
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        int column;
+        std::string text;
+    } cases[] = {
+        {"a row added", [&] { list.AddItem(3, 0, wide.c_str()); list.AddItem(3, 1, "4"); }, 0, wide},
+        {"a cell changed", [&] { list.SetItemText(0, 1, "123456789012345"); }, 1, "123456789012345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        list.FitColumnsToContent();
+        EXPECT_GE(list.GetColumnWidth(c.column), list.GetStringWidth(c.text.c_str()) + 12);
+    }
 }
 
 // The last column of text follows the list's width both ways: a caption wider than its texts, or a width
