@@ -278,11 +278,21 @@ BOOL CVeltrinView::CanCloseForMissingLog() const {
 // Messages.
 
 void CVeltrinView::OnSize(UINT type, int cx, int cy) {
-    if (::GetFocus() != m_hWnd)
+    // The active report takes the keys as it is sized (maximised, restored); Tile and Cascade size every
+    // report, and the others taking them would leave the keys (and the status bar) with the last one placed.
+    if (::GetFocus() != m_hWnd && IsActiveReport())
         SetFocus();
     CView::OnSize(type, cx, cy);
     if (m_List.m_hWnd)
         m_List.ResizeList(cx, cy);
+}
+
+bool CVeltrinView::IsActiveReport() {
+    CFrameWnd* child = GetParentFrame();
+    if (!child || child->GetActiveView() != this)
+        return false;
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(child->GetParentFrame());
+    return !mdi || mdi->MDIGetActive() == child;
 }
 
 // The view is only the list's frame: the focus it is given goes on to the list, so keys reach the rows

@@ -186,6 +186,8 @@ public:
 protected:
     BOOL InitListCtrl();
     void OnSize(UINT type, int cx, int cy);
+    // This view is its frame's, and its frame the active MDI child (or not an MDI child at all).
+    bool IsActiveReport();
     void OnSetFocus(CWnd* old);
     void OnTimer(UINT_PTR id);
     void OnContextMenu(CWnd* wnd, POINT point);

@@ -1440,6 +1440,41 @@ TEST_F(MainFrmWorkspaceTest, AReportComesBackScrolledAsItWasLeft) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), perPage - 1);
 }
 
+// Tile and Cascade size every report, from a maximised one or not: the keys stay with the active report's
+// list and the status bar names it (each report sized took the focus, the last one placed keeping it).
+TEST_F(MainFrmWorkspaceTest, TileAndCascadeLeaveTheKeysWithTheActiveReport) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    const struct Case {
+        const char* what;
+        bool maximised;
+        void (*arrange)(CMainFrame*);
+    } cases[] = {
+        {"tile from maximised", true, [](CMainFrame* f) { f->MDITile(); }},
+        {"cascade from maximised", true, [](CMainFrame* f) { f->MDICascade(); }},
+        {"tile", false, [](CMainFrame* f) { f->MDITile(); }},
+    };
+    for (const Case& c : cases) {
+        for (CVeltrinView* active : views) {
+            SCOPED_TRACE(std::string(c.what) + ", active " + active->m_csListKey.GetString());
+            frame->MDIActivate(active->GetParentFrame());
+            if (c.maximised)
+                frame->MDIMaximize(active->GetParentFrame());
+            else
+                frame->MDIRestore(active->GetParentFrame());
+            PumpAsProgram();
+            c.arrange(frame);
+            PumpAsProgram();
+            frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+            EXPECT_EQ(frame->GetActiveLogView(), active);
+            const HWND focus = ::GetFocus();
+            EXPECT_TRUE(focus == active->m_List.m_hWnd || ::IsChild(active->m_List.m_hWnd, focus))
+                << "the keys went to another report's list";
+            EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), active->m_csListKey);
+        }
+    }
+}
+
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
 TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();
