@@ -135,6 +135,18 @@ protected:
                 {"a slow double click", {0, 400}, true},
                 {"a quick double click", {0, 15}, true}};
     }
+    // A server log whose transaction (its lines ending in CR LF in `transaction`, written with line feeds
+    // alone) follows 3,000 `other` lines, enough for a search to look at the input as it goes; `after`
+    // follows it.
+    void WriteLongServerLog(const char* name, const std::string& other, const std::string& transaction,
+                            const std::string& after = "") {
+        std::string log;
+        for (int i = 0; i < 3000; ++i)
+            log += other;
+        std::string written = transaction;
+        written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+        dir.Write(name, log + written + after);
+    }
     // Row 0's third cell, on the screen.
     POINT FirstRowOnScreen() {
         RECT cell{};
@@ -521,15 +533,11 @@ TEST_F(VeltrinViewOpenLogsTest, DoubleClickOnABrokerLineOpensTheServerLogAtItsTr
 // takes opens the log at the transaction, as the pad shows it, however long the search; a click alone
 // shows the transaction on the pad and opens nothing.
 TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnABrokerLineOpensItsServerLog) {
-    std::string log;
-    for (int i = 0; i < 3000; ++i)  // lines enough for the search to look at the input as it goes
-        log += "2023/05/02 07:00:00 000 | Start OTHER /pt_QClient://WS0999/1\n";
     const std::string transaction =
         "2023/05/02 08:00:00 764 | Start LOGIN_QUILLAN /pt_QClient://WS0104/10505\r\n"
         "2023/05/02 08:00:00 777 | End LOGIN_QUILLAN /pt_QClient://WS0104/10505 TRANSACTION TIME (msec): 13\r\n";
-    std::string written = transaction;
-    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
-    dir.Write("20230502QServer7003.log", log + written);
+    WriteLongServerLog("20230502QServer7003.log", "2023/05/02 07:00:00 000 | Start OTHER /pt_QClient://WS0999/1\n",
+                       transaction);
     ASSERT_TRUE(Make("20230502QBroker.log", "20230502QBroker.log", "QBROKERITEMIZE", "ROOTITEM", "ITEMIZE"));
     Fill(3, {{"1", "20",
               "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 Type: "
@@ -576,18 +584,14 @@ TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnABrokerLineOpensItsServer
 // the pad, scanning the server log under the wait dialog. A double click at any pace opens the log at the
 // transaction's line; a click alone fills the row and opens nothing.
 TEST_F(VeltrinViewOpenLogsTest, ADoubleClickAtAnyPaceOnAStatisticsRowOpensItsServerLog) {
-    std::string log;
-    for (int i = 0; i < 3000; ++i)  // lines enough for the search to look at the input as it goes
-        log += "2023/05/02 07:00:00.000 | Start OTHER /pt_QClient://WS0999/1\n";
     const std::string transaction =
         "2023/05/02 08:00:09.100 | Start PAYMENT /pt_QClient://WS0101/18362\r\n"
         "2023/05/02 08:00:09.220 | End   PAYMENT /pt_QClient://WS0101/18362 TRANSACTION TIME (msec): 120\r\n";
-    std::string written = transaction;
-    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
     const std::string login =
         "2023/05/02 08:00:10.000 | Start LOGIN /pt_QClient://WS0102/7\n"
         "2023/05/02 08:00:10.050 | End   LOGIN /pt_QClient://WS0102/7 TRANSACTION TIME (msec): 50\n";
-    dir.Write("s.log", log + written + login);
+    WriteLongServerLog("s.log", "2023/05/02 07:00:00.000 | Start OTHER /pt_QClient://WS0999/1\n", transaction,
+                       login);
     ASSERT_TRUE(Make("STATS_CM1", "STATS_CM1", "STATS_CM1"));
     // Records, ClientMachine, Transaction, Date, Time, ElapsedTime, QBroker Line, QServer Filename,
     // QServerLine, TID.
