@@ -192,16 +192,41 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
         return;
     }
     CString excerpt;
+    // The rows after it in the list that name later lines of the excerpt's stretch, in the list's order
+    // while their lines follow on. Lines taken out of the log or put in after the row's own line leave that
+    // line as it was, but no longer what those rows say: the excerpt would otherwise run on into another
+    // transaction, or stop short at the log's new end.
+    std::vector<RowLineClaim> later;
+    if (claim && row >= 0) {
+        const long limit = std::max(start, claim->line) + kMaxExcerptLines;
+        long last = claim->line;
+        RowLineClaim next;
+        for (int r = row + 1, n = List().GetItemCount(); r < n && r <= row + kMaxExcerptLines; ++r) {
+            if (!RowLineClaimOf(r, next))
+                continue;
+            if (next.line < last || next.line > limit)
+                break;
+            last = next.line;
+            later.push_back(next);
+        }
+    }
+    size_t nextLater = 0;
+    bool laterHold = true;
     // The claimed line may come after the excerpt's first (a statement's start after its binds).
     bool claimHolds = claim == nullptr;
     auto checkClaim = [&](std::string_view line) {
-        if (claim && reader.GetLineNumber() == claim->line)
+        const long number = reader.GetLineNumber();
+        if (claim && number == claim->line)
             claimHolds = LineHolds(line, *claim);
+        for (; nextLater < later.size() && later[nextLater].line <= number; ++nextLater)
+            if (later[nextLater].line == number && !LineHolds(line, later[nextLater]))
+                laterHold = false;
     };
     try {
         int appended = 0;
         std::string matched, shown;
         std::string_view line;
+        bool ended = true;  // the log's end came before the excerpt's
         while (reader.NextLine(line)) {
             checkClaim(line);
             if (reader.GetLineNumber() < start)
@@ -209,22 +234,28 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
             // The pad shows the log's own letters; the end is found as the expanded line has it.
             excerpt += CString(ShownTabs(line, shown));
             excerpt += "\r\n";
-            if (ExpandedTabs(line, matched).find("| End ") != std::string_view::npos)
+            if (ExpandedTabs(line, matched).find("| End ") != std::string_view::npos) {
+                ended = false;
                 break;
+            }
             if (++appended == kMaxExcerptLines) {
                 excerpt += "\r\n    :\r\n    :\r\n    :\r\n";
+                ended = false;
                 break;
             }
         }
         while (claim && reader.GetLineNumber() < claim->line && reader.NextLine(line))
             checkClaim(line);
+        // Rows of lines past the log's end: it was cut short since the list was made.
+        if (ended && nextLater < later.size() && reader.GetStatus() != LogLineReader::ReadFailed)
+            laterHold = false;
     } catch (CException* e) {  // an excerpt too large for memory: show none
         e->Delete();
         excerpt.Empty();
     } catch (const std::bad_alloc&) {
         excerpt.Empty();
     }
-    if (!claimHolds) {
+    if (!claimHolds || !laterHold) {
         m_series.padText = LogChangedPadText(path);
         ShowOutputBarOnce();
         ShowPadText(m_series.padText);

@@ -362,6 +362,77 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsLineThatMovedIsNotShownButSaidToHaveChanged
               "The log has changed since this list was made:\r\n" + folder + "/b.log");
 }
 
+// A time analysis read back from its report log whose log lost lines after a row's own line, or was cut
+// short there: the row's line is as it was, but its transaction's excerpt would run on into the next
+// transaction's End, or stop at the new end. The rows after it in the list tell: the pad says the log has
+// changed. An untouched log shows each transaction, also to a list sorted out of line order.
+TEST_F(VeltrinViewOpenLogsTest, ARowReadBackShowsNoOtherTransactionOnceLinesAfterItsOwnChanged) {
+    const std::string log = "20230502QServer7003.log";
+    const std::vector<std::string> lines = {
+        "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5",
+        "-- START: 0x00A1 2023/05/02 08:00:00 150 DB Cursor 1 Since last SQL: 5",
+        "SELECT A FROM B",
+        "-- END: 0x00A1 2023/05/02 08:00:00 160 **** SQL Milliseconds: 10",
+        "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X/5 TRANSACTION TIME (msec): 100",
+        "2023/05/02 08:00:01 100 | Start ORDER /pt_QClient://Y/6",
+        "-- START: 0x00B2 2023/05/02 08:00:01 150 DB Cursor 2 Since last SQL: 5",
+        "SELECT C FROM D",
+        "-- END: 0x00B2 2023/05/02 08:00:01 170 **** SQL Milliseconds: 20",
+        "2023/05/02 08:00:01 300 | End ORDER /pt_QClient://Y/6 TRANSACTION TIME (msec): 200",
+    };
+    auto text = [&](std::vector<int> keep) {
+        std::string out;
+        for (int n : keep)
+            out += lines[(size_t)n - 1] + "\n";
+        return out;
+    };
+    const Rows rows = {
+        {"1", "1", "START:", lines[0].c_str()}, {"2", "2", "", lines[1].c_str()},
+        {"3", "4", "", lines[3].c_str()},       {"4", "5", "END:", lines[4].c_str()},
+        {"5", "6", "START:", lines[5].c_str()}, {"6", "7", "", lines[6].c_str()},
+        {"7", "9", "", lines[8].c_str()},       {"8", "10", "END:", lines[9].c_str()},
+    };
+    const std::string changed = "The log has changed since this list was made:\r\n" + folder + "/" + log;
+    struct Case {
+        const char* name;
+        std::vector<int> kept;  // the log's lines now, by their numbers when the list was made
+        int row;
+        std::string pad;  // what a click on the row shows
+    } cases[] = {
+        {"untouched, the first transaction", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0,
+         "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5\r\n"},
+        {"untouched, the second transaction", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4,
+         "2023/05/02 08:00:01 100 | Start ORDER /pt_QClient://Y/6\r\n"},
+        {"the first transaction's end taken out", {1, 2, 3, 6, 7, 8, 9, 10}, 0, changed},
+        {"lines put in after the start", {1, 2, 3, 3, 3, 4, 5, 6, 7, 8, 9, 10}, 0, changed},
+        {"cut short inside the first transaction", {1, 2, 3}, 0, changed},
+        {"cut short inside the second transaction", {1, 2, 3, 4, 5, 6, 7}, 4, changed},
+        {"the second transaction taken out", {1, 2, 3, 4, 5}, 0,
+         "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write(log, text(c.kept));
+        ASSERT_TRUE(Make("20230502QServer7003_TA", "20230502QServer7003_TA", "ANALYZETA"));
+        Fill(11, rows, "ANALYZETA");
+        view->OnShowListItem(c.row, TRUE);
+        EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind(c.pad, 0), 0u) << view->m_series.padText;
+        if (c.pad != changed) {  // the whole transaction, to its own End
+            const std::string end = c.row == 0 ? lines[4] : lines[9];
+            EXPECT_NE(std::string(view->m_series.padText.GetString()).find(end), std::string::npos)
+                << view->m_series.padText;
+        }
+    }
+
+    // Sorted out of line order: the rows after it say nothing of its stretch, and an untouched log shows
+    // the row's transaction as before.
+    dir.Write(log, text({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_TRUE(Make("20230502QServer7003_TA", "20230502QServer7003_TA", "ANALYZETA"));
+    Fill(11, {rows[4], rows[0], rows[1], rows[2], rows[3]}, "ANALYZETA");
+    view->OnShowListItem(1, TRUE);
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind(lines[0], 0), 0u) << view->m_series.padText;
+}
+
 // A time analysis read back from its report log in a view that had shown the pad: the read hides the pad,
 // and a click with the mouse on any cell of a row, the row's number in the first column included, brings
 // the pad back with the row's lines, or with the note that the log has changed.
