@@ -416,7 +416,7 @@ CView* CMainFrame::GetActiveLogView() {
     return child ? child->GetActiveView() : nullptr;
 }
 
-CView* CMainFrame::FindDocumentView(LPCTSTR name) {
+CView* CMainFrame::DocumentView(LPCTSTR name) {
     CWinApp* app = AfxGetApp();
     for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
         CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
@@ -425,16 +425,26 @@ CView* CMainFrame::FindDocumentView(LPCTSTR name) {
             if (doc->GetTitle() != name)
                 continue;
             POSITION vp = doc->GetFirstViewPosition();
-            CView* view = vp ? doc->GetNextView(vp) : nullptr;
-            if (view) {
-                if (CFrameWnd* frame = view->GetParentFrame())
-                    MDIActivate(frame);
-                SelectTreeItem(name);
-            }
-            return view;
+            return vp ? doc->GetNextView(vp) : nullptr;
         }
     }
     return nullptr;
+}
+
+void CMainFrame::BringDocumentForward(LPCTSTR name) {
+    if (CView* view = DocumentView(name))
+        if (CFrameWnd* frame = view->GetParentFrame())
+            MDIActivate(frame);
+}
+
+CView* CMainFrame::FindDocumentView(LPCTSTR name) {
+    CView* view = DocumentView(name);
+    if (view) {
+        if (CFrameWnd* frame = view->GetParentFrame())
+            MDIActivate(frame);
+        SelectTreeItem(name);
+    }
+    return view;
 }
 
 int CMainFrame::AddPadPage(LPCTSTR name) {

@@ -52,6 +52,10 @@ public:
     CView* GetActiveLogView();
     // Activates the child of the open document of that name and selects its tree item; its view, or
     // null when no such document is open.
+    // The first view of the report document of that name (none: null).
+    CView* DocumentView(LPCTSTR name);
+    // That view's window made the active one; the tree keeps its selection.
+    void BringDocumentForward(LPCTSTR name);
     CView* FindDocumentView(LPCTSTR name);
 
     // Pad pages, by name.

@@ -408,7 +408,12 @@ void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
 // the same-named log of another folder (the user is told, naming both files). A report open under another
 // of its keys is another view, which a run leaves open.
 bool CMyTreeCtrl::ReportOpenOrShowsOtherFile(const CString& key, const CString& name, const CString& folder) {
-    return CMyTreeView::RefuseReportOfOtherFile(key, name, folder) || CReportFrameLink::Get().IsPadPage(key);
+    if (CMyTreeView::RefuseReportOfOtherFile(key, name, folder))
+        return true;
+    if (!CReportFrameLink::Get().IsPadPage(key))
+        return false;
+    CReportFrameLink::Get().BringReportForward(key);
+    return true;
 }
 
 void CMyTreeCtrl::DispatchRequest() {
@@ -594,6 +599,7 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     if (CReportFrameLink::Get().IsPadPage(listKey)) {
         request.reportName = listKey;  // Find in List and the like look for the report shown
         PublishRequest(request);
+        CReportFrameLink::Get().BringReportForward(listKey);
         return;
     }
     // Published once, before the report opens: the new view takes its key, layout and request line as it
@@ -729,8 +735,10 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     // The folder of the report log is the one in force (the last log chosen).
     batch.baseFolder = PublishedRequest().baseFolder;
     PublishRequest(batch);
-    if (link.IsPadPage(batch.listKey))
+    if (link.IsPadPage(batch.listKey)) {
+        link.BringReportForward(batch.listKey);
         return;
+    }
     // Asked before the view opens: a cancelled question leaves no empty report behind.
     CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
     int choice = QueryExistingReport(reportLog, LogPathsOf(nullptr, true));
@@ -845,8 +853,10 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         batch.reportType = info.action;
         batch.listKey = batch.reportName;
         PublishRequest(batch);
-        if (link.IsPadPage(batch.listKey))
+        if (link.IsPadPage(batch.listKey)) {
+            link.BringReportForward(batch.listKey);
             return;
+        }
         if (transactions) {
             int choice =
                 QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),

@@ -93,6 +93,11 @@ CDocument* CReportFrameLink::OpenReportDocument(LPCTSTR name) {
     return app ? app->OpenDocumentFile(name) : nullptr;
 }
 
+void CReportFrameLink::BringReportForward(LPCTSTR name) {
+    if (CMainFrame* frame = Frame())
+        frame->BringDocumentForward(name);
+}
+
 void CReportFrameLink::PruneRecentFileList() {
     if (auto* app = dynamic_cast<CVeltrinApp*>(AfxGetApp()))
         app->PruneRecentFileList();

@@ -42,6 +42,8 @@ public:
 
     // Opens (or activates) the report document of that name through the application's documents.
     virtual CDocument* OpenReportDocument(LPCTSTR name);
+    // A report asked for while its view is open: that view's window becomes the active one.
+    virtual void BringReportForward(LPCTSTR name);
     // The application prunes its recent-file list.
     virtual void PruneRecentFileList();
 };

@@ -1475,6 +1475,20 @@ TEST_F(MainFrmWorkspaceTest, TileAndCascadeLeaveTheKeysWithTheActiveReport) {
     }
 }
 
+// Asking the tree again for a report that is open brings that report's window forward instead of doing
+// nothing the user can see; no second view is made.
+TEST_F(MainFrmWorkspaceTest, AReportAskedForAgainIsBroughtForward) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1] && views[0] != views[1]);
+    ASSERT_EQ(frame->GetActiveLogView(), views[1]);
+    CMyTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.SetCurrentItem(tree.FindItemByText("20230502QBroker.log"));
+    tree.OnItemize();
+    Pump();
+    EXPECT_EQ(frame->GetActiveLogView(), views[0]);
+    EXPECT_EQ(Children(frame).size(), 2u);
+}
+
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
 TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();

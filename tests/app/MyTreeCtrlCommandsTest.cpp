@@ -125,13 +125,13 @@ TEST_F(MyTreeCtrlCommandsTest, ItemizeOpensTheLogsReportOnce) {
         EXPECT_EQ(main.TakePosted(), std::vector<UINT>{WM_REFRESHVIEW});
         std::string name = std::string(c.command).substr(5, std::string(c.command).find('|') - 5);
         EXPECT_EQ(link.calls, (std::vector<std::string>{"OpenReportDocument:" + name, "PruneRecentFileList:"}));
-        // Its pad page open: nothing more.
+        // Its pad page open: the report is brought forward, nothing more.
         link.pages.push_back(name);
         main.messages.clear();
         link.calls.clear();
         Tree().OnItemize();
         EXPECT_TRUE(main.messages.empty());
-        EXPECT_TRUE(link.calls.empty());
+        EXPECT_EQ(link.calls, std::vector<std::string>{"BringReportForward:" + name});
         EXPECT_TRUE(main.TakePosted().empty());
     }
 }
@@ -282,8 +282,9 @@ TEST_F(MyTreeCtrlCommandsTest, WholeTreeTimeAnalysisAsksBeforeItOpensTheView) {
     main.messages.clear();
     link.calls.clear();
     link.pages.push_back("SQL_ANALYSIS_ALL_TA");
-    Tree().RunTimeAnalysisOnEntireTree();  // the report is open: nothing
+    Tree().RunTimeAnalysisOnEntireTree();  // the report is open: it is brought forward, nothing runs
     EXPECT_TRUE(main.messages.empty());
+    EXPECT_EQ(link.calls, std::vector<std::string>{"BringReportForward:SQL_ANALYSIS_ALL_TA"});
     link.pages.clear();
     link.pages.push_back("other");
     Answer(IDC_USE_EXISTING);
@@ -560,13 +561,13 @@ TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameStaysBesideANewRun
         EXPECT_FALSE(main.messages.empty()) << c.openPage;
         main.TakePosted();
 
-        // Open under the new run's key: that is the report, and nothing more happens.
+        // Open under the new run's key: that is the report, brought forward, and nothing more happens.
         main.messages.clear();
         link.calls.clear();
         link.pages = {c.newKey};
         (Tree().*c.run)();
         EXPECT_TRUE(main.messages.empty()) << c.newKey;
-        EXPECT_TRUE(link.calls.empty()) << c.newKey;
+        EXPECT_EQ(link.calls, std::vector<std::string>{std::string("BringReportForward:") + c.newKey}) << c.newKey;
         EXPECT_TRUE(main.TakePosted().empty()) << c.newKey;
     }
     // Find in List and the like look for the report as it is shown.

@@ -51,6 +51,7 @@ public:
             pages.push_back(name);
         return nullptr;
     }
+    void BringReportForward(LPCTSTR name) override { Log("BringReportForward", name); }
     void PruneRecentFileList() override { Log("PruneRecentFileList", ""); }
 
     void Log(const char* what, LPCTSTR arg) { calls.push_back(std::string(what) + ":" + (arg ? arg : "")); }
