@@ -500,6 +500,11 @@ int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog,
 
 BOOL CMyTreeCtrl::UseExistingTa(ReportRequest request, LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen,
                                 LPCTSTR reportType, UINT message) {
+    // Read back already and open: that report again, not a second window of the same name.
+    if (CReportFrameLink::Get().IsPadPage(listKey)) {
+        CReportFrameLink::Get().BringReportForward(listKey);
+        return TRUE;
+    }
     request.reportName = reportLog;
     request.listKey = listKey;
     request.docToOpen = docToOpen;
@@ -531,6 +536,10 @@ BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, L
         step(ReportKind::Top20Sql, ReportKind::TreeTop20Sql, t),
         step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, ReportLogNameOf(ReportKind::Top20Sql, t)),
     };
+    if (CReportFrameLink::Get().IsPadPage(steps[0].key)) {  // read back already and open
+        CReportFrameLink::Get().BringReportForward(steps[0].key);
+        return TRUE;
+    }
     CWinApp* app = AfxGetApp();
     const bool withSummary = app && app->GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1;
     const CString base(folder ? folder : "");

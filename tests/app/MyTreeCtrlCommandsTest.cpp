@@ -577,6 +577,35 @@ TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameStaysBesideANewRun
     EXPECT_EQ(PublishedRequest().reportName, CString("20230502QServer9.log_TA"));
 }
 
+// "Use Existing" while the report read back from that log is open: that report comes forward, and no
+// second window of the same name is read in.
+TEST_F(MyTreeCtrlCommandsTest, UseExistingBringsForwardTheReportAlreadyReadBack) {
+    dir.Write("20230502QServer9_TA.log", "rows\n");
+    dir.Write("20230502QBroker_TA.log", "rows\n");
+    dir.Write("20230502QBroker_T20Xact.log", "rows\n");
+    dir.Write("20230502QBroker_T20Sql.log", "rows\n");
+    const struct Case {
+        const char* item;
+        void (CMyTreeCtrl::*run)();
+        const char* openPage;
+    } cases[] = {
+        {"20230502QServer9.log", &CMyTreeCtrl::OnRunTAServer, "20230502QServer9_TA"},
+        {"20230502QBroker.log", &CMyTreeCtrl::OnRunTABroker, "20230502QBroker_TA"},
+        {"20230502QBroker.log", &CMyTreeCtrl::OnRunT20Broker, "20230502QBroker_T20Xact"},
+    };
+    for (const Case& c : cases) {
+        main.messages.clear();
+        link.calls.clear();
+        link.pages = {c.openPage};
+        Use(c.item);
+        Answer(IDC_USE_EXISTING);
+        (Tree().*c.run)();
+        EXPECT_TRUE(main.messages.empty()) << c.openPage;
+        EXPECT_EQ(link.calls, std::vector<std::string>{std::string("BringReportForward:") + c.openPage});
+        EXPECT_TRUE(main.TakePosted().empty()) << c.openPage;
+    }
+}
+
 TEST_F(MyTreeCtrlCommandsTest, TopTwentyUseExistingLoadsTwoListsOrThreeWithTheSummary) {
     const std::string folder = dir.Path();
     dir.Write("20230502QBroker_T20Xact.log", "rows\n");
