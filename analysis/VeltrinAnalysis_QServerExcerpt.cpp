@@ -19,6 +19,13 @@ namespace {
 const char kNotAvailable[] = "<N/A> - QServer Log information not available.";
 constexpr int kMaxExcerptLines = 2000;
 
+// Whether the excerpt ends after this line: a transaction's End; or, as its first line, a transaction time
+// wrapped onto a line of its own after its End line (that row's transaction has ended there).
+bool EndsExcerpt(std::string_view expanded, bool first) {
+    return expanded.find("| End ") != std::string_view::npos ||
+           (first && expanded.find("TRANSACTION TIME") != std::string_view::npos);
+}
+
 // Text as a claim compares it: control bytes and runs of blanks as one blank, no blank at either end,
 // ASCII letters in lower case, nothing from a NUL on.
 std::string Folded(std::string_view text) {
@@ -50,7 +57,7 @@ bool ExcerptFromSource(CLogSource& source, uint64_t offset, CString& excerpt) {
             text.remove_suffix(1);
         excerpt += CString(ShownTabs(text, shown));
         excerpt += "\r\n";
-        if (ExpandedTabs(text, matched).find("| End ") != std::string_view::npos)
+        if (EndsExcerpt(ExpandedTabs(text, matched), appended == 0))
             return false;
         if (++appended == kMaxExcerptLines) {
             excerpt += "\r\n    :\r\n    :\r\n    :\r\n";
@@ -234,7 +241,7 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
             // The pad shows the log's own letters; the end is found as the expanded line has it.
             excerpt += CString(ShownTabs(line, shown));
             excerpt += "\r\n";
-            if (ExpandedTabs(line, matched).find("| End ") != std::string_view::npos) {
+            if (EndsExcerpt(ExpandedTabs(line, matched), appended == 0)) {
                 ended = false;
                 break;
             }

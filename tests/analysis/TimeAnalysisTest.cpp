@@ -610,6 +610,14 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     view_.LoadQServerExcerpt("tabs.log", "1");
     EXPECT_EQ(host_.LastPadText(), "a      b\r\nx | End\r\ny | End z\r\n");
 
+    // A transaction time wrapped onto a line of its own after its End line: the row of that line shows it
+    // alone, not the next transaction; a Start's excerpt still runs to its End line.
+    Write("wrapped.log", "x | Start A\r\ny | End A\r\n\tTRANSACTION TIME: 6\r\nz | Start B\r\nw | End B\r\n");
+    view_.LoadQServerExcerpt("wrapped.log", "3");
+    EXPECT_EQ(host_.LastPadText(), "       TRANSACTION TIME: 6\r\n");
+    view_.LoadQServerExcerpt("wrapped.log", "1");
+    EXPECT_EQ(host_.LastPadText(), "x | Start A\r\ny | End A\r\n");
+
     // A log's own letters (Latin-1 here) show as they are; the end is still found.
     Write("latin1.log", "x | Start Caf\xe9\r\ny\tz | End Caf\xe9 TRANSACTION\r\nafter\r\n");
     view_.LoadQServerExcerpt("latin1.log", "1");
