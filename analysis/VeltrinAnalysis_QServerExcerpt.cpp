@@ -9,6 +9,7 @@
 
 #include "analysis/LogLineReader.h"
 #include "analysis/ReportKind.h"
+#include "analysis/TransactionLines.h"
 #include "analysis/VeltrinAnalysis.h"
 #include "controls/model/gxListModel.h"
 #include "core/TextHelpers.h"
@@ -55,9 +56,12 @@ bool ExcerptFromSource(CLogSource& source, uint64_t offset, CString& excerpt) {
     auto add = [&](std::string_view text) {
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
+        const std::string_view expanded = ExpandedTabs(text, matched);
+        if (appended > 0 && OpensTransaction(expanded))  // the next transaction: this one had no End
+            return false;
         excerpt += CString(ShownTabs(text, shown));
         excerpt += "\r\n";
-        if (EndsExcerpt(ExpandedTabs(text, matched), appended == 0))
+        if (EndsExcerpt(expanded, appended == 0))
             return false;
         if (++appended == kMaxExcerptLines) {
             excerpt += "\r\n    :\r\n    :\r\n    :\r\n";
@@ -238,10 +242,16 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
             checkClaim(line);
             if (reader.GetLineNumber() < start)
                 continue;
-            // The pad shows the log's own letters; the end is found as the expanded line has it.
+            // The pad shows the log's own letters; the end is found as the expanded line has it. A
+            // transaction without an End ends where the next one starts.
+            const std::string_view expanded = ExpandedTabs(line, matched);
+            if (appended > 0 && OpensTransaction(expanded)) {
+                ended = false;
+                break;
+            }
             excerpt += CString(ShownTabs(line, shown));
             excerpt += "\r\n";
-            if (EndsExcerpt(ExpandedTabs(line, matched), appended == 0)) {
+            if (EndsExcerpt(expanded, appended == 0)) {
                 ended = false;
                 break;
             }

@@ -279,6 +279,40 @@ TEST_F(PointingRows, ThePadShowsARowsLinesAsTheyWereAfterTheLogWasReplacedOrDele
     EXPECT_EQ(view_.m_series.padText.str(), shown);
 }
 
+// A fresh time analysis's rows end their excerpts as read-back rows do: a transaction time wrapped onto a
+// line of its own shows alone, and a transaction without an End stops where the next one starts.
+TEST_F(PointingRows, ARowsExcerptEndsAtAWrappedTimeOrTheNextTransaction) {
+    tmp_.Write("qs.log",
+               "2023/05/01 10:00:00.000 | Start A /pt_QClient://X/1\r\n"
+               "-- START: 0x1 2023/05/01 10:00:00.100 DB\r\n"
+               "2023/05/01 10:00:01.000 | End A /pt_QClient://X/1\r\n"
+               "\tTRANSACTION TIME (msec): 1000\r\n"
+               "2023/05/01 10:00:02.000 | Start B /pt_QClient://Y/2\r\n"
+               "-- START: 0x2 2023/05/01 10:00:02.100 DB\r\n"
+               "2023/05/01 10:00:03.000 | Start C /pt_QClient://Z/3\r\n"
+               "2023/05/01 10:00:04.000 | End C /pt_QClient://Z/3 TRANSACTION TIME (msec): 1000\r\n");
+    ASSERT_GT(view_.PerformTimeAnalysis("qs.log", "ROOTITEM", "ANALYZETA"), 0);
+    gxListModel& list = host_.GetList();
+    const struct Case {
+        const char* line;
+        const char* pad;
+    } cases[] = {
+        {"4", "       TRANSACTION TIME (msec): 1000\r\n"},
+        {"5", "2023/05/01 10:00:02.000 | Start B /pt_QClient://Y/2\r\n-- START: 0x2 2023/05/01 10:00:02.100 DB\r\n"},
+        {"1", "2023/05/01 10:00:00.000 | Start A /pt_QClient://X/1\r\n-- START: 0x1 2023/05/01 10:00:00.100 DB\r\n"
+              "2023/05/01 10:00:01.000 | End A /pt_QClient://X/1\r\n"},
+    };
+    for (const Case& c : cases) {
+        int row = 0;
+        while (row < list.GetItemCount() && list.GetItemText(row, 1) != c.line)
+            ++row;
+        ASSERT_LT(row, list.GetItemCount()) << c.line;
+        ASSERT_TRUE(list.IsLogRow(row)) << c.line;
+        view_.LoadQServerExcerpt("qs.log", c.line, nullptr, row);
+        EXPECT_EQ(view_.m_series.padText.str(), c.pad) << c.line;
+    }
+}
+
 // A log cut short after an itemize: every row says the log changed in its content column by one rule,
 // the rows that point into the log, the statement previews made from a line and the rows that joined
 // several lines alike.

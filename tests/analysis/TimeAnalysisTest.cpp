@@ -618,6 +618,16 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     view_.LoadQServerExcerpt("wrapped.log", "1");
     EXPECT_EQ(host_.LastPadText(), "x | Start A\r\ny | End A\r\n");
 
+    // A transaction without an End ends where the next one starts; a stored procedure's trace inside it
+    // starts none.
+    Write("noend.log", "x | Start A\r\nsql\r\np PEC_TRACE | Start Calc\r\nz | Start B\r\nw | End B\r\n");
+    view_.LoadQServerExcerpt("noend.log", "1");
+    EXPECT_EQ(host_.LastPadText(), "x | Start A\r\nsql\r\np PEC_TRACE | Start Calc\r\n");
+    view_.LoadQServerExcerpt("noend.log", "2");
+    EXPECT_EQ(host_.LastPadText(), "sql\r\np PEC_TRACE | Start Calc\r\n");
+    view_.LoadQServerExcerpt("noend.log", "4");
+    EXPECT_EQ(host_.LastPadText(), "z | Start B\r\nw | End B\r\n");
+
     // A log's own letters (Latin-1 here) show as they are; the end is still found.
     Write("latin1.log", "x | Start Caf\xe9\r\ny\tz | End Caf\xe9 TRANSACTION\r\nafter\r\n");
     view_.LoadQServerExcerpt("latin1.log", "1");
