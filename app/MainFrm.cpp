@@ -16,6 +16,7 @@
 #include "core/Launcher.h"
 #include "core/LogNames.h"
 #include "guilib/frame/OXSzMiniDockFrmWnd.h"
+#include "guilib/frame/OXTabViewContainer.h"
 #include "core/PrivateMessages.h"
 #include "core/RequestStrings.h"
 #include "core/TextHelpers.h"
@@ -409,6 +410,49 @@ void CMainFrame::OnClose() {
     }
     if (StopVeltrin() == -1)
         CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    // Ctrl+F6 stays the next report's key; Alt+F6 is the system's.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F6 && !(::GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(::GetKeyState(VK_MENU) & 0x8000) && FocusNextPane(!(::GetKeyState(VK_SHIFT) & 0x8000)))
+        return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMainFrame::FocusNextPane(bool forward) {
+    // In order: the active MDI child's view (a report, or the tree or pad floated as an MDI window), the
+    // tree, the pad's page shown.
+    HWND panes[3] = {};
+    if (CMDIChildWnd* child = MDIGetActive()) {
+        CView* view = child->GetActiveView();
+        panes[0] = view ? view->m_hWnd : child->m_hWnd;
+    }
+    if (m_pTreeView && m_pTreeView->GetTreeCtrl().m_hWnd)
+        panes[1] = m_pTreeView->GetTreeCtrl().m_hWnd;
+    if (m_pPadView && m_pPadView->GetContainer())
+        if (CWnd* page = m_pPadView->GetContainer()->GetActivePage())
+            panes[2] = page->m_hWnd;
+    // A bar floated as an MDI window is the active child itself: one pane, not two.
+    for (int i = 1; i < 3; ++i)
+        if (panes[0] && panes[i] && (panes[0] == panes[i] || ::IsChild(panes[0], panes[i]) ||
+                                     ::IsChild(panes[i], panes[0])))
+            panes[0] = nullptr;
+    auto shown = [&](int i) { return panes[i] && ::IsWindowVisible(panes[i]) && ::IsWindowEnabled(panes[i]); };
+    const HWND focus = ::GetFocus();
+    int current = -1;
+    for (int i = 0; i < 3; ++i)
+        if (panes[i] && focus && (focus == panes[i] || ::IsChild(panes[i], focus)))
+            current = i;
+    for (int step = 1; step <= 3; ++step) {
+        const int start = current < 0 ? (forward ? -1 : 3) : current;
+        const int i = ((start + (forward ? step : -step)) % 3 + 3) % 3;
+        if (shown(i)) {
+            ::SetFocus(panes[i]);
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 CView* CMainFrame::GetActiveLogView() {

@@ -50,6 +50,10 @@ public:
 
     // The active view of the active MDI child, or null.
     CView* GetActiveLogView();
+    // F6 (Shift+F6 backwards) moves the keys between the panes: the active report, the log tree and the
+    // pad, passing over those not shown. FALSE when no pane is shown.
+    BOOL FocusNextPane(bool forward);
+    BOOL PreTranslateMessage(MSG* msg) override;
     // Activates the child of the open document of that name and selects its tree item; its view, or
     // null when no such document is open.
     // The first view of the report document of that name (none: null).

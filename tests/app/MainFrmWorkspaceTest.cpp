@@ -1489,6 +1489,39 @@ TEST_F(MainFrmWorkspaceTest, AReportAskedForAgainIsBroughtForward) {
     EXPECT_EQ(Children(frame).size(), 2u);
 }
 
+// F6 moves the keys from the active report to the log tree, then to the pad, then back to the report;
+// Shift+F6 goes the other way, and a pane not shown is passed over.
+TEST_F(MainFrmWorkspaceTest, F6MovesTheKeysBetweenTheReportTheTreeAndThePad) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[1]);
+    frame->ShowOutputBar();
+    PumpAsProgram();
+    HWND list = views[1]->m_List.m_hWnd;
+    HWND tree = frame->GetTreeView()->GetTreeCtrl().m_hWnd;
+    ASSERT_TRUE(frame->GetPadView() && frame->GetPadView()->GetContainer());
+    CWnd* page = frame->GetPadView()->GetContainer()->GetActivePage();
+    ASSERT_TRUE(page && ::IsWindowVisible(page->m_hWnd) && ::IsWindowVisible(tree));
+    auto in = [](HWND pane) { const HWND f = ::GetFocus(); return f == pane || ::IsChild(pane, f); };
+    ::SetFocus(list);
+    for (HWND next : {tree, page->m_hWnd, list}) {
+        SimulateKey(VK_F6);
+        PumpAsProgram();
+        EXPECT_TRUE(in(next));
+    }
+    EXPECT_EQ(frame->GetActiveLogView(), views[1]);  // the report stays the active one
+    frame->FocusNextPane(false);
+    EXPECT_TRUE(in(page->m_hWnd));
+    frame->FocusNextPane(false);
+    EXPECT_TRUE(in(tree));
+
+    frame->HideOutputBar();
+    PumpAsProgram();
+    ::SetFocus(tree);
+    SimulateKey(VK_F6);
+    PumpAsProgram();
+    EXPECT_TRUE(in(list)) << "the hidden pad is passed over";
+}
+
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
 TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();
