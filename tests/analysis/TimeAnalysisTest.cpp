@@ -610,23 +610,24 @@ TEST_F(TimeAnalysis, ExcerptEdgeCases) {
     view_.LoadQServerExcerpt("tabs.log", "1");
     EXPECT_EQ(host_.LastPadText(), "a      b\r\nx | End\r\ny | End z\r\n");
 
-    // A transaction time wrapped onto a line of its own after its End line: the row of that line shows it
-    // alone, not the next transaction; a Start's excerpt still runs to its End line.
+    // Where a transaction ends besides its End line: a transaction time wrapped onto a line of its own after
+    // the End line is that row's whole excerpt (not the next transaction), and a transaction without an End
+    // ends where the next one starts (a stored procedure's trace inside it starts none).
     Write("wrapped.log", "x | Start A\r\ny | End A\r\n\tTRANSACTION TIME: 6\r\nz | Start B\r\nw | End B\r\n");
-    view_.LoadQServerExcerpt("wrapped.log", "3");
-    EXPECT_EQ(host_.LastPadText(), "       TRANSACTION TIME: 6\r\n");
-    view_.LoadQServerExcerpt("wrapped.log", "1");
-    EXPECT_EQ(host_.LastPadText(), "x | Start A\r\ny | End A\r\n");
-
-    // A transaction without an End ends where the next one starts; a stored procedure's trace inside it
-    // starts none.
     Write("noend.log", "x | Start A\r\nsql\r\np PEC_TRACE | Start Calc\r\nz | Start B\r\nw | End B\r\n");
-    view_.LoadQServerExcerpt("noend.log", "1");
-    EXPECT_EQ(host_.LastPadText(), "x | Start A\r\nsql\r\np PEC_TRACE | Start Calc\r\n");
-    view_.LoadQServerExcerpt("noend.log", "2");
-    EXPECT_EQ(host_.LastPadText(), "sql\r\np PEC_TRACE | Start Calc\r\n");
-    view_.LoadQServerExcerpt("noend.log", "4");
-    EXPECT_EQ(host_.LastPadText(), "z | Start B\r\nw | End B\r\n");
+    const struct {
+        const char *log, *line, *pad;
+    } ends[] = {
+        {"wrapped.log", "3", "       TRANSACTION TIME: 6\r\n"},
+        {"wrapped.log", "1", "x | Start A\r\ny | End A\r\n"},
+        {"noend.log", "1", "x | Start A\r\nsql\r\np PEC_TRACE | Start Calc\r\n"},
+        {"noend.log", "2", "sql\r\np PEC_TRACE | Start Calc\r\n"},
+        {"noend.log", "4", "z | Start B\r\nw | End B\r\n"},
+    };
+    for (const auto& c : ends) {
+        view_.LoadQServerExcerpt(c.log, c.line);
+        EXPECT_EQ(host_.LastPadText(), c.pad) << c.log << " line " << c.line;
+    }
 
     // A log's own letters (Latin-1 here) show as they are; the end is still found.
     Write("latin1.log", "x | Start Caf\xe9\r\ny\tz | End Caf\xe9 TRANSACTION\r\nafter\r\n");
