@@ -421,23 +421,22 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CMainFrame::FocusNextPane(bool forward) {
-    // In order: the active MDI child's view (a report, or the tree or pad floated as an MDI window), the
-    // tree, the pad's page shown.
+    // In order: the report in front (the topmost MDI window with a view; the tree or the pad floated as an
+    // MDI window is its own pane), the tree, the pad's page shown.
     HWND panes[3] = {};
-    if (CMDIChildWnd* child = MDIGetActive()) {
-        CView* view = child->GetActiveView();
-        panes[0] = view ? view->m_hWnd : child->m_hWnd;
-    }
     if (m_pTreeView && m_pTreeView->GetTreeCtrl().m_hWnd)
         panes[1] = m_pTreeView->GetTreeCtrl().m_hWnd;
     if (m_pPadView && m_pPadView->GetContainer())
         if (CWnd* page = m_pPadView->GetContainer()->GetActivePage())
             panes[2] = page->m_hWnd;
-    // A bar floated as an MDI window is the active child itself: one pane, not two.
-    for (int i = 1; i < 3; ++i)
-        if (panes[0] && panes[i] && (panes[0] == panes[i] || ::IsChild(panes[0], panes[i]) ||
-                                     ::IsChild(panes[i], panes[0])))
-            panes[0] = nullptr;
+    for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h && !panes[0]; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h));
+        if (!child || !::IsWindowVisible(h) || ::IsIconic(h) || (panes[1] && ::IsChild(h, panes[1])) ||
+            (panes[2] && ::IsChild(h, panes[2])))
+            continue;
+        if (CView* view = child->GetActiveView())
+            panes[0] = view->m_hWnd;
+    }
     auto shown = [&](int i) { return panes[i] && ::IsWindowVisible(panes[i]) && ::IsWindowEnabled(panes[i]); };
     const HWND focus = ::GetFocus();
     int current = -1;
@@ -448,6 +447,16 @@ BOOL CMainFrame::FocusNextPane(bool forward) {
         const int start = current < 0 ? (forward ? -1 : 3) : current;
         const int i = ((start + (forward ? step : -step)) % 3 + 3) % 3;
         if (shown(i)) {
+            // A bar floated as an MDI window behind another comes forward first: the keys never go to a
+            // pane the user cannot see.
+            for (HWND h = panes[i]; h; h = ::GetParent(h)) {
+                if (::GetParent(h) == m_hWndMDIClient) {
+                    CMDIChildWnd* active = MDIGetActive();
+                    if (!active || active->m_hWnd != h)
+                        MDIActivate(CWnd::FromHandle(h));
+                    break;
+                }
+            }
             ::SetFocus(panes[i]);
             return TRUE;
         }

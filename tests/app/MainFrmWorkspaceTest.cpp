@@ -1520,6 +1520,24 @@ TEST_F(MainFrmWorkspaceTest, F6MovesTheKeysBetweenTheReportTheTreeAndThePad) {
     SimulateKey(VK_F6);
     PumpAsProgram();
     EXPECT_TRUE(in(list)) << "the hidden pad is passed over";
+
+    // The tree floated as an MDI window behind the maximised report: F6 brings its window forward as the
+    // keys go to it, and the report's again as they go on to the report.
+    frame->GetTreeView()->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+    PumpAsProgram();
+    ASSERT_TRUE(frame->IsInMDIFloat(frame->GetTreeView()));
+    frame->MDIActivate(views[1]->GetParentFrame());
+    frame->MDIMaximize(views[1]->GetParentFrame());
+    PumpAsProgram();
+    ::SetFocus(list);
+    SimulateKey(VK_F6);
+    PumpAsProgram();
+    EXPECT_TRUE(in(tree));
+    EXPECT_EQ(frame->MDIGetActive(), frame->GetTreeView()->GetParentFrame()) << "the tree's window stays behind";
+    SimulateKey(VK_F6);
+    PumpAsProgram();
+    EXPECT_TRUE(in(list));
+    EXPECT_EQ(frame->GetActiveLogView(), views[1]);
 }
 
 // Ctrl+F6 and a click on a tab activate another report: its list takes the keys at once.
