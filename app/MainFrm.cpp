@@ -493,8 +493,7 @@ void CMainFrame::BringDocumentForward(LPCTSTR name) {
 CView* CMainFrame::FindDocumentView(LPCTSTR name) {
     CView* view = DocumentView(name);
     if (view) {
-        if (CFrameWnd* frame = view->GetParentFrame())
-            MDIActivate(frame);
+        BringDocumentForward(name);
         SelectTreeItem(name);
     }
     return view;

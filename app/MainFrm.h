@@ -54,12 +54,12 @@ public:
     // pad, passing over those not shown. FALSE when no pane is shown.
     BOOL FocusNextPane(bool forward);
     BOOL PreTranslateMessage(MSG* msg) override;
-    // Activates the child of the open document of that name and selects its tree item; its view, or
-    // null when no such document is open.
     // The first view of the report document of that name (none: null).
     CView* DocumentView(LPCTSTR name);
     // That view's window made the active one; the tree keeps its selection.
     void BringDocumentForward(LPCTSTR name);
+    // Activates the child of the open document of that name and selects its tree item; its view, or
+    // null when no such document is open.
     CView* FindDocumentView(LPCTSTR name);
 
     // Pad pages, by name.

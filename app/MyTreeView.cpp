@@ -408,8 +408,10 @@ void CMyTreeCtrl::OnRButtonUp(UINT, POINT) {
 // the same-named log of another folder (the user is told, naming both files). A report open under another
 // of its keys is another view, which a run leaves open.
 bool CMyTreeCtrl::ReportOpenOrShowsOtherFile(const CString& key, const CString& name, const CString& folder) {
-    if (CMyTreeView::RefuseReportOfOtherFile(key, name, folder))
-        return true;
+    return CMyTreeView::RefuseReportOfOtherFile(key, name, folder) || BroughtForward(key);
+}
+
+bool CMyTreeCtrl::BroughtForward(LPCTSTR key) {
     if (!CReportFrameLink::Get().IsPadPage(key))
         return false;
     CReportFrameLink::Get().BringReportForward(key);
@@ -501,10 +503,8 @@ int CMyTreeCtrl::QueryExistingTop20(LPCTSTR transactionsLog, LPCTSTR sqlLog,
 BOOL CMyTreeCtrl::UseExistingTa(ReportRequest request, LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen,
                                 LPCTSTR reportType, UINT message) {
     // Read back already and open: that report again, not a second window of the same name.
-    if (CReportFrameLink::Get().IsPadPage(listKey)) {
-        CReportFrameLink::Get().BringReportForward(listKey);
+    if (BroughtForward(listKey))
         return TRUE;
-    }
     request.reportName = reportLog;
     request.listKey = listKey;
     request.docToOpen = docToOpen;
@@ -536,10 +536,8 @@ BOOL CMyTreeCtrl::UseExistingTop20(const ReportRequest& batch, LPCTSTR folder, L
         step(ReportKind::Top20Sql, ReportKind::TreeTop20Sql, t),
         step(ReportKind::SqlSummary, ReportKind::TreeSqlSummary, ReportLogNameOf(ReportKind::Top20Sql, t)),
     };
-    if (CReportFrameLink::Get().IsPadPage(steps[0].key)) {  // read back already and open
-        CReportFrameLink::Get().BringReportForward(steps[0].key);
+    if (BroughtForward(steps[0].key))  // read back already and open
         return TRUE;
-    }
     CWinApp* app = AfxGetApp();
     const bool withSummary = app && app->GetProfileInt("Settings", "StartSqlSumRptOnT20", 0) == 1;
     const CString base(folder ? folder : "");
@@ -608,7 +606,7 @@ void CMyTreeCtrl::RunServerAnalysis(const TreeAnalysisKind& kind) {
     if (CReportFrameLink::Get().IsPadPage(listKey)) {
         request.reportName = listKey;  // Find in List and the like look for the report shown
         PublishRequest(request);
-        CReportFrameLink::Get().BringReportForward(listKey);
+        BroughtForward(listKey);
         return;
     }
     // Published once, before the report opens: the new view takes its key, layout and request line as it
@@ -744,10 +742,8 @@ void CMyTreeCtrl::RunAnalysisOnEntireTree(const TreeAnalysisKind& kind) {
     // The folder of the report log is the one in force (the last log chosen).
     batch.baseFolder = PublishedRequest().baseFolder;
     PublishRequest(batch);
-    if (link.IsPadPage(batch.listKey)) {
-        link.BringReportForward(batch.listKey);
+    if (BroughtForward(batch.listKey))
         return;
-    }
     // Asked before the view opens: a cancelled question leaves no empty report behind.
     CString reportLog = ReportLogPathOf(kind.tree, batch.baseFolder);
     int choice = QueryExistingReport(reportLog, LogPathsOf(nullptr, true));
@@ -862,10 +858,8 @@ void CMyTreeCtrl::RunTop20OnEntireTree() {
         batch.reportType = info.action;
         batch.listKey = batch.reportName;
         PublishRequest(batch);
-        if (link.IsPadPage(batch.listKey)) {
-            link.BringReportForward(batch.listKey);
+        if (BroughtForward(batch.listKey))
             return;
-        }
         if (transactions) {
             int choice =
                 QueryExistingTop20(ReportLogPathOf(kTop20Halves[0].tree, folder),

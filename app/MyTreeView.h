@@ -91,6 +91,8 @@ private:
     // report already.
     void DispatchRequest();
     static bool ReportOpenOrShowsOtherFile(const CString& key, const CString& name, const CString& folder);
+    // A report open under that key is brought forward; false when none is open.
+    static bool BroughtForward(LPCTSTR key);
     // The "Use Existing" step of a TA report: reports the log at reportLog into a view under listKey.
     BOOL UseExistingTa(ReportRequest request, LPCTSTR reportLog, LPCTSTR listKey, LPCTSTR docToOpen,
                        LPCTSTR reportType, UINT message);
