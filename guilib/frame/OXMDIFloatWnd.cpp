@@ -190,11 +190,18 @@ void COXMDIFloatWnd::DockBars() {
                 continue;
         }
         const BOOL visible = bar->IsVisible();
-        // Filling a maximised window, the bar goes back to its floating size first: it docks at its
-        // docked size, as from the restored window.
-        if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar); sizeBar && ::IsZoomed(m_hWnd))
-            ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, sizeBar->m_FloatSize.cx, sizeBar->m_FloatSize.cy,
-                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        // The dock bar takes a docking bar's thickness from its window: a sizing bar goes back to the
+        // size it had docked on that side, not the size this window was given (maximised, tiled,
+        // cascaded or dragged).
+        if (auto* sizeBar = dynamic_cast<COXSizeControlBar*>(bar)) {
+            const UINT side = bar->m_pDockContext->m_uMRUDockID;
+            const bool horz = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
+            const bool vert = side == AFX_IDW_DOCKBAR_LEFT || side == AFX_IDW_DOCKBAR_RIGHT;
+            SIZE size = horz ? sizeBar->m_HorzDockSize : vert ? sizeBar->m_VertDockSize : sizeBar->m_FloatSize;
+            if ((horz || vert || ::IsZoomed(m_hWnd)) && size.cx > 0 && size.cy > 0)
+                ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, size.cx, size.cy,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        }
         // Docking takes the window's corner as the bar's floating place: a maximised window's would be
         // the client's corner.
         RememberFloatPos();

@@ -21,6 +21,7 @@
 #include "controls/gxListCtrl.h"
 #include "core/RequestStrings.h"
 #include "guilib/frame/OXBitmapMenu.h"
+#include "guilib/frame/OXMDIChildWndSizeDock.h"
 #include "guilib/frame/OXInstanceManager.h"
 #include "guilib/frame/OXShortkeysOrganizer.h"
 #include "guilib/frame/OXTabClientWnd.h"
@@ -1487,6 +1488,48 @@ TEST_F(MainFrmWorkspaceTest, AReportAskedForAgainIsBroughtForward) {
     Pump();
     EXPECT_EQ(frame->GetActiveLogView(), views[0]);
     EXPECT_EQ(Children(frame).size(), 2u);
+}
+
+// A bar floated as an MDI window and docked again from it ("Dock window") comes back at the size it had
+// docked, whatever size the MDI window took meanwhile: Tile made the tree's window nearly the whole width,
+// which the tree then took docked, leaving the reports a sliver.
+TEST_F(MainFrmWorkspaceTest, ABarDockedAgainFromItsMdiWindowTakesItsDockedSize) {
+    WorkInLogsFolder();
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    const struct Case {
+        const char* what;
+        void (*arrange)(CMainFrame*, HWND);
+    } cases[] = {
+        {"as floated", [](CMainFrame*, HWND) {}},
+        {"tiled", [](CMainFrame* f, HWND) { f->MDITile(); }},
+        {"cascaded", [](CMainFrame* f, HWND) { f->MDICascade(); }},
+        {"maximised", [](CMainFrame* f, HWND w) { f->MDIMaximize(CWnd::FromHandle(w)); }},
+        {"sized by hand", [](CMainFrame*, HWND w) {
+             ::SetWindowPos(w, nullptr, 0, 0, 900, 420, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+    };
+    for (COXSizeControlBar* bar : {(COXSizeControlBar*)frame->GetTreeView(), (COXSizeControlBar*)frame->GetPadView()}) {
+        ASSERT_TRUE(bar && !bar->IsFloating());
+        RECT before;
+        ::GetWindowRect(bar->m_hWnd, &before);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(GetWindowTextString(bar->m_hWnd).GetString()) + ", " + c.what);
+            bar->SendMessage(WM_COMMAND, ID_OX_SHOWRESIZEBAR_MDIFLOAT, 0);
+            Pump();
+            ASSERT_TRUE(frame->IsInMDIFloat(bar));
+            HWND window = bar->GetParentFrame()->m_hWnd;
+            c.arrange(frame, window);
+            Pump();
+            ::SendMessage(window, WM_COMMAND, COXMDIChildWndSizeDock::GetDockCommand(), 0);
+            Pump();
+            ASSERT_FALSE(bar->IsFloating());
+            RECT after;
+            ::GetWindowRect(bar->m_hWnd, &after);
+            EXPECT_EQ(after.right - after.left, before.right - before.left);
+            EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        }
+    }
 }
 
 // F6 moves the keys from the active report to the log tree, then to the pad, then back to the report;
