@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "platform/base/DirWalk.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/Gdi.h"
@@ -289,6 +292,14 @@ void CSifterDlg::OnSearch() {
         return;
     SetDlgItemText(IDOK, "Search");
     SetStatusText(m_finder.GetFileCount(), nullptr);
+    if (m_finder.GetFileCount() == 0 && !m_finder.WasStopped()) {
+        // A folder that is not there (or cannot be listed) finds nothing: the status says why.
+        const int fd = OpenFolder(options.sBaseFolder);
+        if (fd < 0)
+            SetDlgItemText(IDC_STATUS, "0 items found (the folder cannot be opened)");
+        else
+            ::close(fd);
+    }
     if (m_finder.WasStopped()) {
         // The count is of the files found before the stop, not of every file that would pass.
         CString status;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <filesystem>
 #include <set>
 
 #include "platform/base/Clock.h"
@@ -231,6 +232,27 @@ TEST_F(SifterDlgTest, EachMaskIsWrappedAndTwoMasksOfOneFileGiveTwoRows) {
     std::vector<std::string> names = Column(0);
     EXPECT_EQ(names, (std::vector<std::string>{"a.log", "a.log"}));
     EXPECT_EQ(Rows()[0].text, " ");  // masks without a text search one blank
+}
+
+// A folder that is not there, or a file named as the folder, finds nothing, and the status says why; an
+// empty folder that is there finds nothing with the plain count.
+TEST_F(SifterDlgTest, AFolderThatCannotBeOpenedIsSaidInTheStatus) {
+    Open();
+    std::filesystem::create_directory(logs + "/empty");
+    const struct {
+        std::string folder;
+        const char* status;
+    } cases[] = {
+        {logs + "/no such folder", "0 items found (the folder cannot be opened)"},
+        {logs + "/a.log", "0 items found (the folder cannot be opened)"},
+        {logs + "/empty", "0 items found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Search(c.folder, "log", "error");
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_EQ(Status(), c.status);
+    }
 }
 
 TEST_F(SifterDlgTest, AddAndRemoveModesChangeTheRowsAsTheyFindFiles) {
