@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/LogPass.h"
 #include "analysis/ReportKind.h"
 #include "app/QueryTruncateHistogramDlg.h"
 #include "app/ReportFrameLink.h"
@@ -233,6 +234,13 @@ void CVeltrinView::OnActivateView(BOOL activate, CView* activateView, CView* dea
     RestoreColumnWidths(m_csLayout);
     ShowLogNamePane(m_csListKey);
     ShowListRecordCount();
+    // The note of a cancelled pass is its list's: it goes with another list and comes back with this one.
+    const bool noteShown = _csStatusText == CLogPass::kCancelledStatus;
+    if (m_bListCancelled != noteShown && !IsRunningPass()) {
+        _csStatusText = m_bListCancelled ? CLogPass::kCancelledStatus : "Ready";
+        if (MainWindow())
+            CReportFrameLink::Get().UpdateStatusPane0();
+    }
     // The row shown again is the list's current one: keys and sorts move it away from the row clicked
     // last, whose index would add a second, stale selection.
     if (m_List.m_hWnd) {
@@ -622,8 +630,10 @@ void CVeltrinView::ShowPendingRecords() {
 void CVeltrinView::SetStatusPane(LPCTSTR text) {
     // A pass ends by showing "Ready" (or that it was cancelled): its rows are in, and the columns are
     // widened to what they hold.
-    if (text && (std::strcmp(text, "Ready") == 0 || std::strncmp(text, "Cancelled", 9) == 0))
+    if (text && (std::strcmp(text, "Ready") == 0 || std::strncmp(text, "Cancelled", 9) == 0)) {
         m_List.FitColumnsToContent();
+        m_bListCancelled = text[0] == 'C';
+    }
     if (MainWindow())
         CReportFrameLink::Get().UpdateStatusPane0();
 }

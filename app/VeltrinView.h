@@ -253,6 +253,7 @@ private:
     ClickWork m_waitingWork;
     bool m_bWorkDue = false;      // its time has passed
     bool m_bDeactivated = false;  // another list is the active one
+    bool m_bListCancelled = false;  // its last pass was cancelled: the status bar says so while it is active
     void CancelWaitingWork();
     void RunWaitingWork();
     // The server log and keys of a QBroker itemize row; FALSE when the row names none.

@@ -801,6 +801,13 @@ void gxListCtrl::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
         case VK_DOWN:
             PostToOwner(WM_COMMAND, ID_LISTSELCHANGE, 0);
             break;
+        case VK_RETURN:
+            // Enter on the focused row asks the view to show it, as a click on it does: the row's lines
+            // are within reach of the keys too.
+            if (const int row = gxListModel::GetFocusedItem();
+                row >= 0 && row < gxListModel::GetItemCount() && (GetStyle() & LVS_EDITLABELS))
+                PostToOwner(WM_SHOWLISTITEM, (WPARAM)row, 0);
+            break;
         default:
             break;
     }

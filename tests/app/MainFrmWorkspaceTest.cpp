@@ -9,6 +9,7 @@
 #include <map>
 
 #include "analysis/AppMaps.h"
+#include "analysis/LogPass.h"
 #include "analysis/ReportKind.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrm.h"
@@ -400,6 +401,65 @@ TEST_F(MainFrmWorkspaceTest, AReportOfALogFromAnotherFolderThanTheLastOpenedCome
     ReopenTheSavedWorkspace();
     ExpectOneTimeAnalysisBack(rows);
     EXPECT_FALSE(frame->IsPadPage("Not Restored"));
+}
+
+// A whole-tree time analysis over QBroker logs of two folders names the logs of its own folder by name and
+// the others by path. A row's reports read the row's log from that folder, as its click does, whatever
+// folder is in force since: after a restart on a log of the other folder they read the wrong folder's
+// missing log, said "The log cannot be read" and left an empty report behind.
+TEST_F(MainFrmWorkspaceTest, AWholeTreeRowsReportsReadItsLogFromTheListsFolderAfterARestart) {
+    const std::filesystem::path first = dir / "first", second = dir / "second";
+    for (const std::filesystem::path& folder : {first, second}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    for (const char* log : {"Broker", "Server7001", "Server7002", "Server7003", "Server7004"}) {
+        const std::string sample = std::string(VELTRIN_SAMPLES) + "/20230502Q" + log + ".log";
+        std::filesystem::copy_file(sample, first / (std::string("20230502Q") + log + ".log"));
+        std::filesystem::copy_file(sample, second / (std::string("20230601Q") + log + ".log"));
+    }
+    g_mapLoadedLogs.RemoveAll();
+    NewFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->LoadWorkspace();
+    ASSERT_TRUE(MyShellFileOpen((first / "20230502QBroker.log").c_str()));
+    ASSERT_TRUE(MyShellFileOpen((second / "20230601QBroker.log").c_str()));
+    Pump();
+    frame->GetTreeView()->GetTreeCtrl().RunTimeAnalysisOnEntireTree();
+    PumpAsProgram();
+    ASSERT_NE(frame->GetActiveLogView(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(second / "SQLTimeAnalysisAllTreeview_TA.log"));
+    Close();
+
+    std::filesystem::current_path(startFolder);
+    StartWithLog((first / "20230502QBroker.log").string());
+    CVeltrinView* list = nullptr;
+    for (CMDIChildWnd* child : Children(frame))
+        if (auto* view = dynamic_cast<CVeltrinView*>(child->GetActiveView()); view && view->m_csListKey == "SQL_ANALYSIS_ALL_TA")
+            list = view;
+    ASSERT_NE(list, nullptr) << "the whole-tree list does not come back";
+    int row = -1;  // a row of the list's own folder, named by name
+    for (int r = 0; r < list->m_List.GetItemCount() && row < 0; ++r)
+        if (list->m_List.GetItemText(r, 2).Find("20230601QServer") == 0)
+            row = r;
+    ASSERT_GE(row, 0);
+    for (UINT command : {(UINT)ID_RUN_SUBITEM_ITEMIZE, (UINT)ID_RUN_SUBITEM_T20}) {
+        SCOPED_TRACE(command);
+        frame->MDIActivate(list->GetParentFrame());
+        PumpAsProgram();
+        list->m_List.SetItemState(row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        const size_t windows = Children(frame).size();
+        list->SendMessage(WM_COMMAND, command, 0);
+        PumpAsProgram();
+        for (const auto& call : boxes.Calls())
+            ADD_FAILURE() << call.text.GetString();
+        boxes.Clear();
+        auto* report = dynamic_cast<CVeltrinView*>(frame->GetActiveLogView());
+        ASSERT_TRUE(report && report != list);
+        EXPECT_EQ(Children(frame).size(), windows + 1);
+        EXPECT_GT(report->m_List.GetItemCount(), 0) << report->m_csListKey.GetString();
+        EXPECT_EQ(report->m_csBaseFolder, CString(second.c_str()));
+    }
 }
 
 // A log's top-20 reports and the SQL summary the top-20 SQL list starts: at the next start each list
@@ -1476,6 +1536,32 @@ TEST_F(MainFrmWorkspaceTest, TileAndCascadeLeaveTheKeysWithTheActiveReport) {
     }
 }
 
+// The status bar's note that a pass was cancelled belongs to the list the pass filled: switching to a
+// complete list shows "Ready", and switching back shows the note again.
+TEST_F(MainFrmWorkspaceTest, TheCancelledNoteGoesAndComesBackWithItsList) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[0] && views[1]);
+    frame->MDIActivate(views[0]->GetParentFrame());
+    PumpAsProgram();
+    views[0]->ShowStatusText(CLogPass::kCancelledStatus);  // as a cancelled pass ends
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), CString(CLogPass::kCancelledStatus));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frame->MDIActivate(views[1]->GetParentFrame());
+        PumpAsProgram();
+        EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), CString("Ready"));
+        frame->MDIActivate(views[0]->GetParentFrame());
+        PumpAsProgram();
+        EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), CString(CLogPass::kCancelledStatus));
+    }
+    views[0]->ShowStatusText("Ready");  // the list made again, whole
+    frame->MDIActivate(views[1]->GetParentFrame());
+    PumpAsProgram();
+    frame->MDIActivate(views[0]->GetParentFrame());
+    PumpAsProgram();
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), CString("Ready"));
+}
+
 // Asking the tree again for a report that is open brings that report's window forward instead of doing
 // nothing the user can see; no second view is made.
 TEST_F(MainFrmWorkspaceTest, AReportAskedForAgainIsBroughtForward) {
@@ -1534,6 +1620,32 @@ TEST_F(MainFrmWorkspaceTest, ABarDockedAgainFromItsMdiWindowTakesItsDockedSize) 
 
 // F6 moves the keys from the active report to the log tree, then to the pad, then back to the report;
 // Shift+F6 goes the other way, and a pane not shown is passed over.
+// Without the mouse: Enter on the row the arrows moved to shows its log lines in the pad, as a click does.
+TEST_F(MainFrmWorkspaceTest, EnterOnAReportRowShowsItsLinesInThePad) {
+    const std::vector<CVeltrinView*> views = TwoItemizedReports();
+    ASSERT_TRUE(views[1]);
+    gxListCtrl& list = views[1]->m_List;
+    list.SetFocus();
+    SimulateKey(VK_HOME);
+    for (int i = 0; i < 6; ++i)
+        SimulateKey(VK_DOWN);
+    PumpAsProgram();
+    ASSERT_EQ(list.GetFocusedItem(), 6);
+    const long line = std::atol(list.GetItemText(6, 1).GetString());
+    std::ifstream log(std::string(VELTRIN_SAMPLES) + "/20230502QServer7001.log", std::ios::binary);
+    std::string text;
+    for (long n = 1; n <= line && std::getline(log, text); ++n) {
+    }
+    while (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(frame->GetPadView()->GetActivePadText().Find(text.c_str()), -1);
+    SimulateKey(VK_RETURN);
+    PumpAsProgram();
+    EXPECT_GE(frame->GetPadView()->GetActivePadText().Find(text.c_str()), 0) << "line " << line;
+    EXPECT_EQ(list.GetFocusedItem(), 6);
+}
+
 TEST_F(MainFrmWorkspaceTest, F6MovesTheKeysBetweenTheReportTheTreeAndThePad) {
     const std::vector<CVeltrinView*> views = TwoItemizedReports();
     ASSERT_TRUE(views[1]);
@@ -1597,3 +1709,4 @@ TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) 
     EXPECT_TRUE(focus == views[0]->m_List.m_hWnd || ::IsChild(views[0]->m_List.m_hWnd, focus))
         << "the focus is not in the activated report's list";
 }
+

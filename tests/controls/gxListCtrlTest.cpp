@@ -265,6 +265,14 @@ TEST_F(gxListCtrlWindow, KeysMoveTheSelectionAndTellTheView) {
     SimulateKey(VK_F5);  // other keys say nothing
     Pump();
     EXPECT_EQ(host.Count(WM_COMMAND), 4);
+    EXPECT_EQ(host.Count(WM_SHOWLISTITEM), 0);
+    // Enter shows the focused row, as a click on it does.
+    SimulateKey(VK_UP);
+    SimulateKey(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(host.Got(WM_SHOWLISTITEM, 198));
+    EXPECT_EQ(host.Count(WM_SHOWLISTITEM), 1);
+    EXPECT_EQ(list.GetFirstSelected(), 198);
 }
 
 // Shift+F10 and the Menu key ask the view for the list's context menu at the focused row (the first,
