@@ -212,7 +212,12 @@ void CVeltrinAnalysis::LoadQServerExcerpt(LPCTSTR logName, LPCTSTR lineNumber, c
         const long limit = std::max(start, claim->line) + kMaxExcerptLines;
         long last = claim->line;
         RowLineClaim next;
+        // In a list of several logs the rows of another log end the stretch: their lines are that log's.
+        const bool files = ColumnOfRole(m_listKind, ColumnRole::File) >= 0;
+        const CString file = files ? RowCell(m_listKind, list, row, ColumnRole::File) : CString();
         for (int r = row + 1, n = List().GetItemCount(); r < n && r <= row + kMaxExcerptLines; ++r) {
+            if (files && RowCell(m_listKind, list, r, ColumnRole::File) != file)
+                break;
             if (!RowLineClaimOf(r, next))
                 continue;
             if (next.line < last || next.line > limit)

@@ -433,6 +433,33 @@ TEST_F(VeltrinViewOpenLogsTest, ARowReadBackShowsNoOtherTransactionOnceLinesAfte
     EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind(lines[0], 0), 0u) << view->m_series.padText;
 }
 
+// A whole-tree top-20 list holds the rows of several logs: the rows after a row that name another log say
+// nothing of the row's own log's lines, even where their line numbers fall in its transaction's stretch.
+TEST_F(VeltrinViewOpenLogsTest, ARowsLinesAreNotCheckedAgainstTheRowsOfAnotherLog) {
+    const std::string first = "20230502QServer7001.log", second = "20230502QServer7002.log";
+    dir.Write(first,
+              "2023/05/02 08:00:00 100 | Start LOGIN /pt_QClient://X/5\n"
+              "-- START: 0x00A1 2023/05/02 08:00:00 150 DB Cursor 1 Since last SQL: 5\n"
+              "SELECT A FROM B\n"
+              "-- END: 0x00A1 2023/05/02 08:00:00 160 **** SQL Milliseconds: 10\n"
+              "2023/05/02 08:00:00 200 | End LOGIN /pt_QClient://X/5 TRANSACTION TIME (msec): 100\n");
+    dir.Write(second,
+              "-- one\n-- two\n"
+              "2023/05/02 08:00:05 100 | Start PING /pt_QClient://Z/7\n"
+              "2023/05/02 08:00:05 200 | End PING /pt_QClient://Z/7 TRANSACTION TIME (msec): 100\n");
+    ASSERT_TRUE(Make("TOP20_XACT_ALL", "TOP20_XACT_ALL", "TOP20XACT"));
+    Fill(11,
+         {{"1", first.c_str(), "1", "5", "2023/05/02", "08:00:00 100", "", "", "LOGIN"},
+          {"2", second.c_str(), "3", "4", "2023/05/02", "08:00:05 100", "", "", "PING"}},
+         "TOP20XACT");
+    view->OnShowListItem(0, TRUE);
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 100 | Start LOGIN", 0), 0u)
+        << view->m_series.padText;
+    view->OnShowListItem(1, TRUE);
+    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:05 100 | Start PING", 0), 0u)
+        << view->m_series.padText;
+}
+
 // A time analysis read back from its report log in a view that had shown the pad: the read hides the pad,
 // and a click with the mouse on any cell of a row, the row's number in the first column included, brings
 // the pad back with the row's lines, or with the note that the log has changed.
