@@ -54,18 +54,21 @@ CString SecondsAsMsText(const CString& seconds) {
     return CVeltrinAnalysis::FormatMsText(std::isfinite(value) && value > 0 ? std::round(value * 1000) : 0);
 }
 
-// A stamp of the twelve-hour ("DB") form, its "AM" or "PM" apart, as the 24-hour stamp the time arithmetic
-// reads ("12:mm AM" is 00:mm, "01:mm PM" is 13:mm); without either word the hours stay as they are. Empty
-// when it holds no readable time.
-std::string DayStamp(std::string_view date, std::string_view time, std::string_view half) {
+// A stamp of the "DB" form as the stamp the time arithmetic reads. The word after its time is "AM" or "PM"
+// in the twelve-hour form, which becomes the 24-hour time ("12:mm AM" is 00:mm, "01:mm PM" is 13:mm); any
+// other word is the time's milliseconds, written after a blank, which stay with it. Empty when it holds no
+// readable time.
+std::string DayStamp(std::string_view date, std::string_view time, std::string_view extra) {
     std::string stamp;
     stamp.append(date).append(1, ' ').append(time.substr(0, time.find(' ')));
     if (!CVeltrinAnalysis::IsLogTime(stamp))
         return {};
-    if (half == "AM" || half == "PM") {
-        const int hour = ((stamp[11] - '0') * 10 + (stamp[12] - '0')) % 12 + (half == "PM" ? 12 : 0);
+    if (extra == "AM" || extra == "PM") {
+        const int hour = ((stamp[11] - '0') * 10 + (stamp[12] - '0')) % 12 + (extra == "PM" ? 12 : 0);
         stamp[11] = (char)('0' + hour / 10);
         stamp[12] = (char)('0' + hour % 10);
+    } else if (!extra.empty()) {
+        stamp.append(1, ' ').append(extra);
     }
     return stamp;
 }
@@ -312,8 +315,8 @@ SqlStep SqlState::End(long lineNumber, bool seconds) {
         endTime.str().append(1, ' ').append(m_tokens[5]);
     if (seconds)
         msText = SecondsAsMsText(msText);
-    // The twelve-hour form's time is measured from the two stamps; when either holds no readable time,
-    // the END line's own milliseconds stand.
+    // The "DB" form's time is measured from the two stamps; when either holds no readable time, the END
+    // line's own milliseconds stand.
     if (!extraTime.IsEmpty()) {
         const std::string start = DayStamp(startDate.str(), startTime.str(), extraTime.str());
         const std::string end =
