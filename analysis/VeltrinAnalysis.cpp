@@ -40,7 +40,8 @@ ReportRequest CVeltrinAnalysis::RowRequest() {
     // A list's rows name their logs from the folder the list was made in (or by their paths), as a click
     // on a row reads them: the folder in force may since be another log's. A statistics row's log is
     // looked for as the statistics look for it.
-    request.baseFolder = IsStats(m_listKind) || m_csBaseFolder.IsEmpty() ? m_request.baseFolder : m_csBaseFolder;
+    request.baseFolder =
+        IsStats(m_listKind) || m_csBaseFolder.IsEmpty() ? m_request.baseFolder : m_csBaseFolder;
     return request;
 }
 

@@ -437,7 +437,9 @@ BOOL CMainFrame::FocusNextPane(bool forward) {
         if (CView* view = child->GetActiveView())
             panes[0] = view->m_hWnd;
     }
-    auto shown = [&](int i) { return panes[i] && ::IsWindowVisible(panes[i]) && ::IsWindowEnabled(panes[i]); };
+    auto shown = [&](int i) {
+        return panes[i] && ::IsWindowVisible(panes[i]) && ::IsWindowEnabled(panes[i]);
+    };
     const HWND focus = ::GetFocus();
     int current = -1;
     for (int i = 0; i < 3; ++i)
@@ -484,18 +486,18 @@ CView* CMainFrame::DocumentView(LPCTSTR name) {
     return nullptr;
 }
 
-void CMainFrame::BringDocumentForward(LPCTSTR name) {
-    if (CView* view = DocumentView(name))
+CView* CMainFrame::BringDocumentForward(LPCTSTR name) {
+    CView* view = DocumentView(name);
+    if (view)
         if (CFrameWnd* frame = view->GetParentFrame())
             MDIActivate(frame);
+    return view;
 }
 
 CView* CMainFrame::FindDocumentView(LPCTSTR name) {
-    CView* view = DocumentView(name);
-    if (view) {
-        BringDocumentForward(name);
+    CView* view = BringDocumentForward(name);
+    if (view)
         SelectTreeItem(name);
-    }
     return view;
 }
 

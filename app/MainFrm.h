@@ -56,8 +56,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     // The first view of the report document of that name (none: null).
     CView* DocumentView(LPCTSTR name);
-    // That view's window made the active one; the tree keeps its selection.
-    void BringDocumentForward(LPCTSTR name);
+    // That view's window made the active one; the tree keeps its selection. The view, or null.
+    CView* BringDocumentForward(LPCTSTR name);
     // Activates the child of the open document of that name and selects its tree item; its view, or
     // null when no such document is open.
     CView* FindDocumentView(LPCTSTR name);

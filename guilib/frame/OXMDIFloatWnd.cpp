@@ -197,7 +197,9 @@ void COXMDIFloatWnd::DockBars() {
             const UINT side = bar->m_pDockContext->m_uMRUDockID;
             const bool horz = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
             const bool vert = side == AFX_IDW_DOCKBAR_LEFT || side == AFX_IDW_DOCKBAR_RIGHT;
-            SIZE size = horz ? sizeBar->m_HorzDockSize : vert ? sizeBar->m_VertDockSize : sizeBar->m_FloatSize;
+            SIZE size = horz   ? sizeBar->m_HorzDockSize
+                        : vert ? sizeBar->m_VertDockSize
+                               : sizeBar->m_FloatSize;
             if ((horz || vert || ::IsZoomed(m_hWnd)) && size.cx > 0 && size.cy > 0)
                 ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, size.cx, size.cy,
                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);

@@ -298,9 +298,13 @@ TEST_F(PointingRows, ARowsExcerptEndsAtAWrappedTimeOrTheNextTransaction) {
         const char* pad;
     } cases[] = {
         {"4", "       TRANSACTION TIME (msec): 1000\r\n"},
-        {"5", "2023/05/01 10:00:02.000 | Start B /pt_QClient://Y/2\r\n-- START: 0x2 2023/05/01 10:00:02.100 DB\r\n"},
-        {"1", "2023/05/01 10:00:00.000 | Start A /pt_QClient://X/1\r\n-- START: 0x1 2023/05/01 10:00:00.100 DB\r\n"
-              "2023/05/01 10:00:01.000 | End A /pt_QClient://X/1\r\n"},
+        {"5",
+         "2023/05/01 10:00:02.000 | Start B /pt_QClient://Y/2\r\n"
+         "-- START: 0x2 2023/05/01 10:00:02.100 DB\r\n"},
+        {"1",
+         "2023/05/01 10:00:00.000 | Start A /pt_QClient://X/1\r\n"
+         "-- START: 0x1 2023/05/01 10:00:00.100 DB\r\n"
+         "2023/05/01 10:00:01.000 | End A /pt_QClient://X/1\r\n"},
     };
     for (const Case& c : cases) {
         int row = 0;

@@ -435,7 +435,8 @@ TEST_F(MainFrmWorkspaceTest, AWholeTreeRowsReportsReadItsLogFromTheListsFolderAf
     StartWithLog((first / "20230502QBroker.log").string());
     CVeltrinView* list = nullptr;
     for (CMDIChildWnd* child : Children(frame))
-        if (auto* view = dynamic_cast<CVeltrinView*>(child->GetActiveView()); view && view->m_csListKey == "SQL_ANALYSIS_ALL_TA")
+        if (auto* view = dynamic_cast<CVeltrinView*>(child->GetActiveView());
+            view && view->m_csListKey == "SQL_ANALYSIS_ALL_TA")
             list = view;
     ASSERT_NE(list, nullptr) << "the whole-tree list does not come back";
     int row = -1;  // a row of the list's own folder, named by name
@@ -1591,11 +1592,13 @@ TEST_F(MainFrmWorkspaceTest, ABarDockedAgainFromItsMdiWindowTakesItsDockedSize) 
         {"tiled", [](CMainFrame* f, HWND) { f->MDITile(); }},
         {"cascaded", [](CMainFrame* f, HWND) { f->MDICascade(); }},
         {"maximised", [](CMainFrame* f, HWND w) { f->MDIMaximize(CWnd::FromHandle(w)); }},
-        {"sized by hand", [](CMainFrame*, HWND w) {
+        {"sized by hand",
+         [](CMainFrame*, HWND w) {
              ::SetWindowPos(w, nullptr, 0, 0, 900, 420, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
          }},
     };
-    for (COXSizeControlBar* bar : {(COXSizeControlBar*)frame->GetTreeView(), (COXSizeControlBar*)frame->GetPadView()}) {
+    for (COXSizeControlBar* bar :
+         {(COXSizeControlBar*)frame->GetTreeView(), (COXSizeControlBar*)frame->GetPadView()}) {
         ASSERT_TRUE(bar && !bar->IsFloating());
         RECT before;
         ::GetWindowRect(bar->m_hWnd, &before);
@@ -1656,7 +1659,10 @@ TEST_F(MainFrmWorkspaceTest, F6MovesTheKeysBetweenTheReportTheTreeAndThePad) {
     ASSERT_TRUE(frame->GetPadView() && frame->GetPadView()->GetContainer());
     CWnd* page = frame->GetPadView()->GetContainer()->GetActivePage();
     ASSERT_TRUE(page && ::IsWindowVisible(page->m_hWnd) && ::IsWindowVisible(tree));
-    auto in = [](HWND pane) { const HWND f = ::GetFocus(); return f == pane || ::IsChild(pane, f); };
+    auto in = [](HWND pane) {
+        const HWND f = ::GetFocus();
+        return f == pane || ::IsChild(pane, f);
+    };
     ::SetFocus(list);
     for (HWND next : {tree, page->m_hWnd, list}) {
         SimulateKey(VK_F6);
@@ -1688,7 +1694,8 @@ TEST_F(MainFrmWorkspaceTest, F6MovesTheKeysBetweenTheReportTheTreeAndThePad) {
     SimulateKey(VK_F6);
     PumpAsProgram();
     EXPECT_TRUE(in(tree));
-    EXPECT_EQ(frame->MDIGetActive(), frame->GetTreeView()->GetParentFrame()) << "the tree's window stays behind";
+    EXPECT_EQ(frame->MDIGetActive(), frame->GetTreeView()->GetParentFrame())
+        << "the tree's window stays behind";
     SimulateKey(VK_F6);
     PumpAsProgram();
     EXPECT_TRUE(in(list));
@@ -1709,4 +1716,3 @@ TEST_F(MainFrmWorkspaceTest, TheReportActivatedByTheNextWindowKeyTakesTheFocus) 
     EXPECT_TRUE(focus == views[0]->m_List.m_hWnd || ::IsChild(views[0]->m_List.m_hWnd, focus))
         << "the focus is not in the activated report's list";
 }
-

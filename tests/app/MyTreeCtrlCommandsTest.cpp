@@ -567,7 +567,8 @@ TEST_F(MyTreeCtrlCommandsTest, AReportOpenUnderItsReadBackNameStaysBesideANewRun
         link.pages = {c.newKey};
         (Tree().*c.run)();
         EXPECT_TRUE(main.messages.empty()) << c.newKey;
-        EXPECT_EQ(link.calls, std::vector<std::string>{std::string("BringReportForward:") + c.newKey}) << c.newKey;
+        EXPECT_EQ(link.calls, std::vector<std::string>{std::string("BringReportForward:") + c.newKey})
+            << c.newKey;
         EXPECT_TRUE(main.TakePosted().empty()) << c.newKey;
     }
     // Find in List and the like look for the report as it is shown.

@@ -453,10 +453,12 @@ TEST_F(VeltrinViewOpenLogsTest, ARowsLinesAreNotCheckedAgainstTheRowsOfAnotherLo
           {"2", second.c_str(), "3", "4", "2023/05/02", "08:00:05 100", "", "", "PING"}},
          "TOP20XACT");
     view->OnShowListItem(0, TRUE);
-    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 100 | Start LOGIN", 0), 0u)
+    EXPECT_EQ(
+        std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:00 100 | Start LOGIN", 0), 0u)
         << view->m_series.padText;
     view->OnShowListItem(1, TRUE);
-    EXPECT_EQ(std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:05 100 | Start PING", 0), 0u)
+    EXPECT_EQ(
+        std::string(view->m_series.padText.GetString()).rfind("2023/05/02 08:00:05 100 | Start PING", 0), 0u)
         << view->m_series.padText;
 }
 
