@@ -85,7 +85,6 @@ void AppendReportLine(std::string& out, const char* format, std::initializer_lis
         });
 }
 
-namespace {
 char* PutHms(char* p, int32_t ms) {
     const int32_t h = ms / 3600000;
     const int32_t rest = ms - h * 3600000;
@@ -95,7 +94,14 @@ char* PutHms(char* p, int32_t ms) {
     *p++ = ':';
     return PutNumber(p, (rest % 60000) / 1000, true);
 }
-}  // namespace
+
+char* PutElapsedMs(char* p, int32_t ms) {
+    p = PutHms(p, ms);
+    std::memcpy(p, " (", 2);
+    p = PutNumber(p + 2, ms, false);
+    std::memcpy(p, " msec)", 6);
+    return p + 6;
+}
 
 void AppendHms(std::string& out, int32_t ms) {
     char buf[96];
@@ -104,9 +110,5 @@ void AppendHms(std::string& out, int32_t ms) {
 
 void AppendElapsedMs(std::string& out, int32_t ms) {
     char buf[96];
-    char* p = PutHms(buf, ms);
-    std::memcpy(p, " (", 2);
-    p = PutNumber(p + 2, ms, false);
-    std::memcpy(p, " msec)", 6);
-    out.append(buf, (size_t)(p + 6 - buf));
+    out.append(buf, PutElapsedMs(buf, ms));
 }

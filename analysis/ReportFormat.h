@@ -112,6 +112,9 @@ void AppendReportLine(std::string& out, const char* format, std::initializer_lis
 void AppendHms(std::string& out, int32_t ms);
 // "%02d:%02d:%02d (%d msec)" of ms.
 void AppendElapsedMs(std::string& out, int32_t ms);
+// Those two written at p (room for 64 bytes); they return the end.
+char* PutHms(char* p, int32_t ms);
+char* PutElapsedMs(char* p, int32_t ms);
 
 // "%ld" of a number as a text.
 inline CString NumberString(long value) {

@@ -882,3 +882,52 @@ BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const st
     static_assert(std::is_trivially_destructible_v<CReportLog::Field>);
     return report.AppendLine(std::span<const CReportLog::Field>(fields, (size_t)last), cells[last], lineFeedFree);
 }
+
+BOOL AppendServerTaReportRow(const CReportLog& report, const LogLineRecord& row) {
+    // Room for the widest line: the content (the line's, up to a NUL) and the rest, the numbers, tag and
+    // times within their fields with the tails and gaps.
+    constexpr size_t kFixed = 320;
+    const std::string_view content = UpToNul(row.text);
+    char* const line = report.ClaimLine(content.size() + kFixed);
+    if (!line) {
+        RowCells cells;
+        cells.Make(kServerTaMaker, row);
+        return AppendReportRow(report, kServerTaLayout, cells.Views(), true);
+    }
+    // As AppendReportRow lays out the maker's cells, each written where it stands in the line (a
+    // number or time may write a few bytes past its end: the field's tail and blanks follow). The
+    // claimed room holds the widest line.
+    const ReportColumn* const columns = kServerTaLayout.columns;
+    auto close = [](char* at, size_t size, const ReportColumn& column) {
+        std::memcpy(at + size, column.logTail.data(), column.logTail.size());
+        const size_t used = size + column.logTail.size();
+        const size_t room = std::max(used, (size_t)column.logWidth) + 2;
+        std::memset(at + used, ' ', room - used);
+        return at + room;
+    };
+    auto text = [&](char* at, std::string_view cell, const ReportColumn& column) {
+        if (!cell.empty())
+            std::memcpy(at, cell.data(), cell.size());
+        return close(at, cell.size(), column);
+    };
+    char* at = line;
+    at = close(at, (size_t)(PutDecimal(at, (long)row.record) - at), columns[(int)TaColumn::Record]);
+    at = close(at, (size_t)(PutDecimal(at, (long)row.line) - at), columns[(int)TaColumn::Line]);
+    const std::string_view tag = row.kind == kTaStart   ? std::string_view("START:")
+                                 : row.kind == kTaPlain ? std::string_view()
+                                                        : std::string_view("END:");
+    at = text(at, tag, columns[(int)TaColumn::Tag]);
+    at = text(at, content, columns[(int)TaColumn::Content]);
+    const ReportColumn& elapsed = columns[(int)TaColumn::Elapsed];
+    if (row.kind == kTaEnd)
+        at = close(at, (size_t)(PutElapsedMs(at, row.value) - at), elapsed);
+    else if (row.kind == kTaEndMissingStart)
+        at = text(at, std::string_view(kMissingStartText, sizeof kMissingStartText - 1), elapsed);
+    else
+        at = close(at, 0, elapsed);
+    if (row.kind == kTaStart)
+        at = PutHms(at, row.value);
+    *at++ = '\r';
+    *at++ = '\n';
+    return report.CommitLine(at);
+}

@@ -326,3 +326,5 @@ int AddTextRow(gxListModel& list, int item, const RowLayout& layout, const std::
 // no cell holds a "\n" (a log line's cells: see CReportLog::AppendLine).
 BOOL AppendReportRow(const CReportLog& report, const RowLayout& layout, const std::string_view* cells,
                      bool lineFeedFree = false);
+// The same for a time analysis row of one log (kServerTaMaker's cells), laid out without making them.
+BOOL AppendServerTaReportRow(const CReportLog& report, const LogLineRecord& row);

@@ -300,7 +300,7 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
         int32_t rows = 0;
         CDecimalText lineText;  // of a line the pad names
         RowCells cells;
-        // One row of the line and its report line, both made by the layout's maker (which cuts the line
+        // One row of the line and its report line, both of the layout's maker's cells (which cut the line
         // at a NUL byte, as the list shows it).
         auto addRow = [&](std::string_view line, TaRowKind kind, int32_t ms) {
             LogLineRecord record;
@@ -309,7 +309,6 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
             record.value = ms;
             record.kind = kind;
             record.text = line;
-            cells.Make(kServerTaMaker, record);
             int item;
             if (fromLog && pass.LineNumber() <= (long)UINT32_MAX && pass.LastLine().size() <= UINT32_MAX) {
                 gxLogRow row;
@@ -320,11 +319,12 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
                 row.nKind = kind;
                 item = list.AddLogRow(rows, row, pass.LastLine());
             } else {
+                cells.Make(kServerTaMaker, record);
                 item = AddTextRow(list, rows, kServerTaLayout, cells.Views());
             }
             list.SetItemBkColor(item, gxListModel::kEvenRowColor, true);
             // The cells are the line's (which ends at its line feed), numbers and times.
-            AppendReportRow(report, kServerTaLayout, cells.Views(), true);
+            AppendServerTaReportRow(report, record);
             ++rows;
         };
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "analysis/ReportLayouts.h"
+#include "analysis/ReportLog.h"
+#include "tests/analysis/ImportTestSupport.h"
 #include "platform/base/String.h"
 
 namespace {
@@ -165,6 +167,61 @@ TEST(ReportLayouts, ACellPointedAtInTheLineIsTheCellMade) {
     }
 }
 }  // namespace
+
+// A time analysis lays its report line out in place, without making the cells: the line is the cells'
+// line, byte for byte, for every kind of row, into an open log and into one that is not (appended line by
+// line instead).
+TEST(ReportLayouts, ATimeAnalysisLineLaidOutInPlaceIsItsCellsLine) {
+    struct Case {
+        uint8_t kind;
+        int64_t record;
+        long line;
+        int32_t ms;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {kTaStart, 1, 5, 2347, "2023/05/02 08:00:00.027 | Start LOGIN /pt_QClient://OPS-PC4/47468"},
+        {kTaPlain, 22, 130, 0, "-- END: 0x00A10000 2023/05/02 08:00:00.066 **** SQL Milliseconds: 39"},
+        {kTaEnd, 333, 4000, 50, "2023/05/02 08:00:00.077 | End LOGIN TRANSACTION TIME (msec): 50"},
+        {kTaEndMissingStart, 4444, 99999, 0, "\tTRANSACTION TIME: 7"},
+        {kTaEnd, 123456789, 2147483647, 2147483647, std::string(300, 'x')},  // numbers past eight digits
+        {kTaStart, 99999999, 100000000, 359999999, ""},                       // an empty line, 99 hours
+        {kTaPlain, 7, 8, 0, "a NUL\0 ends the text"s},
+        {kTaEnd, 1, 2, 0, std::string(88, 'y')},  // the content and its tail just fill the field
+        {kTaEnd, 1, 2, 1, std::string(89, 'z')},
+    };
+    importtest::TempFolder dir;
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "appended line by line");
+        const std::string inPlace = dir / (open ? "a.log" : "c.log"), made = dir / (open ? "b.log" : "d.log");
+        {
+            CReportLog a(inPlace.c_str()), b(made.c_str());
+            if (open) {
+                ASSERT_TRUE(a.Open());
+                ASSERT_TRUE(b.Open());
+            }
+            RowCells cells;
+            for (const Case& c : cases) {
+                LogLineRecord record;
+                record.record = c.record;
+                record.line = c.line;
+                record.value = c.ms;
+                record.kind = c.kind;
+                record.text = c.text;
+                EXPECT_TRUE(AppendServerTaReportRow(a, record));
+                cells.Make(kServerTaMaker, record);
+                EXPECT_TRUE(AppendReportRow(b, kServerTaLayout, cells.Views(), true));
+            }
+            a.Close();
+            b.Close();
+        }
+        const std::string got = importtest::ReadFile(inPlace);
+        EXPECT_EQ(got, importtest::ReadFile(made));
+        EXPECT_NE(got.find("1           5           START:        2023/05/02 08:00:00.027 | Start LOGIN"),
+                  std::string::npos);
+        EXPECT_NE(got.find("  00:00:00 (50 msec) ^      \r\n"), std::string::npos);
+    }
+}
 
 TEST(ReportLayouts, NumberCellsAreWhatPrintfWrites) {
     // Each digit count's edges (every power of ten, the number before and after it), a run of small
