@@ -185,7 +185,7 @@ TEST(ReportLayouts, ATimeAnalysisLineLaidOutInPlaceIsItsCellsLine) {
         {kTaEnd, 333, 4000, 50, "2023/05/02 08:00:00.077 | End LOGIN TRANSACTION TIME (msec): 50"},
         {kTaEndMissingStart, 4444, 99999, 0, "\tTRANSACTION TIME: 7"},
         {kTaEnd, 123456789, 2147483647, 2147483647, std::string(300, 'x')},  // numbers past eight digits
-        {kTaStart, 99999999, 100000000, 359999999, ""},                       // an empty line, 99 hours
+        {kTaStart, 99999999, 100000000, 359999999, ""},                      // an empty line, 99 hours
         {kTaPlain, 7, 8, 0, "a NUL\0 ends the text"s},
         {kTaEnd, 1, 2, 0, std::string(88, 'y')},  // the content and its tail just fill the field
         {kTaEnd, 1, 2, 1, std::string(89, 'z')},
