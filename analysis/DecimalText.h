@@ -8,12 +8,35 @@
 #include <cstring>
 #include <string_view>
 
-// The number of digits of "%lu" of a value.
+// The number of digits of "%lu" of a value: from its bit length, without a division a digit (the list's
+// widening asks it for two cells of every row).
 inline size_t DecimalDigits(unsigned long value) {
-    size_t n = 1;
-    for (; value >= 10; value /= 10)
-        ++n;
-    return n;
+    static constexpr unsigned long kPowers[20] = {1ul,
+                                                  10ul,
+                                                  100ul,
+                                                  1000ul,
+                                                  10000ul,
+                                                  100000ul,
+                                                  1000000ul,
+                                                  10000000ul,
+                                                  100000000ul,
+                                                  1000000000ul,
+                                                  10000000000ul,
+                                                  100000000000ul,
+                                                  1000000000000ul,
+                                                  10000000000000ul,
+                                                  100000000000000ul,
+                                                  1000000000000000ul,
+                                                  10000000000000000ul,
+                                                  100000000000000000ul,
+                                                  1000000000000000000ul,
+                                                  10000000000000000000ul};
+    static_assert(sizeof(unsigned long) == 8, "twenty digits at most");
+    // 1233 / 4096 is just under log10(2): a value of `bits` bits has `guess` digits, or one more once it
+    // reaches 10^guess.
+    const unsigned bits = 64u - (unsigned)__builtin_clzl(value | 1);
+    const unsigned guess = (bits * 1233u) >> 12;
+    return (size_t)guess + (value >= kPowers[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
 }
 
 // "%ld" of a value written at p, which has room for 24 bytes (the bytes after the digits may be

@@ -890,6 +890,8 @@ BOOL AppendServerTaReportRow(const CReportLog& report, const LogLineRecord& row)
     const std::string_view content = UpToNul(row.text);
     char* const line = report.ClaimLine(content.size() + kFixed);
     if (!line) {
+        if (report.OpenFailed())
+            return FALSE;  // as AppendLine says, without making the cells of every row
         RowCells cells;
         cells.Make(kServerTaMaker, row);
         return AppendReportRow(report, kServerTaLayout, cells.Views(), true);

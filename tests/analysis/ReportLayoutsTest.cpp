@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -240,5 +241,10 @@ TEST(ReportLayouts, NumberCellsAreWhatPrintfWrites) {
         ASSERT_EQ(std::string(got, size), expected);
         ASSERT_STREQ(CDecimalText(v).c_str(), expected);
         ASSERT_EQ(CDecimalText(v).View(), std::string_view(expected));
+        if (v >= 0)
+            ASSERT_EQ(DecimalDigits((unsigned long)v), std::strlen(expected)) << v;
     }
+    EXPECT_EQ(DecimalDigits(ULONG_MAX), 20u);
+    EXPECT_EQ(DecimalDigits(10000000000000000000ul - 1), 19u);
+    EXPECT_EQ(DecimalDigits(10000000000000000000ul), 20u);
 }
