@@ -273,6 +273,12 @@ int CascadeStep() {
     return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
 }
 
+// How many steps down and right a cascade takes before it starts again at the top left: a quarter of the
+// area's smaller side, so a window of three quarters of the area stays within it.
+int CascadeSlots(const RECT& area, int step) {
+    return std::max(1, (int)(std::min(area.right, area.bottom) / 4) / std::max(1, step));
+}
+
 HWND Create(HWND client, const MDICREATESTRUCT* mcs) {
     if (!mcs)
         return nullptr;
@@ -282,8 +288,7 @@ HWND Create(HWND client, const MDICREATESTRUCT* mcs) {
     int x = mcs->x, y = mcs->y, cx = mcs->cx, cy = mcs->cy;
     if (x == CW_USEDEFAULT) {
         int step = CascadeStep();
-        int slots = std::max(1, (int)(area.bottom / 4) / std::max(1, step));
-        x = y = (int)(count % (size_t)slots) * step;
+        x = y = (int)(count % (size_t)CascadeSlots(area, step)) * step;
     }
     if (cx == CW_USEDEFAULT) {
         cx = std::max(GetSystemMetrics(SM_CXMIN), (int)(area.right * 3 / 4));
@@ -388,13 +393,15 @@ void Arrange(HWND client, UINT how, bool cascade) {
     RECT area = ClientArea(client);
     int n = (int)z.size();
     if (cascade) {
-        int step = CascadeStep();
+        int step = CascadeStep(), slots = CascadeSlots(area, step);
         int cx = std::max(GetSystemMetrics(SM_CXMIN), (int)(area.right * 3 / 4));
         int cy = std::max(GetSystemMetrics(SM_CYMIN), (int)(area.bottom * 3 / 4));
-        // The bottom window goes first, so the active one ends last and on top.
+        // The bottom window goes first, so the active one ends last and on top; past the last step the
+        // windows start again at the top left, within the area.
         for (int i = 0; i < n; ++i) {
             HWND h = z[(size_t)(n - 1 - i)];
-            SetWindowPos(h, HWND_TOP, i * step, i * step, cx, cy, SWP_NOACTIVATE);
+            const int at = i % slots * step;
+            SetWindowPos(h, HWND_TOP, at, at, cx, cy, SWP_NOACTIVATE);
         }
         return;
     }

@@ -288,6 +288,31 @@ TEST_F(MdiClientTest, TilingSideBySideMakesColumnsOfEqualWidth) {
     }
 }
 
+// A cascade of more windows than its steps fit starts again at the top left: every window stays within
+// the area, and the active one is on top.
+TEST_F(MdiClientTest, ACascadeOfManyWindowsStaysWithinTheArea) {
+    RECT area;
+    GetClientRect(g_client, &area);
+    for (int i = 0; i < 12; ++i)
+        Child();
+    HWND active = Active();
+    SendMessage(g_client, WM_MDICASCADE, 0, 0);
+    std::vector<POINT> corners;
+    for (HWND h : g_kids) {
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, g_client, (POINT*)&r, 2);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, area.right);
+        EXPECT_LE(r.bottom, area.bottom);
+        corners.push_back({r.left, r.top});
+    }
+    EXPECT_EQ(GetWindow(g_client, GW_CHILD), active);
+    // The windows step down and right, not all at one place.
+    EXPECT_NE(corners.front().x, corners.back().x);
+}
+
 TEST_F(MdiClientTest, AMaximisedChildsSystemMenuAndButtonsAreInTheFrameMenuWhileItIsMaximised) {
     HWND c0 = Child();
     ASSERT_EQ(GetMenuItemCount(bar), 2);
