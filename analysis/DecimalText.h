@@ -33,10 +33,11 @@ inline size_t DecimalDigits(unsigned long value) {
                                                   10000000000000000000ul};
     static_assert(sizeof(unsigned long) == 8, "twenty digits at most");
     // 1233 / 4096 is just under log10(2): a value of `bits` bits has `guess` digits, or one more once it
-    // reaches 10^guess.
-    const unsigned bits = 64u - (unsigned)__builtin_clzl(value | 1);
-    const unsigned guess = (bits * 1233u) >> 12;
-    return (size_t)guess + (value >= kPowers[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
+    // reaches 10^guess. Its lowest bit set changes neither (0 counts as 1, and every power of ten past 1
+    // is even).
+    const unsigned long odd = value | 1;
+    const unsigned guess = ((64u - (unsigned)__builtin_clzl(odd)) * 1233u) >> 12;
+    return (size_t)guess + (odd >= kPowers[guess] ? 1 : 0);
 }
 
 // "%ld" of a value written at p, which has room for 24 bytes (the bytes after the digits may be
