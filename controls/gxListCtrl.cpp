@@ -216,6 +216,11 @@ void gxListCtrl::OnLogRowLine(int nItem, std::string_view line) {
     m_contentScan.LogRowAdded(*this, nItem, line);
 }
 
+void gxListCtrl::OnLogRowInserted(int nItem, std::string_view line) {
+    gxListCtrl::OnItemInserted(nItem);
+    m_contentScan.LogRowAdded(*this, nItem, line);
+}
+
 void gxListCtrl::OnItemTextChanged(int nItem, int) {
     m_bFitCurrent = false;
     m_contentScan.RowTextChanged(nItem);

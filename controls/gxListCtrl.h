@@ -103,6 +103,7 @@ private:
     void OnColumnWidthChanged(int nCol) override;
     void OnItemInserted(int nItem) override;
     void OnLogRowLine(int nItem, std::string_view line) override;
+    void OnLogRowInserted(int nItem, std::string_view line) override;
     void OnItemTextChanged(int nItem, int nSubItem) override;
     void OnItemChanged(int nItem, bool bRedraw) override;
     void OnAllItemsDeleted() override;

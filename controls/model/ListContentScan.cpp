@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "controls/model/gxListModel.h"
 
@@ -38,6 +39,7 @@ void ListContentScan::Reset() {
     m_madeFrom = m_madeTo = 0;
     m_fromLine.clear();
     m_lineColumns.clear();
+    m_lineSkipBelow = 0;
     m_scanned = 0;
     m_valid = true;
 }
@@ -202,7 +204,8 @@ void ListContentScan::ReadRow(const gxListModel& list, int r, int columns, const
     }
 }
 
-void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string_view line) {
+void ListContentScan::ReadLogRow(const gxListModel& list, int item, std::string_view line) {
+    m_lineSkipBelow = 0;
     const int rows = list.GetItemCount();
     if (!m_valid || item != rows - 1 || m_scanned > item)
         return;  // read later, from the log, as any row
@@ -227,6 +230,22 @@ void ListContentScan::LogRowAdded(const gxListModel& list, int item, std::string
         m_madeFrom = item;
     m_madeTo = item + 1;
     m_scanned = item + 1;
+    // The shortest line ReadRow would look at now: the last column once it holds text is not measured,
+    // and a text column's cell cut from a line shorter than its longest by more than the cut's slack and
+    // kShorterMeasured cannot be among its longest.
+    size_t below = SIZE_MAX;
+    for (const int c : m_lineColumns) {
+        const State& column = m_columns[(size_t)c];
+        if (c == columns - 1 && !column.numbers)
+            continue;
+        const size_t slack = list.GetLogLineCellSlack(c);
+        if (column.numbers || slack >= column.longest || column.longest - slack <= kShorterMeasured) {
+            below = 0;
+            break;
+        }
+        below = std::min(below, column.longest - slack - kShorterMeasured);
+    }
+    m_lineSkipBelow = below;
 }
 
 const std::vector<ListContentScan::Column>& ListContentScan::Complete(const gxListModel& list) {

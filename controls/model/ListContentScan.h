@@ -57,7 +57,17 @@ public:
     // Row `item`, the last row, was just added pointing into the log, whose bytes of its line are `line`:
     // its cells cut from the line are read from them, the others are left for ReadOn or Complete as the
     // rows before it not read yet are.
-    void LogRowAdded(const gxListModel& list, int item, std::string_view line);
+    void LogRowAdded(const gxListModel& list, int item, std::string_view line) {
+        // Most rows of a pass: the next row, whose line is too short to reach any measured length.
+        if (line.size() < m_lineSkipBelow && item == m_scanned && m_valid &&
+            item + 1 == list.GetItemCount()) {
+            if (m_madeFrom == m_madeTo)
+                m_madeFrom = item;
+            m_madeTo = m_scanned = item + 1;
+            return;
+        }
+        ReadLogRow(list, item, line);
+    }
     // Reads on through the rows not read yet, all but the newest (which may still get its cells), while
     // `goOn` says so (asked every few thousand rows). True when it read them all.
     bool ReadOn(const gxListModel& list, const std::function<bool()>& goOn);
@@ -75,6 +85,8 @@ private:
         // Rows by length: bucket i holds the first kMeasured rows whose cell is longest - i long.
         std::array<std::vector<int>, kShorterMeasured + 1> buckets;
     };
+    // LogRowAdded for a row whose line may tell something.
+    void ReadLogRow(const gxListModel& list, int item, std::string_view line);
     // Reads rows up to `end`; false when `goOn` stopped it first.
     bool ReadRows(const gxListModel& list, int end, const std::function<bool()>* goOn = nullptr);
     // Leaves rows [first, end) to be read later.
@@ -120,5 +132,8 @@ private:
     std::vector<char> m_fromLine;  // per column: its log rows' cells are cut from the line
     std::vector<int> m_lineColumns;  // those columns
     std::vector<gxCellShape> m_shapes;  // a row's, reused
+    // A line shorter than this adds nothing to the columns cut from it (0: read every line): their
+    // lengths only grow, so it holds until the next row read from its line sets it again.
+    size_t m_lineSkipBelow = 0;
     bool m_valid = true;
 };

@@ -311,10 +311,10 @@ int gxListModel::AddRow(int nItem, const std::string_view* pCells, int nCells) {
     return InsertLastRow(nItem);
 }
 
-int gxListModel::InsertLastRow(int nItem) {
+int gxListModel::InsertLastRow(int nItem, bool bNotify) {
     ++m_nRowChanges;
     m_order.Insert((size_t)nItem, (uint32_t)(m_rows.size() - 1));
-    if (m_pObserver)
+    if (bNotify && m_pObserver)
         m_pObserver->OnItemInserted(nItem);
     return nItem;
 }
@@ -584,6 +584,13 @@ void gxListModel::SetLogSource(std::shared_ptr<CLogSource> source, std::unique_p
 }
 
 int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
+    const int item = AddLogRowQuiet(nItem, log);
+    if (item >= 0 && m_pObserver)
+        m_pObserver->OnItemInserted(item);
+    return item;
+}
+
+int gxListModel::AddLogRowQuiet(int nItem, const gxLogRow& log) {
     if (!m_source || nItem < 0 || GetColumnCount() == 0 || m_order.size() >= (size_t)INT_MAX)
         return -1;
     nItem = std::min(nItem, GetItemCount());
@@ -598,13 +605,18 @@ int gxListModel::AddLogRow(int nItem, const gxLogRow& log) {
         // Beyond what a row holds (a line of 16 MiB or more): its cells are read now and kept as text.
         MakeTextRow((uint32_t)(m_rows.size() - 1), &log);
     }
-    return InsertLastRow(nItem);
+    return InsertLastRow(nItem, false);
 }
 
 int gxListModel::AddLogRow(int nItem, const gxLogRow& row, std::string_view line) {
-    const int item = AddLogRow(nItem, row);
-    if (item >= 0 && m_pObserver && line.size() == row.nLength && IsLogRow(item))
-        m_pObserver->OnLogRowLine(item, line);
+    const int item = AddLogRowQuiet(nItem, row);
+    if (item < 0 || !m_pObserver)
+        return item;
+    // A row kept as text (its line too long for a row to point at) has no line to be measured by.
+    if (line.size() == row.nLength && (m_rows[m_rows.size() - 1].nFlags & kRowFromLog))
+        m_pObserver->OnLogRowInserted(item, line);
+    else
+        m_pObserver->OnItemInserted(item);
     return item;
 }
 

@@ -39,6 +39,11 @@ public:
     // The row just inserted at nItem (after OnItemInserted) points into the log, whose bytes of its line
     // the adding pass holds in `line` until the call returns.
     virtual void OnLogRowLine(int /*nItem*/, std::string_view /*line*/) {}
+    // Both at once, for a row that points into the log added with its line: a pass adds millions.
+    virtual void OnLogRowInserted(int nItem, std::string_view line) {
+        OnItemInserted(nItem);
+        OnLogRowLine(nItem, line);
+    }
     virtual void OnItemTextChanged(int /*nItem*/, int /*nSubItem*/) {}
     // Colours, item data or state of a row changed; bRedraw: the caller asked for the row to be redrawn now.
     virtual void OnItemChanged(int /*nItem*/, bool /*bRedraw*/) {}
@@ -472,7 +477,9 @@ private:
     void CompactArena();
     void ClearRows();
     // Puts the last row slot at display position nItem and tells the observer.
-    int InsertLastRow(int nItem);
+    int InsertLastRow(int nItem, bool bNotify = true);
+    // Adds a row that points into the log without telling the observer; -1 when it cannot.
+    int AddLogRowQuiet(int nItem, const gxLogRow& row);
     static KeyRule RuleFor(const CString& csCaptionUpper);
     class SortProgress;
     enum class Sorted { kDone, kNotNumbers, kCancelled, kNoRoom };
