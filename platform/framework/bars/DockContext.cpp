@@ -284,28 +284,36 @@ void CDockContext::ToggleDocking() {
     if (!m_pDockSite)
         return;
     if (m_pBar->IsFloating()) {
-        // Back to the side it last docked at, in the place it had there.
+        // Back to the side it last docked at, in the place it had there; only to a side the bar may dock
+        // at now, as a drag would: a bar whose docking is switched off stays floating.
+        auto mayDockAt = [this](CDockBar* dockBar) {
+            return dockBar && (dockBar->m_dwStyle & m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY);
+        };
+        CDockBar* dockBar = nullptr;
+        if (m_uMRUDockID)
+            dockBar = dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID));
+        const bool lastPlace = mayDockAt(dockBar);
+        if (!lastPlace)
+            dockBar = nullptr;
+        for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT}) {
+            if (dockBar)
+                break;
+            auto* candidate = dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(id));
+            if (mayDockAt(candidate))
+                dockBar = candidate;
+        }
+        if (!dockBar)
+            return;
         if (CWnd* frame = m_pBar->GetParentFrame()) {
             RECT fr;
             ::GetWindowRect(frame->m_hWnd, &fr);
             m_ptMRUFloatPos = POINT{fr.left, fr.top};
         }
-        CDockBar* dockBar = nullptr;
-        if (m_uMRUDockID)
-            dockBar = dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID));
-        for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT}) {
-            if (dockBar)
-                break;
-            auto* candidate = dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(id));
-            if (candidate && (candidate->m_dwStyle & m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY))
-                dockBar = candidate;
-        }
-        if (!dockBar)
-            return;
         RECT rect = m_rectMRUDockPos;
         ::ClientToScreen(dockBar->m_hWnd, reinterpret_cast<POINT*>(&rect));
         ::ClientToScreen(dockBar->m_hWnd, reinterpret_cast<POINT*>(&rect) + 1);
-        m_pDockSite->ReDockControlBar(m_pBar, dockBar, IsRectEmpty(&m_rectMRUDockPos) ? nullptr : &rect);
+        const bool atRect = lastPlace && !IsRectEmpty(&m_rectMRUDockPos);
+        m_pDockSite->ReDockControlBar(m_pBar, dockBar, atRect ? &rect : nullptr);
         m_pDockSite->RecalcLayout();
     } else {
         POINT at = m_ptMRUFloatPos;

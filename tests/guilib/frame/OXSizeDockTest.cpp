@@ -442,6 +442,63 @@ TEST_F(SizeDockTest, TheContextMenuOffersFloatingAsMdiWindowDockingAndHide) {
     EXPECT_EQ(items(), (std::vector<std::string>{"Float as MDI Window", "Allow docking*", "Hide"}));
 }
 
+TEST_F(SizeDockTest, ADoubleClickDocksAFloatingBarOnlyWhileItsDockingIsAllowed) {
+    MakeFrame();
+    RECT r{0, 0, 160, 120};
+    COXSizeControlBar* bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
+    frame->RecalcLayout();
+    // What the bar's menu says of docking: the item's text, "*" when checked.
+    auto allowDocking = [&] {
+        HMENU menu = CreatePopupMenu();
+        SendMessage(bar->m_hWnd, WM_OX_APPENDCONTEXTMENU, 0, (LPARAM)menu);
+        char text[64] = {};
+        GetMenuString(menu, ID_OX_SHOWRESIZEBAR_ALLOWDOCKING, text, sizeof text, MF_BYCOMMAND);
+        bool checked = GetMenuState(menu, ID_OX_SHOWRESIZEBAR_ALLOWDOCKING, MF_BYCOMMAND) & MF_CHECKED;
+        DestroyMenu(menu);
+        return std::string(text) + (checked ? "*" : "");
+    };
+    // The two places a double click toggles a floating bar: its floating frame's caption and the bar.
+    auto doubleClick = [&](bool onCaption) {
+        if (onCaption) {
+            RECT w;
+            GetWindowRect(bar->GetParentFrame()->m_hWnd, &w);
+            SendMessage(bar->GetParentFrame()->m_hWnd, WM_NCLBUTTONDBLCLK, HTCAPTION,
+                        MAKELPARAM(w.left + 20, w.top + 5));
+        } else {
+            SendMessage(bar->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+        }
+        Pump();
+    };
+
+    for (bool onCaption : {true, false}) {
+        SCOPED_TRACE(onCaption ? "on the caption" : "on the bar");
+        // Docking switched off (on again first when a case before left it off): the bar floats.
+        if (!(bar->m_dwDockStyle & CBRS_ALIGN_ANY))
+            SendMessage(bar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_ALLOWDOCKING, 0);
+        SendMessage(bar->m_hWnd, WM_COMMAND, ID_OX_SHOWRESIZEBAR_ALLOWDOCKING, 0);
+        ASSERT_TRUE(bar->IsFloating());
+        doubleClick(onCaption);
+        EXPECT_TRUE(bar->IsFloating());
+        EXPECT_EQ(bar->m_dwDockStyle & CBRS_ALIGN_ANY, 0u);
+        EXPECT_EQ(allowDocking(), "Allow docking");
+    }
+
+    // The switch is not part of the saved layout: the next start floats the bar as it was left, docking
+    // allowed as the frame set it up, and a double click docks it where it last was.
+    frame->SaveSizeBarState("SizeBarState");
+    DestroyFrame();
+    MakeFrame();
+    bar = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
+    frame->LoadSizeBarState("SizeBarState");
+    frame->RecalcLayout();
+    ASSERT_TRUE(bar->IsFloating());
+    EXPECT_EQ(allowDocking(), "Allow docking*");
+    doubleClick(true);
+    EXPECT_FALSE(bar->IsFloating());
+    EXPECT_EQ(bar->m_pDockBar, Side(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_EQ(allowDocking(), "Allow docking*");
+}
+
 TEST_F(SizeDockTest, OneMouseHookServesAllBarsAndGoesWithTheLast) {
     MakeFrame();
     EXPECT_EQ(COXSizeControlBar::GetMouseHook(), nullptr);
