@@ -43,6 +43,17 @@ std::string ExpandTabs(std::string_view text) {
     return out;
 }
 
+// A caption as the page prints it: tabs expanded, without the blanks the list pads it with for the screen.
+// A padded caption is wider than the column made to hold its words: the word break would put its leading
+// blank on a line of its own and drop the caption a line below the others.
+std::string PrintedCaption(const CString& name) {
+    std::string caption = ExpandTabs(std::string_view(name.GetString()));
+    const size_t first = caption.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+}
+
 // The lines a caption takes when the page breaks it at blanks to fit `inches`, measured with the
 // report's face at `points` in thousandths of an inch, as the page draws it.
 int CaptionLines(const CString& text, double inches, int points) {
@@ -180,7 +191,7 @@ BOOL CTopsReport::LayOutColumns() {
         if (m_pList->GetColumnWidth(c) <= 1)
             continue;
         shown.push_back(c);
-        std::string caption = ExpandTabs(std::string_view(m_pList->GetColumnName(c).GetString()));
+        std::string caption = PrintedCaption(m_pList->GetColumnName(c));
         size_t from = 0;
         while (from < caption.size()) {
             size_t blank = caption.find(' ', from);
@@ -331,7 +342,7 @@ void CTopsReport::PageHeader() {
     const int points = m_pEngine->m_bLandscape ? 8 : 10;
     std::vector<CString> captions(m_nColumns);
     for (int c = 0; c < m_nColumns; ++c)
-        captions[c] = ExpandTabs(std::string_view(m_pList->GetColumnName(c).GetString())).c_str();
+        captions[c] = PrintedCaption(m_pList->GetColumnName(c)).c_str();
     if (m_nCaptionLines == 0) {  // the same on every page: measured once
         m_nCaptionLines = 1;
         for (int c = 0; c < m_nColumns; ++c)

@@ -2,7 +2,11 @@
 // Print, down to the PDF the printer gets.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +24,7 @@
 #include "tests/support/TestRequest.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/docview/DocTemplate.h"
+#include "platform/framework/docview/PreviewView.h"
 #include "platform/framework/window/AfxRes.h"
 #include "platform/user/ComboBox.h"
 #include "res/veltrin/VeltrinResources.h"
@@ -279,6 +284,88 @@ TEST_F(VeltrinPrintingTest, AStatisticsListPrintsEveryCellWholeOrWrappedAsVector
         std::string images = RunForText("pdfimages -list '" + out + "' 2>/dev/null");
         EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
     }
+}
+
+// An itemized list's captions come padded with blanks for the screen. Each stands on the caption line
+// under the title, with the table's first rule right below it, in the preview as on the printed page.
+TEST_F(VeltrinPrintingTest, PaddedCaptionsStandOnTheCaptionLineInThePreviewAsOnThePrintedPage) {
+    gxListModel& list = view->GetList();
+    list.ResetList();
+    list.m_csNames = " Records  | Line  |        Itemized One-Line Content               |";
+    list.m_csTypes = "N|S|S|";
+    list.SetColumns(3);
+    // A content too long for one line: the narrow columns get the widths of their captions' words.
+    for (int r = 0; r < 3; ++r) {
+        list.AddItem(r, 0, std::to_string(r + 1).c_str());
+        list.AddItem(r, 1, std::to_string(20 + r).c_str());
+        list.AddItem(r, 2,
+                     "HandleClientRequest(): On Request - 08:00:00 ID  : /pt_QClient://WS0104/10505#4 "
+                     "Type: LOGIN_QUILLAN User  : jsmith Action : sent to /pt_QServer://APPSRV2/7003");
+    }
+    const int widths[] = {60, 40, 600};
+    for (int c = 0; c < 3; ++c)
+        list.SetColumnWidth(c, widths[c]);
+    std::vector<double> left, width;  // the printed columns, inches
+    {
+        PrintEngine engine;
+        CTopsReport report(&list, &engine, "", "");
+        report.Generate();
+        left = report.m_colLeft;
+        width = report.m_colWidth;
+    }
+    ASSERT_EQ(left.size(), 3u);
+    // A page read at `dpi` dots an inch whose script origin is `border` dots in: "" when every caption has
+    // ink on the caption line (0.53 to 0.68 inch down) and the first rule runs across the table at 0.68.
+    auto captionsOnTheirLine = [&](const PdfPage& page, int dpi, int border) {
+        auto ink = [&](double x0, double x1, double y0, double y1) {
+            return page.Darkest(border + (int)(x0 * dpi), border + (int)(y0 * dpi), border + (int)(x1 * dpi),
+                                border + (int)(y1 * dpi)) < 128;
+        };
+        std::string wrong;
+        for (int c = 0; c < 3; ++c)
+            if (!ink(left[c] + 0.02, left[c] + width[c] - 0.02, 0.54, 0.665))
+                wrong += "caption " + std::to_string(c) + " not on its line; ";
+        for (int c = 0; c < 3; ++c)
+            if (!ink(left[c] + width[c] / 2, left[c] + width[c] / 2, 0.67, 0.69))
+                wrong += "no rule at 0.68 in column " + std::to_string(c) + "; ";
+        return wrong;
+    };
+
+    const std::string out = tmp / "itemized.pdf";
+    SetPdfPrinter(view->m_PrinterDef, out);
+    Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_EQ(PdfPages(out), 1);
+    EXPECT_EQ(captionsOnTheirLine(RenderPdfPage(out, 1, tmp.Path()), 100, 25), "") << "printed";
+
+    // The preview's page as it draws it on the printer's page image (300 dots an inch, the script's
+    // origin at its corner): its top inch.
+    PdfPage shown;
+    modal.Start({ModalSteps::ClickItem(IDOK),
+                 [&](HWND) {
+                     auto* preview = dynamic_cast<CPreviewView*>(
+                         CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
+                     ASSERT_NE(preview, nullptr);
+                     ASSERT_EQ(preview->GetCurrentPage(), 1u);
+                     ::UpdateWindow(frame->m_hWnd);
+                     cairo_surface_t* surface = GetPrinterPageSurface(preview->m_pPrintDC->m_hDC);
+                     ASSERT_NE(surface, nullptr);
+                     cairo_surface_flush(surface);
+                     const unsigned char* data = cairo_image_surface_get_data(surface);
+                     const int stride = cairo_image_surface_get_stride(surface);
+                     shown.width = cairo_image_surface_get_width(surface);
+                     shown.height = std::min(cairo_image_surface_get_height(surface), 300);
+                     for (int y = 0; y < shown.height; ++y)
+                         for (int x = 0; x < shown.width; ++x) {
+                             uint32_t pixel = 0;
+                             std::memcpy(&pixel, data + (size_t)y * stride + 4 * (size_t)x, sizeof pixel);
+                             for (int shift : {16, 8, 0})
+                                 shown.rgb.push_back((unsigned char)(pixel >> shift));
+                         }
+                 },
+                 ClickBar(AFX_ID_PREVIEW_CLOSE)});
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(shown.width, 2400);
+    EXPECT_EQ(captionsOnTheirLine(shown, 300, 0), "") << "previewed";
 }
 
 // A long list's preview shows its first page with no more than the next one laid out; End lays out the
