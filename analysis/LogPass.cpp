@@ -441,11 +441,28 @@ void CVeltrinAnalysis::NoteRunCancelled(const CLogPass& pass, CReportLog& report
 int32_t CVeltrinAnalysis::FinishRunPass(CLogPass& pass, CReportLog& report, int32_t rows) {
     const int32_t result = pass.FinishOwn(rows, 0);
     if (pass.CancelledAfterLastLine()) {
-        NoteRunCancelled(pass, report);
+        // Every line of the logs so far is in the list and the report log: both stay whole unless a
+        // later log of the run goes unread.
+        m_series.runCancelled = true;
+        m_series.runCancelledAtEnd = true;
+        m_series.runReportLog = report.OpenFailed() ? CString() : report.Path();
+        g_bRunCancelled = 1;
+        m_series.padText += pass.CancelNote(false);
         ShowPadText(m_series.padText);
-        ShowStatusText(CLogPass::kCancelledStatus);
     }
     return result;
+}
+
+void CVeltrinAnalysis::PassOverCancelledRunLog() {
+    if (!m_series.runCancelledAtEnd)
+        return;
+    m_series.runCancelledAtEnd = false;
+    if (!m_series.runReportLog.IsEmpty()) {
+        CReportLog(m_series.runReportLog).Delete();
+        m_series.padText += "The incomplete report log was removed.\r\n";
+        ShowPadText(m_series.padText);
+    }
+    ShowStatusText(CLogPass::kCancelledStatus);
 }
 
 void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog) {
@@ -456,9 +473,34 @@ void CVeltrinAnalysis::NoteCompileCancelled(const CLogPass& pass, LPCTSTR report
     m_series.compileCancelNote = pass.CancelNote(reportLog && *reportLog);
 }
 
+void CVeltrinAnalysis::NoteCompileCancelledAtEnd(const CLogPass& pass, LPCTSTR reportLog) {
+    m_series.compileCancelled = true;
+    m_series.compileCancelledAtEnd = true;
+    m_series.compileReportLog = reportLog;
+    g_bRunCancelled = 1;
+    m_series.compileCancelNote = pass.CancelNote(false);
+}
+
+void CVeltrinAnalysis::PassOverCancelledLog() {
+    if (!m_series.compileCancelledAtEnd)
+        return;
+    m_series.compileCancelledAtEnd = false;
+    if (!m_series.compileReportLog.IsEmpty()) {
+        CReportLog(m_series.compileReportLog).Delete();
+        // The note as a cancel that removed the report log words it.
+        CString& note = m_series.compileCancelNote;
+        note.Insert(std::max(0, note.GetLength() - 2), "\r\nThe incomplete report log was removed.");
+    }
+}
+
 bool CVeltrinAnalysis::TakeCompileCancel() {
-    const bool cancelled = m_series.compileCancelled;
+    const bool cancelled = m_series.compileCancelled && !m_series.compileCancelledAtEnd;
+    if (m_series.compileCancelled && m_series.compileCancelledAtEnd) {
+        m_series.padText = m_series.compileCancelNote;
+        ShowPadText(m_series.padText);
+    }
     m_series.compileCancelled = false;
+    m_series.compileCancelledAtEnd = false;
     return cancelled;
 }
 

@@ -17,9 +17,15 @@ struct ReportSeries {
     CString skippedLogs;
     // Set when a run's report log could not be written and was removed: the run's later logs write none.
     bool runReportLogLost = false;
+    // The cancel came while a log's full bar stood, after its last line, and no log of the run has gone
+    // unread since: the report is whole and stays until a later log is passed over (runReportLog goes).
+    bool runCancelledAtEnd = false;
+    CString runReportLog;
     // A run's first log starts it.
     void StartRun() {
         runCancelled = false;
+        runCancelledAtEnd = false;
+        runReportLog.Empty();
         runReportLogLost = false;
         skippedLogs.Empty();
     }
@@ -29,6 +35,11 @@ struct ReportSeries {
     // logs are not read.
     bool compileCancelled = false;
     CString compileCancelNote;  // the pad's note, from the cancelled pass
+    // The cancel came while a log's full bar stood, after its last line, and no log of the run has gone
+    // unread since: the report is whole and stays, though the run's later logs and its next half are not
+    // read. Its log (compileReportLog) goes once a later log of the run is passed over.
+    bool compileCancelledAtEnd = false;
+    CString compileReportLog;
     // The logs a top-20 run could not read ("\r\n<path> (<why>)" each), said by its list step once for
     // both halves of the run, in one message.
     CString skippedCompiled;
@@ -38,6 +49,8 @@ struct ReportSeries {
     // A compile's first log (every log of a one-transaction compile) starts it.
     void StartCompile() {
         compileCancelled = false;
+        compileCancelledAtEnd = false;
+        compileReportLog.Empty();
         skippedCompiled.Empty();
         missingCompiled.Empty();
     }

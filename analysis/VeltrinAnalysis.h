@@ -333,11 +333,22 @@ public:
     // A run over several logs cancelled in this log (while reading it or after its last line): the later
     // logs are not read, the report log goes, and the pad gets the note.
     void NoteRunCancelled(const CLogPass& pass, CReportLog& report);
-    // Ends one log's pass of a run over several logs; a Cancel while its full bar stood stops the run here.
+    // Ends one log's pass of a run over several logs; a Cancel while its full bar stood stops the run here,
+    // its report whole so far.
     int32_t FinishRunPass(CLogPass& pass, CReportLog& report, int32_t rows);
+    // A later log of a cancelled run is not read: a report kept whole so far goes, and the pad and the
+    // status say the list is incomplete.
+    void PassOverCancelledRunLog();
     // Records a cancelled compile: the report log (when given) removed, the note kept.
     void NoteCompileCancelled(const CLogPass& pass, LPCTSTR reportLog);
-    // TRUE, once, when the compile before this populate step was cancelled.
+    // Records a compile cancelled while its full bar stood, after the log's last line: the run reads no
+    // later log, but the report of the logs read stays until one is passed over (PassOverCancelledLog).
+    void NoteCompileCancelledAtEnd(const CLogPass& pass, LPCTSTR reportLog);
+    // A later log of a cancelled compile is not read: a report kept whole so far is no longer whole.
+    void PassOverCancelledLog();
+    // TRUE, once, when the compile before this populate step was cancelled with its report incomplete.
+    // A report left whole by a cancel after its last log's last line is listed as any whole report, and
+    // the pad says the run stopped there.
     bool TakeCompileCancel();
     // The end of such a populate step: the note on the pad, the cancelled status.
     void EndCancelledPopulate();

@@ -163,8 +163,10 @@ int32_t CVeltrinAnalysis::PerformTICAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe)
 int32_t CVeltrinAnalysis::PerformTICAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
     if (m_request.startsSeries)
         m_series.StartRun();
-    else if (m_series.runCancelled)
+    else if (m_series.runCancelled) {
+        PassOverCancelledRunLog();
         return 0;  // the user cancelled this run at an earlier log
+    }
     CLogPass pass(*this, "CVeltrinView::PerformTICAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
     const bool fresh = m_request.startsSeries;

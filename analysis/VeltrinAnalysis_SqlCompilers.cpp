@@ -452,6 +452,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         m_series.StartCompile();
     } else if (m_series.compileCancelled) {
         TraceF("%s: %s not read, the run was cancelled", spec.method, (LPCTSTR)name);
+        PassOverCancelledLog();
         return 0;
     }
     if (kind == SqlCompile::XactSqlSum) {
@@ -576,7 +577,7 @@ LRESULT CVeltrinAnalysis::CompileQServerSql(SqlCompile kind) {
         const int32_t lines = (int32_t)pass.LineNumber();
         pass.Finish(lines, recorded == 0);
         if (!oneTransaction && pass.CancelledAfterLastLine()) {  // while the full bar stood: no later log
-            NoteCompileCancelled(pass, m_series.sqlReportLog);
+            NoteCompileCancelledAtEnd(pass, m_series.sqlReportLog);
             ShowStatusText(CLogPass::kCancelledStatus);
         }
         static const UINT kPopulate[] = {0, WM_POPULATEXACTREPORT, WM_POPULATEXACTIMZSQLREPORT,

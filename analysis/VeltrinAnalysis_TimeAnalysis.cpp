@@ -397,8 +397,10 @@ int32_t CVeltrinAnalysis::PerformTimeAnalysis(LPCTSTR name, LPCTSTR, LPCTSTR exe
 int32_t CVeltrinAnalysis::PerformTimeAnalysisAll(LPCTSTR name, LPCTSTR, LPCTSTR exe) {
     if (m_request.startsSeries)
         m_series.StartRun();
-    else if (m_series.runCancelled)
+    else if (m_series.runCancelled) {
+        PassOverCancelledRunLog();
         return 0;  // the user cancelled this run at an earlier log
+    }
     CLogPass pass(*this, "CVeltrinView::PerformTimeAnalysisAll", "Processing Time Analysis Report...",
                   "Itemizing QServer Content...");
     const int minDigits = Host().GetProfileInt("Settings", "MinMilliseconds", 4);

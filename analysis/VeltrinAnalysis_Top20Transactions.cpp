@@ -78,6 +78,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         m_series.StartCompile();
     } else if (m_series.compileCancelled) {
         TraceF("CVeltrinView::OnCompileTop20Transx: %s not read, the run was cancelled", (LPCTSTR)name);
+        PassOverCancelledLog();
         return 0;  // the user cancelled this run at an earlier log
     }
     CStdioFile report;
@@ -246,7 +247,7 @@ LRESULT CVeltrinAnalysis::OnCompileTop20Transx(WPARAM, LPARAM) {
         if (pass.Finish(m_series.xactCount, found == 0) == 0 && pass.ReadFailed())
             return 0;
         if (pass.CancelledAfterLastLine()) {  // while the full bar stood: no later log, no SQL half
-            NoteCompileCancelled(pass, m_series.xactReportLog);
+            NoteCompileCancelledAtEnd(pass, m_series.xactReportLog);
             ShowStatusText(CLogPass::kCancelledStatus);
         }
         return (int32_t)lines;

@@ -264,27 +264,37 @@ TEST_F(TimeAnalysis, CancelEndsThePassWithTheRowsSoFarAndNoReportLog) {
     EXPECT_TRUE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
 
     // A Cancel while the full bar stands after a log's last line (its one progress call) stops the run
-    // as well: that log's rows are all listed, no later log is read, and the report log goes.
-    host_.ClearRecords();
+    // as well: that log's rows are all listed and no later log is read. The report of the logs read is
+    // whole: it stays (as the run's last log leaves it) until a later log of the run goes unread.
+    const std::string runLog = InDir("SQLTimeAnalysisAllTreeview_TA.log");
+    const std::string atEnd =
+        "Cancelled at the end of " + dir_ + "/qserver_ta.log: no later log of the run was read.\r\n";
     g_bRunCancelled = 0;
+    host_.CancelAtProgress(0);
+    StartWholeTreeBatch();
+    EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    const std::string whole = ReadFileBytes(runLog);
+    host_.ClearRecords();
     StartWholeTreeBatch();
     host_.CancelAtProgress(1);
     EXPECT_EQ(Batch("qserver_ta.log"), 6);
+    host_.CancelAtProgress(0);
     ASSERT_EQ(host_.ProgressCalls().size(), 1u);
     EXPECT_EQ(host_.GetList().GetItemCount(), 5);
-    EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
-    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
-    EXPECT_GT(host_.LastPadText().Find(("Cancelled at the end of " + dir_ +
-                                        "/qserver_ta.log: no later log of the run was read.\r\n"
-                                        "The incomplete report log was removed.")
-                                           .c_str()),
-              0);
+    EXPECT_EQ(ReadFileBytes(runLog), whole);
+    EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+    EXPECT_EQ(std::string(host_.LastPadText().Right((int)atEnd.size()).GetString()), atEnd);
     EXPECT_EQ(g_bRunCancelled, 1);
-    host_.CancelAtProgress(0);
+    // A later log passed over: the report is no longer whole.
     ContinueTestSeries();
     EXPECT_EQ(Batch("qserver_ta2.log"), 0);
     EXPECT_EQ(host_.GetList().GetItemCount(), 5);
-    EXPECT_FALSE(Exists(InDir("SQLTimeAnalysisAllTreeview_TA.log")));
+    EXPECT_FALSE(Exists(runLog));
+    const std::string removed = atEnd + "The incomplete report log was removed.\r\n";
+    EXPECT_EQ(std::string(host_.LastPadText().Right((int)removed.size()).GetString()), removed);
+    EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+    EXPECT_EQ(Batch("qserver_ta2.log"), 0);  // said once
+    EXPECT_EQ(std::string(host_.LastPadText().Right((int)removed.size()).GetString()), removed);
     g_bRunCancelled = 0;
 }
 

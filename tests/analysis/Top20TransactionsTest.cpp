@@ -402,8 +402,9 @@ TEST_F(Top20Transactions, ARunReadsEachLogInItsOwnFolderAndPassesOverMissingOnes
 }
 
 // A Cancel while the full bar stands after a log's last line (the pass's last progress call) stops the
-// run as a Cancel during the reading does: no later log is read, the report log goes, the list says so,
-// and the tree learns that the run was cancelled (so that a top-20 does not start its SQL half).
+// run: no later log is read, and the tree learns that the run was cancelled (so that a top-20 does not start
+// its SQL half). The report of the logs read is whole: listed and kept as any whole report, until a later
+// log of the run goes unread; then the report log goes and the list says it is incomplete.
 TEST_F(Top20Transactions, ACancelWhileTheFullBarStandsStopsTheRun) {
     struct Case {
         UINT compile, populate;
@@ -411,32 +412,47 @@ TEST_F(Top20Transactions, ACancelWhileTheFullBarStandsStopsTheRun) {
     };
     for (const Case& c : {Case{WM_COMPILETOP20XACT, WM_POPULATETOP20XACT, "TOP20_XACT_ALL"},
                           Case{WM_COMPILETOP20SQL, WM_POPULATETOP20SQL, "TOP20_SQL_ALL"}}) {
-        SCOPED_TRACE(c.doc);
-        view_.SetListKey(c.doc);
-        PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey; });
-        const std::string reportLog = InDir(std::string(c.doc) + ".log");
-        host_.ClearRecords();
-        EXPECT_GT(Send(c.compile, "20230501QServer1.log", "TOP20", true), 0);
-        const int calls = (int)host_.ProgressCalls().size();
-        ASSERT_GT(calls, 0);
-        EXPECT_EQ(g_bRunCancelled, 0);
+        for (const bool laterLog : {false, true}) {
+            SCOPED_TRACE(std::string(c.doc) + (laterLog ? ", a later log passed over" : ", its last log"));
+            view_.SetListKey(c.doc);
+            PublishTestRequest([&](ReportRequest& req) { req.docToOpen = view_.m_csListKey; });
+            const std::string reportLog = InDir(std::string(c.doc) + ".log");
+            host_.ClearRecords();
+            EXPECT_GT(Send(c.compile, "20230501QServer1.log", "TOP20", true), 0);
+            const int calls = (int)host_.ProgressCalls().size();
+            ASSERT_GT(calls, 0);
+            EXPECT_EQ(g_bRunCancelled, 0);
+            EXPECT_GT(Send(c.populate, "20230501QServer1.log", "TOP20"), 0);
+            const std::string whole = ReadFile(reportLog);
+            const auto wholeRows = host_.Rows();
 
-        host_.ClearRecords();
-        host_.CancelAtProgress(calls);  // the last one: the full bar
-        EXPECT_EQ(Send(c.compile, "20230501QServer1.log", "TOP20", true), 31);
-        host_.CancelAtProgress(0);
-        EXPECT_EQ(g_bRunCancelled, 1);
-        EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
-        EXPECT_EQ(Send(c.compile, "20230501QServer2.log", "TOP20"), 0);  // not read
-        EXPECT_GT(Send(c.populate, "20230501QServer2.log", "TOP20"), 0);
-        EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
-        EXPECT_NE(host_.Rows().back()[0], "TOP20LOG");
-        EXPECT_EQ(host_.LastPadText(), ("\r\n\r\nCancelled at the end of " + InDir("20230501QServer1.log") +
-                                        ": no later log of the run was read.\r\nThe incomplete report log was "
-                                        "removed.\r\n")
-                                           .c_str());
-        EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
-        g_bRunCancelled = 0;
+            host_.ClearRecords();
+            host_.CancelAtProgress(calls);  // the last one: the full bar
+            EXPECT_EQ(Send(c.compile, "20230501QServer1.log", "TOP20", true), 31);
+            host_.CancelAtProgress(0);
+            EXPECT_EQ(g_bRunCancelled, 1);
+            EXPECT_EQ(access(reportLog.c_str(), F_OK), 0);
+            if (laterLog)
+                EXPECT_EQ(Send(c.compile, "20230501QServer2.log", "TOP20"), 0);  // not read
+            EXPECT_GT(Send(c.populate, "20230501QServer1.log", "TOP20"), 0);
+            const std::string note = "\r\n\r\nCancelled at the end of " + InDir("20230501QServer1.log") +
+                                     ": no later log of the run was read.\r\n";
+            if (laterLog) {
+                EXPECT_NE(access(reportLog.c_str(), F_OK), 0);
+                EXPECT_NE(host_.Rows().back()[0], "TOP20LOG");
+                EXPECT_EQ(host_.LastPadText(),
+                          (note.substr(0, note.size() - 2) + "\r\nThe incomplete report log was removed.\r\n")
+                              .c_str());
+                EXPECT_EQ(host_.StatusTexts().back(), "Cancelled - the list is incomplete");
+            } else {
+                EXPECT_EQ(ReadFile(reportLog), whole);
+                EXPECT_EQ(host_.Rows(), wholeRows);
+                EXPECT_EQ(host_.Rows().back()[0], "TOP20LOG");
+                EXPECT_EQ(host_.LastPadText(), note.c_str());
+                EXPECT_EQ(host_.StatusTexts().back(), "Ready");
+            }
+            g_bRunCancelled = 0;
+        }
     }
 }
 
