@@ -242,8 +242,13 @@ void CPreviewView::UpdateBar() {
     if (!m_pToolBar || !m_pToolBar->m_hWnd)
         return;
     auto enable = [this](int id, BOOL on) {
-        if (HWND button = ::GetDlgItem(m_pToolBar->m_hWnd, id))
+        if (HWND button = ::GetDlgItem(m_pToolBar->m_hWnd, id)) {
+            // A button disabled while it holds the keys (Next Page reaching the last page) hands them to
+            // the page, whose keys close the preview and press the bar's buttons.
+            if (!on && ::GetFocus() == button)
+                ::SetFocus(m_hWnd);
             ::EnableWindow(button, on);
+        }
     };
     enable(AFX_ID_PREVIEW_NEXT, PageExists(m_nCurrentPage + m_nPages));
     enable(AFX_ID_PREVIEW_PREV, m_nCurrentPage > std::max<UINT>(1, m_pPreviewInfo ? m_pPreviewInfo->GetMinPage() : 1));

@@ -282,22 +282,23 @@ TEST_F(PreviewTest, NextPageStopsAtTheLastPageAndCloseRestoresTheFrameWithoutPri
     EXPECT_EQ(ReadFileBytes(tmp / "lp-args"), "");  // nothing printed
 }
 
-// Escape ends the preview wherever the focus is: on the page, and after a button of the bar was clicked
-// with the mouse.
+// Escape ends the preview wherever the focus is: on the page, after a button of the bar was clicked with
+// the mouse, and after Next Page was clicked to the last page (which disables the button holding the keys).
 TEST_F(PreviewTest, EscapeClosesThePreviewAfterAButtonWasClicked) {
-    for (bool clicked : {false, true}) {
-        SCOPED_TRACE(clicked ? "after a click on Next Page" : "at once");
+    for (int clicks : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(clicks) + " clicks on Next Page");
         view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
         Pump();
         ASSERT_NE(Preview(), nullptr);
-        if (clicked) {
-            HWND next = ::GetDlgItem(Bar(), AFX_ID_PREVIEW_NEXT);
+        HWND next = ::GetDlgItem(Bar(), AFX_ID_PREVIEW_NEXT);
+        for (int i = 0; i < clicks; ++i) {
             RECT rc{};
             ::GetClientRect(next, &rc);
             SimulateClick(next, rc.right / 2, rc.bottom / 2);
             Pump();
-            ASSERT_EQ(Preview()->GetCurrentPage(), 2u);
         }
+        ASSERT_EQ(Preview()->GetCurrentPage(), (UINT)clicks + 1);
+        EXPECT_EQ(::IsWindowEnabled(next) != FALSE, clicks < 2);
         SimulateKey(VK_ESCAPE);
         PumpWithPreTranslation();
         EXPECT_EQ(Bar(), nullptr);
