@@ -101,16 +101,26 @@ void CWaitDlg::SetPercent(int nPercent) {
             m_pauseWork(start + kFullBarPause);
         // The rest of the pause handles the user's input as the pass's steps do: a Cancel pressed while
         // the full bar stands stops the pass (and ends the pause), instead of reaching a closed dialog.
+        // Input that came while the work ran is handled even when the work took the whole pause, and a
+        // press on the dialog still held (a click on Cancel under way) is waited for a while longer.
         const ULONGLONG end = start + kFullBarPause;
-        for (ULONGLONG now = ::GetTickCount64(); now < end && !IsCancelled(); now = ::GetTickCount64()) {
+        int lateMessages = 0;
+        while (!IsCancelled()) {
+            const ULONGLONG now = ::GetTickCount64();
             MSG msg;
-            if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_PAINT) {
+            if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_PAINT &&
+                (now < end || ++lateMessages <= kMostLateMessages)) {
                 if (!Pump())
                     break;
                 continue;
             }
+            const HWND capture = ::GetCapture();
+            const bool pressed = m_hWnd && capture && (capture == m_hWnd || ::IsChild(m_hWnd, capture));
+            const ULONGLONG until = pressed ? end + kHeldPressWait : end;
+            if (now >= until)
+                break;
             PumpPaintMessages();
-            Sleep((DWORD)std::min<ULONGLONG>(end - now, kPauseSlice));
+            Sleep((DWORD)std::min<ULONGLONG>(until - now, kPauseSlice));
         }
     }
 }

@@ -51,6 +51,10 @@ protected:
 private:
     static constexpr ULONGLONG kPaintInterval = 16;  // milliseconds: one frame
     static constexpr ULONGLONG kPauseSlice = 10;     // milliseconds the pause sleeps between looks at input
+    // A press on the dialog held as the pause ends is waited for this long more (milliseconds), and at most
+    // this many messages that wait when it ends are handled then.
+    static constexpr ULONGLONG kHeldPressWait = 1000;
+    static constexpr int kMostLateMessages = 64;
     void PaintIfDue();
     // Puts a message text that waited for the next frame into its control.
     void ShowPendingText();

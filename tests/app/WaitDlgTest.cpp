@@ -165,28 +165,31 @@ TEST_F(WaitDlgTest, TheFullBarsPauseDoesItsWorkAndSleepsTheRest) {
 
 // The full bar's pause handles input: a click on Cancel (or Escape) made while the bar stands, or just
 // before it, stops the pass and ends the pause, instead of reaching a dialog that the pass then closes.
+// The input is handled also when the pause's work took the whole pause (the widening of a long list).
 TEST_F(WaitDlgTest, ACancelWhileTheFullBarStandsStopsThePass) {
-    for (bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "Escape" : "click");
-        BOOL go = TRUE;
-        CWaitDlg dlg(&go, 100, &main);
-        HWND cancel = GetDlgItem(dlg.m_hWnd, IDCANCEL);
-        const ULONGLONG sleptBefore = clock.SleptMilliseconds();
-        dlg.SetPauseWork([&](ULONGLONG) {
-            if (byKey) {
-                SimulateKey(VK_ESCAPE);
-            } else {
-                RECT r;
-                GetClientRect(cancel, &r);
-                SimulateClick(cancel, r.right / 2, r.bottom / 2);
-            }
-        });
-        dlg.SetPercent(100);
-        EXPECT_FALSE(go);
-        EXPECT_FALSE(IsWindow(cancel));
-        EXPECT_TRUE(main.IsWindowEnabled());
-        EXPECT_LT(clock.SleptMilliseconds() - sleptBefore, 500u);
-    }
+    for (bool byKey : {false, true})
+        for (ULONGLONG work : {0, 500, 700}) {
+            SCOPED_TRACE(std::string(byKey ? "Escape" : "click") + ", work " + std::to_string(work) + " ms");
+            BOOL go = TRUE;
+            CWaitDlg dlg(&go, 100, &main);
+            HWND cancel = GetDlgItem(dlg.m_hWnd, IDCANCEL);
+            const ULONGLONG sleptBefore = clock.SleptMilliseconds();
+            dlg.SetPauseWork([&](ULONGLONG) {
+                if (byKey) {
+                    SimulateKey(VK_ESCAPE);
+                } else {
+                    RECT r;
+                    GetClientRect(cancel, &r);
+                    SimulateClick(cancel, r.right / 2, r.bottom / 2);
+                }
+                clock.Advance(work);
+            });
+            dlg.SetPercent(100);
+            EXPECT_FALSE(go);
+            EXPECT_FALSE(IsWindow(cancel));
+            EXPECT_TRUE(main.IsWindowEnabled());
+            EXPECT_LT(clock.SleptMilliseconds() - sleptBefore, 500u);
+        }
 }
 
 TEST_F(WaitDlgTest, ProgressIsTruncatedPercentOfTotalAndZeroTotalOnlyPumps) {
