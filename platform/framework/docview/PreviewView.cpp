@@ -1,6 +1,7 @@
 #include "platform/framework/docview/PreviewView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 
 #include "platform/base/MessageBox.h"
@@ -105,6 +106,9 @@ ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 ON_WM_SIZE()
+ON_MESSAGE(WM_VSCROLL, OnVScrollMessage)
+ON_MESSAGE(WM_HSCROLL, OnHScrollMessage)
+ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheelMessage)
 END_MESSAGE_MAP()
 
 CPreviewView::CPreviewView() = default;
@@ -209,32 +213,159 @@ void CPreviewView::OnDraw(HDC dc) {
         return;
     double scale = std::min((double)width / m_nPages / pw, (double)height / ph) * (1 << m_nZoomState);
     SIZE size{std::max(1, (int)(pw * scale)), std::max(1, (int)(ph * scale))};
-    // Centred while they fit across.
+    // Centred while they fit across; zoomed beyond the window, scrolled.
     int across = (int)m_nPages * size.cx + kMargin * ((int)m_nPages - 1);
-    int left = std::max(kMargin, (int)(client.right - client.left - across) / 2);
+    int left = std::max(kMargin, (int)(client.right - client.left - across) / 2) - m_ptScroll.x;
+    const int top = kMargin - m_ptScroll.y;
     HDC mem = ::CreateCompatibleDC(dc);
     for (UINT i = 0; i < m_nPages; ++i) {
         UINT page = m_nCurrentPage + i;
         if (i > 0 && !PageExists(page))
             break;
         int x = left + (int)i * (size.cx + kMargin);
-        RECT frame{x - 1, kMargin - 1, x + size.cx + 1, kMargin + size.cy + 1};
+        RECT frame{x - 1, top - 1, x + size.cx + 1, top + size.cy + 1};
         ::FrameRect(dc, &frame, (HBRUSH)::GetStockObject(BLACK_BRUSH));
         HGDIOBJ old = ::SelectObject(mem, RenderPage(page, size));
-        ::BitBlt(dc, x, kMargin, size.cx, size.cy, mem, 0, 0, SRCCOPY);
+        ::BitBlt(dc, x, top, size.cx, size.cy, mem, 0, 0, SRCCOPY);
         ::SelectObject(mem, old);
     }
     ::DeleteDC(mem);
 }
 
 void CPreviewView::OnSize(UINT, int, int) {
+    UpdateScrollBars();
     Invalidate(FALSE);
+}
+
+SIZE CPreviewView::GetScrollRange() {
+    RECT client{};
+    GetClientRect(&client);
+    const int cw = client.right - client.left, ch = client.bottom - client.top;
+    if (!m_pPrintDC || m_nZoomState == 0)
+        return SIZE{0, 0};
+    const int pw = m_pPrintDC->GetDeviceCaps(HORZRES), ph = m_pPrintDC->GetDeviceCaps(VERTRES);
+    // The zoomed pages as OnDraw lays them out, measured against the whole page's fit, which does not
+    // change as the bars come and go.
+    RECT whole = client;
+    const DWORD style = GetStyle();
+    if (style & WS_VSCROLL)
+        whole.right += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL)
+        whole.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+    const int width = whole.right - whole.left - kMargin * ((int)m_nPages + 1);
+    const int height = whole.bottom - whole.top - 2 * kMargin;
+    if (pw <= 0 || ph <= 0 || width <= 0 || height <= 0)
+        return SIZE{0, 0};
+    const double scale = std::min((double)width / m_nPages / pw, (double)height / ph) * (1 << m_nZoomState);
+    const int across = (int)m_nPages * (int)(pw * scale) + kMargin * ((int)m_nPages + 1);
+    const int down = (int)(ph * scale) + 2 * kMargin;
+    return SIZE{std::max(0, across - cw), std::max(0, down - ch)};
+}
+
+void CPreviewView::UpdateScrollBars() {
+    if (m_bUpdatingBars || !m_hWnd)
+        return;
+    m_bUpdatingBars = true;
+    // Twice: a bar shown takes room from the other direction.
+    for (int round = 0; round < 2; ++round) {
+        const SIZE range = GetScrollRange();
+        RECT client{};
+        GetClientRect(&client);
+        m_ptScroll.x = std::clamp<LONG>(m_ptScroll.x, 0, range.cx);
+        m_ptScroll.y = std::clamp<LONG>(m_ptScroll.y, 0, range.cy);
+        const int bars[] = {SB_HORZ, SB_VERT};
+        const LONG extents[] = {range.cx, range.cy}, pages[] = {client.right, client.bottom},
+                   positions[] = {m_ptScroll.x, m_ptScroll.y};
+        for (int i = 0; i < 2; ++i) {
+            ::ShowScrollBar(m_hWnd, bars[i], extents[i] > 0);
+            if (extents[i] <= 0)
+                continue;
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMin = 0;
+            info.nMax = (int)(extents[i] + pages[i] - 1);
+            info.nPage = (UINT)std::max<LONG>(1, pages[i]);
+            info.nPos = (int)positions[i];
+            ::SetScrollInfo(m_hWnd, bars[i], &info, TRUE);
+        }
+    }
+    m_bUpdatingBars = false;
+}
+
+void CPreviewView::ScrollBy(int dx, int dy) {
+    const SIZE range = GetScrollRange();
+    const POINT before = m_ptScroll;
+    m_ptScroll.x = std::clamp<LONG>(m_ptScroll.x + dx, 0, range.cx);
+    m_ptScroll.y = std::clamp<LONG>(m_ptScroll.y + dy, 0, range.cy);
+    if (m_ptScroll.x == before.x && m_ptScroll.y == before.y)
+        return;
+    UpdateScrollBars();
+    Invalidate(FALSE);
+}
+
+LRESULT CPreviewView::ScrollMessage(int bar, WPARAM wParam) {
+    RECT client{};
+    GetClientRect(&client);
+    const int page = bar == SB_VERT ? client.bottom : client.right;
+    const int line = std::max(1, page / 10);
+    const LONG now = bar == SB_VERT ? m_ptScroll.y : m_ptScroll.x;
+    LONG to = now;
+    switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            to = now - line;
+            break;
+        case SB_LINEDOWN:
+            to = now + line;
+            break;
+        case SB_PAGEUP:
+            to = now - page;
+            break;
+        case SB_PAGEDOWN:
+            to = now + page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            to = (short)HIWORD(wParam);
+            break;
+        case SB_TOP:
+            to = 0;
+            break;
+        case SB_BOTTOM:
+            to = INT_MAX / 2;  // clamped to the page
+            break;
+        default:
+            return 0;
+    }
+    if (bar == SB_VERT)
+        ScrollBy(0, (int)(to - now));
+    else
+        ScrollBy((int)(to - now), 0);
+    return 0;
+}
+
+LRESULT CPreviewView::OnVScrollMessage(WPARAM wParam, LPARAM) {
+    return ScrollMessage(SB_VERT, wParam);
+}
+
+LRESULT CPreviewView::OnHScrollMessage(WPARAM wParam, LPARAM) {
+    return ScrollMessage(SB_HORZ, wParam);
+}
+
+LRESULT CPreviewView::OnMouseWheelMessage(WPARAM wParam, LPARAM) {
+    RECT client{};
+    GetClientRect(&client);
+    const int notches = (short)HIWORD(wParam) / 120;
+    ScrollBy(0, -notches * std::max(1, (int)client.bottom / 10) * 3);
+    return 0;
 }
 
 void CPreviewView::PageChanged() {
     if (m_pPreviewInfo)
         m_pPreviewInfo->m_nCurPage = m_nCurrentPage;
+    m_ptScroll.y = 0;  // a page shows from its top
     UpdateBar();
+    UpdateScrollBars();
     Invalidate(FALSE);
 }
 
@@ -306,6 +437,14 @@ BOOL CPreviewView::PreTranslateMessage(MSG* msg) {
     }
     if (msg->message != WM_KEYDOWN)
         return CView::PreTranslateMessage(msg);
+    // A zoomed page scrolls with the arrow keys; the page keys still step the pages.
+    if (m_nZoomState > 0 && (msg->wParam == VK_UP || msg->wParam == VK_DOWN || msg->wParam == VK_LEFT ||
+                             msg->wParam == VK_RIGHT)) {
+        const bool vertical = msg->wParam == VK_UP || msg->wParam == VK_DOWN;
+        const bool back = msg->wParam == VK_UP || msg->wParam == VK_LEFT;
+        ScrollMessage(vertical ? SB_VERT : SB_HORZ, back ? SB_LINEUP : SB_LINEDOWN);
+        return TRUE;
+    }
     switch (msg->wParam) {
         case VK_ESCAPE:
             OnPreviewClose();  // this view is deleted from here on

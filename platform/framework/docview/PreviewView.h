@@ -40,6 +40,9 @@ public:
     UINT GetCurrentPage() const { return m_nCurrentPage; }
     UINT GetPagesShown() const { return m_nPages; }
     int GetZoomState() const { return m_nZoomState; }
+    // How far a zoomed page is scrolled (pixels from its top left), and how far it can be.
+    POINT GetScrollOffset() const { return m_ptScroll; }
+    SIZE GetScrollRange();
     // Whether the print view has that page (within its range, and its OnPrepareDC goes on printing).
     BOOL PageExists(UINT page);
     // Enables the bar's buttons for the page shown and names the page-count button.
@@ -64,6 +67,13 @@ protected:
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
     void PageChanged();
+    // The zoomed pages scrolled by (dx, dy) pixels, kept within them; the scroll bars follow.
+    void ScrollBy(int dx, int dy);
+    void UpdateScrollBars();
+    LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseWheelMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT ScrollMessage(int bar, WPARAM wParam);
     // A page rendered on the printer DC and scaled to `size`, kept until the layout changes.
     HBITMAP RenderPage(UINT page, SIZE size);
     void DropRenderedPages();
@@ -73,6 +83,8 @@ private:
     UINT m_nCurrentPage = 1;
     UINT m_nPages = 1;
     int m_nZoomState = 0;  // 0 the whole page, 1 twice, 2 four times
+    POINT m_ptScroll{0, 0};  // the zoomed pages' scroll offset
+    bool m_bUpdatingBars = false;
     bool m_bClosing = false;
     char m_chMnemonicRun = 0;  // the letter whose key pressed a bar's button; its character is used up
     SIZE m_renderedSize{0, 0};

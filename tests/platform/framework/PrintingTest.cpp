@@ -309,6 +309,52 @@ TEST_F(PreviewTest, EscapeClosesThePreviewAfterAButtonWasClicked) {
     }
 }
 
+// A zoomed page larger than the window scrolls: the arrow keys, the wheel and the scroll bars move it,
+// within the page, while the page keys still step the pages. The whole page shows no scroll bar.
+TEST_F(PreviewTest, AZoomedPageScrollsWithTheKeysTheWheelAndItsBars) {
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    Pump();
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetScrollRange().cy, 0);
+    EXPECT_FALSE(preview->GetStyle() & WS_VSCROLL);
+    Click(AFX_ID_PREVIEW_ZOOMIN);
+    Click(AFX_ID_PREVIEW_ZOOMIN);
+    ::SetFocus(preview->m_hWnd);
+    const SIZE range = preview->GetScrollRange();
+    ASSERT_GT(range.cy, 0);
+    ASSERT_GT(range.cx, 0);
+    EXPECT_TRUE(preview->GetStyle() & WS_VSCROLL);
+    EXPECT_TRUE(preview->GetStyle() & WS_HSCROLL);
+
+    SimulateKey(VK_DOWN);
+    PumpWithPreTranslation();
+    const LONG down = preview->GetScrollOffset().y;
+    EXPECT_GT(down, 0);
+    EXPECT_EQ(preview->GetCurrentPage(), 1u);
+    EXPECT_EQ(::GetScrollPos(preview->m_hWnd, SB_VERT), (int)down);
+    SimulateKey(VK_RIGHT);
+    PumpWithPreTranslation();
+    EXPECT_GT(preview->GetScrollOffset().x, 0);
+    preview->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), 0);
+    EXPECT_GT(preview->GetScrollOffset().y, down);
+    preview->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(preview->GetScrollOffset().y, range.cy);  // not past the page
+    preview->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(preview->GetScrollOffset().y, 0);
+
+    SimulateKey(VK_NEXT);
+    PumpWithPreTranslation();
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
+    Click(AFX_ID_PREVIEW_ZOOMOUT);
+    Click(AFX_ID_PREVIEW_ZOOMOUT);
+    EXPECT_EQ(preview->GetScrollRange().cy, 0);
+    EXPECT_EQ(preview->GetScrollOffset().y, 0);
+    EXPECT_EQ(preview->GetScrollOffset().x, 0);
+    EXPECT_FALSE(preview->GetStyle() & WS_VSCROLL);
+    Click(AFX_ID_PREVIEW_CLOSE);
+}
+
 TEST_F(PreviewTest, PrintClosesThePreviewFirstAndCancellingTheDialogPrintsNothing) {
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     Pump();
