@@ -270,7 +270,7 @@ CString CLogPass::CancelNote(bool reportLogRemoved) const {
         note.Format("\r\n\r\nCancelled at line %ld of %s: the list holds only the rows before it.",
                     m_reader.GetLineNumber(), (LPCTSTR)m_path);
     if (reportLogRemoved)
-        note += "\r\nThe incomplete report log was removed.";
+        note += CString("\r\n") + kReportLogRemoved;
     note += "\r\n";
     return note;
 }
@@ -459,7 +459,7 @@ void CVeltrinAnalysis::PassOverCancelledRunLog() {
     m_series.runCancelledAtEnd = false;
     if (!m_series.runReportLog.IsEmpty()) {
         CReportLog(m_series.runReportLog).Delete();
-        m_series.padText += "The incomplete report log was removed.\r\n";
+        m_series.padText += CString(CLogPass::kReportLogRemoved) + "\r\n";
         ShowPadText(m_series.padText);
     }
     ShowStatusText(CLogPass::kCancelledStatus);
@@ -489,7 +489,7 @@ void CVeltrinAnalysis::PassOverCancelledLog() {
         CReportLog(m_series.compileReportLog).Delete();
         // The note as a cancel that removed the report log words it.
         CString& note = m_series.compileCancelNote;
-        note.Insert(std::max(0, note.GetLength() - 2), "\r\nThe incomplete report log was removed.");
+        note.Insert(std::max(0, note.GetLength() - 2), CString("\r\n") + CLogPass::kReportLogRemoved);
     }
 }
 

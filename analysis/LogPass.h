@@ -143,6 +143,8 @@ public:
     CString CancelNote(bool reportLogRemoved) const;
     // The status text a cancelled pass ends with.
     static constexpr const char* kCancelledStatus = "Cancelled - the list is incomplete";
+    // The line a cancel note gets when the incomplete report log went.
+    static constexpr const char* kReportLogRemoved = "The incomplete report log was removed.";
     const CString& Path() const { return m_path; }
     int32_t Total() const { return m_total; }
     BOOL* ContinueFlag() { return &m_bContinue; }
