@@ -161,28 +161,18 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD style) {
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
     if (!bar || !bar->m_hWnd)
         return;
-    // A bar floating in a frame of its own on the desktop is laid out by no pass of this frame: a delayed
-    // show or hide would wait for a layout that never carries it out, and its frame would stay shown,
-    // shrunk to its caption. It shows or hides at once, and its frame with it. A frame inside this one
-    // (an MDI window) shows and hides with this frame's client.
-    CDockBar* floatingIn = !bar->IsDockBar() && bar->IsFloating() ? bar->m_pDockBar : nullptr;
-    CWnd* floatingFrame = floatingIn ? floatingIn->GetParent() : nullptr;
-    const bool ownFrame = floatingFrame && !(floatingFrame->GetStyle() & WS_CHILD);
-    if (delay && !ownFrame) {
+    if (delay) {
         bar->DelayShow(show);
         return;
     }
     bar->m_nStateFlags &= ~(CControlBar::delayHide | CControlBar::delayShow);
     ::ShowWindow(bar->m_hWnd, show ? SW_SHOWNA : SW_HIDE);
-    if (floatingIn) {
-        floatingIn->ShowAll(show);
+    if (bar->IsFloating()) {
+        bar->m_pDockBar->ShowAll(show);
         if (CFrameWnd* frame = bar->GetParentFrame())
             frame->RecalcLayout();
     }
-    if (delay)
-        DelayRecalcLayout();
-    else
-        RecalcLayout();
+    RecalcLayout();
 }
 
 BOOL CFrameWnd::OnBarCheck(UINT id) {

@@ -632,13 +632,11 @@ BOOL CView::DoPrintPreview(UINT toolbarId, CView* printView, const CRuntimeClass
     }
     view->m_pToolBar = bar;
 
-    // The frame's visible bars and its pane make room for the preview. A floating frame's dock bar is not
-    // one of them: the frame hides and comes back with the bars it holds.
+    // The frame's visible bars and its pane make room for the preview.
     state->barsHidden.RemoveAll();
     for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
         auto* controlBar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
-        if (controlBar->m_hWnd && controlBar->IsWindowVisible() && controlBar != (CWnd*)bar &&
-            !(controlBar->IsDockBar() && controlBar->IsFloating()))
+        if (controlBar->m_hWnd && controlBar->IsWindowVisible() && controlBar != (CWnd*)bar)
             state->barsHidden.AddTail(controlBar);
     }
     for (POSITION pos = state->barsHidden.GetHeadPosition(); pos;)

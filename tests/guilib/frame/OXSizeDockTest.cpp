@@ -20,11 +20,7 @@
 #include "guilib/frame/OXWorkspaceState.h"
 #include "platform/base/Profile.h"
 #include "platform/framework/app/WinThread.h"
-#include "platform/framework/docview/PreviewView.h"
-#include "platform/framework/docview/PrintInfo.h"
-#include "platform/framework/docview/View.h"
 #include "tests/support/Gui.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempRegistry.h"
 #include "platform/framework/bars/ToolBar.h"
 #include "tests/guilib/frame/DockFrameTestSupport.h"
@@ -294,81 +290,6 @@ TEST_F(SizeDockTest, HidingABarFloatingAsAnMdiWindowActivatesTheNextChild) {
     Pump();
     EXPECT_FALSE(bar->IsWindowVisible());
     EXPECT_EQ((HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), child->m_hWnd);
-}
-
-namespace {
-// A view of two pages to preview.
-class CTwoPagesView : public CView {
-public:
-    void OnDraw(HDC) override {}
-    BOOL OnPreparePrinting(CPrintInfo* info) override {
-        info->SetMaxPage(2);
-        return DoPreparePrinting(info);
-    }
-};
-}  // namespace
-
-// The print preview hides the sizing bars while it shows, a floating bar's sizable mini frame with its bar,
-// and puts them back where they were. A bar floating as an MDI window goes and comes back with the MDI
-// client, still behind the document that was in front of it.
-TEST_F(SizeDockTest, ThePrintPreviewHidesTheBarsAndTheirFloatingFramesAndPutsThemBack) {
-    ScopedEnv noPrintingTools("PATH", "/nonexistent");
-    MakeFrame();
-    RECT r{0, 0, 160, 120};
-    COXSizeControlBar* docked = AddBar(kBarA, AFX_IDW_DOCKBAR_LEFT, &r);
-    COXSizeControlBar* floating = AddBar(kBarB, AFX_IDW_DOCKBAR_BOTTOM, &r);
-    frame->FloatControlBar(floating, POINT{600, 400});
-    auto* mini = dynamic_cast<COXSizableMiniDockFrameWnd*>(floating->GetParentFrame());
-    ASSERT_NE(mini, nullptr);
-    COXSizeControlBar* inMdi = AddBar(kBarC, AFX_IDW_DOCKBAR_LEFT, &r);
-    RECT mdi;
-    GetWindowRect(frame->m_hWndMDIClient, &mdi);
-    frame->FloatControlBarInMDIChild(inMdi, POINT{mdi.left + 40, mdi.top + 30}, CBRS_ALIGN_TOP, TRUE);
-    ASSERT_TRUE(frame->IsInMDIFloat(inMdi));
-    HWND floatWnd = inMdi->m_pDockBar->GetParent()->m_hWnd;
-    auto* document = new CMDIChildWnd;
-    ASSERT_TRUE(document->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 CFrameWnd::rectDefault, frame));
-    SendMessage(frame->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)document->m_hWnd, 0);
-    auto* view = new CTwoPagesView;
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD, RECT{0, 0, 0, 0}, frame, 100));
-    frame->RecalcLayout();
-    app.OnIdle(0);
-    Pump();
-    const RECT dockedAt = InParent(docked->m_hWnd);
-    RECT miniAt;
-    GetWindowRect(mini->m_hWnd, &miniAt);
-    ASSERT_EQ(GetTopWindow(frame->m_hWndMDIClient), document->m_hWnd);
-
-    view->OnFilePrintPreview();
-    app.OnIdle(0);  // as the preview's own loop does
-    Pump();
-    ASSERT_NE(dynamic_cast<CPreviewView*>(frame->GetActiveView()), nullptr);
-    EXPECT_FALSE(docked->IsWindowVisible());
-    EXPECT_FALSE(floating->IsWindowVisible());
-    EXPECT_FALSE(mini->IsWindowVisible());
-    EXPECT_FALSE(IsWindowVisible(floatWnd));
-
-    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-    app.OnIdle(0);
-    Pump();
-    EXPECT_EQ(dynamic_cast<CPreviewView*>(frame->GetActiveView()), nullptr);
-    EXPECT_TRUE(docked->IsWindowVisible());
-    const RECT dockedNow = InParent(docked->m_hWnd);
-    EXPECT_TRUE(EqualRect(&dockedNow, &dockedAt));
-    EXPECT_TRUE(floating->IsFloating());
-    EXPECT_TRUE(floating->IsWindowVisible());
-    EXPECT_EQ(floating->GetParentFrame(), mini);
-    EXPECT_TRUE(mini->IsWindowVisible());
-    RECT miniNow;
-    GetWindowRect(mini->m_hWnd, &miniNow);
-    EXPECT_TRUE(EqualRect(&miniNow, &miniAt));
-    EXPECT_TRUE(frame->IsInMDIFloat(inMdi));
-    EXPECT_TRUE(inMdi->IsWindowVisible());
-    EXPECT_TRUE(IsWindowVisible(floatWnd));
-    EXPECT_EQ(GetTopWindow(frame->m_hWndMDIClient), document->m_hWnd);
-    EXPECT_EQ((HWND)SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), document->m_hWnd);
-    view->DestroyWindow();
 }
 
 namespace {

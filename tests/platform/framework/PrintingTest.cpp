@@ -6,13 +6,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/framework/app/WinThread.h"
-#include "platform/framework/bars/ToolBar.h"
 #include "platform/framework/docview/PreviewView.h"
 #include "platform/framework/docview/PrintInfo.h"
 #include "platform/framework/frames/FrameWnd.h"
@@ -379,79 +376,6 @@ TEST_F(PreviewTest, WithoutCupsThePreviewStillShowsThePages) {
     EXPECT_NE(WriteScreenshot(frame->m_hWnd, "print-preview"), "");
     Click(AFX_ID_PREVIEW_CLOSE);
     EXPECT_EQ(frame->GetActiveView(), view);
-}
-
-// The preview hides the frame's bars while it shows, a floating bar's own frame with its bar (not left on
-// top of the page, shrunk to its caption, by the idle layout), and puts each back as it was: docked bars in
-// their places, floating frames where they floated, bars the user had hidden still hidden.
-TEST_F(PreviewTest, TheBarsAndTheirFloatingFramesHideWhileThePreviewShowsAndComeBackAsTheyWere) {
-    CWinApp app{"PreviewBars"};  // the idle pass the program's preview loop runs
-    app.m_pMainWnd = frame;
-    frame->EnableDocking(CBRS_ALIGN_ANY);
-    struct Case {
-        const char* name;
-        bool floating, shown;
-        POINT at;  // where a floating one floats
-    };
-    const Case cases[] = {{"docked", false, true, {}},
-                          {"floating", true, true, {500, 300}},
-                          {"floating, hidden by the user", true, false, {200, 350}},
-                          {"docked, hidden by the user", false, false, {}}};
-    const UINT buttons[] = {100, 101};
-    std::vector<std::unique_ptr<CToolBar>> bars;
-    for (const Case& c : cases) {
-        auto bar = std::make_unique<CToolBar>();
-        ASSERT_TRUE(bar->CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT{},
-                                  AFX_IDW_TOOLBAR + 1 + (UINT)bars.size()));
-        ASSERT_TRUE(bar->SetButtons(buttons, 2));
-        bar->EnableDocking(CBRS_ALIGN_ANY);
-        frame->DockControlBar(bar.get());
-        if (c.floating)
-            frame->FloatControlBar(bar.get(), c.at);
-        if (!c.shown)
-            frame->ShowControlBar(bar.get(), FALSE, FALSE);
-        bars.push_back(std::move(bar));
-    }
-    frame->RecalcLayout();
-    Pump();
-    auto floatingFrame = [](CControlBar& bar) { return bar.IsFloating() ? bar.GetParentFrame() : nullptr; };
-    std::vector<RECT> placesBefore;
-    for (auto& bar : bars) {
-        RECT r{};
-        ::GetWindowRect(floatingFrame(*bar) ? floatingFrame(*bar)->m_hWnd : bar->m_hWnd, &r);
-        placesBefore.push_back(r);
-    }
-
-    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-    app.OnIdle(0);
-    Pump();
-    ASSERT_NE(Preview(), nullptr);
-    for (size_t i = 0; i < bars.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        EXPECT_FALSE(bars[i]->IsWindowVisible());
-        if (CFrameWnd* floating = floatingFrame(*bars[i]))
-            EXPECT_FALSE(floating->IsWindowVisible());
-    }
-
-    Click(AFX_ID_PREVIEW_CLOSE);
-    app.OnIdle(0);
-    Pump();
-    ASSERT_EQ(Preview(), nullptr);
-    for (size_t i = 0; i < bars.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        CToolBar& bar = *bars[i];
-        EXPECT_EQ(bar.IsWindowVisible() != FALSE, cases[i].shown);
-        EXPECT_EQ(bar.IsFloating() != FALSE, cases[i].floating);
-        CFrameWnd* floating = floatingFrame(bar);
-        if (floating)
-            EXPECT_EQ(floating->IsWindowVisible() != FALSE, cases[i].shown);
-        if (cases[i].shown) {
-            RECT r{};
-            ::GetWindowRect(floating ? floating->m_hWnd : bar.m_hWnd, &r);
-            EXPECT_TRUE(EqualRect(&r, &placesBefore[i]));
-        }
-    }
-    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(PreviewTest, AViewThatCannotPrepareGetsTheFailureMessageAndTheFrameStaysAsItWas) {
