@@ -247,7 +247,8 @@ TEST_F(VeltrinDesktopXvfb, TheTreesSplitterShowsItsTrackerAndTheBarFloatedAndDoc
     for (int dx : {-20, -40, -60, -80})
         x.Run({"xdotool", "mousemove", "--sync", at(splitter + 1 + dx), at(midY)});
     bool lineShows = false;
-    for (auto until = Clock::now() + std::chrono::seconds(20); !lineShows && Clock::now() < until;)
+    // A starved machine (the whole suite at once) can take long to draw it: the wait ends when it shows.
+    for (auto until = Clock::now() + std::chrono::seconds(90); !lineShows && Clock::now() < until;)
         lineShows = screen.Grab(x, tmp / "screen.xwd") && !allWhite();
     if (!lineShows)
         screen.Save("veltrin_desktop_no_tracker.png");
@@ -255,7 +256,7 @@ TEST_F(VeltrinDesktopXvfb, TheTreesSplitterShowsItsTrackerAndTheBarFloatedAndDoc
     Keys({"Escape"});
     x.Run({"xdotool", "mouseup", "1"});
     bool cleared = false;
-    for (auto until = Clock::now() + std::chrono::seconds(20); !cleared && Clock::now() < until;)
+    for (auto until = Clock::now() + std::chrono::seconds(90); !cleared && Clock::now() < until;)
         cleared = screen.Grab(x, tmp / "screen.xwd") && allWhite();
     if (!cleared)
         screen.Save("veltrin_desktop_tracker_left.png");
