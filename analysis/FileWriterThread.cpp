@@ -44,7 +44,9 @@ CFileException FailureOf(Step&& step) {
 
 // The conversion buffer is the caller's allocation, made here: the thread itself allocates nothing.
 CFileWriterThread::CFileWriterThread(CStdioFile& file)
-    : m_file(file), m_converted(2 * kBufferSize, HugePagesByDefault()),
+    : m_file(file),
+      m_converted(2 * kBufferSize, HugePagesByDefault()),
+      m_threaded(Threaded()),
       m_releaseCache(HelperWanted("VELTRIN_REPORT_CACHE")),
       m_directWanted(m_releaseCache && DirectWanted()) {
     if (m_directWanted) {
@@ -56,13 +58,13 @@ CFileWriterThread::CFileWriterThread(CStdioFile& file)
             e->Delete();
         }
     }
-    static const bool threaded = HelperWanted("VELTRIN_REPORT_WRITER");
-    if (threaded)
-        m_thread = std::thread([this] { Run(); });
 }
 
 CFileWriterThread::~CFileWriterThread() {
-    Hand();
+    if (!m_thread.joinable())
+        WriteHere();
+    else
+        Hand();
     if (m_thread.joinable()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -123,7 +125,17 @@ bool CFileWriterThread::Commit(char* end) {
 }
 
 bool CFileWriterThread::Drain() {
-    Hand();
+    // The last buffer, with the thread idle (or never started: a report of less than a buffer), is
+    // written here: handing it over would cost two thread switches for what can be written at once.
+    bool idle;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        idle = m_queue.empty() && !m_busy;
+    }
+    if (idle)
+        WriteHere();
+    else
+        Hand();
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
@@ -159,18 +171,37 @@ long long CFileWriterThread::ExpectedEnd() const {
     return end;
 }
 
-void CFileWriterThread::Hand() {
+bool CFileWriterThread::Threaded() {
+    static const bool threaded = HelperWanted("VELTRIN_REPORT_WRITER");
+    return threaded;
+}
+
+void CFileWriterThread::WriteHere() {
     if (m_pending.size == 0)
         return;
-    if (!m_thread.joinable()) {  // written here, in the caller's thread
-        CFileException failure = m_failed ? CFileException(CFileException::none) : WriteCaught(m_pending);
+    CFileException failure = m_failed ? CFileException(CFileException::none) : WriteCaught(m_pending);
+    long long end;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (failure.m_cause != CFileException::none) {
             m_failure = failure;
             m_failed.store(true, std::memory_order_release);
         }
-        m_expectedEnd = m_direct ? m_end : -1;
-        m_pending.Prepare(0, m_expectedEnd);
+        end = m_expectedEnd = m_direct ? m_end : -1;
+    }
+    m_pending.Prepare(0, end);
+}
+
+void CFileWriterThread::Hand() {
+    if (m_pending.size == 0)
         return;
+    if (!m_thread.joinable()) {
+        if (!m_threaded) {  // written here, in the caller's thread
+            WriteHere();
+            return;
+        }
+        // The thread starts with the first full buffer: a report that fits in one never needs it.
+        m_thread = std::thread([this] { Run(); });
     }
     Buffer next;
     long long end;

@@ -1,9 +1,10 @@
 // Writes an open file on a thread of its own. Bytes gather in a buffer; a full one goes to a bounded queue
 // that the thread writes in order, so the caller does not wait for the disk and memory stays at a few
-// buffers (the caller waits when the queue is full). A buffer of text has its "\n" turned into CR LF by
-// the thread as it writes it, so the caller only copies. The first write that fails is kept: later bytes
-// are dropped, and the caller learns of it from the next Add or from Drain, with the error the write
-// raised.
+// buffers (the caller waits when the queue is full). The last buffer, once the thread is idle, the caller
+// writes itself: a report of less than a buffer never starts the thread. A buffer of text has its "\n" turned
+// into CR LF by the thread as it writes it, so the caller only copies. The first write that fails is kept:
+// later bytes are dropped, and the caller learns of it from the next Add or from Drain, with the error the
+// write raised.
 //
 // Written bytes bypass the page cache: into a regular file on a file system that takes them, whole 4 KiB
 // blocks go straight from the buffers to the disk (O_DIRECT), the buffers laid out so that their bytes
@@ -78,7 +79,12 @@ private:
         void Prepare(size_t atLeast, long long fileOffset);
     };
     static char* Copy(char* to, std::string_view from);
+    // Whether full buffers go to a thread of their own (VELTRIN_REPORT_WRITER=0: the caller writes them).
+    static bool Threaded();
+    // Hands the buffer being gathered to the thread, started if need be.
     void Hand();
+    // Writes the buffer being gathered in the caller's thread, while the thread (if any) is idle.
+    void WriteHere();
     void Run();
     void Write(Buffer& buffer);
     // The file's end and the way of writing, taken at the first write after the start or a flush.
@@ -104,6 +110,7 @@ private:
     CLargeBlock m_converted;  // the writer thread's: a text piece with CR LF line ends
     // Where the writes are (whichever thread writes): the stretch being filled starts at m_stretchStart
     // (-1 before the first write), the one sent to the disk before it is [m_sentStart, m_sentEnd).
+    const bool m_threaded;
     const bool m_releaseCache;
     const bool m_directWanted;
     long long m_stretchStart = -1;
@@ -125,6 +132,5 @@ private:
     std::atomic<bool> m_failed = false;  // set under the mutex once m_failure holds the error
     bool m_stop = false;
     CFileException m_failure;
-    std::thread m_thread;  // last: starts when the rest is ready (VELTRIN_REPORT_WRITER=0: none, the
-                           // caller writes each full buffer itself)
+    std::thread m_thread;  // started by the first buffer handed over
 };

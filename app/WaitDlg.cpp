@@ -92,10 +92,12 @@ void CWaitDlg::SetPercent(int nPercent) {
     m_nLastPercent = nPercent;
     m_progress.SetPos(nPercent);
     if (nPercent == 100) {
-        // The full bar, and the texts of this last step, are painted and shown before the pause.
-        PumpPaintMessages();
+        // The full bar, and the texts of this last step, are painted and shown before the pause. The
+        // windows behind the dialog (a new view, its list) are painted in the pause: after its work, which
+        // may widen the list's columns, and while the bar stands instead of before it.
+        ShowPendingText();
+        ::UpdateWindow(m_hWnd);
         m_lastPaint = ::GetTickCount64();
-        m_progress.UpdateWindow();
         const ULONGLONG start = ::GetTickCount64();
         if (m_pauseWork)
             m_pauseWork(start + kFullBarPause);
