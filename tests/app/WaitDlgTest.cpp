@@ -407,3 +407,42 @@ TEST_F(WaitDlgTest, TheListWhoseSortShowedTheDialogHasTheFocusAgainWhenItEnds) {
     }
     list.DestroyWindow();
 }
+
+// At 100 % the dialog and its full bar are painted before the pause; the windows behind it (a new view,
+// its list) are painted in the pause, after its work, which may widen the list's columns: once, and not
+// on the pass's clock before the pause.
+TEST_F(WaitDlgTest, TheWindowsBehindArePaintedInThePauseAfterItsWork) {
+    struct Behind : CWnd {
+        int paints = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_PAINT) {
+                ++paints;
+                PAINTSTRUCT ps;
+                ::BeginPaint(m_hWnd, &ps);
+                ::EndPaint(m_hWnd, &ps);
+                return 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } behind;
+    ASSERT_TRUE(behind.Create(nullptr, "Behind", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &main, 1));
+    BOOL go = TRUE;
+    CWaitDlg dlg(&go, 100, &main);
+    dlg.SetPercent(50);
+    behind.paints = 0;
+    behind.Invalidate();
+    int paintsAtWork = -1;
+    bool dialogPaintedAtWork = false;
+    dlg.SetPauseWork([&](ULONGLONG) {
+        paintsAtWork = behind.paints;
+        dialogPaintedAtWork = !GetUpdateRect(dlg.m_hWnd, nullptr, FALSE) &&
+                              !GetUpdateRect(GetDlgItem(dlg.m_hWnd, IDC_WAIT_PROGRESS), nullptr, FALSE);
+        behind.Invalidate();  // the columns widened
+    });
+    dlg.SetPercent(100);
+    EXPECT_TRUE(dialogPaintedAtWork);
+    EXPECT_EQ(paintsAtWork, 0);
+    EXPECT_EQ(behind.paints, 1);
+    dlg.Close();
+    behind.DestroyWindow();
+}
