@@ -1,8 +1,10 @@
 // Handle tables, drawing objects, device contexts and their state.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/HandleTable.h"
 #include "platform/gdi/GdiInternal.h"
@@ -389,10 +391,105 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     return CreateFontIndirect(&lf);
 }
 
+namespace {
+// The pixels of large image surfaces just destroyed, kept for the next surface that fits in them. A
+// window's paint makes its back buffer anew each time, and fresh pages cost a fault each (on a virtual
+// machine, microseconds a page): a list painted each frame while a pass adds rows spent most of its paint
+// on them. A few buffers are kept, the oldest given back first; small surfaces take the heap as before.
+class PixelPool {
+public:
+    static constexpr size_t kLeastBytes = 64u << 10;
+    static constexpr size_t kGrain = 256u << 10;
+    static constexpr size_t kMostBytes = 16u << 20;  // a page to print is not kept
+    static constexpr size_t kMostKept = 4;
+
+    // A kept buffer of at least `bytes` (the smallest), or a new one; `capacity` gets its size.
+    unsigned char* Take(size_t bytes, size_t& capacity) {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            size_t best = m_kept.size();
+            for (size_t i = 0; i < m_kept.size(); ++i)
+                if (m_kept[i].bytes >= bytes &&
+                    (best == m_kept.size() || m_kept[i].bytes < m_kept[best].bytes))
+                    best = i;
+            if (best < m_kept.size()) {
+                unsigned char* data = m_kept[best].data;
+                capacity = m_kept[best].bytes;
+                m_kept.erase(m_kept.begin() + (long)best);
+                return data;
+            }
+        }
+        // Rounded up, so that a paint of a few more rows takes the buffer of the last one.
+        capacity = (bytes + kGrain - 1) / kGrain * kGrain;
+        return static_cast<unsigned char*>(std::aligned_alloc(64, capacity));
+    }
+    void Give(unsigned char* data, size_t bytes) {
+        unsigned char* drop = nullptr;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            if (m_kept.size() == kMostKept) {
+                drop = m_kept.front().data;
+                m_kept.erase(m_kept.begin());
+            }
+            m_kept.push_back(Kept{data, bytes});
+        }
+        std::free(drop);
+    }
+
+private:
+    struct Kept {
+        unsigned char* data;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::vector<Kept> m_kept;
+};
+
+// Never destroyed: a surface may go after static destruction has begun.
+PixelPool& Pixels() {
+    static PixelPool* pool = new PixelPool;
+    return *pool;
+}
+
+struct PooledPixels {
+    unsigned char* data;
+    size_t bytes;
+};
+const cairo_user_data_key_t kPooledPixels{};
+
+void GivePixelsBack(void* p) {
+    auto* pooled = static_cast<PooledPixels*>(p);
+    Pixels().Give(pooled->data, pooled->bytes);
+    delete pooled;
+}
+
+// An ARGB32 surface, its pixels from the pool when large; its contents undefined.
+cairo_surface_t* NewImageSurface(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const size_t bytes = stride > 0 ? (size_t)stride * (size_t)height : 0;
+    if (bytes < PixelPool::kLeastBytes || bytes > PixelPool::kMostBytes)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    size_t capacity = 0;
+    unsigned char* data = Pixels().Take(bytes, capacity);
+    if (!data)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+    auto* pooled = new PooledPixels{data, capacity};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kPooledPixels, pooled, GivePixelsBack) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        GivePixelsBack(pooled);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    return s;
+}
+}  // namespace
+
 cairo_surface_t* CreateImageSurface(int width, int height, COLORREF fill) {
     width = std::max(1, width);
     height = std::max(1, height);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s = NewImageSurface(width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <cairo.h>
+
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Gdi.h"
 
@@ -114,5 +116,37 @@ TEST(SetDIBitsToDevice, ClippedDrawShowsTheUnclippedPixelsInsideTheClip) {
                 EXPECT_EQ(differing, 0);
             }
         }
+    }
+}
+
+// Large surfaces take the pixels of ones destroyed before them: a new surface, smaller, larger or of
+// another width, still holds only its fill colour, whatever the last one held.
+TEST(CreateImageSurface, ASurfaceMadeAfterAnotherWentHoldsOnlyItsFill) {
+    const struct {
+        int width, height;
+        COLORREF fill;
+    } cases[] = {{640, 480, RGB(255, 0, 0)}, {600, 470, RGB(0, 0, 255)}, {641, 481, RGB(0, 255, 0)},
+                 {1280, 200, RGB(9, 8, 7)},  {300, 900, RGB(1, 2, 3)},   {2000, 1500, RGB(4, 5, 6)}};
+    for (const auto& c : cases) {
+        cairo_surface_t* s = CreateImageSurface(c.width, c.height, c.fill);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(cairo_image_surface_get_width(s), c.width);
+        ASSERT_EQ(cairo_image_surface_get_height(s), c.height);
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const uint32_t want = 0xFF000000u | (uint32_t)GetRValue(c.fill) << 16 |
+                              (uint32_t)GetGValue(c.fill) << 8 | GetBValue(c.fill);
+        size_t wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                wrong += reinterpret_cast<const uint32_t*>(data + (size_t)y * stride)[x] != want;
+        EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height;
+        // What the next surface must not show.
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
     }
 }
