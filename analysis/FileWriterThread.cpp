@@ -46,7 +46,6 @@ CFileException FailureOf(Step&& step) {
 CFileWriterThread::CFileWriterThread(CStdioFile& file)
     : m_file(file),
       m_converted(2 * kBufferSize, HugePagesByDefault()),
-      m_threaded(Threaded()),
       m_releaseCache(HelperWanted("VELTRIN_REPORT_CACHE")),
       m_directWanted(m_releaseCache && DirectWanted()) {
     if (m_directWanted) {
@@ -196,7 +195,7 @@ void CFileWriterThread::Hand() {
     if (m_pending.size == 0)
         return;
     if (!m_thread.joinable()) {
-        if (!m_threaded) {  // written here, in the caller's thread
+        if (!Threaded()) {  // written here, in the caller's thread
             WriteHere();
             return;
         }

@@ -2,7 +2,7 @@
 // that the thread writes in order, so the caller does not wait for the disk and memory stays at a few
 // buffers (the caller waits when the queue is full). The last buffer, once the thread is idle, the caller
 // writes itself: a report of less than a buffer never starts the thread. A buffer of text has its "\n" turned
-// into CR LF by the thread as it writes it, so the caller only copies. The first write that fails is kept:
+// into CR LF as it is written, so the caller only copies. The first write that fails is kept:
 // later bytes are dropped, and the caller learns of it from the next Add or from Drain, with the error the
 // write raised.
 //
@@ -110,7 +110,6 @@ private:
     CLargeBlock m_converted;  // the writer thread's: a text piece with CR LF line ends
     // Where the writes are (whichever thread writes): the stretch being filled starts at m_stretchStart
     // (-1 before the first write), the one sent to the disk before it is [m_sentStart, m_sentEnd).
-    const bool m_threaded;
     const bool m_releaseCache;
     const bool m_directWanted;
     long long m_stretchStart = -1;
